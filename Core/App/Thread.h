@@ -1,0 +1,2 @@
+#pragma once
+#include "Core/App/Win32/ThreadWin32.h"

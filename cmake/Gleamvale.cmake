@@ -1,0 +1,48 @@
+# Shared build rules: warnings, floating point and sanitizers for our own targets.
+
+set(GV_WARNINGS -Wall -Wextra -Werror)
+# Exact f32 results: no fused multiply-add contraction, never fast-math.
+set(GV_FP_FLAGS -ffp-contract=off -fno-fast-math)
+
+if(GV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# Our code sees the repository root as its include root: #include "Core/Base/Task.h".
+function(gv_apply_flags target)
+    target_compile_options(${target} PRIVATE ${GV_WARNINGS} ${GV_FP_FLAGS})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# gv_library(<target> [DEPS ...]): a static library of every .cpp in this folder and its
+# Win32/ subfolder (a folder's Win32 half belongs to the same library).
+function(gv_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Win32/*.cpp)
+    add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+    gv_apply_flags(${target})
+    if(ARG_DEPS)
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    endif()
+endfunction()
+
+# gv_test(<name> LABEL <unit|gl|game> DEPS ...): one GoogleTest program of every *.cpp in the
+# calling tests/ folder, each test case registered with ctest under the label.
+function(gv_test name)
+    cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    gv_apply_flags(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+endfunction()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Shared set-up for ./play and ./test: installs the Debian packages the build needs, then
+# configures and builds one build folder. Usage: tools/setup.sh <release|test>
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kind=${1:?usage: tools/setup.sh <release|test>}
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev libdevil-dev
+    zlib1g-dev libjpeg-dev libvorbis-dev
+    libcairo2-dev libfreetype-dev fonts-dejavu-core
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libgl1-mesa-dri libegl-mesa0 libegl1
+    xvfb xauth clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}"
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "error: apt-get is not available; install these packages by hand: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "error: not root and sudo is missing; install as root: ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo_cmd=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$root/build/$kind"
+case "$kind" in
+    release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=OFF) ;;
+    test)
+        cmake_args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGV_SANITIZE=ON -DBUILD_TESTING=ON)
+        if command -v clang++ >/dev/null 2>&1; then cmake_args+=(-DGV_FUZZ=ON); fi
+        ;;
+    *) echo "error: unknown build kind '$kind'" >&2; exit 1 ;;
+esac
+
+cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
