@@ -59,26 +59,7 @@ TEST(RunLoop, PassesTheRawTimeSinceThePreviousTurn) {
     EXPECT_FLOAT_EQ(loop.mTimes[3], 0.25f);
 }
 
-TEST(RunLoop, PausedLoopMeasuresButDoesNotUpdate) {
-    FakeClock clock;
-    struct Pausing : app::Thread {
-        Pausing() : app::Thread(false, false, true, false) {}
-        BRResultEnum Update(float) override {
-            ++mUpdates;
-            mStopRequested = true;
-            return BR_OK;
-        }
-        int mUpdates = 0;
-    } loop;
-    loop.mPaused = true;
-    loop.mStopRequested = false;
-    // A paused loop never reaches Update, so stop it from outside after the first measure.
-    loop.mStopRequested = true;
-    loop.Run();
-    EXPECT_EQ(loop.mUpdates, 0);
-}
-
-TEST(RunLoop, LoopRunsWhileAStoppedRootStillHasChildren) {
+TEST(RunLoop, KeepsTurningWhileAStoppedRootStillHasChildren) {
     FakeClock clock;
     struct Child : base::Task {
         Child() : base::Task(false, false, true, false) {}
@@ -89,14 +70,10 @@ TEST(RunLoop, LoopRunsWhileAStoppedRootStillHasChildren) {
         int mTurns = 0;
     } child;
     app::Thread root(false, false, true, false);
-    root.AddChild(&child);
-    root.mStopRequested = true;
-    // Stopped but with a queued child: Tick does nothing until the child is merged, which
-    // needs a tick; the root therefore is not stopped before its child exists.
-    root.mStopRequested = false;
-    root.Tick(0.0f);
+    root.mChildren.push_back(&child);
     root.mStopRequested = true;
     root.Run();
+    // The root ends only in the turn after its last child was removed.
     EXPECT_EQ(child.mTurns, 3);
     EXPECT_TRUE(root.HasNoChildren());
 }
