@@ -93,13 +93,13 @@ void Path::DragTo(std::int32_t column, std::int32_t row) {
     const math::Point target(column, row);
     if (mLength == 0 || !mBoard->IsInside(target)) return;
 
-    const Cell& start = mBoard->GetCell(mCells[0]);
+    // Membership and kinds come from the copies taken at the start, so the chain never reads a
+    // group that a regrouping has since replaced.
     std::uint32_t listed[kMaxCandidateGroups];
     std::uint32_t listedCount = 0;
     for (std::uint32_t i = 0; i < mCandidateGroupCount; ++i) {
-        const Group& group = *start.mGroups[i];
-        if (!group.HasMember(target)) continue;
-        if (mCandidateKindCount >= 2 && IsKindFixed() && !KindsMatch(group.mKind, GetChosenKind())) continue;
+        if (FindNode(i, target) == nullptr) continue;
+        if (mCandidateKindCount >= 2 && IsKindFixed() && !KindsMatch(mCandidateKinds[i], GetChosenKind())) continue;
         listed[listedCount++] = i;
     }
     if (listedCount == 0) return;
@@ -112,7 +112,7 @@ void Path::DragTo(std::int32_t column, std::int32_t row) {
     std::uint32_t bestCut = 0;
     for (std::uint32_t l = 0; l < listedCount; ++l) {
         const std::uint32_t i = listed[l];
-        ResetSearch(i, *start.mGroups[i], target);
+        ResetSearch(i, target);
         while (ExpandSearch(i)) {
         }
         std::uint32_t cut = 0;
@@ -224,8 +224,7 @@ void Path::Clear(bool leaveValid) {
     mFixedAt = 0;
 }
 
-void Path::ResetSearch(std::uint32_t groupIndex, const Group& group, const math::Point& target) {
-    (void)group;  // the group's graph was copied into the nodes when the chain started
+void Path::ResetSearch(std::uint32_t groupIndex, const math::Point& target) {
     for (std::uint32_t n = 0; n < mNodeCount[groupIndex]; ++n) {
         PathNode& node = mNodes[groupIndex][n];
         node.mDistance = 0;

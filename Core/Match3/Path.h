@@ -58,8 +58,9 @@ public:
     // Ends the chain, last cell first; with leaveValid the chips also leave the valid-chain state.
     void Clear(bool leaveValid);
 
-    // Breadth-first search in candidate group i, from the target towards the chain.
-    void ResetSearch(std::uint32_t groupIndex, const Group& group, const math::Point& target);
+    // Breadth-first search in candidate group i (its graph as copied when the chain started),
+    // from the target towards the chain.
+    void ResetSearch(std::uint32_t groupIndex, const math::Point& target);
     bool ExpandSearch(std::uint32_t groupIndex);
     // The route from a chain cell to the target into list i; empty when the cell is no node.
     void BuildRoute(std::uint32_t groupIndex, const math::Point& from);

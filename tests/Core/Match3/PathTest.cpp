@@ -182,3 +182,23 @@ TEST(PathStep, NeighboursInDirectionOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chain grows in the graphs copied when it started, even when the board regroups under it
+// (the old groups are gone by then).
+TEST(PathDrag, RegroupingWhileDrawingKeepsTheStartGraphs) {
+    gridboard::Board board({"r*bb"});
+    ASSERT_EQ(board.Init(), BR_OK);
+    board.mPath.Start(1, 0);
+    ASSERT_EQ(board.mPath.GetCandidateGroupCount(), 2u);
+    board.GetChip(math::Point(0, 0))->mKind = match3::kWildcardKind;
+    board.FindGroups();
+    ASSERT_EQ(board.GetCell(math::Point(1, 0)).mGroupCount, 1u);
+    board.mPath.DragTo(2, 0);
+    board.mPath.DragTo(3, 0);
+    EXPECT_EQ(board.Chain(), "1,0 2,0 3,0");
+    EXPECT_EQ(board.mPath.GetChosenKind(), match3::ChipKind(4));
+}
+
+}  // namespace
