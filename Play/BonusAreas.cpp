@@ -4,6 +4,7 @@
 #include "Core/Base/Random.h"
 #include "Core/Match3/Board.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -102,7 +103,14 @@ void BonusAreas::LightningArea(BonusStrike& strike, const math::Point& centre, s
     } else {
         std::int32_t d = 1;
         bool done = false;
+        const std::int32_t reach = static_cast<std::int32_t>(std::max(mBoard->mColumns, mBoard->mRows));
         while (remaining >= 4) {
+            // Stages beyond the grid add nothing: go straight to the last full one.
+            if (d > reach) {
+                const std::uint32_t skipped = (remaining - 4) / 4;
+                d += static_cast<std::int32_t>(skipped);
+                remaining -= 4 * skipped;
+            }
             for (std::uint32_t arm = 0; arm < 4; ++arm) {
                 if (TryAdd(strike, centre, armOffset(arm, d))) ++*arms[arm];
             }

@@ -3,11 +3,14 @@
 #include "Play/ChipColor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 // An upgrade value below the smallest area still collects the bonus cell itself.
-std::uint32_t AreaSize(std::int32_t cells) { return static_cast<std::uint32_t>(std::max(cells, 1)); }
+std::uint32_t AreaSize(std::int64_t cells) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(cells, 1, UINT32_MAX));
+}
 
 }  // namespace
 
@@ -31,10 +34,10 @@ void TavrinBoard::ApplyBonus(std::uint32_t kind, const math::Point& cell, bool p
     links.mKind = kind;
     switch (kind) {
         case kBonusBomb:
-            mBonusAreas.BombArea(links.mStrikes.emplace_back(), cell, AreaSize(mBonusValues.mBomb + 1));
+            mBonusAreas.BombArea(links.mStrikes.emplace_back(), cell, AreaSize(std::int64_t{mBonusValues.mBomb} + 1));
             break;
         case kBonusLightning:
-            mBonusAreas.LightningArea(links.mStrikes.emplace_back(), cell, AreaSize(mBonusValues.mLightning + 1));
+            mBonusAreas.LightningArea(links.mStrikes.emplace_back(), cell, AreaSize(std::int64_t{mBonusValues.mLightning} + 1));
             break;
         case kBonusChainedBomb:
         case kBonusChainedLightning: {
@@ -45,7 +48,7 @@ void TavrinBoard::ApplyBonus(std::uint32_t kind, const math::Point& cell, bool p
             for (std::size_t i = 0; i < sizes.size(); ++i) {
                 // The first strike counts the bonus cell on top; later ones count their own centre.
                 const math::Point centre = i == 0 ? cell : mBonusAreas.RandomStrikeCell();
-                const std::uint32_t n = AreaSize(i == 0 ? sizes[i] + 1 : sizes[i]);
+                const std::uint32_t n = AreaSize(std::int64_t{sizes[i]} + (i == 0 ? 1 : 0));
                 BonusStrike& strike = links.mStrikes.emplace_back();
                 if (bomb) {
                     mBonusAreas.BombArea(strike, centre, n);

@@ -107,6 +107,11 @@ TEST_F(BonusAreasTest, LightningAreasBySize) {
         {"arms stop at the edge of a corner", {0, 0}, 9, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {0, 2}},
          {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {3, 0}, {0, 3}, {-1, 0}, {0, -1}, {2, 1}, {2, -1}, {1, 2}, {-1, 2}}, 2,
          {2, 2, 0, 0}},
+        {"a huge size ends where the arms leave the grid", {3, 3}, 4000000001u,
+         {{3, 3}, {4, 3}, {3, 4}, {2, 3}, {3, 2}, {5, 3}, {3, 5}, {1, 3}, {3, 1}, {6, 3}, {3, 6}, {0, 3}, {3, 0}, {7, 3}, {3, 7}},
+         with({{8, 3}, {3, 8}, {-1, 3}, {3, -1}, {5, 4}, {5, 2}, {6, 4}, {6, 2}, {7, 4}, {7, 2}, {4, 5}, {2, 5}, {4, 6},
+               {2, 6}, {4, 7}, {2, 7}, {1, 4}, {1, 2}, {0, 4}, {0, 2}, {4, 1}, {2, 1}, {4, 0}, {2, 0}}),
+         1000000000u, {4, 4, 3, 3}},
     });
 }
 
@@ -183,6 +188,7 @@ TEST_F(ChainedBonusTest, SingleBonusesUseTheirValuePlusTheBonusCell) {
     } cases[] = {
         {kBonusBomb, 4, 0, 5},      {kBonusBomb, 0, 9, 1},    {kBonusBomb, -3, 0, 1},
         {kBonusLightning, 0, 4, 5}, {kBonusLightning, 9, 0, 1}, {kBonusLightning, 0, -5, 1},
+        {kBonusBomb, INT32_MAX, 0, 64}, {kBonusLightning, 0, INT32_MAX, 15},
     };
     for (const auto& c : cases) {
         mBoard->mBonusValues.mBomb = c.bomb;
