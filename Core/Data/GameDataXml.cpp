@@ -1,7 +1,7 @@
 #include "Core/Data/GameDataXml.h"
 
-#include "Core/Base/Log.h"
 #include "Core/Data/DataValue.h"
+#include "Core/Data/XmlRead.h"
 #include "Platform/Win32/Process.h"
 
 #include <memory>
@@ -37,10 +37,11 @@ std::uint32_t ToUnsigned(const char* text) { return static_cast<std::uint32_t>(T
 GameDataXml::GameDataXml() : mDocument(true) {}
 
 BRResultEnum GameDataXml::ParseText(const char* text, std::size_t length, const std::wstring& sourceName) {
-    if (mDocument.Parse(text, length) == tinyxml2::XML_SUCCESS) return BR_OK;
-    BR_LOG_ERROR(L"cannot parse %s: %s\n") % sourceName % mDocument.ErrorStr();
-    mDocument.Clear();
-    return BR_FAIL;
+    return ParseXml(mDocument, text, length, sourceName);
+}
+
+BRResultEnum GameDataXml::Parse(base::Stream& stream, const std::wstring& sourceName) {
+    return ParseXml(mDocument, stream, sourceName);
 }
 
 BRResultEnum GameDataXml::CopyFrom(GameData& source) {

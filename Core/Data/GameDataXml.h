@@ -3,6 +3,7 @@
 // "Element", values as attributes. Sheets and records point into their document, which must
 // outlive them.
 
+#include "Core/Base/Stream.h"
 #include "Core/Data/GameData.h"
 
 #include <tinyxml2.h>
@@ -23,8 +24,10 @@ public:
     BRResultEnum GetSheet(std::uint32_t index, GameDataSheet** sheet) override;
     BRResultEnum FindSheet(const std::wstring& id, GameDataSheet** sheet) override;
 
-    // Parses length bytes of XML text; sourceName names the text in the log when it is not
-    // well-formed (the document is then empty).
+    // Reads the whole stream and parses it; sourceName names it in the log when it cannot be
+    // read whole or is not well-formed (the document is then empty).
+    BRResultEnum Parse(base::Stream& stream, const std::wstring& sourceName = L"XML stream");
+    // The same over length bytes of XML text.
     BRResultEnum ParseText(const char* text, std::size_t length, const std::wstring& sourceName);
 
     tinyxml2::XMLDocument mDocument;

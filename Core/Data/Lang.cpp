@@ -1,6 +1,7 @@
 #include "Core/Data/Lang.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Data/XmlRead.h"
 #include "Platform/Win32/Process.h"
 
 namespace lang {
@@ -50,10 +51,7 @@ void Lang::Reset() {
 
 void Lang::LoadText(const char* text, std::size_t length, const std::wstring& sourceName) {
     Reset();
-    if (mDocument->Parse(text, length) != tinyxml2::XML_SUCCESS) {
-        BR_LOG_ERROR(L"cannot parse %s: %s\n") % sourceName % mDocument->ErrorStr();
-        return;
-    }
+    if (data::ParseXml(*mDocument, text, length, sourceName) != BR_OK) return;
     mRoot = mDocument->FirstChildElement(kRootName);
     if (mRoot == nullptr) BR_LOG_ERROR(L"no \"Lang\" element in %s\n") % sourceName;
 }

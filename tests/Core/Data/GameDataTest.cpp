@@ -1,4 +1,5 @@
 // Data-sheet documents: sheets by index and id, record cursors, typed getters, copies.
+#include "Core/Base/MemoryStream.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/GameDataXml.h"
 #include "Platform/Win32/Process.h"
@@ -279,6 +280,28 @@ TEST(GameData, AMalformedDocumentFailsAndIsLogged) {
         EXPECT_NE(log.mText.find(L"XML_ERROR"), std::wstring::npos) << win32::WideToUtf8(log.mText);
         EXPECT_EQ(document.GetSheetCount(), 0u);
     }
+}
+
+// Reports more bytes than it delivers, as a file cut while it is read.
+class ShortStream : public base::MemoryStream {
+public:
+    using base::MemoryStream::MemoryStream;
+    std::uint32_t GetSize() override { return base::MemoryStream::GetSize() + 10; }
+};
+
+TEST(GameData, AStreamIsReadWholeBeforeItIsParsed) {
+    const std::string text = "<Data><DataSheet id=\"s\"><Element a=\"3\"/></DataSheet></Data>";
+    base::MemoryStream stream(text.data(), static_cast<std::uint32_t>(text.size()));
+    GameDataXml document;
+    ASSERT_EQ(document.Parse(stream, L"data/s.xml"), BR_OK);
+    EXPECT_EQ(Records(*Find(document, L"s"))->GetInt(L"a", 0), 3);
+
+    CapturedLog log;
+    ShortStream cut(text.data(), static_cast<std::uint32_t>(text.size()));
+    GameDataXml cutDocument;
+    EXPECT_EQ(cutDocument.Parse(cut, L"data/cut.xml"), BR_FAIL);
+    EXPECT_EQ(cutDocument.GetSheetCount(), 0u);
+    EXPECT_NE(log.mText.find(L"cannot read data/cut.xml"), std::wstring::npos) << win32::WideToUtf8(log.mText);
 }
 
 TEST(GameData, ACopyIsFoundByTheSameIdsWithTheSameValues) {
