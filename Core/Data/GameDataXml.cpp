@@ -1,8 +1,9 @@
 #include "Core/Data/GameDataXml.h"
 
+#include "Core/Base/Encoding.h"
+#include "Core/Base/NumberText.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/XmlRead.h"
-#include "Platform/Win32/Process.h"
 
 #include <memory>
 
@@ -15,10 +16,14 @@ constexpr const char* kSheetName = "DataSheet";
 constexpr const char* kRecordName = "Element";
 constexpr const char* kIdName = "id";
 
-// Names and texts of the documents are UTF-8; the narrow encoding of the system is UTF-8 as
-// well, so values and getter names convert the same way without loss.
-std::wstring FromUtf8(const char* text) { return win32::Utf8ToWide(text); }
-std::string ToUtf8(const std::wstring& text) { return win32::WideToUtf8(text); }
+// Sheet names, ids and listed value names are UTF-8; value texts and the names given to the
+// getters go through the system's narrow code page, which is UTF-8 here, so both are lossless.
+std::wstring FromUtf8(const char* text) { return base::ToWide(text, base::ENCODING_UTF8); }
+std::string ToUtf8(const std::wstring& text) { return base::FromWide(text, base::ENCODING_UTF8); }
+std::wstring FromAnsi(const char* text) { return base::ToWide(text, base::ENCODING_ANSI); }
+std::string ToAnsi(const std::wstring& text) { return base::FromWide(text, base::ENCODING_ANSI); }
+
+float ToFloat(const char* text) { return base::ParseFloat(text); }
 
 bool ToBool(const char* text) {
     bool value = false;
@@ -178,7 +183,7 @@ BRResultEnum GameDataRecordXml::GetValueName(std::uint32_t index, std::wstring& 
 }
 
 const char* GameDataRecordXml::FindValue(const std::wstring& name) const {
-    return mRecord ? mRecord->Attribute(ToUtf8(name).c_str()) : nullptr;
+    return mRecord ? mRecord->Attribute(ToAnsi(name).c_str()) : nullptr;
 }
 
 template <class T, class Convert>
@@ -209,11 +214,11 @@ std::uint32_t GameDataRecordXml::GetInt(const std::wstring& name, std::uint32_t 
 }
 
 float GameDataRecordXml::GetFloat(const std::wstring& name, float defaultValue, bool* found) {
-    return Get(name, defaultValue, found, StringToFloat);
+    return Get(name, defaultValue, found, ToFloat);
 }
 
 std::wstring GameDataRecordXml::GetString(const std::wstring& name, const std::wstring& defaultValue, bool* found) {
-    return Get(name, defaultValue, found, FromUtf8);
+    return Get(name, defaultValue, found, FromAnsi);
 }
 
 BRResultEnum GameDataRecordXml::ReadBool(const std::wstring& name, bool& target) { return Read(name, target, ToBool); }
@@ -227,11 +232,11 @@ BRResultEnum GameDataRecordXml::ReadInt(const std::wstring& name, std::uint32_t&
 }
 
 BRResultEnum GameDataRecordXml::ReadFloat(const std::wstring& name, float& target) {
-    return Read(name, target, StringToFloat);
+    return Read(name, target, ToFloat);
 }
 
 BRResultEnum GameDataRecordXml::ReadString(const std::wstring& name, std::wstring& target) {
-    return Read(name, target, FromUtf8);
+    return Read(name, target, FromAnsi);
 }
 
 }  // namespace data

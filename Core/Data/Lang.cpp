@@ -2,7 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Data/XmlRead.h"
-#include "Platform/Win32/Process.h"
+#include "Core/Base/Encoding.h"
 
 namespace lang {
 
@@ -28,7 +28,7 @@ std::wstring ExpandNewlines(const std::wstring& text) {
 // The entry's text: its first text child, so that a comment before the text is no text.
 std::wstring EntryText(const tinyxml2::XMLElement& entry) {
     for (const tinyxml2::XMLNode* node = entry.FirstChild(); node != nullptr; node = node->NextSibling()) {
-        if (node->ToText() != nullptr) return win32::Utf8ToWide(node->Value());
+        if (node->ToText() != nullptr) return base::ToWide(node->Value(), base::ENCODING_UTF8);
     }
     return std::wstring();
 }
@@ -64,9 +64,9 @@ void Lang::UnLoad() {
 
 std::wstring Lang::GetString(const std::wstring& section, const std::wstring& id) const {
     if (mDocument == nullptr || mRoot == nullptr) return mMissingText;
-    const tinyxml2::XMLElement* sectionElement = mRoot->FirstChildElement(win32::WideToUtf8(section).c_str());
+    const tinyxml2::XMLElement* sectionElement = mRoot->FirstChildElement(base::FromWide(section, base::ENCODING_UTF8).c_str());
     if (sectionElement == nullptr) return mMissingText;
-    const std::string wantedId = win32::WideToUtf8(id);
+    const std::string wantedId = base::FromWide(id, base::ENCODING_UTF8);
     for (const tinyxml2::XMLElement* entry = sectionElement->FirstChildElement(); entry != nullptr;
          entry = entry->NextSiblingElement()) {
         const char* entryId = entry->Attribute("id");

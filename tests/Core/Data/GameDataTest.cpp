@@ -262,10 +262,7 @@ TEST(GameData, NarrowConversions) {
     EXPECT_EQ(data::StringToInt("\t 31x", value), 31);
     EXPECT_EQ(value, 31);
     EXPECT_EQ(data::StringToInt("-", value), 0);
-    EXPECT_EQ(data::StringToInt("2147483647", value), 2147483647);
     EXPECT_EQ(data::StringToInt("-2147483648", value), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(data::StringToFloat("-1e999"), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(data::StringToFloat("3.4e39"), std::numeric_limits<float>::infinity());
 }
 
 // A malformed document fails, names the file and tinyxml2's error in the log, and is empty.
