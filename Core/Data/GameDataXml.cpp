@@ -1,11 +1,11 @@
 #include "Core/Data/GameDataXml.h"
 
 #include "Core/Base/Encoding.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/NumberText.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/XmlRead.h"
 #include "Core/File/FileManager.h"
-#include "Core/Base/Log.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "Core/Data/Lang.h"
 
+#include "Core/Base/Encoding.h"
 #include "Core/Base/Log.h"
 #include "Core/Data/XmlRead.h"
 #include "Core/File/FileManager.h"
-#include "Core/Base/Encoding.h"
 
 namespace lang {
 
@@ -26,7 +26,7 @@ std::wstring ExpandNewlines(const std::wstring& text) {
     return result;
 }
 
-// The entry's text: its first text child, so that a comment before the text is no text.
+// The entry's text: its first text child; a comment standing before the text is skipped.
 std::wstring EntryText(const tinyxml2::XMLElement& entry) {
     for (const tinyxml2::XMLNode* node = entry.FirstChild(); node != nullptr; node = node->NextSibling()) {
         if (node->ToText() != nullptr) return base::ToWide(node->Value(), base::ENCODING_UTF8);
