@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,8 +42,7 @@ protected:
         mLog.clear();
     }
     void TearDown() override {
-        auto& outputs = base::MainLog::Instance().mTextOutputs;
-        outputs.erase(std::remove(outputs.begin(), outputs.end(), mCapture), outputs.end());
+        base::MainLog::Instance().DetachOutput(mCapture);
         delete mCapture;
         Manager().mMounts.clear();
         ForgetArchives(Manager());
