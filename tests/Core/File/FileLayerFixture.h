@@ -2,6 +2,7 @@
 // A scratch folder as the working directory, an empty mount table and no cached archives, and
 // the log's text captured, for tests of the file layer.
 
+#include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gvtest {
 
@@ -28,6 +30,28 @@ private:
 inline void ForgetArchives(file::FileContainer& container) {
     for (auto& [path, archive] : container.mArchives) delete archive;
     container.mArchives.clear();
+}
+
+// Packs every file below folder the way the pack tool does: sizes, offsets after the header in
+// name order, the header, then the contents in the same order.
+inline void PackFolder(const std::wstring& folder, const std::wstring& archivePath) {
+    file::FileManager& manager = file::FileManager::Instance();
+    std::vector<std::wstring> names;
+    manager.ListFiles(folder, true, names, true);
+    file::ArchiveHeader header;
+    for (const std::wstring& name : names) {
+        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
+        ASSERT_NE(stream, nullptr);
+        header.mEntries[name].mSize = stream->GetSize();
+    }
+    header.AssignOffsets();
+    base::FileStream out;
+    ASSERT_EQ(out.GetFile().Open(archivePath, 1, 0), BR_OK);
+    ASSERT_EQ(header.Write(out), BR_OK);
+    for (const auto& [name, entry] : header.mEntries) {
+        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
+        out.CopyFrom(*stream, 0xFFFFFFFFu);
+    }
 }
 
 class FileLayerTest : public ::testing::Test {
