@@ -357,6 +357,7 @@ BRResultEnum Render::RecordTarget() {
     }
     mLastTarget = mWanted.mTarget;
     mLastTargetKnown = true;
+    mTargetRecordedSinceFlush = true;
     return BR_OK;
 }
 
@@ -382,6 +383,8 @@ BRResultEnum Render::SetTarget(const RenderState& block) {
     mWanted.mOffsetX = block.mOffsetX;
     mWanted.mOffsetY = block.mOffsetY;
     mStateChanged = 1;
+    // The last block handed may want another target: it must be compared again.
+    mLastStateBlock = nullptr;
     return BR_OK;
 }
 
@@ -428,7 +431,10 @@ BRResultEnum Render::FlushState() {
         if (!mLastTargetKnown || mLastTarget != mWanted.mTarget) {
             if (RecordTarget() != BR_OK) return BR_FAIL;
         }
-        const bool targetChanged = mWritten.mTarget != mWanted.mTarget;
+        // A target command recorded by a clear since the last flush changes the device's target
+        // too, and the device resets its scissor with it.
+        const bool targetChanged = mWritten.mTarget != mWanted.mTarget || mTargetRecordedSinceFlush;
+        mTargetRecordedSinceFlush = false;
         const bool resendAll = mStateInvalid || (targetChanged && mResendAllOnTargetChange);
         const bool resendScissor = targetChanged && mResendScissorOnTargetChange;
         mWritten.mTarget = mWanted.mTarget;

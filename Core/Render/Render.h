@@ -206,6 +206,8 @@ protected:
     Texture* mLastTarget = nullptr;
     // False when the device's target is unknown: the next flush or clear records it.
     bool mLastTargetKnown = true;
+    // A target command was recorded since the last state flush.
+    bool mTargetRecordedSinceFlush = false;
     // True when the next flush must re-send the whole state.
     bool mStateInvalid = false;
     CommandBuffer mCommands;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 namespace render::test {
@@ -51,6 +52,10 @@ FakeTexture::FakeTexture(Render* render, std::int32_t width, std::int32_t height
     mHeight = height;
 }
 
+FakeTexture::~FakeTexture() {
+    if (auto* device = dynamic_cast<RecordingRender*>(mRender)) device->ForgetDeviceObject(this);
+}
+
 BRResultEnum FakeTexture::CreateRenderTarget(std::int32_t width, std::int32_t height) {
     mWidth = width;
     mHeight = height;
@@ -61,6 +66,11 @@ BRResultEnum FakeTexture::CreateDynamic(std::int32_t width, std::int32_t height)
     mWidth = width;
     mHeight = height;
     return BR_OK;
+}
+
+template <class Base>
+FakeBuffer<Base>::~FakeBuffer() {
+    if (auto* device = dynamic_cast<RecordingRender*>(this->mRender)) device->ForgetDeviceObject(this);
 }
 
 template <class Base>
@@ -108,6 +118,8 @@ BRResultEnum FakeIndexBuffer::Create(std::uint32_t indexSize, std::uint32_t coun
 
 FakeShaderImpl::FakeShaderImpl(RecordingRender* render, std::vector<std::string> constants)
     : ShaderImpl(render), mDevice(render), mConstants(std::move(constants)) {}
+
+FakeShaderImpl::~FakeShaderImpl() { mDevice->ForgetDeviceObject(this); }
 
 BRResultEnum FakeShaderImpl::OnResetDevice() {
     FlagVariables();
@@ -181,6 +193,23 @@ BRResultEnum RecordingRender::CreateIndexBuffer(std::uint32_t indexSize, std::ui
     auto* buffer = new FakeIndexBuffer(this);
     out = buffer;
     return buffer->Create(indexSize, count, dynamic);
+}
+
+namespace {
+int gStaleObject = 0;
+}
+
+void* const RecordingRender::kStale = &gStaleObject;
+
+void RecordingRender::ForgetDeviceObject(const void* object) {
+    auto forget = [object](auto*& bound) {
+        if (bound != nullptr && static_cast<const void*>(bound) == object) bound = static_cast<std::remove_reference_t<decltype(bound)>>(kStale);
+    };
+    forget(mDevice.mTarget);
+    forget(mDevice.mShader);
+    forget(mDevice.mVertexBuffer);
+    forget(mDevice.mIndexBuffer);
+    forget(mDevice.mTexture);
 }
 
 std::string RecordingRender::NameOf(const void* object) const {

@@ -20,6 +20,7 @@ class RecordingRender;
 class FakeTexture : public Texture {
 public:
     explicit FakeTexture(Render* render, std::int32_t width = 64, std::int32_t height = 64);
+    ~FakeTexture() override;
     BRResultEnum CreateFromImage(const ImageData&) override { return BR_OK; }
     BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height) override;
     BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) override;
@@ -35,6 +36,7 @@ template <class Base>
 class FakeBuffer : public Base {
 public:
     using Base::Base;
+    ~FakeBuffer() override;
     BRResultEnum Lock() override;
     BRResultEnum Unlock() override;
     BRResultEnum OnResetDevice() override { return BR_OK; }
@@ -68,6 +70,7 @@ public:
 class FakeShaderImpl : public ShaderImpl {
 public:
     FakeShaderImpl(RecordingRender* render, std::vector<std::string> constants);
+    ~FakeShaderImpl() override;
     BRResultEnum OnResetDevice() override;
     BRResultEnum OnLostDevice() override { return BR_OK; }
     BRResultEnum OnBind() override { return BR_OK; }
@@ -149,6 +152,11 @@ public:
     // Called by the fake shader setters.
     BRResultEnum DeviceSetTexture(Texture* texture);
     BRResultEnum DeviceSetMatrix(const math::Matrix4* matrix);
+
+    // A device object is going away: what the device still has bound becomes kStale, as a
+    // real device keeps the old object, never one made later at the same address.
+    void ForgetDeviceObject(const void* object);
+    static void* const kStale;
 
     // Names used in the call log; unnamed pointers print as "?".
     void Name(const void* object, const std::string& name) { mNames[object] = name; }
