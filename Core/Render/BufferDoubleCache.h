@@ -72,11 +72,15 @@ public:
         if (used == nullptr) {
             if (count > mOverflowSize) return BR_FAIL;
             std::pair<B*, B*> pair{new B(mRender), new B(mRender)};
-            mOverflow.push_back(pair);
-            for (B* buffer : {pair.first, pair.second}) {
-                const BRResultEnum result = buffer->Create(mOverflowSize, true);
-                if (result != BR_OK) return result;
+            BRResultEnum result = pair.first->Create(mOverflowSize, true);
+            if (result == BR_OK) result = pair.second->Create(mOverflowSize, true);
+            if (result != BR_OK) {
+                // Not kept: a later request tries to make the pair again.
+                delete pair.first;
+                delete pair.second;
+                return result;
             }
+            mOverflow.push_back(pair);
             used = Selected(pair);
         }
         typename B::Impl* impl = used->GetImpl();

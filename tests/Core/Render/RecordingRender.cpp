@@ -94,7 +94,7 @@ BRResultEnum FakeBuffer<Base>::Unlock() {
 }
 
 template <class Base>
-BRResultEnum FakeBuffer<Base>::Allocate(std::uint32_t elementSize, std::uint32_t count) {
+BRResultEnum FakeBuffer<Base>::MakeMemory(std::uint32_t elementSize, std::uint32_t count) {
     if (mCreated) return BR_FAIL;
     this->mElementSize = elementSize;
     this->mElementCount = count;
@@ -109,11 +109,11 @@ template class FakeBuffer<IndexBufferImpl>;
 
 BRResultEnum FakeVertexBuffer::Create(const VertexFormat& format, std::uint32_t count, bool) {
     mFormatId = format.mId;
-    return Allocate(format.mStride, count);
+    return MakeMemory(format.mStride, count);
 }
 
 BRResultEnum FakeIndexBuffer::Create(std::uint32_t indexSize, std::uint32_t count, bool) {
-    return Allocate(indexSize, count);
+    return MakeMemory(indexSize, count);
 }
 
 FakeShaderImpl::FakeShaderImpl(RecordingRender* render, std::vector<std::string> constants)
@@ -184,6 +184,7 @@ BRResultEnum RecordingRender::CreateShaderTexturedTint(ShaderImpl*& out) {
 BRResultEnum RecordingRender::CreateVertexBuffer(const VertexFormat* format, std::uint32_t count, bool dynamic,
                                                  VertexBufferImpl*& out) {
     auto* buffer = new FakeVertexBuffer(this);
+    buffer->mFailCreate = std::exchange(mFailNextBufferCreate, false);
     out = buffer;
     return buffer->Create(*format, count, dynamic);
 }
@@ -191,6 +192,7 @@ BRResultEnum RecordingRender::CreateVertexBuffer(const VertexFormat* format, std
 BRResultEnum RecordingRender::CreateIndexBuffer(std::uint32_t indexSize, std::uint32_t count, bool dynamic,
                                                 IndexBufferImpl*& out) {
     auto* buffer = new FakeIndexBuffer(this);
+    buffer->mFailCreate = std::exchange(mFailNextBufferCreate, false);
     out = buffer;
     return buffer->Create(indexSize, count, dynamic);
 }

@@ -48,7 +48,7 @@ public:
     bool mFailLock = false;
 
 protected:
-    BRResultEnum Allocate(std::uint32_t elementSize, std::uint32_t count);
+    BRResultEnum MakeMemory(std::uint32_t elementSize, std::uint32_t count);
 
     bool mCreated = false;
     std::vector<unsigned char> mMemory;
@@ -173,6 +173,8 @@ public:
     // The device call with this index (0-based, counted over the render's life) fails once.
     std::int64_t mFailAtCall = -1;
     std::int64_t mCallCount = 0;
+    // The next device buffer creation fails.
+    bool mFailNextBufferCreate = false;
     // A device that resets the scissor rectangle on a target change, as Direct3D 9 does.
     bool mResetsScissorOnTarget = true;
 
