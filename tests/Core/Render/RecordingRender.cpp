@@ -226,7 +226,7 @@ std::vector<std::uint8_t> RecordingRender::Recorded() {
 }
 
 BRResultEnum RecordingRender::Call(const std::string& text) {
-    mCalls.push_back(text);
+    if (mLogCalls) mCalls.push_back(text);
     return mCallCount++ == mFailAtCall ? BR_FAIL : BR_OK;
 }
 

@@ -165,8 +165,9 @@ public:
     // The recorded bytes from 0 to the write position.
     std::vector<std::uint8_t> Recorded();
 
-    // Every device call as text, e.g. "DrawIndexed(3, 2, 0, 4, 0, 8)".
+    // Every device call as text, e.g. "DrawIndexed(3, 2, 0, 4, 0, 8)", while mLogCalls is set.
     std::vector<std::string> mCalls;
+    bool mLogCalls = true;
     DeviceState mDevice;
     std::vector<DeviceDraw> mDraws;
     bool mDeviceReady = true;
