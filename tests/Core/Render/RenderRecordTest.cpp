@@ -218,3 +218,48 @@ TEST(RenderRecordTest, ProjectionMapsTheCornersOfThePixelRect) {
 
 }  // namespace
 }  // namespace render::test
+
+namespace render::test {
+namespace {
+
+// What SetState takes from a block into the wanted state, and when it marks a change.
+TEST(RenderRecordTest, SetStateTakesScaleWithATargetOnlyAndIgnoresUnusedFields) {
+    struct Row {
+        const char* name;
+        void (*change)(RenderState&);
+        bool changed;
+        void (*check)(const RenderState& wanted);
+    } rows[] = {
+        {"a new scale for the same target is not taken", [](RenderState& b) { b.mScaleX = 3.0f; }, false,
+         [](const RenderState& w) { EXPECT_EQ(w.mScaleX, 1.0f); }},
+        {"a scissor rectangle is not taken while the scissor is off",
+         [](RenderState& b) { b.mScissorRect[0] = 5.0f; }, false,
+         [](const RenderState& w) { EXPECT_EQ(w.mScissorRect[0], 0.0f); }},
+        {"a depth write is not taken while depth is off", [](RenderState& b) { b.mDepthWrite = 0; }, false,
+         [](const RenderState& w) { EXPECT_EQ(w.mDepthWrite, 1); }},
+        {"enabling the scissor takes its rectangle",
+         [](RenderState& b) {
+             b.mScissorEnable = 1;
+             b.mScissorRect[2] = 7.0f;
+         },
+         true, [](const RenderState& w) { EXPECT_EQ(w.mScissorRect[2], 7.0f); }},
+        {"a blend mode is taken", [](RenderState& b) { b.mBlendMode = BLEND_ADD; }, true,
+         [](const RenderState& w) { EXPECT_EQ(w.mBlendMode, BLEND_ADD); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingRender render;
+        RenderState block = render.GetWantedState();
+        render.SetState(&block, false);
+        render.FlushState();
+        row.change(block);
+        render.SetState(&block, true);
+        std::vector<std::uint8_t> before = render.Recorded();
+        render.FlushState();
+        EXPECT_EQ(render.Recorded().size() > before.size(), row.changed);
+        row.check(render.GetWantedState());
+    }
+}
+
+}  // namespace
+}  // namespace render::test
