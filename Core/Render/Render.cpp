@@ -41,6 +41,27 @@ void Unregister(std::vector<T*>& registry, T* object) {
     if (found != registry.end()) registry.erase(found);
 }
 
+// Whether a recorded address names a live object of type T in the registry.
+template <class T, class R>
+bool IsLive(const std::vector<R*>& registry, const void* address) {
+    for (const R* entry : registry) {
+        const T* typed = dynamic_cast<const T*>(entry);
+        if (typed != nullptr && static_cast<const void*>(typed) == address) return true;
+    }
+    return false;
+}
+
+// Reads a pointer operand that must name a live registered object (or be null where allowed);
+// an object freed before the replay would otherwise reach the device.
+template <class T, class R>
+bool ReadLive(base::Stream* in, T*& out, const std::vector<R*>& registry, bool allowNull) {
+    void* address = nullptr;
+    if (!ReadPointer(in, address)) return false;
+    if (address == nullptr ? !allowNull : !IsLive<T>(registry, address)) return false;
+    out = static_cast<T*>(address);
+    return true;
+}
+
 // Nulls a field that names a departing object; true when it did.
 template <class F, class O>
 bool Forget(F*& field, const O* object) {
@@ -230,7 +251,8 @@ BRResultEnum Render::ExecuteCommands() {
         position = static_cast<std::uint32_t>(mCommands.Seek(0, 1));
     }
     if (result != BR_OK) {
-        BR_LOG_ERROR(L"command replay failed at %s (opcode %u, byte %u) with result %d\n") % OpcodeName(opcode) %
+        BR_LOG_ERROR(L"command replay failed at %s (opcode %u, byte %u) with result %d: a device call "
+                     L"failed, an operand was cut short or named an object that no longer lives\n") % OpcodeName(opcode) %
             opcode % position % static_cast<std::int32_t>(result);
         // The device must not be left inside a scene it will begin again next frame.
         if (sceneOpen) DoEndScene();
@@ -269,20 +291,20 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         case CMD_PRESENT: result = DoPresent(); break;
         case CMD_SET_RENDER_TARGET: {
             Texture* target = nullptr;
-            if (!ReadPointer(in, target)) return BR_FAIL;
+            if (!ReadLive(in, target, mTextures, false)) return BR_FAIL;
             result = DoSetRenderTarget(target);
             break;
         }
         case CMD_SET_BACK_BUFFER: result = DoSetRenderTarget(nullptr); break;
         case CMD_SET_SHADER: {
             ShaderImpl* shader = nullptr;
-            if (!ReadPointer(in, shader)) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImpls, true)) return BR_FAIL;
             result = DoSetShader(shader);
             break;
         }
         case CMD_SHADER_VARIABLES: {
             ShaderImpl* shader = nullptr;
-            if (!ReadPointer(in, shader) || shader == nullptr) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImpls, false)) return BR_FAIL;
             result = shader->ReadVariables(in);
             break;
         }
@@ -294,13 +316,13 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         }
         case CMD_SET_VERTEX_BUFFER: {
             VertexBufferImpl* buffer = nullptr;
-            if (!ReadPointer(in, buffer)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
             result = DoSetVertexBuffer(buffer);
             break;
         }
         case CMD_SET_INDEX_BUFFER: {
             IndexBufferImpl* buffer = nullptr;
-            if (!ReadPointer(in, buffer)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
             result = DoSetIndexBuffer(buffer);
             break;
         }

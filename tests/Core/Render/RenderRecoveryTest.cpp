@@ -164,6 +164,23 @@ TEST(RenderRecoveryTest, AnObjectMadeAgainAtAFreedAddressIsBoundAfresh) {
     }
 }
 
+TEST(RenderRecoveryTest, AReplayNamingAFreedObjectStopsBeforeTheDeviceSeesIt) {
+    Recording r;
+    auto* target = new FakeTexture(&r.mRender);
+    r.mRender.Name(target, "freed");
+    RenderState onTarget = r.mState;
+    onTarget.mTarget = target;
+    r.Quad(&onTarget);
+    delete target;  // freed before the replay
+    EXPECT_EQ(r.Replay(), BR_FAIL);
+    EXPECT_EQ(r.mRender.mCalls, (Calls{"BeginScene", "EndScene"}));
+
+    r.NextFrame();
+    r.Quad();
+    ASSERT_EQ(r.Replay(), BR_OK);
+    EXPECT_EQ(r.mRender.mCalls, kWholeStateFrame);
+}
+
 TEST(RenderRecoveryTest, ATargetLeftByAClearIsNotTrustedForTheNextBlock) {
     struct Row {
         const char* name;
