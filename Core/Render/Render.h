@@ -196,6 +196,8 @@ protected:
     void InvalidateState();
     bool MustFlush() const;
     BRResultEnum RecordTarget();
+    // Every existing cache: vertex caches in id order, then the 16- and 32-bit index caches.
+    std::vector<BufferDoubleCacheBase*> Caches() const;
     BRResultEnum EndCaches();
     BRResultEnum Replay(bool& sceneOpen, std::uint32_t& opcode);
 
