@@ -609,6 +609,8 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
     return BR_OK;
 }
 
+bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextures, address); }
+
 void Render::RegisterBuffer(Buffer* buffer) { mBuffers.push_back(buffer); }
 
 void Render::UnregisterBuffer(Buffer* buffer) {

@@ -165,20 +165,34 @@ TEST(RenderRecoveryTest, AnObjectMadeAgainAtAFreedAddressIsBoundAfresh) {
 }
 
 TEST(RenderRecoveryTest, AReplayNamingAFreedObjectStopsBeforeTheDeviceSeesIt) {
-    Recording r;
-    auto* target = new FakeTexture(&r.mRender);
-    r.mRender.Name(target, "freed");
-    RenderState onTarget = r.mState;
-    onTarget.mTarget = target;
-    r.Quad(&onTarget);
-    delete target;  // freed before the replay
-    EXPECT_EQ(r.Replay(), BR_FAIL);
-    EXPECT_EQ(r.mRender.mCalls, (Calls{"BeginScene", "EndScene"}));
+    struct Row {
+        const char* name;
+        bool asTarget;
+        Calls replayed;
+    } rows[] = {
+        {"a render target", true, {"BeginScene", "EndScene"}},
+        {"a texture in a variable block", false,
+         {"BeginScene", "SetShader(Mult)", "SetVertexFormat(0)", "SetVertexBuffer(VB)", "SetIndexBuffer(IB)",
+          "SetBlendMode(1)", "SetMatrix(P)", "EndScene"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recording r;
+        auto* texture = new FakeTexture(&r.mRender);
+        RenderState state = r.mState;
+        if (row.asTarget) state.mTarget = texture;
+        else r.mShader->SetTexture(texture);
+        r.Quad(&state);
+        delete texture;  // freed before the replay
+        EXPECT_EQ(r.Replay(), BR_FAIL);
+        EXPECT_EQ(r.mRender.mCalls, row.replayed);
 
-    r.NextFrame();
-    r.Quad();
-    ASSERT_EQ(r.Replay(), BR_OK);
-    EXPECT_EQ(r.mRender.mCalls, kWholeStateFrame);
+        r.NextFrame();
+        r.mShader->SetTexture(&r.mTextureA);
+        r.Quad();
+        ASSERT_EQ(r.Replay(), BR_OK);
+        EXPECT_EQ(r.mRender.mCalls, kWholeStateFrame);
+    }
 }
 
 TEST(RenderRecoveryTest, ATargetLeftByAClearIsNotTrustedForTheNextBlock) {
