@@ -19,6 +19,9 @@ namespace win32 {
 
 namespace {
 
+// WM_SETCURSOR's hit-test code for the client area.
+constexpr int kHitClient = 1;
+
 struct QueuedMessage {
     MSG message;
     // UTF-16 units typed with a key-down.
@@ -349,7 +352,14 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     }
     if (found) {
         *message = taken.message;
-        if (removing) detail::OnMessageRemoved(taken.message, taken.text, taken.fromPlatform);
+        if (removing) {
+            detail::OnMessageRemoved(taken.message, taken.text, taken.fromPlatform);
+            // As on Windows, the pointer's shape is asked for while its message is taken.
+            const UINT kind = taken.message.message;
+            if (taken.fromPlatform && kind >= WM_MOUSEMOVE && kind <= WM_XBUTTONDBLCLK && kind != WM_MOUSEWHEEL)
+                SendMessageW(taken.message.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(taken.message.hwnd),
+                             MAKELPARAM(kHitClient, static_cast<int>(kind)));
+        }
         return TRUE;
     }
     return MakeQuietMessage(message, window, filterMin, filterMax, removing) ? TRUE : FALSE;
