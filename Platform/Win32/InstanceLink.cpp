@@ -36,7 +36,9 @@ std::string RuntimeFolder() {
     return folder;
 }
 
-std::string SocketPath(const std::wstring& className, const std::wstring& title) {
+}  // namespace
+
+std::string InstanceSocketPath(const std::wstring& className, const std::wstring& title) {
     const std::string folder = RuntimeFolder();
     if (folder.empty()) return {};
     // FNV-1a over "class\ntitle": a fixed-length name whatever the caption holds.
@@ -50,6 +52,12 @@ std::string SocketPath(const std::wstring& className, const std::wstring& title)
     const std::string path = folder + name;
     if (path.size() >= sizeof(sockaddr_un::sun_path)) return {};
     return path;
+}
+
+namespace {
+
+std::string SocketPath(const std::wstring& className, const std::wstring& title) {
+    return InstanceSocketPath(className, title);
 }
 
 sockaddr_un Address(const std::string& path) {

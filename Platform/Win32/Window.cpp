@@ -493,9 +493,10 @@ BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
 
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
     if (instance != nullptr || name != IDC_ARROW || !detail::EnsureVideo()) return nullptr;
+    // A driver without system cursors keeps its default one: the handle still means "shown".
     static Cursor arrow;
     if (arrow.sdlCursor == nullptr) arrow.sdlCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    return arrow.sdlCursor != nullptr ? &arrow : nullptr;
+    return &arrow;
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, const wchar_t* name) {
@@ -510,7 +511,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     gCursorShown = cursor != nullptr;
     if (!gVideoStarted) return previous;
     if (cursor != nullptr) {
-        SDL_SetCursor(static_cast<Cursor*>(cursor)->sdlCursor);
+        if (SDL_Cursor* shape = static_cast<Cursor*>(cursor)->sdlCursor) SDL_SetCursor(shape);
         SDL_ShowCursor(SDL_ENABLE);
     } else {
         SDL_ShowCursor(SDL_DISABLE);

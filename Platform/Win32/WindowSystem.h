@@ -38,6 +38,10 @@ UINT ScanCodeFromSdl(const SDL_Keysym& key);
 // typed: whether the platform reported any text, as opposed to a posted message).
 void OnMessageRemoved(const MSG& message, const std::u16string& text, bool fromPlatform);
 
+// The socket through which a window of this class and title is found; empty when there is
+// no usable runtime folder.
+std::string InstanceSocketPath(const std::wstring& className, const std::wstring& title);
+
 // Instance sockets: a window with a title listens so that FindWindowW in another process
 // finds it. Listening fails quietly when another live process holds the name.
 void StartInstanceListener(WindowObject* window);
