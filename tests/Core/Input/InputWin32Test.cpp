@@ -1,4 +1,5 @@
 #include "Core/Input/Win32/InputWin32.h"
+#include "tests/Core/Input/RecordingListener.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Messages.h"
 
@@ -12,47 +13,7 @@ namespace {
 
 using win32::UINT;
 
-// Records every event as one line of text.
-class Recorder : public input::InputListener {
-public:
-    std::vector<std::string> mEvents;
-
-    static std::string At(const math::Vector2& p) {
-        return "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + ")";
-    }
-    BRResultEnum Note(std::string text) {
-        mEvents.push_back(std::move(text));
-        return BR_OK;
-    }
-    BRResultEnum OnMouseDown(const math::Vector2& p, int b) override { return Note("down" + std::to_string(b) + At(p)); }
-    BRResultEnum OnMouseUp(const math::Vector2& p, int b) override { return Note("up" + std::to_string(b) + At(p)); }
-    BRResultEnum OnMouseDoubleClick(const math::Vector2& p, int b) override {
-        return Note("double" + std::to_string(b) + At(p));
-    }
-    BRResultEnum OnMouseMove(const math::Vector2& p) override { return Note("move" + At(p)); }
-    BRResultEnum OnMouseDrag(const math::Vector2& p) override { return Note("drag" + At(p)); }
-    BRResultEnum OnMouseWheel(const math::Vector2& p, int d) override { return Note("wheel" + std::to_string(d) + At(p)); }
-    BRResultEnum OnMouseLeave(const math::Vector2& p) override { return Note("leave" + At(p)); }
-    BRResultEnum OnKeyDown(int code) override { return Note("keydown" + std::to_string(code)); }
-    BRResultEnum OnKeyUp(int code) override { return Note("keyup" + std::to_string(code)); }
-    BRResultEnum OnChar(char16_t c) override { return Note("char" + std::to_string(static_cast<int>(c))); }
-    BRResultEnum OnTouchBegin(const input::TouchList&, std::uint32_t) override { return Note("touch"); }
-    BRResultEnum OnTouchMove(const input::TouchList&, std::uint32_t) override { return Note("touch"); }
-    BRResultEnum OnTouchEnd(const input::TouchList&, std::uint32_t) override { return Note("touch"); }
-    BRResultEnum OnTouchCancel(const input::TouchList&, std::uint32_t) override { return Note("touch"); }
-};
-
-// Game coordinates are twice the client coordinates.
-class Doubler : public input::CoordConverter {
-public:
-    math::Vector2& ConvertPoint(math::Vector2& result, const math::Vector2& point) override {
-        result = math::Vector2(point.x * 2.0f, point.y * 2.0f);
-        return result;
-    }
-    math::Vector2& ConvertOrientedPoint(math::Vector2& result, const math::Vector2& point, int) override {
-        return ConvertPoint(result, point);
-    }
-};
+using Recorder = gvtest::RecordingListener;
 
 class InputTest : public ::testing::Test {
 protected:
@@ -75,7 +36,7 @@ protected:
     void Release(UINT key) { Key(win32::WM_KEYUP, key, 1 | win32::KF_REPEAT_BIT | win32::KF_UP_BIT); }
 
     Recorder mListener;
-    Doubler mConverter;
+    gvtest::ScalingConverter mConverter{2.0f};
     input::InputWin32 mInput{&mListener, &mConverter};
 };
 
