@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        mRuntime = fs::temp_directory_path() / ("gv-window-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Short: the socket path inside must stay under the Unix socket limit of 108 bytes.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mRuntime = fs::temp_directory_path() / ("gv-wt-" + std::to_string(std::hash<std::string>{}(name) % 1000000007u));
         fs::create_directories(mRuntime);
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
         win32::test::ResetKeyboardState();
