@@ -43,6 +43,8 @@ protected:
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
         win32::test::ResetKeyboardState();
         ASSERT_EQ(mWindow.Create(math::Point(100, 50), math::Point(320, 200), math::Point(320, 200), true, Title()), BR_OK);
+        // The tests run the cursor poll themselves, with WM_TIMER.
+        win32::KillTimer(mWindow.GetHandle(), app::WindowWin32::kCursorTimerId);
         Drain();
         mListener.mEvents.clear();
     }
@@ -55,13 +57,15 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return L"Gleamvale window test " + std::wstring(name.begin(), name.end());
     }
-    // Whatever SDL reported about the new window.
+    // Lets the window task take every waiting message, one per update.
     void Drain() {
-        for (int i = 0; i < 64; ++i) mWindow.Update(0.0f);
+        win32::MSG waiting;
+        for (int i = 0; i < 256 && win32::PeekMessageW(&waiting, mWindow.GetHandle(), 0, 0, win32::PM_NOREMOVE); ++i)
+            mWindow.Update(0.0f);
     }
     void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         ASSERT_TRUE(win32::PostMessageW(mWindow.GetHandle(), message, wParam, lParam));
-        mWindow.Update(0.0f);
+        Drain();
     }
     win32::POINT Screen(int x, int y) {
         win32::POINT point{x, y};
