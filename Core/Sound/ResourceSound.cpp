@@ -37,7 +37,7 @@ BRResultEnum ResourceSound::DoLoad() {
     // The library decodes the data at once: the buffer goes when this returns.
     mSample = bass::BASS_SampleLoad(bass::TRUE, buffer.data(), 0, size, 65535, 0);
     if (mSample == 0) {
-        BR_LOG_ERROR(L"cannot decode sound %s\n") % info->mPath;
+        BR_LOG_ERROR(L"the audio library cannot load sound %s\n") % info->mPath;
         return BR_FAIL;
     }
     return BR_OK;

@@ -51,6 +51,7 @@ TEST_F(SoundTest, ContextMusicPlaysItsTracksInTurnAndWraps) {
     }));
     EXPECT_EQ(started, (std::vector<std::string>{"data/music/a.wav", "data/music/b.wav", "data/music/c.wav",
                                                  "data/music/a.wav", "data/music/b.wav"}));
+    EXPECT_GT(mFiles->mCalls, 0);  // the watched file manager found the tracks
     mSystem->PlayMusic("");  // at once, no fade
     EXPECT_EQ(mSystem->mMusicStream, 0u);
     EXPECT_TRUE(mSystem->mCurrentMusic.empty());

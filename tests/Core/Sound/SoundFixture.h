@@ -2,6 +2,7 @@
 // A scratch folder as the working directory with sound files in it, a file manager that
 // notes which thread calls it, fresh resource and sound singletons, and a main-thread loop.
 
+#include "Core/Base/Stream.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -24,7 +26,32 @@
 
 namespace gvtest {
 
-// The file manager, counting the calls made on any thread but the main one.
+// A stream that claims more bytes than it can deliver, as a damaged archive entry would.
+class ShortStream : public base::Stream {
+public:
+    explicit ShortStream(std::string bytes) : mBytes(std::move(bytes)) {}
+    std::uint32_t GetSize() override { return static_cast<std::uint32_t>(mBytes.size()) + 100; }
+    std::uint32_t Read(void* buffer, std::uint32_t count) override {
+        const std::uint32_t left = static_cast<std::uint32_t>(mBytes.size()) - mPosition;
+        const std::uint32_t n = count < left ? count : left;
+        std::copy_n(mBytes.data() + mPosition, n, static_cast<char*>(buffer));
+        mPosition += n;
+        return n;
+    }
+    std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
+    std::int32_t Seek(std::int32_t offset, std::uint32_t origin) override {
+        mPosition = static_cast<std::uint32_t>(base::SeekWithin(static_cast<std::int32_t>(mPosition),
+                                                                static_cast<std::uint32_t>(mBytes.size()), offset, origin));
+        return static_cast<std::int32_t>(mPosition);
+    }
+
+private:
+    std::string mBytes;
+    std::uint32_t mPosition = 0;
+};
+
+// The file manager, counting the calls made on any thread but the main one. Files named
+// "short.wav" are opened as streams that deliver less than their size.
 class WatchedFileManager : public file::FileManager {
 public:
     static WatchedFileManager& Install() {
@@ -43,7 +70,12 @@ public:
     }
     base::Stream* OpenFile(const std::wstring& path) override {
         Note();
-        return file::FileManager::OpenFile(path);
+        base::Stream* stream = file::FileManager::OpenFile(path);
+        if (stream == nullptr || !path.ends_with(L"short.wav")) return stream;
+        std::string bytes(stream->GetSize(), '\0');
+        stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        delete stream;
+        return new ShortStream(bytes);
     }
 
     std::atomic<int> mCalls{0};

@@ -36,13 +36,15 @@ TEST_F(SoundTest, TwoSoundsOfOneFileShareTheSampleUntilBothAreGone) {
 TEST_F(SoundTest, SampleThatDoesNotLoadGivesASilentSound) {
     StartSound(false);
     Put("data/sound/broken.wav", "RIFF....WAVEjunk");
+    Put("data/sound/short.wav", LevelWav(0.2f, 0.1));
     struct Case {
         const char* name;
         const wchar_t* logged;
     };
     const Case cases[] = {
         {"data/sound/missing", L"cannot find sound data/sound/missing"},
-        {"data/sound/broken", L"cannot decode sound data/sound/broken.wav"},
+        {"data/sound/broken", L"the audio library cannot load sound data/sound/broken.wav"},
+        {"data/sound/short", L"cannot read sound data/sound/short.wav: 17684 of 17784 bytes"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
