@@ -8,8 +8,9 @@ namespace bass {
 namespace {
 
 constexpr std::size_t kChunkFrames = 2048;
-// About 0.2 s kept ahead of the mixer; refilled when half of it is used.
-constexpr std::size_t kTargetFrames = 8192;
+// About 0.5 s kept ahead of the mixer (a busy machine may stall the thread); refilled when
+// half of it is used.
+constexpr std::size_t kTargetFrames = 22050;
 
 }  // namespace
 
@@ -66,6 +67,9 @@ void MusicStream::Stop() {
 std::size_t MusicStream::Pull(float* out, std::size_t frames) {
     std::lock_guard lock(mMutex);
     if (mRewind) return 0;
+    // A start waits for a whole block, so that it never begins with a gap.
+    if (mStarting && Buffered() < frames && !mEnd) return 0;
+    mStarting = false;
     const std::size_t count = frames < Buffered() ? frames : Buffered();
     const float* from = mBuffer.data() + mRead;
     std::copy(from, from + count * kOutputChannels, out);
@@ -82,6 +86,7 @@ bool MusicStream::Ended() {
 void MusicStream::RequestRewind() {
     std::lock_guard lock(mMutex);
     mRewind = true;
+    mStarting = true;
     mBuffer.clear();
     mRead = 0;
     mWake.notify_one();

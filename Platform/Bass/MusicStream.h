@@ -57,6 +57,7 @@ private:
     std::size_t mRead = 0;
     bool mEnd = false;
     bool mRewind = false;
+    bool mStarting = true;  // nothing pulled since the start or the last rewind
     bool mQuit = false;
     bool mClosed = false;
 

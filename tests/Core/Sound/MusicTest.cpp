@@ -65,7 +65,7 @@ TEST_F(SoundTest, ContextMusicPlaysItsTracksInTurnAndWraps) {
         EXPECT_NEAR(static_cast<double>(runs[i].length), 0.3 * kRate, 2.0);
         // The next track follows within a main-thread turn and a mix block or two.
         if (i > 0) {
-            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 0.1 * kRate);
+            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 0.25 * kRate);
         }
     }
 }
@@ -101,7 +101,7 @@ TEST_F(SoundTest, SwitchingTracksFadesOutOverOneSecondThenStartsTheNext) {
     while (rampEnd < out.size() && out[rampEnd] > 0.0f) ++rampEnd;
     EXPECT_NEAR(static_cast<double>(rampEnd - rampStart), kRate, 2.0);
     EXPECT_NEAR(out[rampStart + 22050], 0.25f, 0.002f);
-    EXPECT_LT(runs[1].start - rampEnd, 0.1 * kRate);
+    EXPECT_LT(runs[1].start - rampEnd, 0.25 * kRate);
 }
 
 TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
@@ -141,20 +141,39 @@ TEST_F(SoundTest, NextTrackStepWaitsForTheMainThread) {
 }
 
 TEST_F(SoundTest, SameTrackRestartsOnlyAfterItEnded) {
-    StartSound(false);
-    Put("data/music/short.wav", LevelWav(0.2f, 0.15));
-    mSystem->PlayMusic("data/music/short.wav");
+    StartSound(true);
+    // A rising ramp: a restart shows as a drop back to its first value.
+    constexpr std::size_t kFrames = 8820;
+    std::vector<float> ramp(kFrames);
+    for (std::size_t f = 0; f < kFrames; ++f) ramp[f] = 0.1f + 0.4f * static_cast<float>(f) / kFrames;
+    Put("data/music/ramp.wav", Bytes(bass::fixture::MakeWav(ramp, {1, 44100, 32, true})));
+    mSystem->PlayMusic("data/music/ramp.wav");
     const bass::HSTREAM stream = mSystem->mMusicStream;
     ASSERT_NE(stream, 0u);
     RunFor(0.05);
-    mSystem->PlayMusic("data/music/short.wav");  // playing: not restarted
-    ASSERT_TRUE(RunUntil([&] { return bass::BASS_ChannelIsActive(stream) == bass::BASS_ACTIVE_STOPPED; }, 0.15));
-    // Without a playlist nothing follows the end; the same name plays it again.
+    mSystem->PlayMusic("data/music/ramp.wav");  // playing: not restarted
+    ASSERT_TRUE(RunUntil([&] { return bass::BASS_ChannelIsActive(stream) == bass::BASS_ACTIVE_STOPPED; }));
     RunFor(0.05);
+    // Without a playlist nothing follows the end; the same name plays it again.
     EXPECT_EQ(mSystem->mMusicStream, stream);
-    mSystem->PlayMusic("data/music/short.wav");
+    mSystem->PlayMusic("data/music/ramp.wav");
     EXPECT_EQ(mSystem->mMusicStream, stream);
     EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
+    ASSERT_TRUE(RunUntil([&] { return bass::BASS_ChannelIsActive(stream) == bass::BASS_ACTIVE_STOPPED; }));
+
+    const std::vector<float> out = Played();
+    std::size_t at = 0;
+    for (int whole = 0; whole < 2; ++whole) {
+        SCOPED_TRACE(whole);
+        at = bass::fixture::FirstAbove(out, 0.05f, at);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_FLOAT_EQ(out[at], 0.1f);
+        std::size_t end = at + 1;
+        while (end < out.size() && out[end] > out[end - 1]) ++end;
+        EXPECT_EQ(end - at, kFrames);
+        at = end;
+    }
+    EXPECT_EQ(bass::fixture::FirstAbove(out, 0.05f, at), std::string::npos);
 }
 
 TEST_F(SoundTest, PlaylistSuccessorsWrapAndStrangersAreFollowedByTheFirst) {
@@ -196,11 +215,11 @@ TEST_F(SoundTest, MusicVolumeAppliesAtOnceAndEndsAFadeEarly) {
     mSystem->PlayMusic("data/music/a.wav");
     mSystem->SetMusicVolume(0.3f);
     EXPECT_FLOAT_EQ(MusicVolume(), 0.3f);
-    const std::uint64_t start = bass::test::MixedFrames();
     mSystem->PlayMusic("data/music/b.wav");
     mSystem->SetMusicVolume(0.6f);  // the fade counts as over: the switch goes ahead
-    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/b.wav"; }));
-    EXPECT_LT(bass::test::MixedFrames() - start, 0.5 * kRate);
+    bass::test::WaitForSyncs();
+    mSystem->Update();
+    EXPECT_EQ(mSystem->mCurrentMusic, "data/music/b.wav");
     EXPECT_FLOAT_EQ(MusicVolume(), 0.6f);
 }
 

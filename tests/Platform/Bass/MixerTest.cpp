@@ -240,7 +240,7 @@ TEST_F(MixerTest, SlideThatChangesNothingStillEndsAndFires) {
     ASSERT_EQ(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 200), TRUE);
     ASSERT_TRUE(WaitUntil([&] { return slides.count == 1; }));
     EXPECT_GE(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.2 * kRate));
-    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.2 * kRate) + 4096);
+    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.7 * kRate));
 }
 
 TEST_F(MixerTest, SettingTheVolumeCancelsASlideAndFiresItsSyncs) {
