@@ -1,46 +1,73 @@
-// Interim log: plain substitution of the conversions in order. The formatter-based log
-// replaces this file.
 #include "Core/Base/Log.h"
 
+#include "Core/Base/Encoding.h"
+#include "Core/Base/NumberText.h"
 #include "Platform/Win32/Process.h"
 
-#include <cstdio>
-#include <cwctype>
+#include <algorithm>
 
 namespace base {
 
+// The page declares UTF-8, which is what every output writes.
+const wchar_t Log::kHtmlHead[] =
+    L"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
+    L"<meta http-equiv=Content-Language content=ru><style>\n"
+    L"body {font-family:verdana;}\n"
+    L"hr { size:1px;color:000000 }\n"
+    L"div.error { border-width:0 0 0 0px;border-style:solid;border-color:FF0000;color:AA0000;"
+    L"background:#CCCCCC;font-weight:bold;padding-bottom:0px; }\n"
+    L"span.info { color:000000; }\n"
+    L"div.block { border-width:1px;border-style:solid;border-color:000000;padding:3px;"
+    L"margin-bottom:5px; }\n"
+    L"div.blockhead { border-width:0px;padding:3px; font-weight:bold ;color:000000;"
+    L"background:#DDDDDD;}\n"
+    L"</style></head>\n"
+    L"<body>\n";
+const wchar_t Log::kHtmlEnd[] = L"</body></html>";
+
 namespace {
-const wchar_t kPageHead[] =
-    L"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\"><meta "
-    L"http-equiv=Content-Language content=ru><style>\nbody {font-family:verdana;}\nhr { "
-    L"size:1px;color:000000 }\ndiv.error { border-width:0 0 0 "
-    L"0px;border-style:solid;border-color:FF0000;color:AA0000;background:#CCCCCC;font-weight:"
-    L"bold;padding-bottom:0px; }\nspan.info { color:000000; }\ndiv.block { "
-    L"border-width:1px;border-style:solid;border-color:000000;padding:3px;margin-bottom:5px; "
-    L"}\ndiv.blockhead { border-width:0px;padding:3px; font-weight:bold "
-    L";color:000000;background:#DDDDDD;}\n</style></head>\n<body>\n";
+
+std::wstring EscapeHtml(const std::wstring& text) {
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (wchar_t c : text) {
+        switch (c) {
+            case L'&': escaped += L"&amp;"; break;
+            case L'<': escaped += L"&lt;"; break;
+            case L'>': escaped += L"&gt;"; break;
+            default: escaped += c; break;
+        }
+    }
+    return escaped;
 }
+
+std::string Kept(const char* text, std::size_t limit) {
+    if (text == nullptr) return {};
+    std::string kept(text);
+    if (kept.size() > limit) kept.resize(limit);
+    return kept;
+}
+
+}  // namespace
 
 void LogDebugOutput::Write(const std::wstring& text) { win32::OutputDebugStringW(text.c_str()); }
 
-LogUtf8File::LogUtf8File(const std::wstring& path) {
-    mFile = std::fopen(win32::WideToUtf8(path).c_str(), "wb");
-}
+LogUtf8File::LogUtf8File(const std::wstring& path)
+    : mStream(FromWide(path, ENCODING_UTF8), std::ios::out | std::ios::trunc | std::ios::binary) {}
 
-LogUtf8File::~LogUtf8File() {
-    if (mFile != nullptr) std::fclose(static_cast<FILE*>(mFile));
-}
+LogUtf8File::~LogUtf8File() = default;
 
 void LogUtf8File::Write(const std::wstring& text) {
-    if (mFile == nullptr) return;
-    const std::string bytes = win32::WideToUtf8(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), static_cast<FILE*>(mFile));
-    std::fflush(static_cast<FILE*>(mFile));
+    if (!mStream.good()) return;
+    const std::string bytes = FromWide(text, ENCODING_UTF8);
+    mStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // A failed flush leaves the stream bad, and later messages are lost.
+    mStream.flush();
 }
 
 Log::~Log() {
     for (LogOutput* output : mHtmlOutputs) {
-        output->Write(L"</body></html>");
+        output->Write(kHtmlEnd);
         delete output;
     }
     for (LogOutput* output : mTextOutputs) {
@@ -50,94 +77,90 @@ Log::~Log() {
 }
 
 void Log::AddTextOutput(LogOutput* output) {
+    if (output == nullptr) return;
     output->Write(L"log initialized\n");
     mTextOutputs.push_back(output);
 }
 
 void Log::AddHtmlOutput(LogOutput* output) {
-    output->Write(kPageHead);
+    if (output == nullptr) return;
+    output->Write(kHtmlHead);
     mHtmlOutputs.push_back(output);
 }
 
-LogDecorator::LogDecorator(const std::wstring& className)
-    : mPrefix(L"<div class=\"" + className + L"\">"), mSuffix(L"</div>") {}
+bool Log::DetachOutput(LogOutput* output) {
+    return std::erase(mHtmlOutputs, output) + std::erase(mTextOutputs, output) > 0;
+}
+
+LogDecorator::LogDecorator(const std::wstring& className) : mSuffix(L"</div>") {
+    TextFormat prefix(L"<div class=\"%s\">");
+    prefix % className;
+    mPrefix = prefix.GetText();
+}
 
 LogDecorator LogDecorator::Block() { return LogDecorator(L"block"); }
 
-struct LogMessage::Part {
-    LogOutput* output;
-    bool html;
-    std::wstring format;
-    std::size_t position = 0;
-    std::wstring text;
-    std::wstring prefix;
-    std::wstring suffix;
+LogPart::LogPart(LogOutput* output, bool html, const std::wstring& format, const LogRecord& record)
+    : mRecord(record), mHtml(html) {
+    mRecord.mOutput = output;
+    mFormat.Attach(&mText, format);
+    mFormat.Start();
+}
 
-    // Copies the format up to the next conversion; false when none is left.
-    bool Advance() {
-        while (position < format.size()) {
-            const wchar_t c = format[position];
-            if (c != L'%') {
-                text += c;
-                ++position;
-                continue;
-            }
-            if (position + 1 < format.size() && format[position + 1] == L'%') {
-                text += L'%';
-                position += 2;
-                continue;
-            }
-            return true;
-        }
-        return false;
-    }
-    void Put(const std::wstring& value) {
-        if (!Advance()) return;
-        // Skip the conversion specification up to its letter.
-        ++position;
-        while (position < format.size() && !std::iswalpha(format[position])) ++position;
-        if (position < format.size()) ++position;
-        text += value;
-    }
-};
+void LogPart::Decorate(const LogDecorator& decorator) {
+    mRecord.mPrefix += decorator.mPrefix;
+    mRecord.mSuffix = decorator.mSuffix + mRecord.mSuffix;
+}
+
+void LogPart::Write() {
+    mFormat.Flush();
+    mRecord.mOutput->Write(mRecord.mPrefix + (mHtml ? EscapeHtml(mText) : mText) + mRecord.mSuffix);
+}
 
 LogMessage::LogMessage(Log& log, const wchar_t* format, const char* file, const char* timestamp,
                        const char* function, unsigned line)
-    : LogMessage(log, std::wstring(format), file, timestamp, function, line) {}
+    : LogMessage(log, std::wstring(format != nullptr ? format : L""), file, timestamp, function,
+                 line) {}
 
-LogMessage::LogMessage(Log& log, const std::wstring& format, const char*, const char*, const char*,
-                       unsigned) {
-    for (LogOutput* output : log.mHtmlOutputs) mParts.push_back(new Part{output, true, format, 0, {}, {}, {}});
-    for (LogOutput* output : log.mTextOutputs) mParts.push_back(new Part{output, false, format, 0, {}, {}, {}});
+LogMessage::LogMessage(Log& log, const std::wstring& format, const char* file,
+                       const char* timestamp, const char* function, unsigned line) {
+    LogRecord record;
+    record.mFile = Kept(file, LogRecord::kMaxFile);
+    record.mTimestamp = Kept(timestamp, LogRecord::kMaxTimestamp);
+    record.mFunction = Kept(function, LogRecord::kMaxFunction);
+    record.mLine = line;
+    mParts.reserve(log.mHtmlOutputs.size() + log.mTextOutputs.size());
+    for (LogOutput* output : log.mHtmlOutputs) mParts.push_back(new LogPart(output, true, format, record));
+    for (LogOutput* output : log.mTextOutputs) mParts.push_back(new LogPart(output, false, format, record));
 }
 
 LogMessage::~LogMessage() {
-    for (Part* part : mParts) {
-        while (part->Advance()) part->Put(L"");
-        part->output->Write(part->prefix + part->text + part->suffix);
+    for (LogPart* part : mParts) {
+        part->Write();
         delete part;
     }
 }
 
-LogMessage& LogMessage::operator%(const std::wstring& value) {
-    for (Part* part : mParts) part->Put(value);
+template <class Value>
+LogMessage& LogMessage::Feed(const Value& value) {
+    for (LogPart* part : mParts) part->Format() % value;
     return *this;
 }
-LogMessage& LogMessage::operator%(const wchar_t* value) { return *this % std::wstring(value ? value : L""); }
-LogMessage& LogMessage::operator%(const std::string& value) { return *this % win32::Utf8ToWide(value); }
-LogMessage& LogMessage::operator%(const char* value) { return *this % std::string(value ? value : ""); }
-LogMessage& LogMessage::operator%(std::uint32_t value) { return *this % std::to_wstring(value); }
-LogMessage& LogMessage::operator%(std::int32_t value) { return *this % std::to_wstring(value); }
-LogMessage& LogMessage::operator%(std::int16_t value) { return *this % std::to_wstring(value); }
-LogMessage& LogMessage::operator%(std::uint64_t value) { return *this % std::to_wstring(value); }
-LogMessage& LogMessage::operator%(std::int64_t value) { return *this % std::to_wstring(value); }
-LogMessage& LogMessage::operator%(double value) { return *this % std::to_wstring(value); }
+
+LogMessage& LogMessage::operator%(const std::wstring& value) { return Feed(value); }
+LogMessage& LogMessage::operator%(const wchar_t* value) { return Feed(std::wstring(value != nullptr ? value : L"")); }
+LogMessage& LogMessage::operator%(const std::string& value) { return Feed(ToWide(value, ENCODING_UTF8)); }
+LogMessage& LogMessage::operator%(const char* value) { return *this % std::string(value != nullptr ? value : ""); }
+LogMessage& LogMessage::operator%(std::uint32_t value) { return Feed(value); }
+LogMessage& LogMessage::operator%(std::int32_t value) { return Feed(value); }
+LogMessage& LogMessage::operator%(std::int16_t value) { return Feed(std::int32_t{value}); }
+LogMessage& LogMessage::operator%(std::uint64_t value) { return Feed(value); }
+LogMessage& LogMessage::operator%(std::int64_t value) { return Feed(value); }
+LogMessage& LogMessage::operator%(double value) { return Feed(ToWide(FloatToText(value), ENCODING_UTF8)); }
 
 LogMessage& LogMessage::Decorate(const LogDecorator& decorator) {
-    for (Part* part : mParts) {
-        if (!part->html) continue;
-        part->prefix += decorator.mPrefix;
-        part->suffix = decorator.mSuffix + part->suffix;
+    for (LogPart* part : mParts) {
+        if (part->IsHtml()) part->Decorate(decorator);
     }
     return *this;
 }

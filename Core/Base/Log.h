@@ -3,10 +3,16 @@
 //
 // A statement:   BR_LOG(L"cannot open %s\n") % path;
 //                BR_LOG_ERROR(L"bad size %u in %s\n") % size % name;
+//
+// Each statement is formatted once per output with base::TextFormat and written when it ends.
+// HTML outputs get the message text HTML-escaped inside the tags of its decorators; text
+// outputs get the bare text. No line break is added.
 
 #include "Core/Base/Singletone.h"
+#include "Core/Base/TextFormat.h"
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +30,8 @@ public:
     void Write(const std::wstring& text) override;
 };
 
-// A UTF-8 file, truncated when opened, flushed after every write.
+// A UTF-8 file, truncated when opened, flushed after every write. A file that cannot be
+// opened or written loses its messages silently.
 class LogUtf8File : public LogOutput {
 public:
     explicit LogUtf8File(const std::wstring& path);
@@ -32,12 +39,18 @@ public:
     void Write(const std::wstring& text) override;
 
 private:
-    void* mFile = nullptr;
+    std::ofstream mStream;
 };
 
 class Log {
 public:
+    // The page head every HTML output starts with, and its last line.
+    static const wchar_t kHtmlHead[];
+    static const wchar_t kHtmlEnd[];
+
     Log() = default;
+    // HTML outputs first: each gets "</body></html>"; then each text output gets
+    // "log terminated\n"; every output is deleted.
     virtual ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
@@ -46,7 +59,11 @@ public:
     void AddTextOutput(LogOutput* output);
     // Takes ownership; writes the page head to it at once.
     void AddHtmlOutput(LogOutput* output);
+    // Takes an output back out of the log without writing to it: the caller owns it again.
+    // False when the log does not hold it.
+    bool DetachOutput(LogOutput* output);
 
+    // The outputs in the order they were added; the log owns them.
     std::vector<LogOutput*> mHtmlOutputs;
     std::vector<LogOutput*> mTextOutputs;
 };
@@ -64,6 +81,43 @@ public:
     std::wstring mSuffix;
 };
 
+// Where a statement came from, and the tags around its text. The source location travels
+// with the statement; no output writes it.
+struct LogRecord {
+    static constexpr std::size_t kMaxFile = 255;
+    static constexpr std::size_t kMaxTimestamp = 255;
+    static constexpr std::size_t kMaxFunction = 2047;
+
+    LogOutput* mOutput = nullptr;
+    std::wstring mPrefix;
+    std::wstring mSuffix;
+    std::string mFile;
+    std::string mTimestamp;
+    std::string mFunction;
+    std::uint32_t mLine = 0;
+};
+
+// One output's copy of a statement: its own formatter writing into its own text.
+class LogPart : public NoCopy {
+public:
+    LogPart(LogOutput* output, bool html, const std::wstring& format, const LogRecord& record);
+
+    TextFormat& Format() { return mFormat; }
+    // Wraps the tags of the decorator around the ones already applied.
+    void Decorate(const LogDecorator& decorator);
+    // Copies the rest of the format and writes prefix + text + suffix as one write.
+    void Write();
+
+    bool IsHtml() const { return mHtml; }
+    const LogRecord& GetRecord() const { return mRecord; }
+
+private:
+    TextFormat mFormat;
+    std::wstring mText;
+    LogRecord mRecord;
+    bool mHtml;
+};
+
 // One statement: formatted once per output and written when it ends.
 class LogMessage {
 public:
@@ -75,6 +129,7 @@ public:
     LogMessage(const LogMessage&) = delete;
     LogMessage& operator=(const LogMessage&) = delete;
 
+    // Each feeds one conversion of every part; arguments beyond the conversions are ignored.
     LogMessage& operator%(const std::wstring& value);
     LogMessage& operator%(const wchar_t* value);
     LogMessage& operator%(const std::string& value);  // UTF-8
@@ -84,14 +139,19 @@ public:
     LogMessage& operator%(std::int16_t value);
     LogMessage& operator%(std::uint64_t value);
     LogMessage& operator%(std::int64_t value);
-    LogMessage& operator%(double value);
+    LogMessage& operator%(double value);  // shortest form, "." as the decimal point
 
-    // The first decorator applied is the outermost.
+    // Applies to HTML outputs only; the first decorator applied is the outermost.
     LogMessage& Decorate(const LogDecorator& decorator);
 
+    // HTML parts first, then text parts, each in the order of the outputs.
+    const std::vector<LogPart*>& GetParts() const { return mParts; }
+
 private:
-    struct Part;
-    std::vector<Part*> mParts;
+    template <class Value>
+    LogMessage& Feed(const Value& value);
+
+    std::vector<LogPart*> mParts;
 };
 
 }  // namespace base

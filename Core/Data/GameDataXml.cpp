@@ -1,9 +1,11 @@
 #include "Core/Data/GameDataXml.h"
 
 #include "Core/Base/Encoding.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/NumberText.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/XmlRead.h"
+#include "Core/File/FileManager.h"
 
 #include <memory>
 
@@ -43,6 +45,30 @@ GameDataXml::GameDataXml() : mDocument(true) {}
 
 BRResultEnum GameDataXml::ParseText(const char* text, std::size_t length, const std::wstring& sourceName) {
     return ParseXml(mDocument, text, length, sourceName);
+}
+
+BRResultEnum GameDataXml::Load(const std::wstring& path) {
+    bool found = false;
+    const BRResultEnum result = LoadXml(mDocument, path, &found);
+    if (!found) BR_LOG_ERROR(L"cannot find %s\n") % path;
+    return result;
+}
+
+BRResultEnum LoadGameData(const std::wstring& name, GameData** document) {
+    *document = nullptr;
+    const std::wstring path = L"data/" + name + L".xml";
+    if (!file::FileManager::Instance().FileExists(path)) {
+        BR_LOG_ERROR(L"cannot find %s\n") % path;
+        return BR_FAIL;
+    }
+    auto* loaded = new GameDataXml;
+    const BRResultEnum result = loaded->Load(path);
+    if (result != BR_OK) {
+        delete loaded;
+        return result;
+    }
+    *document = loaded;
+    return BR_OK;
 }
 
 BRResultEnum GameDataXml::Parse(base::Stream& stream, const std::wstring& sourceName) {

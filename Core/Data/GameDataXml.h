@@ -24,6 +24,9 @@ public:
     BRResultEnum GetSheet(std::uint32_t index, GameDataSheet** sheet) override;
     BRResultEnum FindSheet(const std::wstring& id, GameDataSheet** sheet) override;
 
+    // Reads the file at path through the file manager and parses it; 1 for a path the file
+    // manager does not know.
+    BRResultEnum Load(const std::wstring& path);
     // Reads the whole stream and parses it; sourceName names it in the log when it cannot be
     // read whole or is not well-formed (the document is then empty).
     BRResultEnum Parse(base::Stream& stream, const std::wstring& sourceName = L"XML stream");
@@ -86,5 +89,9 @@ private:
     template <class T, class Convert>
     BRResultEnum Read(const std::wstring& name, T& target, Convert convert) const;
 };
+
+// Loads "data/" + name + ".xml". A missing file gives 1 and null; any other failure gives its
+// result and hands out no document. On success the caller owns the document.
+BRResultEnum LoadGameData(const std::wstring& name, GameData** document);
 
 }  // namespace data

@@ -1,8 +1,9 @@
 #include "Core/Data/Lang.h"
 
+#include "Core/Base/Encoding.h"
 #include "Core/Base/Log.h"
 #include "Core/Data/XmlRead.h"
-#include "Core/Base/Encoding.h"
+#include "Core/File/FileManager.h"
 
 namespace lang {
 
@@ -25,7 +26,7 @@ std::wstring ExpandNewlines(const std::wstring& text) {
     return result;
 }
 
-// The entry's text: its first text child, so that a comment before the text is no text.
+// The entry's text: its first text child; a comment standing before the text is skipped.
 std::wstring EntryText(const tinyxml2::XMLElement& entry) {
     for (const tinyxml2::XMLNode* node = entry.FirstChild(); node != nullptr; node = node->NextSibling()) {
         if (node->ToText() != nullptr) return base::ToWide(node->Value(), base::ENCODING_UTF8);
@@ -42,16 +43,37 @@ Lang::~Lang() {
     if (sInstance == this) SetInstance(nullptr);
 }
 
-std::vector<base::SingletoneBase*> Lang::GetDependencies() { return {}; }
+std::vector<base::SingletoneBase*> Lang::GetDependencies() {
+    // Peek: sorting at exit must not create the file manager when nothing used it.
+    if (file::FileManager* manager = file::FileManager::Peek()) return {manager};
+    return {};
+}
 
 void Lang::Reset() {
     UnLoad();
     mDocument = new tinyxml2::XMLDocument(true);
 }
 
+void Lang::Load(const std::wstring& path) {
+    Reset();
+    bool found = false;
+    const BRResultEnum result = data::LoadXml(*mDocument, path, &found);
+    if (!found) {
+        // Not an error for the game, which then shows the missing text everywhere.
+        BR_LOG(L"language table %s not found\n") % path;
+        mRoot = mDocument->NewElement(kRootName);
+        mDocument->InsertEndChild(mRoot);
+        return;
+    }
+    if (result == BR_OK) FindRoot(path);
+}
+
 void Lang::LoadText(const char* text, std::size_t length, const std::wstring& sourceName) {
     Reset();
-    if (data::ParseXml(*mDocument, text, length, sourceName) != BR_OK) return;
+    if (data::ParseXml(*mDocument, text, length, sourceName) == BR_OK) FindRoot(sourceName);
+}
+
+void Lang::FindRoot(const std::wstring& sourceName) {
     mRoot = mDocument->FirstChildElement(kRootName);
     if (mRoot == nullptr) BR_LOG_ERROR(L"no \"Lang\" element in %s\n") % sourceName;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lang {
 
@@ -23,6 +24,10 @@ public:
     // Destroyed before the file manager that it reads through.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
+    // Replaces the table with the document at path, read through the file manager. A missing
+    // file gives an empty table; a document that cannot be read, is not well-formed or has no
+    // "Lang" root gives a table without root. Either way every lookup yields the missing text.
+    void Load(const std::wstring& path);
     // Replaces the table with length bytes of XML text; sourceName names it in the log.
     void LoadText(const char* text, std::size_t length, const std::wstring& sourceName);
     void UnLoad();
@@ -39,6 +44,8 @@ public:
 private:
     // Unloads, then starts a new empty document.
     void Reset();
+    // Takes the parsed document's "Lang" element as the root.
+    void FindRoot(const std::wstring& sourceName);
 };
 
 // Lang::GetString on the table, created when needed.

@@ -1,7 +1,10 @@
 #include "Core/Data/XmlRead.h"
 
 #include "Core/Base/Log.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/FileManager.h"
 
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -25,6 +28,18 @@ BRResultEnum ParseXml(tinyxml2::XMLDocument& document, base::Stream& stream, con
         return BR_FAIL;
     }
     return ParseXml(document, text.data(), size, sourceName);
+}
+
+BRResultEnum LoadXml(tinyxml2::XMLDocument& document, const std::wstring& path, bool* found) {
+    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance().GetFileInfo(path));
+    if (found != nullptr) *found = info != nullptr;
+    if (info == nullptr) return BR_FAIL;
+    std::unique_ptr<base::Stream> stream(info->Open());
+    if (stream == nullptr) {
+        BR_LOG_ERROR(L"cannot open %s\n") % path;
+        return BR_FAIL;
+    }
+    return ParseXml(document, *stream, path);
 }
 
 }  // namespace data

@@ -4,7 +4,6 @@
 #include "Core/Base/FrameStream.h"
 #include "Core/Base/Log.h"
 
-#include <memory>
 #include <set>
 
 namespace file {
@@ -37,9 +36,9 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& archivePath,
 base::Stream* Archiver::OpenFile(const std::wstring& name) {
     const auto found = mDirectory.mEntries.find(name);
     if (found == mDirectory.mEntries.end()) return nullptr;
-    auto stream = std::make_unique<base::FileStream>();
-    if (stream->GetFile().Open(mArchivePath, 0, 2) != BR_OK) return nullptr;
-    return new base::FrameStream(stream.release(), true, found->second.mOffset, found->second.mSize);
+    base::FileStream* stream = base::FileStream::OpenForReading(mArchivePath);
+    if (stream == nullptr) return nullptr;
+    return new base::FrameStream(stream, true, found->second.mOffset, found->second.mSize);
 }
 
 std::wstring Archiver::GetRootPath() {

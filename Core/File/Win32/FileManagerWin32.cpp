@@ -35,12 +35,7 @@ int EntryKind(const std::wstring& path) {
 }  // namespace
 
 base::Stream* FileManagerWin32::OpenFile(const std::wstring& path) {
-    auto* stream = new base::FileStream;
-    if (stream->GetFile().Open(path, 0, 2) != BR_OK) {
-        delete stream;
-        return nullptr;
-    }
-    return stream;
+    return base::FileStream::OpenForReading(path);
 }
 
 BRResultEnum FileManagerWin32::DoListFiles(const std::wstring& prefix, const std::wstring& folder,
