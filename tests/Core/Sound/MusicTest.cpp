@@ -123,6 +123,28 @@ TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
     EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
 }
 
+TEST_F(SoundTest, TrackThatEndsDuringItsFadeStartsTheRequestedOneOnce) {
+    StartSound(false);
+    Put("data/music/short.wav", LevelWav(0.2f, 0.3));
+    Put("data/music/wanted.wav", LevelWav(0.2f, 5.0));
+    // Without a playlist the end of the slide makes the switch, with one the end of the track.
+    for (const bool playlist : {false, true}) {
+        SCOPED_TRACE(playlist);
+        mSystem->PlayMusic("");
+        mSystem->mPlaylist.clear();
+        if (playlist) mSystem->mPlaylist = {"data/music/short.wav"};
+        mSystem->PlayMusic("data/music/short.wav");
+        RunFor(0.1);
+        mSystem->PlayMusic("data/music/wanted.wav");
+        ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/wanted.wav"; }));
+        const bass::HSTREAM wanted = mSystem->mMusicStream;
+        RunFor(1.2);  // past the end of the old stream's slide
+        EXPECT_EQ(mSystem->mMusicStream, wanted);
+        EXPECT_EQ(mSystem->mCurrentMusic, "data/music/wanted.wav");
+        EXPECT_EQ(bass::BASS_ChannelIsActive(wanted), bass::BASS_ACTIVE_PLAYING);
+    }
+}
+
 TEST_F(SoundTest, NextTrackStepWaitsForTheMainThread) {
     StartSound(false);
     Put("data/music/a.wav", LevelWav(0.2f, 0.1));

@@ -99,6 +99,7 @@ inline std::string LevelWav(float level, double seconds) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        bass::fixture::UseDummyDriverUnlessSet();
         mPrevious = std::filesystem::current_path();
         mScratch.emplace();
         std::filesystem::current_path(mScratch->Root());
@@ -123,8 +124,9 @@ protected:
         if (measured)
             mOutput = std::make_unique<bass::fixture::DiskOutput>(
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(bass::BASS_Init(-1, 44100, 0, nullptr, nullptr), bass::TRUE);
-        StartSilent();
+        const bool opened = bass::BASS_Init(-1, 44100, 0, nullptr, nullptr) == bass::TRUE;
+        StartSilent();  // the test's failures stay failures, not crashes
+        ASSERT_TRUE(opened) << "no audio device";
     }
     // The sound system as it is without a device.
     void StartSilent() {

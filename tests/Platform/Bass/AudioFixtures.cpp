@@ -163,6 +163,8 @@ std::vector<std::uint8_t> MakeOgg(const std::vector<float>& samples, int channel
     return out;
 }
 
+void UseDummyDriverUnlessSet() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+
 DiskOutput::DiskOutput(const std::string& name)
     : mPath("/tmp/gv_bass_" + name + "_" + std::to_string(::getpid()) + ".raw") {
     std::remove(mPath.c_str());

@@ -25,6 +25,9 @@ std::vector<std::uint8_t> MakeWav(const std::vector<float>& samples, const WavFo
 // An OGG Vorbis file of the samples.
 std::vector<std::uint8_t> MakeOgg(const std::vector<float>& samples, int channels, int rate);
 
+// SDL's dummy driver unless the environment names one (the test scripts choose it too).
+void UseDummyDriverUnlessSet();
+
 // Routes audio into a file of raw float stereo frames for the life of the object.
 class DiskOutput {
 public:

@@ -113,6 +113,7 @@ struct SyncLog {
 
 class MixerTest : public ::testing::Test {
 protected:
+    void SetUp() override { fixture::UseDummyDriverUnlessSet(); }
     void TearDown() override { test::Shutdown(); }
 
     // Opens the device with the disk driver writing to a file of this test.
