@@ -3,6 +3,8 @@
 #include "Core/File/Archiver.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/PsdFile.h"
+#include "Core/File/PsdFolder.h"
 
 namespace file {
 
@@ -59,6 +61,21 @@ BRResultEnum FileContainer::ListFolders(const std::wstring& folder, std::vector<
                                         bool relative) {
     const std::wstring normalised = NormalizeFolderPath(folder);
     return ListFoldersBelow(normalised, normalised, list, relative);
+}
+
+ImageContainer* FileContainer::OpenImageContainer(const std::wstring& path) {
+    std::wstring rest;
+    if (Archiver* archive = ResolveArchive(path, rest)) return archive->OpenImageContainer(rest);
+    if (DoFolderExists(path)) return new PsdFolder(path, this);
+    // Photoshop documents are read from disk by path, so only loose storage offers them, and
+    // only for a file that really is named ".psd".
+    if (mIsArchive) return nullptr;
+    const wchar_t* candidates[] = {L".psd", L""};
+    std::uint32_t index = 0;
+    if (!DoFileExists(path, candidates, 2, &index)) return nullptr;
+    const std::wstring document = path + candidates[index];
+    if (GetExtension(document) != L".psd") return nullptr;
+    return new PsdFile(document, this);
 }
 
 // The archive that serves a folder may itself pass it on; the prefix stays the caller's.

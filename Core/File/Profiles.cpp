@@ -1,12 +1,12 @@
 #include "Core/File/Profiles.h"
 
+#include "Core/Base/Encoding.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/Win32/FileHandleWin32.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Platform/Win32/File.h"
-#include "Platform/Win32/Process.h"
 
 #include <tinyxml2.h>
 
@@ -30,7 +30,7 @@ std::wstring UserPath(const wchar_t* name) {
 
 std::wstring NameOf(const tinyxml2::XMLElement* profile) {
     const char* name = profile->Attribute("name");
-    return name == nullptr ? std::wstring() : win32::Utf8ToWide(name);
+    return name == nullptr ? std::wstring() : base::ToWide(name, base::ENCODING_UTF8);
 }
 
 // Writes bytes to a new file and forces them to disk; BR_FAIL with the reason otherwise.
@@ -67,7 +67,8 @@ Profiles::~Profiles() {
 }
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies() {
-    return {&UserDataFileContainer::Instance()};
+    // The last save at exit may have to report a failure.
+    return {&UserDataFileContainer::Instance(), &base::MainLog::Instance()};
 }
 
 Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& problem) {
@@ -88,7 +89,7 @@ Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& pr
         return Parsed::kDamaged;
     }
     if (mDocument->Parse(buffer.data(), size) != tinyxml2::XML_SUCCESS) {
-        problem = L"is not XML (" + win32::Utf8ToWide(mDocument->ErrorStr()) + L")";
+        problem = L"is not XML (" + base::ToWide(mDocument->ErrorStr(), base::ENCODING_UTF8) + L")";
         return Parsed::kDamaged;
     }
     mRootElement = mDocument->FirstChildElement("Profiles");
@@ -141,7 +142,7 @@ BRResultEnum Profiles::Load() {
         }
     }
     const char* current = mRootElement->Attribute("currentProfile");
-    SetCurrentProfile(current != nullptr ? win32::Utf8ToWide(current) : std::wstring(kDefaultName));
+    SetCurrentProfile(current != nullptr ? base::ToWide(current, base::ENCODING_UTF8) : std::wstring(kDefaultName));
     return result;
 }
 
@@ -162,7 +163,7 @@ void Profiles::SetCurrentProfile(const std::wstring& name) {
     if (mCurrentProfile == nullptr) {
         mCurrentProfile = mDocument->NewElement("Profile");
         mRootElement->InsertEndChild(mCurrentProfile);
-        mCurrentProfile->SetAttribute("name", win32::WideToUtf8(name).c_str());
+        mCurrentProfile->SetAttribute("name", base::FromWide(name, base::ENCODING_UTF8).c_str());
     }
     mRootElement->SetAttribute("currentProfile", mCurrentProfile->Attribute("name"));
 }

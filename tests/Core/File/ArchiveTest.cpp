@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+// A reader that trusted a length field would ask for gigabytes; under the sanitizers such an
+// allocation ends the test at once instead of zero-filling 4 GiB.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
+
 namespace {
 
 using Strings = std::vector<std::wstring>;
@@ -29,28 +33,6 @@ Bytes HeaderBytes(const file::ArchiveHeader& header) {
     base::MemoryStream stream;
     EXPECT_EQ(header.Write(stream), BR_OK);
     return StreamBytes(stream);
-}
-
-// Packs every file below folder the way the pack tool does: sizes, offsets after the header in
-// name order, the header, then the contents in the same order.
-void PackFolder(const std::wstring& folder, const std::wstring& archivePath) {
-    file::FileManager& manager = file::FileManager::Instance();
-    Strings names;
-    manager.ListFiles(folder, true, names, true);
-    file::ArchiveHeader header;
-    for (const std::wstring& name : names) {
-        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
-        ASSERT_NE(stream, nullptr);
-        header.mEntries[name].mSize = stream->GetSize();
-    }
-    header.AssignOffsets();
-    base::FileStream out;
-    ASSERT_EQ(out.GetFile().Open(archivePath, 1, 0), BR_OK);
-    ASSERT_EQ(header.Write(out), BR_OK);
-    for (const auto& [name, entry] : header.mEntries) {
-        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
-        out.CopyFrom(*stream, 0xFFFFFFFFu);
-    }
 }
 
 TEST(ArchiveFormat, EmptyArchiveIsFourteenBytes) {
@@ -117,7 +99,7 @@ TEST_F(PackArchive, PackedFolderReadsBackByteForByteThroughTheFileManager) {
         {"sound/Jos\xc3\xa9.ogg", "OggS"},
     };
     for (const auto& [name, bytes] : files) Put("source/" + name, bytes);
-    PackFolder(L"source", L"data.dat");
+    gvtest::PackFolder(L"source", L"data.dat");
 
     Manager().mMounts[L"data/"] = L"data.dat";
     for (const auto& [name, bytes] : files) {
@@ -153,7 +135,7 @@ TEST_F(PackArchive, ArchiveQueries) {
     for (const char* name : {"gui/main/x.png", "gui/main/layers.xml", "gui/a.png", "gui/main/deep/y",
                              "gui.b/z", "top"})
         Put(std::string("source/") + name, name);
-    PackFolder(L"source", L"data.dat");
+    gvtest::PackFolder(L"source", L"data.dat");
     Manager().mMounts[L"data/"] = L"data.dat";
     const wchar_t* candidates[] = {L"", L".png"};
     std::uint32_t index = 9;
@@ -191,9 +173,9 @@ TEST_F(PackArchive, ArchiveQueries) {
 
 TEST_F(PackArchive, MountResolution) {
     Put("a/lang.xml", "archived");
-    PackFolder(L"a", L"data.dat");
+    gvtest::PackFolder(L"a", L"data.dat");
     Put("g/x", "gui archive");
-    PackFolder(L"g", L"gui.dat");
+    gvtest::PackFolder(L"g", L"gui.dat");
     Put("data/lang.xml", "loose");
     Put("data/gui/x", "loose x");
     Put("Data/lang.xml", "other case");
@@ -213,7 +195,7 @@ TEST_F(PackArchive, MountResolution) {
     Remove("data.dat");
     EXPECT_EQ(file::ReadTextFile(L"data/lang.xml", nullptr), "loose");
     EXPECT_EQ(file::ReadTextFile(L"data/gui/x", nullptr), "gui archive");
-    PackFolder(L"a", L"data.dat");
+    gvtest::PackFolder(L"a", L"data.dat");
     EXPECT_EQ(file::ReadTextFile(L"data/lang.xml", nullptr), "archived");
     EXPECT_EQ(Manager().mArchives.size(), 2u);
 }

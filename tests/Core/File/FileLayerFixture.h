@@ -2,6 +2,7 @@
 // A scratch folder as the working directory, an empty mount table and no cached archives, and
 // the log's text captured, for tests of the file layer.
 
+#include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
@@ -9,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gvtest {
 
@@ -31,6 +32,28 @@ inline void ForgetArchives(file::FileContainer& container) {
     container.mArchives.clear();
 }
 
+// Packs every file below folder the way the pack tool does: sizes, offsets after the header in
+// name order, the header, then the contents in the same order.
+inline void PackFolder(const std::wstring& folder, const std::wstring& archivePath) {
+    file::FileManager& manager = file::FileManager::Instance();
+    std::vector<std::wstring> names;
+    manager.ListFiles(folder, true, names, true);
+    file::ArchiveHeader header;
+    for (const std::wstring& name : names) {
+        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
+        ASSERT_NE(stream, nullptr);
+        header.mEntries[name].mSize = stream->GetSize();
+    }
+    header.AssignOffsets();
+    base::FileStream out;
+    ASSERT_EQ(out.GetFile().Open(archivePath, 1, 0), BR_OK);
+    ASSERT_EQ(header.Write(out), BR_OK);
+    for (const auto& [name, entry] : header.mEntries) {
+        std::unique_ptr<base::Stream> stream(manager.OpenFile(file::NormalizeFolderPath(folder) + name));
+        out.CopyFrom(*stream, 0xFFFFFFFFu);
+    }
+}
+
 class FileLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,8 +66,7 @@ protected:
         mLog.clear();
     }
     void TearDown() override {
-        auto& outputs = base::MainLog::Instance().mTextOutputs;
-        outputs.erase(std::remove(outputs.begin(), outputs.end(), mCapture), outputs.end());
+        base::MainLog::Instance().DetachOutput(mCapture);
         delete mCapture;
         Manager().mMounts.clear();
         ForgetArchives(Manager());
