@@ -8,8 +8,8 @@ namespace {
 
 enum CharClass { kInvalid = 0, kFlag = 1, kDigit = 2, kLength = 4, kConversion = 5 };
 
-// What one specification has read so far; width, precision and the alternate flag reach
-// the specification only when its conversion letter arrives.
+// What one directive has read so far; width, precision and the alternate flag reach
+// the directive only when its conversion letter arrives.
 struct ParseState {
     bool digitSeen = false;
     bool dotSeen = false;
@@ -18,7 +18,7 @@ struct ParseState {
     std::uint8_t alternate = 0;
 };
 
-// Examines one specification character (code 1 to 127) and records its effect.
+// Examines one directive character (code 1 to 127) and records its effect.
 template <class Spec>
 CharClass Classify(std::uint32_t c, Spec& spec, ParseState& state) {
     switch (c) {
@@ -114,7 +114,7 @@ bool BasicTextFormat<Char>::ParseNext() {
                 (code >= 1 && code <= 127) ? Classify(code, mSpecification, state) : kInvalid;
             ++mPosition;
             if (charClass == kInvalid || charClass < lastClass) {
-                // A broken specification leaves only the offending character.
+                // A broken directive leaves only the offending character.
                 mOutput->push_back(s);
                 break;
             }

@@ -6,7 +6,7 @@
 //     const std::wstring& name = format.GetText();   // "LevelSelectLevel7"
 //
 // The argument's type decides how it is written (number or text); the conversion letter only
-// ends the specification and picks the base: "x"/"X" hexadecimal, "o" octal, "b" binary,
+// ends the directive and picks the base: "x"/"X" hexadecimal, "o" octal, "b" binary,
 // anything else decimal. Flags: "-" left, "=" centre, "0" zero fill, "+", space, "#" prefix.
 // Padding is always spaces (or zeros with "0"); the precision is parsed but never used.
 
@@ -22,7 +22,7 @@ class BasicTextFormat : public NoCopy {
 public:
     using String = std::basic_string<Char>;
 
-    // One conversion specification, cleared before each one is parsed.
+    // One conversion directive, cleared before each one is parsed.
     struct Specification {
         std::uint32_t width = 0;
         std::uint32_t precision = 0;

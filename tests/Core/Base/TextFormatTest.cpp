@@ -96,7 +96,7 @@ const Case kCases[] = {
     {"%04s", {std::string("ab")}, "  ab"},  // no zero fill for text
     {"%.1s", {std::string("abc")}, "abc"},   // precision never cuts
     {"%1s", {std::string("abc")}, "abc"},
-    // Length modifiers and every other conversion letter end a specification.
+    // Length modifiers and every other conversion letter end a directive.
     {"%ld %hu %Lx", {1, 2, std::uint32_t{255}}, "1 2 ff"},
     {"%c%i%n%p%e%E%f%g%G", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "123456789"},
     {"%5.2d", {42}, "   42"},
@@ -107,7 +107,7 @@ const Case kCases[] = {
     {"no conversion", {1}, "no conversion"},
     {"", {}, ""},
     {"%d", {}, ""},
-    // Broken specifications leave only the offending character.
+    // Broken directives leave only the offending character.
     {"100%%", {}, "100%"},
     {"%y", {}, "y"},
     {"50%", {}, "50%"},
@@ -116,9 +116,9 @@ const Case kCases[] = {
     {"%1.2.3d", {}, ".3d"},
     {"%l5d", {}, "5d"},
     {"%*d", {}, "*d"},
-    {"%5", {}, "5"},      // a format ending inside a specification keeps its last character
+    {"%5", {}, "5"},      // a format ending inside a directive keeps its last character
     {"a%-", {}, "a-"},
-    {"%-y%5d", {42}, "y   42"},  // each specification starts cleared
+    {"%-y%5d", {42}, "y   42"},  // each directive starts cleared
 };
 
 TEST(TextFormat, CaseTableWideAndNarrow) {
@@ -132,7 +132,7 @@ TEST(TextFormat, WideTextIsNeverCutToTwoBytes) {
     base::TextFormat format(L"[%=5s]");
     format % std::wstring(L"\U0001F600\u00E9");
     EXPECT_EQ(format.GetText(), L"[ \U0001F600\u00E9  ]");
-    // Characters above 127 in a specification break it, and are kept.
+    // Characters above 127 in a directive break it, and are kept.
     base::TextFormat broken(L"%\u00E9%d");
     broken % 1;
     EXPECT_EQ(broken.GetText(), L"\u00E91");
