@@ -3,7 +3,8 @@
 
 #include "Platform/D3D9/TestHooks.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstring>
 
 namespace d3d9test {
 namespace {
@@ -279,6 +280,200 @@ TEST_F(DrawTest, ATexelMapsOneToOneOntoItsPixelWithTheHalfPixelOffset) {
     EXPECT_EQ(Hex(pixels[21 * kWidth + 11]), "FF123456");
     ExpectBlackOutside(pixels, 10, 20, 2, 2);
     texture->Release();
+}
+
+struct PrimitiveCase {
+    const char* name;
+    D3DPRIMITIVETYPE type;
+    int indexSize;  // 0: not indexed
+    std::vector<int> corners;  // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left of the cell
+    UINT primitives;
+};
+
+TEST_F(DrawTest, PrimitiveTableHonoursStartVertexStartIndexAndIndexSize) {
+    const PrimitiveCase cases[] = {
+        {"list", D3DPT_TRIANGLELIST, 0, {0, 1, 2, 0, 2, 3}, 2},
+        {"strip", D3DPT_TRIANGLESTRIP, 0, {0, 1, 3, 2}, 2},
+        {"fan", D3DPT_TRIANGLEFAN, 0, {0, 1, 2, 3}, 2},
+        {"indexed list 16", D3DPT_TRIANGLELIST, 2, {0, 1, 2, 0, 2, 3}, 2},
+        {"indexed list 32", D3DPT_TRIANGLELIST, 4, {0, 1, 2, 0, 2, 3}, 2},
+        {"indexed strip 16", D3DPT_TRIANGLESTRIP, 2, {0, 1, 3, 2}, 2},
+        {"indexed fan 32", D3DPT_TRIANGLEFAN, 4, {0, 1, 2, 3}, 2},
+    };
+    UsePair(mGeom);
+    constexpr UINT kJunk = 3;
+    for (const PrimitiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        const float l = 20 - 0.5f;
+        const float t = 10 - 0.5f;
+        const VertexGeom corners[4] = {{l, t, 0, 0xFF00FF00}, {l + 4, t, 0, 0xFF00FF00}, {l + 4, t + 4, 0, 0xFF00FF00},
+                                       {l, t + 4, 0, 0xFF00FF00}};
+        // Leading vertices cover the whole target: drawing them shows a start that was ignored.
+        std::vector<VertexGeom> vertices = {{-1, -1, 0, 0xFFFF0000}, {99, -1, 0, 0xFFFF0000}, {-1, 99, 0, 0xFFFF0000}};
+        std::vector<std::uint32_t> indices = {0, 1, 2};  // likewise before the start index
+        if (c.indexSize == 0) {
+            for (int corner : c.corners) vertices.push_back(corners[corner]);
+        } else {
+            for (const VertexGeom& v : corners) vertices.push_back(v);
+            for (int corner : c.corners) indices.push_back(kJunk + UINT(corner));
+        }
+        IDirect3DVertexBuffer9* vb =
+            BindVertices(vertices.data(), UINT(vertices.size() * sizeof(VertexGeom)), sizeof(VertexGeom), kFvfGeom);
+        IDirect3DIndexBuffer9* ib = nullptr;
+        if (c.indexSize == 0) {
+            ASSERT_EQ(mDevice->DrawPrimitive(c.type, kJunk, c.primitives), D3D_OK);
+        } else {
+            const UINT bytes = UINT(indices.size()) * c.indexSize;
+            ASSERT_EQ(mDevice->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, c.indexSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32,
+                                                 D3DPOOL_MANAGED, &ib, nullptr),
+                      D3D_OK);
+            void* memory = nullptr;
+            ASSERT_EQ(ib->Lock(0, 0, &memory, 0), D3D_OK);
+            for (std::size_t i = 0; i < indices.size(); ++i) {
+                if (c.indexSize == 2) static_cast<std::uint16_t*>(memory)[i] = std::uint16_t(indices[i]);
+                else static_cast<std::uint32_t*>(memory)[i] = indices[i];
+            }
+            ASSERT_EQ(ib->Unlock(), D3D_OK);
+            ASSERT_EQ(mDevice->SetIndices(ib), D3D_OK);
+            ASSERT_EQ(mDevice->DrawIndexedPrimitive(c.type, 0, kJunk, 4, 3, c.primitives), D3D_OK);
+        }
+        const auto pixels = Pixels();
+        for (int y = 10; y < 14; ++y) {
+            for (int x = 20; x < 24; ++x) EXPECT_EQ(Hex(pixels[std::size_t(y) * kWidth + x]), "FF00FF00") << x << "," << y;
+        }
+        ExpectBlackOutside(pixels, 20, 10, 4, 4);
+        mDevice->SetIndices(nullptr);
+        if (ib) ib->Release();
+        vb->Release();
+    }
+}
+
+TEST_F(DrawTest, LinesAndPointsCoverTheirPixels) {
+    UsePair(mGeom);
+    // Vertices on D3D pixel centres: a horizontal line on row 30 and a point at (40, 20).
+    const VertexGeom vertices[3] = {{2, 30, 0, 0xFFFFFFFF}, {14, 30, 0, 0xFFFFFFFF}, {40, 20, 0, 0xFFFFFFFF}};
+    IDirect3DVertexBuffer9* vb = BindVertices(vertices, sizeof vertices, sizeof(VertexGeom), kFvfGeom);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_LINELIST, 0, 1), D3D_OK);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_POINTLIST, 2, 1), D3D_OK);
+    const auto pixels = Pixels();
+    // Line ends rasterise slightly differently from D3D's rule; the inside must match.
+    for (int x = 4; x < 12; ++x) EXPECT_EQ(Hex(pixels[30 * kWidth + x]), "FFFFFFFF") << x;
+    EXPECT_EQ(Hex(pixels[29 * kWidth + 8]), "FF000000");
+    EXPECT_EQ(Hex(pixels[31 * kWidth + 8]), "FF000000");
+    EXPECT_EQ(Hex(pixels[20 * kWidth + 40]), "FFFFFFFF");
+    EXPECT_EQ(Hex(pixels[20 * kWidth + 41]), "FF000000");
+    EXPECT_EQ(Hex(pixels[21 * kWidth + 40]), "FF000000");
+    vb->Release();
+}
+
+TEST_F(DrawTest, DrawsOutsideTheirBuffersAreInvalidCalls) {
+    UsePair(mGeom);
+    const VertexGeom vertices[6] = {};
+    IDirect3DVertexBuffer9* vb = BindVertices(vertices, sizeof vertices, sizeof(VertexGeom), kFvfGeom);
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(mDevice->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+    void* memory = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, &memory, 0), D3D_OK);
+    const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 6};  // the last one names no vertex
+    std::memcpy(memory, indices, sizeof indices);
+    ASSERT_EQ(ib->Unlock(), D3D_OK);
+
+    EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 1), D3DERR_INVALIDCALL)
+        << "no index buffer bound";
+    ASSERT_EQ(mDevice->SetIndices(ib), D3D_OK);
+    struct Case {
+        const char* name;
+        bool indexed;
+        D3DPRIMITIVETYPE type;
+        UINT start;
+        UINT count;
+        HRESULT expect;
+    };
+    const Case cases[] = {
+        {"whole buffer", false, D3DPT_TRIANGLELIST, 0, 2, D3D_OK},
+        {"one vertex past the end", false, D3DPT_TRIANGLELIST, 1, 2, D3DERR_INVALIDCALL},
+        {"strip past the end", false, D3DPT_TRIANGLESTRIP, 2, 3, D3DERR_INVALIDCALL},
+        {"unknown type", false, static_cast<D3DPRIMITIVETYPE>(7), 0, 1, D3DERR_INVALIDCALL},
+        {"too many primitives", false, D3DPT_POINTLIST, 0, 0x100000, D3DERR_INVALIDCALL},
+        {"underflowed primitive count", false, D3DPT_TRIANGLESTRIP, 0, 0xFFFFFFFFu, D3DERR_INVALIDCALL},
+        {"no primitives", false, D3DPT_TRIANGLELIST, 0, 0, D3D_OK},
+        {"indices in range", true, D3DPT_TRIANGLELIST, 0, 1, D3D_OK},
+        {"index naming no vertex", true, D3DPT_TRIANGLELIST, 3, 1, D3DERR_INVALIDCALL},
+        {"indices past the end", true, D3DPT_TRIANGLELIST, 4, 1, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HRESULT result = c.indexed ? mDevice->DrawIndexedPrimitive(c.type, 0, 0, 6, c.start, c.count)
+                                         : mDevice->DrawPrimitive(c.type, c.start, c.count);
+        EXPECT_EQ(result, c.expect);
+    }
+    // A locked buffer cannot be drawn from.
+    ASSERT_EQ(vb->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vb->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3DERR_INVALIDCALL);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
+    mDevice->SetIndices(nullptr);
+    ib->Release();
+    vb->Release();
+}
+
+TEST_F(DrawTest, TintShaderBlendsTextureTowardsVertexColourBySpecularGreen) {
+    ShaderPair tint;
+    ASSERT_TRUE(MakeShaders(kVertexShaderTexturedTintText, kPixelShaderTexturedTintText, tint));
+    IDirect3DTexture9* texture = MakeTexture(1, 1, {0x800000FF});
+    // Proj is set through the other pair's table only: constants are device registers.
+    UsePair(mTextured);
+    ASSERT_EQ(mDevice->SetVertexShader(tint.vs), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShader(tint.ps), D3D_OK);
+    mDevice->SetTexture(0, texture);
+    struct Case {
+        std::uint32_t green;
+        std::uint32_t expect;
+    };
+    for (const Case& c : {Case{0, 0x400000FF}, Case{255, 0x40FF0000}, Case{128, 0x4080007F}}) {
+        SCOPED_TRACE(c.green);
+        // Weight in green, its complement in blue; vertex colour red with alpha 0.5.
+        const std::uint32_t specular = (c.green << 8) | (255 - c.green);
+        const std::uint32_t red = 0x80FF0000;
+        const float l = 4.5f, t = 4.5f, r = 6.5f, b = 6.5f;
+        const Vertex2D quad[4] = {{l, t, 0, 1, red, specular, 0, 0}, {r, t, 0, 1, red, specular, 1, 0},
+                                  {r, b, 0, 1, red, specular, 1, 1}, {l, b, 0, 1, red, specular, 0, 1}};
+        IDirect3DVertexBuffer9* vb = BindVertices(quad, sizeof quad, sizeof(Vertex2D), kFvf2D);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+        const std::uint32_t got = Pixel(5, 5);
+        for (int shift : {24, 16, 8, 0}) EXPECT_NEAR(Channel(got, shift), Channel(c.expect, shift), 1) << Hex(got);
+        vb->Release();
+    }
+    mDevice->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(DrawTest, ConstantTableWritesMatrixColumnsVectorsAndFloatsIntoRegisters) {
+    d3dx::ID3DXConstantTable* table = mGeom.vsTable;
+    const d3dx::D3DXHANDLE proj = table->GetConstantByName(nullptr, "Proj");
+    d3dx::D3DXMATRIX m{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) m.m[r][c] = float(10 * r + c);
+    }
+    ASSERT_EQ(table->SetMatrix(mDevice, proj, &m), D3D_OK);
+    float registers[16];
+    ASSERT_EQ(mDevice->GetVertexShaderConstantF(0, registers, 4), D3D_OK);
+    for (int reg = 0; reg < 4; ++reg) {
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(registers[4 * reg + k], m.m[k][reg]) << "c" << reg << "[" << k << "]";
+    }
+    const d3dx::D3DXVECTOR4 v{1, 2, 3, 4};
+    ASSERT_EQ(table->SetVector(mDevice, proj, &v), D3D_OK);
+    ASSERT_EQ(table->SetFloat(mDevice, proj, 9.0f), D3D_OK);
+    ASSERT_EQ(mDevice->GetVertexShaderConstantF(0, registers, 1), D3D_OK);
+    EXPECT_EQ(registers[0], 9.0f);
+    EXPECT_EQ(registers[1], 2.0f);
+    EXPECT_EQ(registers[3], 4.0f);
+    EXPECT_EQ(table->SetMatrix(mDevice, nullptr, &m), D3DERR_INVALIDCALL);
+    EXPECT_EQ(table->SetFloat(mDevice, table->GetConstantByName(nullptr, "Missing"), 1.0f), D3DERR_INVALIDCALL);
+    // The sampler of a pixel table is no float register.
+    EXPECT_EQ(mTextured.psTable->SetFloat(mDevice, "TextureSampler", 1.0f), D3DERR_INVALIDCALL);
 }
 
 }  // namespace
