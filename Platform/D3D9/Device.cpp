@@ -12,6 +12,8 @@
 namespace d3d9 {
 namespace {
 
+GLuint CompileStage(GLenum stage, const std::string& source);
+
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right < r.left) r.right = r.left;
@@ -78,17 +80,21 @@ HRESULT IDirect3DDevice9::MakeBackBuffer(UINT width, UINT height) {
     }
     if (!mBackBufferFbo) {
         glGenFramebuffers(1, &mBackBufferFbo);
-        glGenRenderbuffers(1, &mBackBufferColor);
+        glGenTextures(1, &mBackBufferColor);
         glGenRenderbuffers(1, &mDepthStencil);
     }
     // Storage is replaced in place so that render targets keep their depth attachment.
-    glBindRenderbuffer(GL_RENDERBUFFER, mBackBufferColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    // A texture, so that Present can stretch it with a filtered draw.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mBackBufferColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, mDepthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, mBackBufferFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackBufferColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mBackBufferColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthStencil);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         LogLine("back-buffer framebuffer is incomplete");
@@ -106,7 +112,9 @@ HRESULT IDirect3DDevice9::MakeBackBuffer(UINT width, UINT height) {
 
 void IDirect3DDevice9::ReleaseBackBuffer() {
     if (mBackBufferFbo) glDeleteFramebuffers(1, &mBackBufferFbo);
-    if (mBackBufferColor) glDeleteRenderbuffers(1, &mBackBufferColor);
+    if (mBackBufferColor) glDeleteTextures(1, &mBackBufferColor);
+    if (mPresentProgram) glDeleteProgram(mPresentProgram);
+    mPresentProgram = 0;
     if (mDepthStencil) glDeleteRenderbuffers(1, &mDepthStencil);
     mBackBufferFbo = mBackBufferColor = mDepthStencil = 0;
 }
@@ -253,15 +261,63 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
     const GLint bw = static_cast<GLint>(mParams.BackBufferWidth);
     const GLint bh = static_cast<GLint>(mParams.BackBufferHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBufferFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Row 0 of the back buffer is the top: flip while stretching onto the window.
-    glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, (w == bw && h == bh) ? GL_NEAREST : GL_LINEAR);
+    if (w == bw && h == bh) {
+        // Row 0 of the back buffer is the top: flip onto the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBufferFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // Stretched as D3D9 stretches a back buffer onto the client area, filtered.
+        StretchToWindow(w, h);
+    }
     SDL_GL_SwapWindow(mSdlWindow);
     glBindFramebuffer(GL_FRAMEBUFFER, mTarget ? mTarget->Framebuffer() : 0);
     return D3D_OK;
+}
+
+void IDirect3DDevice9::StretchToWindow(int width, int height) {
+    if (!mPresentProgram) {
+        static const char* const kVertex = R"(#version 330 core
+out vec2 uv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    uv = vec2(corner.x, 1.0 - corner.y);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+        static const char* const kFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D backBuffer;
+layout(location = 0) out vec4 color;
+void main() { color = texture(backBuffer, uv); }
+)";
+        const GLuint vs = CompileStage(GL_VERTEX_SHADER, kVertex);
+        const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, kFragment);
+        mPresentProgram = glCreateProgram();
+        glAttachShader(mPresentProgram, vs);
+        glAttachShader(mPresentProgram, fs);
+        glLinkProgram(mPresentProgram);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(mVao);
+    for (GLuint i = 0; i <= kAttribPointSize; ++i) glDisableVertexAttribArray(i);
+    glUseProgram(mPresentProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mBackBufferColor);
+    glBindSampler(0, mSamplers[0]);
+    glSamplerParameteri(mSamplers[0], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(mSamplers[0], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(mSamplers[0], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(mSamplers[0], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) {

@@ -103,6 +103,7 @@ private:
     void ResetStates();
     void DropBindings();
     void TargetChanged(IDirect3DSurface9* surface);
+    void StretchToWindow(int width, int height);
 
     // Draw-time GL state.
     HRESULT PrepareDraw(const char* call);
@@ -126,6 +127,7 @@ private:
     unsigned mBackBufferFbo = 0;
     unsigned mBackBufferColor = 0;
     unsigned mDepthStencil = 0;
+    unsigned mPresentProgram = 0;
 
     unsigned mVao = 0;
     std::array<unsigned, kSamplerCount> mSamplers{};
