@@ -3,6 +3,8 @@
 #include "Platform/D3D9/GlInternal.h"
 #include "Platform/D3D9/TestHooks.h"
 
+#include <algorithm>
+
 namespace d3d9 {
 
 DeviceBuffer::DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool)
@@ -16,7 +18,7 @@ DeviceBuffer::DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D
 
 DeviceBuffer::~DeviceBuffer() { glDeleteBuffers(1, &mGlBuffer); }
 
-HRESULT DeviceBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
+HRESULT DeviceBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (!data) return D3DERR_INVALIDCALL;
     *data = nullptr;
     if (const HRESULT failure = TakeFailure(Call::LockBuffer); FAILED(failure)) return failure;
@@ -24,6 +26,7 @@ HRESULT DeviceBuffer::Lock(UINT offset, UINT size, void** data, DWORD) {
     // Size 0 locks from offset to the end.
     if (size != 0 && size > mShadow.size() - offset) return D3DERR_INVALIDCALL;
     mLocked = true;
+    if ((flags & D3DLOCK_DISCARD) && DebugPoison()) std::fill(mShadow.begin(), mShadow.end(), kPoisonByte);
     *data = mShadow.data() + offset;
     return D3D_OK;
 }

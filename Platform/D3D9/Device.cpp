@@ -273,6 +273,12 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
         StretchToWindow(w, h);
     }
     SDL_GL_SwapWindow(mSdlWindow);
+    if (DebugPoison()) {
+        // D3D9 leaves the back buffer undefined after Present.
+        glBindFramebuffer(GL_FRAMEBUFFER, mBackBufferFbo);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, mTarget ? mTarget->Framebuffer() : 0);
     return D3D_OK;
 }

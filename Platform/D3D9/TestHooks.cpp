@@ -11,6 +11,7 @@ namespace {
 
 std::array<HRESULT, static_cast<std::size_t>(Call::Count)> gFailures{};
 std::vector<IDirect3DDevice9*> gDevices;
+bool gPoison = false;
 
 }  // namespace
 
@@ -24,6 +25,10 @@ HRESULT TakeFailure(Call call) {
     pending = D3D_OK;
     return result;
 }
+
+void SetDebugPoison(bool on) { gPoison = on; }
+
+bool DebugPoison() { return gPoison; }
 
 void RegisterDevice(IDirect3DDevice9* device) { gDevices.push_back(device); }
 

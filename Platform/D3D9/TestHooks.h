@@ -62,6 +62,14 @@ void OnWindowActivation(HWND hwnd, bool active);
 // Reads a render target (or the back buffer) as A8R8G8B8 words, row 0 at the top.
 HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height);
 
+// Debug poison: locks with D3DLOCK_DISCARD hand out memory filled with 0xCD bytes, and the
+// back buffer turns magenta (0xFFFF00FF) after each Present, so that code reading stale
+// vertices or drawing without a clear shows up. Off by default.
+void SetDebugPoison(bool on);
+bool DebugPoison();
+constexpr std::uint8_t kPoisonByte = 0xCD;
+constexpr D3DCOLOR kPoisonColor = 0xFFFF00FF;
+
 // The number of live default-pool objects the application still references.
 UINT LiveDefaultPoolObjects(IDirect3DDevice9* device);
 

@@ -115,6 +115,8 @@ IDirect3DTexture9::~IDirect3DTexture9() {
 }
 
 HRESULT IDirect3DTexture9::Allocate() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glGenTextures(1, &mGlTexture);
     glBindTexture(GL_TEXTURE_2D, mGlTexture);
     for (UINT i = 0; i < mLevels.size(); ++i) {
@@ -140,7 +142,7 @@ HRESULT IDirect3DTexture9::Allocate() {
     return D3D_OK;
 }
 
-HRESULT IDirect3DTexture9::LockRect(UINT index, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT IDirect3DTexture9::LockRect(UINT index, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (!locked) return D3DERR_INVALIDCALL;
     if (const HRESULT failure = TakeFailure(Call::LockRect); FAILED(failure)) return failure;
     // Render targets live on the GPU only.
@@ -148,6 +150,7 @@ HRESULT IDirect3DTexture9::LockRect(UINT index, D3DLOCKED_RECT* locked, const RE
     Level& level = mLevels[index];
     if (level.locked) return D3DERR_INVALIDCALL;
     if (level.staging.empty()) level.staging.assign(std::size_t(level.pitch) * level.rows, 0);
+    if ((flags & D3DLOCK_DISCARD) && DebugPoison()) std::fill(level.staging.begin(), level.staging.end(), kPoisonByte);
     std::size_t offset = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > LONG(level.width) || rect->bottom > LONG(level.height) ||
@@ -218,6 +221,8 @@ HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixel
     width = surface->Width();
     height = surface->Height();
     pixels.assign(std::size_t(width) * height, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // GL row 0 is the framebuffer's first row, which holds the top row here.

@@ -35,6 +35,27 @@ TEST_F(DeviceTest, ClearHonoursScissorAndViewportButNotWriteMasks) {
     EXPECT_EQ(Hex(Pixel(5, 8)), "FF000000");
 }
 
+TEST_F(DeviceTest, DebugPoisonFillsDiscardedLocksAndThePresentedBackBuffer) {
+    SetDebugPoison(true);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(16, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0x42, D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    void* memory = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint8_t*>(memory)[15], kPoisonByte);
+    static_cast<std::uint8_t*>(memory)[0] = 1;
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    // Without discard the contents are kept.
+    ASSERT_EQ(buffer->Lock(0, 0, &memory, 0), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint8_t*>(memory)[0], 1);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    buffer->Release();
+
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(Pixel(0, 0), kPoisonColor);
+}
+
 TEST_F(DeviceTest, CapsAndFormatChecksAnswerWhatTheEngineTests) {
     D3DCAPS9 caps;
     ASSERT_EQ(mD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps), D3D_OK);

@@ -101,6 +101,29 @@ TEST_F(DrawTest, BlendModesMixColourByTheModeAndAddAlphas) {
     }
 }
 
+TEST_F(DrawTest, ClearWritesDepthWhateverZWriteEnableAndDepthMapsZeroToOne) {
+    UsePair(mGeom);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    mDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.25f, 0), D3D_OK);
+    struct Case {
+        float z;
+        bool drawn;
+    };
+    int x = 2;
+    for (const Case& c : {Case{0.5f, false}, Case{0.3f, false}, Case{0.2f, true}, Case{0.25f, true}}) {
+        SCOPED_TRACE(c.z);
+        const float l = x - 0.5f, t = 2 - 0.5f, r = l + 2, b = t + 2;
+        const VertexGeom quad[4] = {{l, t, c.z, 0xFFFFFFFF}, {r, t, c.z, 0xFFFFFFFF}, {r, b, c.z, 0xFFFFFFFF},
+                                    {l, b, c.z, 0xFFFFFFFF}};
+        IDirect3DVertexBuffer9* vb = BindVertices(quad, sizeof quad, sizeof(VertexGeom), kFvfGeom);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+        EXPECT_EQ(Hex(Pixel(x, 2)), c.drawn ? "FFFFFFFF" : "FF000000");
+        vb->Release();
+        x += 4;
+    }
+}
+
 TEST_F(DrawTest, CullingFollowsD3DWindingOnScreen) {
     struct Case {
         DWORD mode;

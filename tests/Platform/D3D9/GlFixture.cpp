@@ -52,6 +52,7 @@ void GlFixture::SetUp() {
 }
 
 void GlFixture::TearDown() {
+    SetDebugPoison(false);
     if (mDevice) {
         EXPECT_EQ(mDevice->Release(), 0u);
     }
