@@ -373,7 +373,7 @@ void Translator::ParseStruct() {
 }
 
 void Translator::ParseSampler() {
-    const Token& at = Next();  // sampler, sampler2D
+    Next();  // sampler, sampler2D
     const std::string name = ExpectIdent();
     if (Accept("=")) {
         Expect("sampler_state");
@@ -397,7 +397,6 @@ void Translator::ParseSampler() {
         }
     }
     Expect(";");
-    (void)at;
     mGlobals.push_back(Global{name, Type{Type::Sampler, 0, -1}});
 }
 
@@ -539,12 +538,10 @@ std::string Translator::ParseStatement() {
 }
 
 Expr Translator::ParseExpression() {
-    const Token& at = Peek();
     Expr e = ParseAdditive();
     for (const char* op : {"<", ">", "==", "!=", "<=", ">=", "&&", "||", "?", "%", "&", "|", "^", "++", "--"}) {
         if (Is(op)) return Fail<Expr>(Peek(), std::string("unsupported operator '") + op + "'");
     }
-    (void)at;
     return e;
 }
 

@@ -392,7 +392,7 @@ TEST_F(DrawTest, LinesAndPointsCoverTheirPixels) {
 
 TEST_F(DrawTest, DrawsOutsideTheirBuffersAreInvalidCalls) {
     UsePair(mGeom);
-    const VertexGeom vertices[6] = {};
+    const VertexGeom vertices[6] = {{0, 0, 0, 0xFFFFFFFF}, {60, 0, 0, 0xFFFFFFFF}, {0, 40, 0, 0xFFFFFFFF}};
     IDirect3DVertexBuffer9* vb = BindVertices(vertices, sizeof vertices, sizeof(VertexGeom), kFvfGeom);
     IDirect3DIndexBuffer9* ib = nullptr;
     ASSERT_EQ(mDevice->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
@@ -431,6 +431,11 @@ TEST_F(DrawTest, DrawsOutsideTheirBuffersAreInvalidCalls) {
                                          : mDevice->DrawPrimitive(c.type, c.start, c.count);
         EXPECT_EQ(result, c.expect);
     }
+    // Fixed function is not emulated: without a shader pair a draw succeeds and draws nothing.
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShader(nullptr), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ExpectBlackOutside(Pixels(), 0, 0, 0, 0);
     // A locked buffer cannot be drawn from.
     ASSERT_EQ(vb->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3D_OK);
     EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
@@ -471,6 +476,33 @@ TEST_F(DrawTest, TintShaderBlendsTextureTowardsVertexColourBySpecularGreen) {
     }
     mDevice->SetTexture(0, nullptr);
     texture->Release();
+}
+
+TEST_F(DrawTest, PixelConstantsAndTheWiderSubsetRunOnTheDevice) {
+    const char* pixel = R"(
+float4 Tint;
+float Gain;
+float4 pixel_shader(float4 c : COLOR0) : COLOR0
+{
+    float4 r = c;
+    r.rgb = saturate(lerp(r.rgb, Tint.rgb, 0.5) * Gain);
+    r.a = max(min(r.a, 1.0), abs(-0.25));
+    r += float4(0, 0, 0, dot(c.rg, c.rg) * 0);
+    r.b /= 2;
+    return r;
+}
+)";
+    ShaderPair pair;
+    ASSERT_TRUE(MakeShaders(kVertexShaderGeomText, pixel, pair));
+    UsePair(pair);
+    const d3dx::D3DXVECTOR4 tint{1.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_EQ(pair.psTable->SetVector(mDevice, pair.psTable->GetConstantByName(nullptr, "Tint"), &tint), D3D_OK);
+    ASSERT_EQ(pair.psTable->SetFloat(mDevice, pair.psTable->GetConstantByName(nullptr, "Gain"), 1.5f), D3D_OK);
+    // Colour (0, 0.4, 0.8, 0.1): lerp to tint (0.5, 0.2, 0.9) * 1.5 = (0.75, 0.3, 1.35 -> 1 -> 0.5), alpha 0.25.
+    ASSERT_EQ(DrawRect(3, 3, 2, 2, 0x1A0066CC), D3D_OK);
+    const std::uint32_t got = Pixel(3, 3);
+    const std::uint32_t want = 0x40BF4D80;
+    for (int shift : {24, 16, 8, 0}) EXPECT_NEAR(Channel(got, shift), Channel(want, shift), 1) << Hex(got);
 }
 
 TEST_F(DrawTest, ConstantTableWritesMatrixColumnsVectorsAndFloatsIntoRegisters) {
