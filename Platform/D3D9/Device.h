@@ -107,6 +107,7 @@ private:
 
     // Draw-time GL state.
     HRESULT PrepareDraw(const char* call);
+    bool WithoutShaders(const char* call);
     unsigned ProgramFor(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps);
     void ApplyRenderStates();
     void ApplySamplers();

@@ -273,6 +273,14 @@ bool IDirect3DDevice9::ApplyVertexAttributes() {
     return true;
 }
 
+bool IDirect3DDevice9::WithoutShaders(const char* call) {
+    if (mVertexShader && mPixelShader) return false;
+    // Fixed-function drawing is not emulated; every engine draw has a shader pair.
+    if (!mWarnedNoShader) LogLine(std::string(call) + " without a shader pair draws nothing");
+    mWarnedNoShader = true;
+    return true;
+}
+
 HRESULT IDirect3DDevice9::PrepareDraw(const char* call) {
     if (!mStream) {
         LogLine(std::string(call) + ": no vertex stream");
@@ -311,18 +319,13 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     std::uint64_t count = 0;
     if (!PrimitiveMode(type, primitiveCount, mode, count) || primitiveCount > kMaxPrimitiveCount) return D3DERR_INVALIDCALL;
     if (primitiveCount == 0) return D3D_OK;
-    if (!mVertexShader || !mPixelShader) {
-        // Fixed-function drawing is not emulated; every engine draw has a shader pair.
-        if (!mWarnedNoShader) LogLine("DrawPrimitive without a shader pair draws nothing");
-        mWarnedNoShader = true;
-        return D3D_OK;
-    }
-    if (!mStream) return D3DERR_INVALIDCALL;
+    if (!mStream || mStream->Locked()) return D3DERR_INVALIDCALL;
     const UINT stride = mStreamStride ? mStreamStride : FvfSize(mFvf);
     if (stride == 0 || mStreamOffset + (std::uint64_t(startVertex) + count) * stride > mStream->Length()) {
         LogLine("DrawPrimitive: vertices past the end of the buffer");
         return D3DERR_INVALIDCALL;
     }
+    if (WithoutShaders("DrawPrimitive")) return D3D_OK;
     if (const HRESULT result = PrepareDraw("DrawPrimitive"); FAILED(result)) return result;
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
     return D3D_OK;
@@ -335,12 +338,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
     std::uint64_t count = 0;
     if (!PrimitiveMode(type, primitiveCount, mode, count) || primitiveCount > kMaxPrimitiveCount) return D3DERR_INVALIDCALL;
     if (primitiveCount == 0) return D3D_OK;
-    if (!mVertexShader || !mPixelShader) {
-        if (!mWarnedNoShader) LogLine("DrawIndexedPrimitive without a shader pair draws nothing");
-        mWarnedNoShader = true;
-        return D3D_OK;
-    }
-    if (!mStream || !mIndices || mIndices->Locked()) return D3DERR_INVALIDCALL;
+    if (!mStream || mStream->Locked() || !mIndices || mIndices->Locked()) return D3DERR_INVALIDCALL;
     const UINT indexSize = mIndices->IndexSize();
     if ((std::uint64_t(startIndex) + count) * indexSize > mIndices->Length()) {
         LogLine("DrawIndexedPrimitive: indices past the end of the buffer");
@@ -371,6 +369,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
             return D3DERR_INVALIDCALL;
         }
     }
+    if (WithoutShaders("DrawIndexedPrimitive")) return D3D_OK;
     if (const HRESULT result = PrepareDraw("DrawIndexedPrimitive"); FAILED(result)) return result;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->GlBuffer());
     const GLenum indexType = indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
