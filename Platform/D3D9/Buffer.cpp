@@ -1,5 +1,6 @@
 #include "Platform/D3D9/Buffer.h"
 
+#include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GlInternal.h"
 #include "Platform/D3D9/TestHooks.h"
 
@@ -9,6 +10,7 @@ namespace d3d9 {
 
 DeviceBuffer::DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool)
     : DeviceResource(device, pool), mShadow(length, 0), mUsage(usage) {
+    device->MakeCurrent();
     glGenBuffers(1, &mGlBuffer);
     // The element-array binding is vertex-array state; upload through the array target.
     glBindBuffer(GL_ARRAY_BUFFER, mGlBuffer);
@@ -16,7 +18,10 @@ DeviceBuffer::DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D
                  (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
 }
 
-DeviceBuffer::~DeviceBuffer() { glDeleteBuffers(1, &mGlBuffer); }
+DeviceBuffer::~DeviceBuffer() {
+    Device()->MakeCurrent();
+    glDeleteBuffers(1, &mGlBuffer);
+}
 
 HRESULT DeviceBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (!data) return D3DERR_INVALIDCALL;
@@ -35,6 +40,7 @@ HRESULT DeviceBuffer::Unlock() {
     if (const HRESULT failure = TakeFailure(Call::UnlockBuffer); FAILED(failure)) return failure;
     if (!mLocked) return D3DERR_INVALIDCALL;
     mLocked = false;
+    Device()->MakeCurrent();
     // Re-specifying the whole store also orphans what earlier draws still read.
     glBindBuffer(GL_ARRAY_BUFFER, mGlBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), mShadow.data(),

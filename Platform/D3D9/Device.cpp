@@ -30,6 +30,7 @@ IDirect3DDevice9::IDirect3DDevice9(SDL_Window* window, HWND hwnd, void* context)
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+    MakeCurrent();
     UnregisterDevice(this);
     for (auto& entry : mPrograms) glDeleteProgram(entry.second.id);
     mPrograms.clear();
@@ -42,6 +43,10 @@ IDirect3DDevice9::~IDirect3DDevice9() {
 }
 
 void IDirect3DDevice9::OnLastRelease() { DropBindings(); }
+
+void IDirect3DDevice9::MakeCurrent() const {
+    if (SDL_GL_GetCurrentContext() != mContext) SDL_GL_MakeCurrent(mSdlWindow, static_cast<SDL_GLContext>(mContext));
+}
 
 HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params) {
     mParams = params;
@@ -101,7 +106,7 @@ HRESULT IDirect3DDevice9::MakeBackBuffer(UINT width, UINT height) {
         return D3DERR_NOTAVAILABLE;
     }
     if (!mBackBuffer) {
-        mBackBuffer.reset(new IDirect3DSurface9(nullptr, 0, width, height));
+        mBackBuffer.reset(new IDirect3DSurface9(this, nullptr, 0, width, height));
         mBackBuffer->mFramebuffer = mBackBufferFbo;
         mBackBuffer->mOwnsFramebuffer = false;
     }
@@ -221,6 +226,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
     if (const HRESULT failure = TakeFailure(Call::Reset); FAILED(failure)) return failure;
     if (!params) return D3DERR_INVALIDCALL;
     if (mCooperation == Cooperation::Lost) return D3DERR_DEVICELOST;
+    MakeCurrent();
     const UINT live = LiveDefaultPoolObjects();
     if (live > 0) {
         LogLine("Reset: " + std::to_string(live) + " default-pool object(s) still referenced");
@@ -256,6 +262,7 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     if (const HRESULT failure = TakeFailure(Call::Present); FAILED(failure)) return failure;
     if (mCooperation != Cooperation::Ok) return D3DERR_DEVICELOST;
     if (source || dest) return D3DERR_INVALIDCALL;
+    MakeCurrent();
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
@@ -351,6 +358,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || !mTarget) {
         return D3DERR_INVALIDCALL;
     }
+    MakeCurrent();
     const unsigned fbo = mTarget->Framebuffer();
     if (!fbo) return D3DERR_INVALIDCALL;
     GLbitfield bits = 0;
@@ -398,6 +406,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
     if (const HRESULT failure = TakeFailure(Call::SetRenderTarget); FAILED(failure)) return failure;
     // Render target 0 can never be null, and only render-target textures can be drawn into.
     if (index != 0 || !surface) return D3DERR_INVALIDCALL;
+    MakeCurrent();
     if (surface != mBackBuffer.get()) {
         if (!surface->IsRenderTarget() || surface->Container()->Device() != this) return D3DERR_INVALIDCALL;
         if (!surface->Framebuffer()) return D3DERR_INVALIDCALL;
@@ -512,6 +521,7 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     default:
         return D3DERR_INVALIDCALL;
     }
+    MakeCurrent();
     auto* created = new IDirect3DTexture9(this, width, height, levels, usage, format, pool);
     if (const HRESULT result = created->Allocate(); FAILED(result)) {
         created->Release();
@@ -530,6 +540,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
         (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)) {
         return D3DERR_INVALIDCALL;
     }
+    MakeCurrent();
     *buffer = new IDirect3DVertexBuffer9(this, length, usage, fvf, pool);
     return D3D_OK;
 }
@@ -543,6 +554,7 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
         ((usage & D3DUSAGE_DYNAMIC) && pool != D3DPOOL_DEFAULT) || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)) {
         return D3DERR_INVALIDCALL;
     }
+    MakeCurrent();
     *buffer = new IDirect3DIndexBuffer9(this, length, usage, format, pool);
     return D3D_OK;
 }
@@ -575,6 +587,7 @@ HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexS
     if (const HRESULT failure = TakeFailure(Call::CreateVertexShader); FAILED(failure)) return failure;
     ShaderCodeInfo info;
     if (!ParseShaderCode(code, info) || info.kind != ShaderKind::Vertex) return D3DERR_INVALIDCALL;
+    MakeCurrent();
     const GLuint id = CompileStage(GL_VERTEX_SHADER, info.glsl);
     if (!id) return D3DERR_INVALIDCALL;
     *shader = new IDirect3DVertexShader9(this, id, info);
@@ -587,6 +600,7 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelSha
     if (const HRESULT failure = TakeFailure(Call::CreatePixelShader); FAILED(failure)) return failure;
     ShaderCodeInfo info;
     if (!ParseShaderCode(code, info) || info.kind != ShaderKind::Pixel) return D3DERR_INVALIDCALL;
+    MakeCurrent();
     const GLuint id = CompileStage(GL_FRAGMENT_SHADER, info.glsl);
     if (!id) return D3DERR_INVALIDCALL;
     *shader = new IDirect3DPixelShader9(this, id, info);

@@ -90,6 +90,8 @@ public:
     UINT BackBufferWidth() const { return mParams.BackBufferWidth; }
     UINT BackBufferHeight() const { return mParams.BackBufferHeight; }
     bool HasS3tc() const { return mHasS3tc; }
+    // Makes this device's GL context current when another one is (tests may hold several).
+    void MakeCurrent() const;
 
 private:
     friend class IDirect3D9;

@@ -290,6 +290,7 @@ HRESULT IDirect3DDevice9::PrepareDraw(const char* call) {
         LogLine(std::string(call) + ": the vertex buffer is locked");
         return D3DERR_INVALIDCALL;
     }
+    MakeCurrent();
     if (!mTarget || !mTarget->Framebuffer()) return D3DERR_INVALIDCALL;
     glBindFramebuffer(GL_FRAMEBUFFER, mTarget->Framebuffer());
     glBindVertexArray(mVao);

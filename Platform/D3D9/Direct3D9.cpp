@@ -110,6 +110,10 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         LogLine("CreateDevice: the SDL window was not created with SDL_WINDOW_OPENGL");
         return D3DERR_NOTAVAILABLE;
     }
+    // Context attributes apply when the context is made, whatever the window was made with.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         LogLine(std::string("CreateDevice: no OpenGL context: ") + SDL_GetError());

@@ -10,6 +10,7 @@ ShaderObject::ShaderObject(IDirect3DDevice9* device, unsigned glShader, const Sh
       mSamplerMask(info.samplerMask) {}
 
 ShaderObject::~ShaderObject() {
+    Device()->MakeCurrent();
     Device()->ForgetShader(this);
     glDeleteShader(mGlShader);
 }

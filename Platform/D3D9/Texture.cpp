@@ -37,8 +37,9 @@ bool IsCompressed(D3DFORMAT format) {
 
 // ---- surfaces
 
-IDirect3DSurface9::IDirect3DSurface9(IDirect3DTexture9* texture, UINT level, UINT width, UINT height)
-    : mTexture(texture), mLevel(level), mWidth(width), mHeight(height) {}
+IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, IDirect3DTexture9* texture, UINT level, UINT width,
+                                     UINT height)
+    : mDevice(device), mTexture(texture), mLevel(level), mWidth(width), mHeight(height) {}
 
 IDirect3DSurface9::~IDirect3DSurface9() {
     if (mOwnsFramebuffer && mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
@@ -69,8 +70,9 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 unsigned IDirect3DSurface9::Framebuffer() {
+    mDevice->MakeCurrent();
     if (mFramebuffer || !mTexture || !IsRenderTarget()) return mFramebuffer;
-    IDirect3DDevice9* device = mTexture->Device();
+    IDirect3DDevice9* device = mDevice;
     glGenFramebuffers(1, &mFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture->GlTexture(),
@@ -110,6 +112,7 @@ IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT 
 }
 
 IDirect3DTexture9::~IDirect3DTexture9() {
+    Device()->MakeCurrent();
     for (Level& level : mLevels) level.surface.reset();
     if (mGlTexture) glDeleteTextures(1, &mGlTexture);
 }
@@ -175,6 +178,7 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT index) {
     if (index >= mLevels.size() || !mLevels[index].locked) return D3DERR_INVALIDCALL;
     Level& level = mLevels[index];
     level.locked = false;
+    Device()->MakeCurrent();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mGlTexture);
     if (IsCompressed(mFormat)) {
@@ -197,7 +201,7 @@ HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT index, IDirect3DSurface9** surfa
     if (const HRESULT failure = TakeFailure(Call::GetSurfaceLevel); FAILED(failure)) return failure;
     if (index >= mLevels.size()) return D3DERR_INVALIDCALL;
     Level& level = mLevels[index];
-    if (!level.surface) level.surface.reset(new IDirect3DSurface9(this, index, level.width, level.height));
+    if (!level.surface) level.surface.reset(new IDirect3DSurface9(Device(), this, index, level.width, level.height));
     level.surface->AddRef();
     *surface = level.surface.get();
     return D3D_OK;

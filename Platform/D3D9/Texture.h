@@ -30,9 +30,10 @@ public:
 private:
     friend class IDirect3DTexture9;
     friend class IDirect3DDevice9;
-    IDirect3DSurface9(IDirect3DTexture9* texture, UINT level, UINT width, UINT height);
+    IDirect3DSurface9(IDirect3DDevice9* device, IDirect3DTexture9* texture, UINT level, UINT width, UINT height);
     ~IDirect3DSurface9() override;
 
+    IDirect3DDevice9* mDevice;
     IDirect3DTexture9* mTexture;  // null for the back buffer
     UINT mLevel;
     UINT mWidth;

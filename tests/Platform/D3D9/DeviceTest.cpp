@@ -2,6 +2,8 @@
 
 #include "Platform/D3D9/TestHooks.h"
 
+#include <SDL.h>
+
 namespace d3d9test {
 namespace {
 
@@ -54,6 +56,32 @@ TEST_F(DeviceTest, DebugPoisonFillsDiscardedLocksAndThePresentedBackBuffer) {
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(Pixel(0, 0), kPoisonColor);
+}
+
+TEST_F(DeviceTest, TwoDevicesEachDrawIntoTheirOwnContext) {
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr);
+    win32::WindowObject secondWindow{second};
+    D3DPRESENT_PARAMETERS params = Params();
+    params.hDeviceWindow = &secondWindow;
+    params.BackBufferWidth = params.BackBufferHeight = 16;
+    IDirect3DDevice9* other = nullptr;
+    ASSERT_EQ(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &secondWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &params, &other),
+              D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(Hex(Pixel(1, 1)), "FF0000FF");
+    IDirect3DSurface9* otherBackBuffer = nullptr;
+    ASSERT_EQ(other->GetRenderTarget(0, &otherBackBuffer), D3D_OK);
+    EXPECT_EQ(Hex(Pixel(1, 1, otherBackBuffer)), "FFFF0000");
+    otherBackBuffer->Release();
+    EXPECT_EQ(other->Release(), 0u);
+    texture->Release();
+    EXPECT_EQ(Hex(Pixel(1, 1)), "FF0000FF");
+    SDL_DestroyWindow(second);
 }
 
 TEST_F(DeviceTest, CapsAndFormatChecksAnswerWhatTheEngineTests) {
