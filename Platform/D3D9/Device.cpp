@@ -223,9 +223,16 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() {
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
-    if (const HRESULT failure = TakeFailure(Call::Reset); FAILED(failure)) return failure;
-    if (!params) return D3DERR_INVALIDCALL;
     if (mCooperation == Cooperation::Lost) return D3DERR_DEVICELOST;
+    HRESULT result = TakeFailure(Call::Reset);
+    if (SUCCEEDED(result)) result = params ? ResetDevice(*params) : D3DERR_INVALIDCALL;
+    // A failed reset leaves the device waiting for another one, as D3D9 does once the
+    // device can be restored.
+    mCooperation = SUCCEEDED(result) ? Cooperation::Ok : Cooperation::NotReset;
+    return result;
+}
+
+HRESULT IDirect3DDevice9::ResetDevice(const D3DPRESENT_PARAMETERS& params) {
     MakeCurrent();
     const UINT live = LiveDefaultPoolObjects();
     if (live > 0) {
@@ -236,7 +243,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
         LogLine("Reset: the back buffer is still referenced");
         return D3DERR_INVALIDCALL;
     }
-    D3DPRESENT_PARAMETERS next = *params;
+    D3DPRESENT_PARAMETERS next = params;
     if (next.BackBufferWidth == 0 || next.BackBufferHeight == 0) {
         int w = 0;
         int h = 0;
@@ -246,15 +253,11 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
     }
     if (next.BackBufferFormat == D3DFMT_UNKNOWN) next.BackBufferFormat = D3DFMT_X8R8G8B8;
     DropBindings();
-    if (const HRESULT result = MakeBackBuffer(next.BackBufferWidth, next.BackBufferHeight); FAILED(result)) {
-        mCooperation = Cooperation::NotReset;
-        return result;
-    }
+    if (const HRESULT result = MakeBackBuffer(next.BackBufferWidth, next.BackBufferHeight); FAILED(result)) return result;
     mParams = next;
     SDL_GL_SetSwapInterval(mParams.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     mInScene = false;
     ResetStates();
-    mCooperation = Cooperation::Ok;
     return D3D_OK;
 }
 

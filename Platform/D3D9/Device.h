@@ -101,6 +101,7 @@ private:
 
     HRESULT Initialise(const D3DPRESENT_PARAMETERS& params);
     HRESULT MakeBackBuffer(UINT width, UINT height);
+    HRESULT ResetDevice(const D3DPRESENT_PARAMETERS& params);
     void ReleaseBackBuffer();
     void ResetStates();
     void DropBindings();

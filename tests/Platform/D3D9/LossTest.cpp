@@ -24,6 +24,9 @@ TEST_F(LossTest, ResetFailsWhileADefaultPoolObjectOrTheBackBufferIsReferenced) {
     // Failures are negative 32-bit results.
     EXPECT_LT(D3DERR_INVALIDCALL, 0);
     EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);
+    // A failed reset leaves the device waiting for a successful one.
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     target->Release();
     EXPECT_EQ(mDevice->Reset(&params), D3DERR_INVALIDCALL);
     dynamic->Release();
@@ -31,6 +34,7 @@ TEST_F(LossTest, ResetFailsWhileADefaultPoolObjectOrTheBackBufferIsReferenced) {
     backBuffer->Release();
     // Managed objects survive a reset.
     EXPECT_EQ(mDevice->Reset(&params), D3D_OK);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
     void* memory = nullptr;
     EXPECT_EQ(managed->Lock(0, 0, &memory, 0), D3D_OK);
     EXPECT_EQ(managed->Unlock(), D3D_OK);
