@@ -61,7 +61,8 @@ TEST_F(DeviceTest, DebugPoisonFillsDiscardedLocksAndThePresentedBackBuffer) {
 TEST_F(DeviceTest, TwoDevicesEachDrawIntoTheirOwnContext) {
     SDL_Window* second = SDL_CreateWindow("second", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(second, nullptr);
-    win32::WindowObject secondWindow{second};
+    win32::WindowObject secondWindow;
+    secondWindow.sdlWindow = second;
     D3DPRESENT_PARAMETERS params = Params();
     params.hDeviceWindow = &secondWindow;
     params.BackBufferWidth = params.BackBufferHeight = 16;

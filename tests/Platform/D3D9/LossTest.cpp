@@ -159,7 +159,7 @@ TEST_F(LossTest, OnlyAFullScreenDeviceGoesLostWhenItsWindowIsDeactivated) {
 
     D3DPRESENT_PARAMETERS fullScreen = Params(false);
     ASSERT_EQ(mDevice->Reset(&fullScreen), D3D_OK);
-    win32::WindowObject other{nullptr};
+    win32::WindowObject other;
     OnWindowActivation(&other, false);
     EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK) << "another window";
     OnWindowActivation(&mWindow, false);
@@ -210,7 +210,7 @@ TEST_F(LossTest, AFailedHardwareDeviceFallsBackToSoftwareVertexProcessing) {
     ASSERT_EQ(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &mWindow,
                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &params, &mDevice),
               D3D_OK);
-    win32::WindowObject noWindow{nullptr};
+    win32::WindowObject noWindow;
     params.hDeviceWindow = &noWindow;
     EXPECT_EQ(mD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &noWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                  &params, &device),
