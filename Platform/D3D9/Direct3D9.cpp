@@ -124,6 +124,8 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         SDL_GL_DeleteContext(context);
         return D3DERR_NOTAVAILABLE;
     }
+    // Focus and minimise events of the window slice lose a full-screen device.
+    win32::SetActivationObserver(&OnWindowActivation);
     auto* created = new IDirect3DDevice9(window, hwnd, context);
     const HRESULT result = created->Initialise(*params);
     if (FAILED(result)) {

@@ -206,6 +206,12 @@ void TranslateWheel(const SDL_MouseWheelEvent& event) {
             ClampedPoint(x + event.mouseX, y + event.mouseY), {}, true);
 }
 
+ActivationObserver gActivationObserver = nullptr;
+
+void NotifyActivation(WindowObject* window, bool active) {
+    if (gActivationObserver != nullptr) gActivationObserver(window, active);
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
     WindowObject* window = detail::FindWindowBySdlId(event.windowID);
     if (window == nullptr) return;
@@ -218,15 +224,25 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         Enqueue(window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClampedPoint(width, height), {}, true);
         break;
-    case SDL_WINDOWEVENT_MINIMIZED: Enqueue(window, WM_SIZE, SIZE_MINIMIZED, 0, {}, true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        NotifyActivation(window, false);
+        Enqueue(window, WM_SIZE, SIZE_MINIMIZED, 0, {}, true);
+        break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         Enqueue(window, WM_SIZE, SIZE_MAXIMIZED, ClampedPoint(width, height), {}, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        NotifyActivation(window, true);
         Enqueue(window, WM_SIZE, SIZE_RESTORED, ClampedPoint(width, height), {}, true);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Enqueue(window, WM_ACTIVATEAPP, 1, 0, {}, true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Enqueue(window, WM_ACTIVATEAPP, 0, 0, {}, true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        NotifyActivation(window, true);
+        Enqueue(window, WM_ACTIVATEAPP, 1, 0, {}, true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        NotifyActivation(window, false);
+        Enqueue(window, WM_ACTIVATEAPP, 0, 0, {}, true);
+        break;
     case SDL_WINDOWEVENT_CLOSE: Enqueue(window, WM_CLOSE, 0, 0, {}, true); break;
     default: break;
     }
@@ -321,6 +337,8 @@ bool MakeQuietMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, boo
 }
 
 }  // namespace
+
+void SetActivationObserver(ActivationObserver observer) { gActivationObserver = observer; }
 
 namespace detail {
 

@@ -94,6 +94,11 @@ bool EnsureVideo() {
         return false;
     }
     gVideoStarted = true;
+    // Hold one reference to the GL library for the whole run: otherwise it is unloaded with the
+    // last GL window and loaded again with the next, and leaks inside the driver could no longer
+    // be told apart from ours at exit.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        OutputDebugStringA(("gleamvale: no OpenGL library: " + std::string(SDL_GetError()) + "\n").c_str());
     SDL_StartTextInput();
     InstallCloseSignals();
     return true;

@@ -55,4 +55,10 @@ struct WindowObject {
 
 inline SDL_Window* GetSdlWindow(WindowObject* window) { return window ? window->sdlWindow : nullptr; }
 
+// Told when a window loses activation (focus lost, minimised) or gets it back (focus gained,
+// restored), as the events arrive. The D3D9 stand-in listens so that a full-screen device goes
+// lost the way Direct3D's does. One observer; null removes it.
+using ActivationObserver = void (*)(WindowObject* window, bool active);
+void SetActivationObserver(ActivationObserver observer);
+
 }  // namespace win32
