@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace d3d9test {
 
@@ -95,6 +97,125 @@ std::uint32_t GlFixture::Pixel(int x, int y, IDirect3DSurface9* surface) {
     const auto pixels = Pixels(target);
     if (!surface) target->Release();
     return pixels.at(std::size_t(y) * w + std::size_t(x));
+}
+
+void ShaderPair::Release() {
+    if (vs) vs->Release();
+    if (ps) ps->Release();
+    if (vsTable) vsTable->Release();
+    if (psTable) psTable->Release();
+    vs = nullptr;
+    ps = nullptr;
+    vsTable = psTable = nullptr;
+}
+
+d3dx::D3DXMATRIX Ortho(float width, float height) {
+    d3dx::D3DXMATRIX m{};
+    m.m[0][0] = 2.0f / width;
+    m.m[1][1] = -2.0f / height;
+    m.m[2][2] = 1.0f;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+::testing::AssertionResult GlFixture::MakeShaders(const char* vsText, const char* psText, ShaderPair& pair) {
+    for (int stage = 0; stage < 2; ++stage) {
+        const char* text = stage == 0 ? vsText : psText;
+        d3dx::ID3DXBuffer* code = nullptr;
+        d3dx::ID3DXBuffer* errors = nullptr;
+        const HRESULT result = d3dx::D3DXCompileShader(
+            text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, stage == 0 ? "vertex_shader" : "pixel_shader",
+            stage == 0 ? "vs_1_1" : "ps_2_0", d3dx::D3DXSHADER_DEBUG, &code, &errors, stage == 0 ? &pair.vsTable : &pair.psTable);
+        std::string message = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+        if (errors) errors->Release();
+        if (FAILED(result)) return ::testing::AssertionFailure() << message;
+        const DWORD* words = static_cast<const DWORD*>(code->GetBufferPointer());
+        const HRESULT created = stage == 0 ? mDevice->CreateVertexShader(words, &pair.vs) : mDevice->CreatePixelShader(words, &pair.ps);
+        code->Release();
+        if (FAILED(created)) return ::testing::AssertionFailure() << "device refused the shader";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void GlFixture::UsePair(ShaderPair& pair, float width, float height) {
+    const d3dx::D3DXMATRIX proj = Ortho(width, height);
+    ASSERT_EQ(pair.vsTable->SetMatrix(mDevice, pair.vsTable->GetConstantByName(nullptr, "Proj"), &proj), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexShader(pair.vs), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShader(pair.ps), D3D_OK);
+}
+
+IDirect3DTexture9* GlFixture::MakeTexture(UINT width, UINT height, const std::vector<std::uint32_t>& argb) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(mDevice->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    if (!texture) return nullptr;
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < height; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + std::size_t(y) * locked.Pitch, argb.data() + y * width, width * 4);
+    }
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    return texture;
+}
+
+IDirect3DTexture9* GlFixture::MakeCompressed(UINT width, UINT height, D3DFORMAT format, const std::vector<std::uint8_t>& blocks) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(mDevice->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    if (!texture) return nullptr;
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const std::size_t rowBytes = std::size_t(locked.Pitch);
+    const std::size_t rows = (height + 3) / 4;
+    EXPECT_EQ(blocks.size(), rowBytes * rows);
+    std::memcpy(locked.pBits, blocks.data(), std::min(blocks.size(), rowBytes * rows));
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    return texture;
+}
+
+IDirect3DVertexBuffer9* GlFixture::BindVertices(const void* data, UINT bytes, UINT stride, DWORD fvf, D3DPOOL pool) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const DWORD usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : D3DUSAGE_WRITEONLY;
+    EXPECT_EQ(mDevice->CreateVertexBuffer(bytes, usage, fvf, pool, &buffer, nullptr), D3D_OK);
+    if (!buffer) return nullptr;
+    void* memory = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(memory, data, bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(mDevice->SetFVF(fvf), D3D_OK);
+    EXPECT_EQ(mDevice->SetStreamSource(0, buffer, 0, stride), D3D_OK);
+    return buffer;
+}
+
+void GlFixture::EngineDefaultStates() {
+    mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    mDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    mDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE);
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    mDevice->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+    mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+    mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+}
+
+HRESULT GlFixture::DrawImage(IDirect3DTexture9* texture, int x, int y, int w, int h, std::uint32_t diffuse) {
+    // Corners less the engine's half pixel, clockwise on screen from the top left.
+    const float l = x - 0.5f;
+    const float t = y - 0.5f;
+    const float r = l + w;
+    const float b = t + h;
+    const Vertex2D quad[6] = {
+        {l, t, 0, 1, diffuse, 0, 0, 0}, {r, t, 0, 1, diffuse, 0, 1, 0}, {r, b, 0, 1, diffuse, 0, 1, 1},
+        {l, t, 0, 1, diffuse, 0, 0, 0}, {r, b, 0, 1, diffuse, 0, 1, 1}, {l, b, 0, 1, diffuse, 0, 0, 1},
+    };
+    IDirect3DVertexBuffer9* buffer = BindVertices(quad, sizeof quad, sizeof(Vertex2D), kFvf2D);
+    mDevice->SetTexture(0, texture);
+    const HRESULT result = mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    buffer->Release();
+    return result;
 }
 
 std::string Hex(std::uint32_t value) {
