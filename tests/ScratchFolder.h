@@ -2,6 +2,8 @@
 // A folder of its own for the running test, under the test's working folder (the build
 // folder), so tests running side by side never share files. Removed when the test ends.
 
+#include "Platform/Win32/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,8 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::filesystem::path& Root() const { return mRoot; }
-    std::wstring Path(const std::string& name) const { return (mRoot / name).wstring(); }
+    // The wide form of root/name (names are UTF-8, as on disk).
+    std::wstring Path(const std::string& name) const { return win32::Utf8ToWide((mRoot / name).string()); }
 
     // Writes a file (and its folders) below the root.
     void Put(const std::string& name, const std::string& bytes) const {

@@ -2,6 +2,15 @@
 
 namespace base {
 
+FileStream* FileStream::OpenForReading(const std::wstring& path) {
+    auto* stream = new FileStream;
+    if (stream->mFile.Open(path, 0, 2) != BR_OK) {
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
 std::uint32_t FileStream::Read(void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
     return mFile.Read(buffer, count, &done) == BR_OK ? done : 0;

@@ -11,6 +11,9 @@ public:
     FileStream() = default;
     ~FileStream() override = default;
 
+    // A new stream over an existing file opened for reading (access 0, mode 2), or null.
+    static FileStream* OpenForReading(const std::wstring& path);
+
     // Always false, even at the end of the file.
     bool IsEnd() override { return false; }
     // 0 when no file is open.

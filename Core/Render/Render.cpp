@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace render {
 
@@ -87,23 +88,24 @@ Render::Render() : mProjection() {}
 Render::~Render() = default;
 
 BRResultEnum Render::InitRender(app::Window*, const RenderInitParam& params) {
-    ShaderImpl* impl = nullptr;
-    BRResultEnum result = CreateShaderGeom(impl);
+    // A failed creation may still hand out an implementation; it is wrapped all the same, so
+    // that the release at destruction deletes it.
+    auto makeShader = [this](BRResultEnum (Render::*create)(ShaderImpl*&), auto*& shader) {
+        using Kind = std::remove_reference_t<decltype(*shader)>;
+        ShaderImpl* impl = nullptr;
+        const BRResultEnum result = (this->*create)(impl);
+        if (impl != nullptr) shader = new Kind(impl, this);
+        if (result != BR_OK) return result;
+        if (shader == nullptr) return BR_FAIL;
+        shader->CreateVariables();
+        return BR_OK;
+    };
+    BRResultEnum result = makeShader(&Render::CreateShaderGeom, mShaderGeom);
     if (result != BR_OK) return result;
-    mShaderGeom = new Shader(impl, this);
-    mShaderGeom->CreateVariables();
-
-    impl = nullptr;
-    result = CreateShaderTexturedMult(impl);
+    result = makeShader(&Render::CreateShaderTexturedMult, mShaderTexturedMult);
     if (result != BR_OK) return result;
-    mShaderTexturedMult = new ShaderTextured(impl, this);
-    mShaderTexturedMult->CreateVariables();
-
-    impl = nullptr;
-    result = CreateShaderTexturedTint(impl);
+    result = makeShader(&Render::CreateShaderTexturedTint, mShaderTexturedTint);
     if (result != BR_OK) return result;
-    mShaderTexturedTint = new ShaderTextured(impl, this);
-    mShaderTexturedTint->CreateVariables();
 
     const std::vector<VertexFormat>& formats = GetVertexFormats();
     const std::vector<BufferDoubleCacheCreator*>& creators = GetBufferDoubleCacheCreators();
@@ -178,17 +180,8 @@ BRResultEnum Render::BeginScene() {
     }
     mInScene = 1;
     if (!mCommands.WriteOpcode(CMD_BEGIN_SCENE)) return BR_FAIL;
-    for (BufferDoubleCacheBase* cache : mVertexCaches) {
-        if (cache == nullptr) continue;
+    for (BufferDoubleCacheBase* cache : Caches()) {
         const BRResultEnum result = cache->Begin();
-        if (result != BR_OK) return result;
-    }
-    if (mIndexCache16 != nullptr) {
-        const BRResultEnum result = mIndexCache16->Begin();
-        if (result != BR_OK) return result;
-    }
-    if (mIndexCache32 != nullptr) {
-        const BRResultEnum result = mIndexCache32->Begin();
         if (result != BR_OK) return result;
     }
     if (mResetStateOnBeginScene) {
@@ -200,17 +193,23 @@ BRResultEnum Render::BeginScene() {
     return BR_OK;
 }
 
+std::vector<BufferDoubleCacheBase*> Render::Caches() const {
+    std::vector<BufferDoubleCacheBase*> caches;
+    for (BufferDoubleCacheBase* cache : mVertexCaches) {
+        if (cache != nullptr) caches.push_back(cache);
+    }
+    if (mIndexCache16 != nullptr) caches.push_back(mIndexCache16);
+    if (mIndexCache32 != nullptr) caches.push_back(mIndexCache32);
+    return caches;
+}
+
 BRResultEnum Render::EndCaches() {
     // Every cache is ended even after a failure, so that none stays locked.
     BRResultEnum first = BR_OK;
-    auto end = [&first](BufferDoubleCacheBase* cache) {
-        if (cache == nullptr) return;
+    for (BufferDoubleCacheBase* cache : Caches()) {
         const BRResultEnum result = cache->End();
         if (first == BR_OK) first = result;
-    };
-    for (BufferDoubleCacheBase* cache : mVertexCaches) end(cache);
-    end(mIndexCache16);
-    end(mIndexCache32);
+    }
     return first;
 }
 
@@ -609,6 +608,8 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
     out = RefCountedPtr<Shader>(mShaderTexturedTint, nullptr);
     return BR_OK;
 }
+
+bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextures, address); }
 
 void Render::RegisterBuffer(Buffer* buffer) { mBuffers.push_back(buffer); }
 
