@@ -26,6 +26,24 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
+WordImage::WordImage(std::int32_t width, std::int32_t height, std::vector<std::uint32_t> words)
+    : mWords(std::move(words)) {
+    mWidth = width;
+    mHeight = height;
+    mBytesPerPixel = 4;
+}
+
+BRResultEnum WordImage::CopyTo(std::int32_t pitch, void* destination, AlphaMask& mask) const {
+    for (std::int32_t y = 0; y < mHeight; ++y) {
+        for (std::int32_t x = 0; x < mWidth; ++x) {
+            const std::uint32_t word = mWords[static_cast<std::size_t>(y * mWidth + x)];
+            std::memcpy(static_cast<char*>(destination) + y * pitch + x * 4, &word, 4);
+            mask.Set(static_cast<std::uint64_t>(y * mWidth + x), (word >> 24) >= 10);
+        }
+    }
+    return BR_OK;
+}
+
 void DX9Fixture::SetUp() {
     d3d9::ClearFailures();
     // One window for the whole run keeps the GL libraries loaded (see CMakeLists.txt).
@@ -44,12 +62,15 @@ void DX9Fixture::SetUp() {
     mWindow.mWindowed = true;
     mWindow.mActive = true;
     mWindow.mMinimised = false;
-    mRender.mLostSleepMilliseconds = 0;
-    ASSERT_EQ(mRender.InitRender(&mWindow, Params()), BR_OK);
+    mRender = std::make_unique<RenderDX9>();
+    mRender->mLostSleepMilliseconds = 0;
+    ASSERT_EQ(mRender->InitRender(&mWindow, Params()), BR_OK);
 }
 
 void DX9Fixture::TearDown() {
     mTexture.reset();
+    mOffscreen.reset();
+    mRender.reset();
     d3d9::ClearFailures();
 }
 
@@ -64,44 +85,53 @@ RenderInitParam DX9Fixture::Params(std::uint32_t width, std::uint32_t height, bo
 
 void DX9Fixture::MakeTexture() {
     Texture* texture = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(texture), BR_OK);
+    ASSERT_EQ(mRender->CreateTexture(texture), BR_OK);
     mTexture.reset(texture);
-    ASSERT_EQ(mTexture->CreateDynamic(2, 2), BR_OK);
-    std::uint32_t words = 0;
-    std::int32_t pitch = 0;
-    void* data = nullptr;
-    ASSERT_EQ(mTexture->Lock(words, pitch, data), BR_OK);
-    for (int y = 0; y < 2; ++y) std::memcpy(static_cast<char*>(data) + y * pitch, &kTexels[y * 2], 8);
-    ASSERT_EQ(mTexture->Unlock(), BR_OK);
+    ASSERT_EQ(mTexture->CreateFromImage(WordImage(2, 2, {kTexels[0], kTexels[1], kTexels[2], kTexels[3]})), BR_OK);
+}
+
+void DX9Fixture::MakeOffscreen(std::int32_t width, std::int32_t height) {
+    Texture* texture = nullptr;
+    ASSERT_EQ(mRender->CreateTexture(texture), BR_OK);
+    mOffscreen.reset(texture);
+    ASSERT_EQ(mOffscreen->CreateRenderTarget(width, height), BR_OK);
 }
 
 ShaderTextured* DX9Fixture::Mult() {
     RefCountedPtr<Shader> shader;
-    mRender.GetShaderTexturedMult(shader);
+    mRender->GetShaderTexturedMult(shader);
     return static_cast<ShaderTextured*>(shader.Get());
 }
 
 ShaderTextured* DX9Fixture::Tint() {
     RefCountedPtr<Shader> shader;
-    mRender.GetShaderTexturedTint(shader);
+    mRender->GetShaderTexturedTint(shader);
     return static_cast<ShaderTextured*>(shader.Get());
 }
 
 Shader* DX9Fixture::Geom() {
     RefCountedPtr<Shader> shader;
-    mRender.GetShaderGeom(shader);
+    mRender->GetShaderGeom(shader);
     return shader.Get();
 }
 
 bool DX9Fixture::Frame(BRResultEnum* replayed) {
-    if (!mRender.BeginFrame()) return false;
-    EXPECT_EQ(mRender.BeginScene(), BR_OK);
+    if (!mRender->BeginFrame()) return false;
+    EXPECT_EQ(mRender->BeginScene(), BR_OK);
+    if (mOffscreen != nullptr) {
+        RenderState target;
+        target.mTarget = mOffscreen.get();
+        EXPECT_EQ(mRender->SetTarget(target), BR_OK);
+        EXPECT_EQ(mRender->Clear(1, mOffscreenColour, 1.0f, 0), BR_OK);
+        EXPECT_EQ(mRender->SetTarget(RenderState()), BR_OK);
+    }
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    EXPECT_EQ(mRender.Clear(3, black, 1.0f, 0), BR_OK);
+    EXPECT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
     Draw();
-    EXPECT_EQ(mRender.EndScene(), BR_OK);
-    EXPECT_EQ(mRender.Present(), BR_OK);
-    const BRResultEnum result = mRender.ExecuteCommands();
+    if (mOffscreen != nullptr) Quad(Mult(), 50.0f, 20.0f, 4.0f, 4.0f, 0xFFFFFFFFu, 0.0f, mOffscreen.get());
+    EXPECT_EQ(mRender->EndScene(), BR_OK);
+    EXPECT_EQ(mRender->Present(), BR_OK);
+    const BRResultEnum result = mRender->ExecuteCommands();
     if (replayed != nullptr) {
         *replayed = result;
     } else {
@@ -120,7 +150,7 @@ void DX9Fixture::Draw() {
 }
 
 void DX9Fixture::Line(float x0, float y0, float x1, float y1, std::uint32_t colour) {
-    auto* cache = mRender.GetVertexCache<SVertexGeom>();
+    auto* cache = mRender->GetVertexCache<SVertexGeom>();
     SVertexGeom* vertices = nullptr;
     BufferRange<VertexBuffer<SVertexGeom>> range;
     ASSERT_EQ(cache->LockRange(2, vertices, range), BR_OK);
@@ -130,18 +160,18 @@ void DX9Fixture::Line(float x0, float y0, float x1, float y1, std::uint32_t colo
 }
 
 void DX9Fixture::DrawGeom(VertexBufferImpl* buffer, std::uint32_t type, std::uint32_t start, std::uint32_t count) {
-    Geom()->SetProjection(&mRender.GetProjection());
+    Geom()->SetProjection(&mRender->GetProjection());
     RenderState state;
     state.mShader = Geom()->GetImpl();
     state.mVertexBuffer = buffer;
     state.mBlendMode = BLEND_ALPHA;
     mState = state;
-    mRender.SetState(&mState, true);
-    ASSERT_EQ(mRender.DrawPrimitive(type, start, count), BR_OK);
+    mRender->SetState(&mState, true);
+    ASSERT_EQ(mRender->DrawPrimitive(type, start, count), BR_OK);
 }
 
 void DX9Fixture::Rect(float x, float y, float width, float height, std::uint32_t colour) {
-    auto* cache = mRender.GetVertexCache<SVertexGeom>();
+    auto* cache = mRender->GetVertexCache<SVertexGeom>();
     SVertexGeom* vertices = nullptr;
     BufferRange<VertexBuffer<SVertexGeom>> range;
     ASSERT_EQ(cache->LockRange(6, vertices, range), BR_OK);
@@ -153,14 +183,14 @@ void DX9Fixture::Rect(float x, float y, float width, float height, std::uint32_t
 }
 
 void DX9Fixture::Quad(ShaderTextured* shader, float x, float y, float width, float height, std::uint32_t colour,
-                      float tint) {
-    auto* cache = mRender.GetVertexCache<SVertex2D>();
+                      float tint, Texture* texture) {
+    auto* cache = mRender->GetVertexCache<SVertex2D>();
     SVertex2D* vertices = nullptr;
     BufferRange<VertexBuffer<SVertex2D>> vertexRange;
     ASSERT_EQ(cache->LockRange(4, vertices, vertexRange), BR_OK);
     unsigned short* indices = nullptr;
     BufferRange<IndexBuffer<unsigned short>> indexRange;
-    ASSERT_EQ(mRender.GetIndexCache16()->LockRange(6, indices, indexRange), BR_OK);
+    ASSERT_EQ(mRender->GetIndexCache16()->LockRange(6, indices, indexRange), BR_OK);
     // Tint weight t in green, 1 - t in blue of the specular colour.
     const auto green = static_cast<std::uint32_t>(tint * 255.0f) & 0xFFu;
     const std::uint32_t specular = 0xFF000000u | (green << 8) | (255u - green);
@@ -172,30 +202,30 @@ void DX9Fixture::Quad(ShaderTextured* shader, float x, float y, float width, flo
     const unsigned short base = static_cast<unsigned short>(vertexRange.mStart);
     const unsigned short order[6] = {0, 1, 2, 2, 1, 3};
     for (int i = 0; i < 6; ++i) indices[i] = static_cast<unsigned short>(base + order[i]);
-    shader->SetProjection(&mRender.GetProjection());
-    shader->SetTexture(mTexture.get());
+    shader->SetProjection(&mRender->GetProjection());
+    shader->SetTexture(texture != nullptr ? texture : mTexture.get());
     RenderState state;
     state.mShader = shader->GetImpl();
     state.mVertexBuffer = vertexRange.mBuffer->GetImpl();
     state.mIndexBuffer = indexRange.mBuffer->GetImpl();
     state.mBlendMode = BLEND_ALPHA;
     mState = state;
-    mRender.SetState(&mState, true);
-    ASSERT_EQ(mRender.DrawIndexedPrimitive(PT_TRIANGLELIST, indexRange.mStart, 2, vertexRange.mStart, 4), BR_OK);
+    mRender->SetState(&mState, true);
+    ASSERT_EQ(mRender->DrawIndexedPrimitive(PT_TRIANGLELIST, indexRange.mStart, 2, vertexRange.mStart, 4), BR_OK);
 }
 
 std::vector<std::uint32_t> DX9Fixture::Pixels(d3d9::IDirect3DSurface9* surface) {
     std::vector<std::uint32_t> pixels;
     d3d9::UINT width = 0;
     d3d9::UINT height = 0;
-    EXPECT_EQ(d3d9::ReadPixels(surface != nullptr ? surface : mRender.GetBackBufferSurface(), pixels, width, height),
+    EXPECT_EQ(d3d9::ReadPixels(surface != nullptr ? surface : mRender->GetBackBufferSurface(), pixels, width, height),
               d3d9::D3D_OK);
     return pixels;
 }
 
 std::uint32_t DX9Fixture::Pixel(int x, int y) {
     const std::vector<std::uint32_t> pixels = Pixels();
-    const std::size_t index = static_cast<std::size_t>(y) * mRender.GetBackBufferWidth() + static_cast<std::size_t>(x);
+    const std::size_t index = static_cast<std::size_t>(y) * mRender->GetBackBufferWidth() + static_cast<std::size_t>(x);
     return index < pixels.size() ? pixels[index] : 0xDEADBEEFu;
 }
 

@@ -30,14 +30,26 @@ std::string Hex(std::uint32_t value);
 // Each channel within tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance);
 
+// An uncompressed image of given words, row by row; the mask bit is set where alpha >= 10.
+class WordImage : public ImageData {
+public:
+    WordImage(std::int32_t width, std::int32_t height, std::vector<std::uint32_t> words);
+    BRResultEnum Load(base::Stream*, const wchar_t*) override { return BR_OK; }
+    BRResultEnum CopyTo(std::int32_t pitch, void* destination, AlphaMask& mask) const override;
+
+    std::vector<std::uint32_t> mWords;
+};
+
 class DX9Fixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     RenderInitParam Params(std::uint32_t width = kWidth, std::uint32_t height = kHeight, bool windowed = true) const;
-    // Makes the 2 x 2 dynamic texture of kTexels into mTexture.
+    // Makes the 2 x 2 texture of kTexels (managed: it survives resets) into mTexture.
     void MakeTexture();
+    // Makes the off-screen target the frame clears and then shows at (50, 20) as 4 x 4 pixels.
+    void MakeOffscreen(std::int32_t width, std::int32_t height);
 
     // One whole frame: check, scene, clear to black, the drawing, present, replay. False when
     // the check skipped it; the replay's result goes to replayed.
@@ -49,8 +61,9 @@ protected:
     void DrawGeom(VertexBufferImpl* buffer, std::uint32_t type, std::uint32_t start, std::uint32_t count);
     void Rect(float x, float y, float width, float height, std::uint32_t colour);
     // A quad over whole pixels (x, y) to (x + width, y + height) showing the whole texture.
+    // texture: mTexture when null.
     void Quad(ShaderTextured* shader, float x, float y, float width, float height, std::uint32_t colour,
-              float tint);
+              float tint, Texture* texture = nullptr);
 
     std::vector<std::uint32_t> Pixels(d3d9::IDirect3DSurface9* surface = nullptr);
     std::uint32_t Pixel(int x, int y);
@@ -61,8 +74,11 @@ protected:
 
     static win32::HWND sHandle;
     app::Window mWindow{nullptr, false, false, false};
-    RenderDX9 mRender;
+    std::unique_ptr<RenderDX9> mRender;
     std::unique_ptr<Texture> mTexture;
+    std::unique_ptr<Texture> mOffscreen;
+    // The colour the frame clears the off-screen target to.
+    float mOffscreenColour[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     RenderState mState;
 };
 

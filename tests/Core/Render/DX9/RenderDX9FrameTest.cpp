@@ -25,20 +25,20 @@ std::uint32_t Tinted(std::uint32_t texel, std::uint32_t colour, float tint) {
 }
 
 TEST_F(FrameTest, InitFillsTheCapsAndTheBuiltInShadersCompile) {
-    EXPECT_GE(mRender.mCaps.mMaxVertexIndex, 65535u);
-    EXPECT_EQ(mRender.mCaps.mScissorTest, 1);
-    EXPECT_GT(mRender.mCaps.mMaxTextureWidth, 0u);
-    EXPECT_EQ(mRender.mCaps.mVertexShader20, 1);
-    EXPECT_EQ(mRender.mCaps.mPixelShader20, 1);
+    EXPECT_GE(mRender->mCaps.mMaxVertexIndex, 65535u);
+    EXPECT_EQ(mRender->mCaps.mScissorTest, 1);
+    EXPECT_GT(mRender->mCaps.mMaxTextureWidth, 0u);
+    EXPECT_EQ(mRender->mCaps.mVertexShader20, 1);
+    EXPECT_EQ(mRender->mCaps.mPixelShader20, 1);
     // The premultiplied DXT formats have no counterpart here.
-    EXPECT_EQ(mRender.mCaps.mDXT[1], 0);
-    EXPECT_EQ(mRender.mCaps.mDXT[3], 0);
-    ASSERT_NE(mRender.GetDevice(), nullptr);
-    ASSERT_NE(mRender.GetBackBufferSurface(), nullptr);
-    EXPECT_EQ(mRender.GetPresentParams().BackBufferWidth, kWidth);
-    EXPECT_EQ(mRender.GetPresentParams().Windowed, d3d9::TRUE);
-    EXPECT_EQ(mRender.GetPresentParams().SwapEffect, d3d9::D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(mRender.GetPresentParams().PresentationInterval, d3d9::D3DPRESENT_INTERVAL_IMMEDIATE);
+    EXPECT_EQ(mRender->mCaps.mDXT[1], 0);
+    EXPECT_EQ(mRender->mCaps.mDXT[3], 0);
+    ASSERT_NE(mRender->GetDevice(), nullptr);
+    ASSERT_NE(mRender->GetBackBufferSurface(), nullptr);
+    EXPECT_EQ(mRender->GetPresentParams().BackBufferWidth, kWidth);
+    EXPECT_EQ(mRender->GetPresentParams().Windowed, d3d9::TRUE);
+    EXPECT_EQ(mRender->GetPresentParams().SwapEffect, d3d9::D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(mRender->GetPresentParams().PresentationInterval, d3d9::D3DPRESENT_INTERVAL_IMMEDIATE);
     for (Shader* shader : {static_cast<Shader*>(Geom()), static_cast<Shader*>(Mult()), static_cast<Shader*>(Tint())}) {
         auto* impl = static_cast<ShaderImplDX9*>(shader->GetImpl());
         ASSERT_NE(impl, nullptr);
@@ -100,16 +100,16 @@ TEST_F(FrameTest, ABuiltInShaderWithoutItsConstantsFailsItsVariables) {
                                      "{ VO o; o.pos = pos; o.col = col; return o; }\n";
     const std::string geomPixel = "// pixel\nfloat4 pixel_shader(float4 col : COLOR0) : COLOR0 { return col; }\n";
     ShaderImpl* impl = nullptr;
-    ASSERT_EQ(mRender.CreateShader(noProjection, geomPixel, impl), BR_OK);
-    Shader geom(impl, &mRender);
+    ASSERT_EQ(mRender->CreateShader(noProjection, geomPixel, impl), BR_OK);
+    Shader geom(impl, mRender.get());
     EXPECT_EQ(geom.CreateVariables(), BR_FAIL);
 
     ShaderImpl* mult = nullptr;
-    ASSERT_EQ(mRender.CreateShader(
+    ASSERT_EQ(mRender->CreateShader(
                   "// vs\nfloat4x4 Proj;\nfloat4 vertex_shader(float4 pos : POSITION) : POSITION { return mul(pos, Proj); }\n",
                   geomPixel, mult),
               BR_OK);
-    ShaderTextured textured(mult, &mRender);
+    ShaderTextured textured(mult, mRender.get());
     EXPECT_EQ(textured.CreateVariables(), BR_FAIL);
     EXPECT_NE(textured.GetProjectionVariable(), nullptr);
     EXPECT_EQ(textured.GetTextureVariable(), nullptr);
