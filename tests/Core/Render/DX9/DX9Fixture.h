@@ -3,6 +3,7 @@
 // the three built-in shaders, and read-back of the back buffer.
 
 #include "Core/App/Window.h"
+#include "Core/Base/Log.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
@@ -29,6 +30,17 @@ constexpr std::uint32_t kQuadColour = 0xFF4080C0u;
 std::string Hex(std::uint32_t value);
 // Each channel within tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance);
+
+// Everything logged since the last Clear (attached to the main log once per run).
+class CapturedLog : public base::LogOutput {
+public:
+    void Write(const std::wstring& text) override { sText += text; }
+    static void Attach();
+    static void Clear() { sText.clear(); }
+    // How often part occurs.
+    static std::size_t Count(const std::wstring& part);
+    static inline std::wstring sText;
+};
 
 // An uncompressed image of given words, row by row; the mask bit is set where alpha >= 10.
 class WordImage : public ImageData {

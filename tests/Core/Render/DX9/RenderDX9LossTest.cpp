@@ -2,7 +2,6 @@
 
 #include "DX9Fixture.h"
 
-#include "Core/Base/Log.h"
 #include "Core/Render/DX9/BufferDX9.h"
 #include "Platform/D3D9/TestHooks.h"
 
@@ -13,30 +12,10 @@ namespace {
 
 using namespace d3d9;
 
-class CapturedLog : public base::LogOutput {
-public:
-    void Write(const std::wstring& text) override { sText += text; }
-    static inline std::wstring sText;
-};
-
-std::size_t Count(const std::wstring& text, const std::wstring& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 enum class Answer { Ok, Lost, NotReset };
 
 class LossTest : public DX9Fixture {
 protected:
-    void SetUp() override {
-        static bool attached = false;
-        if (!attached) base::MainLog::Instance().AddTextOutput(new CapturedLog);
-        attached = true;
-        CapturedLog::sText.clear();
-        DX9Fixture::SetUp();
-    }
-
     // Makes the renderer again in the given mode, with the texture and off-screen target.
     void Start(bool windowed) {
         if (!windowed) {
@@ -47,7 +26,7 @@ protected:
         ASSERT_TRUE(mRender->CheckDevice());
         MakeTexture();
         MakeOffscreen(16, 16);
-        CapturedLog::sText.clear();
+        CapturedLog::Clear();
     }
 
     void Reply(Answer answer) {
@@ -78,8 +57,6 @@ protected:
         EXPECT_EQ(target->GetHeight(), 16);
         EXPECT_NE(mRender->GetBackBufferSurface(), nullptr);
     }
-
-    std::wstring Log() const { return CapturedLog::sText; }
 };
 
 TEST_F(LossTest, ALossCycleReleasesOnceRebuildsEverythingAndDrawsTheSameFrame) {
@@ -142,13 +119,13 @@ TEST_F(LossTest, ALossCycleReleasesOnceRebuildsEverythingAndDrawsTheSameFrame) {
         }
         for (int i = 0; i < 2 && !drawn; ++i) drawn = Frame();
         ASSERT_TRUE(drawn);
-        EXPECT_EQ(Count(Log(), L"RenderDX9::LostDevice()"), c.releases);
-        EXPECT_EQ(Count(Log(), L"RenderDX9::ResetDevice()"), c.resets);
-        EXPECT_EQ(Count(Log(), L"\tD3D_OK\n"), c.resets);
+        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), c.releases);
+        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), c.resets);
+        EXPECT_EQ(CapturedLog::Count(L"\tD3D_OK\n"), c.resets);
         EXPECT_FALSE(mRender->IsDeviceLost());
         ExpectRebuilt();
         EXPECT_EQ(Pixels(), before);
-        CapturedLog::sText.clear();
+        CapturedLog::Clear();
     }
 }
 
@@ -169,7 +146,7 @@ TEST_F(LossTest, AFailedRebuildReleasesAgainAndTheNextCheckRetries) {
     ASSERT_TRUE(Frame());
     ExpectRebuilt();
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(Count(Log(), L"RenderDX9::ResetDevice()"), 2u);
+    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 2u);
 }
 
 TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
@@ -186,17 +163,17 @@ TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
     ASSERT_TRUE(Frame());
     const std::vector<std::uint32_t> before = Pixels();
     for (const auto& failure : failures) {
-        CapturedLog::sText.clear();
+        CapturedLog::Clear();
         ForceNotReset(mRender->GetDevice());
         FailNext(Call::Reset, failure.result);
         EXPECT_FALSE(Frame());
-        EXPECT_EQ(Count(Log(), failure.line), 1u) << "for " << failure.result;
+        EXPECT_EQ(CapturedLog::Count(failure.line), 1u) << "for " << failure.result;
         EXPECT_TRUE(mRender->AreResourcesReleased());
         // The stand-in went on answering not-reset: the next check resets.
         ForceNotReset(mRender->GetDevice());
         EXPECT_FALSE(Frame());
         ASSERT_TRUE(Frame());
-        EXPECT_EQ(Count(Log(), L"RenderDX9::LostDevice()"), 1u);
+        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 1u);
         EXPECT_EQ(Pixels(), before);
     }
 }
@@ -228,8 +205,8 @@ TEST_F(LossTest, AScreenModeSwitchMakesTheBackBufferProjectionAndTargetAnew) {
     EXPECT_EQ(Pixel(40, 4) & 0xFFFFFFu, kTexels[0] & 0xFFFFFFu);
     EXPECT_EQ(Pixel(51, 21) & 0xFFFFFFu, 0x336699u);
     EXPECT_EQ(Pixel(95, 79) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(Count(Log(), L"RenderDX9::LostDevice()"), 2u);
-    EXPECT_EQ(Count(Log(), L"RenderDX9::ResetDevice()"), 1u);
+    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 2u);
+    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 1u);
 }
 
 }  // namespace
