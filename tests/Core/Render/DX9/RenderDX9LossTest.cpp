@@ -216,8 +216,8 @@ TEST_F(LossTest, AScreenModeSwitchWhoseResetFailsIsResetByTheNextCheck) {
     ASSERT_EQ(mRender->PrepareSwitchScreenMode(), BR_OK);
     FailNext(Call::Reset, D3DERR_DRIVERINTERNALERROR);
     EXPECT_EQ(mRender->SwitchScreenMode(Params()), BR_FAIL);
-    // The device answers ready, but nothing is there to draw with until a reset.
-    EXPECT_EQ(mRender->GetDevice()->TestCooperativeLevel(), D3D_OK);
+    // Even when the device then answers ready, nothing is there to draw with until a reset.
+    Reply(Answer::Ok);
     EXPECT_FALSE(mRender->IsDeviceLost());
     EXPECT_FALSE(Frame());
     ASSERT_TRUE(Frame());
