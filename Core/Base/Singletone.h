@@ -70,6 +70,8 @@ public:
 
 protected:
     Singletone() = default;
+    // Registers with the given registry instead of the process-wide one (tests build their own).
+    explicit Singletone(SingletoneRegistry& registry) : SingletoneBase(registry) {}
 
     // Tests that build a fresh instance of a singleton class reset the global pointer.
     static void SetInstance(T* instance) { sInstance = instance; }

@@ -1,0 +1,96 @@
+#include "Core/File/Archiver.h"
+
+#include "Core/Base/FileStream.h"
+#include "Core/Base/FrameStream.h"
+#include "Core/Base/Log.h"
+
+#include <set>
+
+namespace file {
+
+namespace {
+
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+}  // namespace
+
+Archiver::Archiver(const std::wstring& prefix, const std::wstring& archivePath,
+                   FileContainer* parent)
+    : mParent(parent), mPrefix(prefix), mArchivePath(archivePath) {
+    mIsArchive = true;
+    base::FileStream stream;
+    if (stream.GetFile().Open(archivePath, 0, 2) != BR_OK) {
+        BR_LOG_ERROR(L"cannot open the pack archive %s\n") % archivePath;
+        return;
+    }
+    std::wstring problem;
+    if (mDirectory.Read(stream, &problem) != BR_OK) {
+        // Half a directory would serve some files and silently miss others.
+        mDirectory.mEntries.clear();
+        BR_LOG_ERROR(L"pack archive %s refused: %s\n") % archivePath % problem;
+    }
+}
+
+base::Stream* Archiver::OpenFile(const std::wstring& name) {
+    const auto found = mDirectory.mEntries.find(name);
+    if (found == mDirectory.mEntries.end()) return nullptr;
+    base::FileStream* stream = base::FileStream::OpenForReading(mArchivePath);
+    if (stream == nullptr) return nullptr;
+    return new base::FrameStream(stream, true, found->second.mOffset, found->second.mSize);
+}
+
+std::wstring Archiver::GetRootPath() {
+    return (mParent != nullptr ? mParent->GetRootPath() : std::wstring()) + mPrefix;
+}
+
+BRResultEnum Archiver::DoListFiles(const std::wstring& prefix, const std::wstring& folder,
+                                   const std::wstring& subPath, bool recursive,
+                                   std::vector<std::wstring>& list, bool relative) {
+    const std::wstring start = folder + subPath;
+    for (const auto& [name, entry] : mDirectory.mEntries) {
+        if (!StartsWith(name, start)) continue;
+        const std::wstring remainder = name.substr(start.size());
+        if (!recursive && remainder.find(L'/') != std::wstring::npos) continue;
+        list.push_back(relative ? remainder : prefix + remainder);
+    }
+    return BR_OK;
+}
+
+BRResultEnum Archiver::DoListFolders(const std::wstring& prefix, const std::wstring& folder,
+                                     const std::wstring& subPath, std::vector<std::wstring>& list,
+                                     bool relative) {
+    const std::wstring start = folder + subPath;
+    std::set<std::wstring, Utf16Less> folders;
+    for (const auto& [name, entry] : mDirectory.mEntries) {
+        if (!StartsWith(name, start)) continue;
+        const std::size_t slash = name.find(L'/', start.size());
+        if (slash != std::wstring::npos) folders.insert(name.substr(start.size(), slash - start.size()));
+    }
+    for (const std::wstring& sub : folders) list.push_back(relative ? sub : prefix + sub);
+    return BR_OK;
+}
+
+bool Archiver::DoFileExists(const std::wstring& path, const wchar_t* const* extensions,
+                            std::uint32_t count, std::uint32_t* foundIndex) {
+    const auto& entries = mDirectory.mEntries;
+    if (extensions == nullptr || count == 0) return entries.count(path) != 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (entries.count(path + extensions[i]) != 0) {
+            if (foundIndex != nullptr) *foundIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Archiver::DoFolderExists(const std::wstring& folder) {
+    const std::wstring start = folder + L"/";
+    for (const auto& [name, entry] : mDirectory.mEntries) {
+        if (StartsWith(name, start)) return true;
+    }
+    return false;
+}
+
+}  // namespace file

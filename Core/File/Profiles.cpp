@@ -1,0 +1,202 @@
+#include "Core/File/Profiles.h"
+
+#include "Core/Base/Encoding.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Stream.h"
+#include "Core/Base/Win32/FileHandleWin32.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Platform/Win32/File.h"
+
+#include <tinyxml2.h>
+
+#include <memory>
+#include <vector>
+
+namespace file {
+
+const wchar_t* const Profiles::kDefaultName = L"Player01234567890123456789";
+
+namespace {
+
+const wchar_t* const kStoreName = L"profiles.xml";
+const wchar_t* const kTemporaryName = L"profiles.xml.tmp";
+const wchar_t* const kBackupName = L"profiles.xml.bak";
+const wchar_t* const kDamagedName = L"profiles.xml.bad";
+
+std::wstring UserPath(const wchar_t* name) {
+    return UserDataFileContainer::Instance().GetRootPath() + name;
+}
+
+std::wstring NameOf(const tinyxml2::XMLElement* profile) {
+    const char* name = profile->Attribute("name");
+    return name == nullptr ? std::wstring() : base::ToWide(name, base::ENCODING_UTF8);
+}
+
+// Writes bytes to a new file and forces them to disk; BR_FAIL with the reason otherwise.
+BRResultEnum WriteSynced(const std::wstring& path, const char* bytes, std::uint32_t size,
+                         std::wstring& problem) {
+    FileHandleWin32 file;
+    if (file.Open(path, 1, 0) != BR_OK) {
+        problem = L"cannot create it";
+        return BR_FAIL;
+    }
+    std::uint32_t written = 0;
+    if (file.Write(bytes, size, &written) != BR_OK || written != size) {
+        problem = L"cannot write it (disk full?)";
+        return BR_FAIL;
+    }
+    if (file.Flush() != BR_OK) {
+        problem = L"cannot flush it";
+        return BR_FAIL;
+    }
+    if (file.Close() != BR_OK) {
+        problem = L"cannot close it";
+        return BR_FAIL;
+    }
+    return BR_OK;
+}
+
+}  // namespace
+
+Profiles::~Profiles() {
+    if (mDocument != nullptr) {
+        Save();
+        delete mDocument;
+    }
+}
+
+std::vector<base::SingletoneBase*> Profiles::GetDependencies() {
+    return {&UserDataFileContainer::Instance()};
+}
+
+Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& problem) {
+    UserDataFileContainer& folder = UserDataFileContainer::Instance();
+    mDocument->Clear();
+    mRootElement = nullptr;
+    if (!folder.FileExists(name)) return Parsed::kMissing;
+    std::unique_ptr<FileInfo> info(folder.GetFileInfo(name));
+    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+    if (!stream) {
+        problem = L"cannot be opened";
+        return Parsed::kDamaged;
+    }
+    const std::uint32_t size = stream->GetSize();
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+    if (stream->Read(buffer.data(), size) != size) {
+        problem = L"cannot be read completely";
+        return Parsed::kDamaged;
+    }
+    if (mDocument->Parse(buffer.data(), size) != tinyxml2::XML_SUCCESS) {
+        problem = L"is not XML (" + base::ToWide(mDocument->ErrorStr(), base::ENCODING_UTF8) + L")";
+        return Parsed::kDamaged;
+    }
+    mRootElement = mDocument->FirstChildElement("Profiles");
+    if (mRootElement == nullptr) {
+        problem = L"has no \"Profiles\" element";
+        return Parsed::kDamaged;
+    }
+    return Parsed::kGood;
+}
+
+void Profiles::StartFresh() {
+    mDocument->Clear();
+    mRootElement = mDocument->NewElement("Profiles");
+    mDocument->InsertEndChild(mRootElement);
+}
+
+BRResultEnum Profiles::Load() {
+    delete mDocument;
+    mDocument = new tinyxml2::XMLDocument(true);
+    mRootElement = nullptr;
+    mCurrentProfile = nullptr;
+    mLoaded = true;
+    mMustNotSave = false;
+
+    std::wstring problem;
+    const Parsed stored = ReadStored(kStoreName, problem);
+    BRResultEnum result = BR_OK;
+    if (stored == Parsed::kDamaged) {
+        result = BR_FAIL;
+        // Keep what could not be understood; if it cannot be moved aside, never save over it.
+        const std::wstring damaged = UserPath(kDamagedName);
+        const bool movedAside = win32::MoveFileExW(UserPath(kStoreName).c_str(), damaged.c_str(),
+                                                   win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);
+        mMustNotSave = !movedAside;
+        std::wstring backupProblem;
+        if (ReadStored(kBackupName, backupProblem) == Parsed::kGood) {
+            BR_LOG_ERROR(L"%s %s: kept as %s, progress taken from %s\n") % UserPath(kStoreName) % problem %
+                (movedAside ? damaged : std::wstring(L"(not moved)")) % UserPath(kBackupName);
+        } else {
+            BR_LOG_ERROR(L"%s %s: kept as %s, no usable backup, starting a new profile store\n") %
+                UserPath(kStoreName) % problem % (movedAside ? damaged : std::wstring(L"(not moved)"));
+            StartFresh();
+        }
+    } else if (stored == Parsed::kMissing) {
+        // A first start, or a save that died between moving the old file aside and renaming.
+        if (ReadStored(kBackupName, problem) == Parsed::kGood) {
+            BR_LOG(L"%s is missing: progress taken from %s\n") % UserPath(kStoreName) % UserPath(kBackupName);
+        } else {
+            StartFresh();
+        }
+    }
+    const char* current = mRootElement->Attribute("currentProfile");
+    SetCurrentProfile(current != nullptr ? base::ToWide(current, base::ENCODING_UTF8) : std::wstring(kDefaultName));
+    return result;
+}
+
+void Profiles::SetCurrentProfile(const std::wstring& name) {
+    if (mRootElement == nullptr) {
+        if (mLoaded) return;
+        Load();  // selects its own current profile first
+        if (mRootElement == nullptr) return;
+    }
+    mCurrentProfile = nullptr;
+    for (tinyxml2::XMLElement* child = mRootElement->FirstChildElement("Profile"); child != nullptr;
+         child = child->NextSiblingElement("Profile")) {
+        if (NameOf(child) == name) {
+            mCurrentProfile = child;
+            break;
+        }
+    }
+    if (mCurrentProfile == nullptr) {
+        mCurrentProfile = mDocument->NewElement("Profile");
+        mRootElement->InsertEndChild(mCurrentProfile);
+        mCurrentProfile->SetAttribute("name", base::FromWide(name, base::ENCODING_UTF8).c_str());
+    }
+    mRootElement->SetAttribute("currentProfile", mCurrentProfile->Attribute("name"));
+}
+
+BRResultEnum Profiles::Save() {
+    const std::wstring target = UserPath(kStoreName);
+    if (mDocument == nullptr) return BR_FAIL;
+    if (mMustNotSave) {
+        BR_LOG_ERROR(L"%s is not saved: the damaged file there could not be moved aside\n") % target;
+        return BR_FAIL;
+    }
+    tinyxml2::XMLPrinter printer;
+    mDocument->Print(&printer);
+    const std::wstring temporary = UserPath(kTemporaryName);
+    std::wstring problem;
+    if (WriteSynced(temporary, printer.CStr(), static_cast<std::uint32_t>(printer.CStrSize() - 1), problem) != BR_OK) {
+        win32::DeleteFileW(temporary.c_str());
+        BR_LOG_ERROR(L"cannot save %s: %s %s\n") % target % temporary % problem;
+        return BR_FAIL;
+    }
+    // The replace keeps the previous file as the backup and never leaves the name missing.
+    const std::wstring backup = UserPath(kBackupName);
+    const bool replaced =
+        win32::GetFileAttributesW(target.c_str()) != win32::INVALID_FILE_ATTRIBUTES
+            ? win32::ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)
+            : win32::MoveFileExW(temporary.c_str(), target.c_str(),
+                                 win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);
+    if (!replaced) {
+        const win32::DWORD error = win32::GetLastError();
+        win32::DeleteFileW(temporary.c_str());
+        BR_LOG_ERROR(L"cannot save %s: %s cannot replace it (error %u)\n") % target % temporary % error;
+        return BR_FAIL;
+    }
+    return BR_OK;
+}
+
+}  // namespace file

@@ -1,0 +1,43 @@
+#pragma once
+// The device-independent texture; the back end derives the device textures from it. Every
+// texture is in its renderer's registry from construction to destruction.
+
+#include "Core/Base/Result.h"
+
+#include <cstdint>
+
+namespace render {
+
+class Render;
+class ImageData;
+
+class Texture {
+public:
+    explicit Texture(Render* render);
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    virtual BRResultEnum CreateFromImage(const ImageData& image) = 0;
+    virtual BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height) = 0;
+    virtual BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) = 0;
+    // Whether pixel (x, y) is opaque by the alpha mask; false outside or without a mask.
+    virtual bool HitTest(std::int32_t x, std::int32_t y) = 0;
+    virtual BRResultEnum OnResetDevice() = 0;
+    virtual BRResultEnum OnLostDevice() = 0;
+    // Dynamic textures only: wordCount 32-bit words at pitch bytes per row.
+    virtual BRResultEnum Lock(std::uint32_t& wordCount, std::int32_t& pitch, void*& data) = 0;
+    virtual BRResultEnum Unlock() = 0;
+
+    Render* GetRender() const { return mRender; }
+    // Pixels; 0 until created.
+    std::int32_t GetWidth() const { return mWidth; }
+    std::int32_t GetHeight() const { return mHeight; }
+
+protected:
+    Render* mRender;
+    std::int32_t mWidth = 0;
+    std::int32_t mHeight = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,3 @@
+#include "Core/Resource/GlobalRender.h"
+
+render::Render* gRender = nullptr;

@@ -1,0 +1,246 @@
+// The per-user folder and the profile store: loading every kind of stored file, selecting
+// profiles, and saves that never lose the stored progress.
+#include "Core/Base/Stream.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Platform/Win32/File.h"
+#include "Platform/Win32/Process.h"
+#include "tests/Core/File/FileLayerFixture.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Strings = std::vector<std::wstring>;
+
+class ProfileStore : public gvtest::FileLayerTest {
+protected:
+    void SetUp() override {
+        gvtest::FileLayerTest::SetUp();
+        UseFolder("user/");
+    }
+    void TearDown() override {
+        win32::test::SetFileFault(win32::test::FileFault::kNone);
+        Forget();
+        gvtest::ForgetArchives(User());
+        gvtest::FileLayerTest::TearDown();
+    }
+
+    static file::UserDataFileContainer& User() { return file::UserDataFileContainer::Instance(); }
+    static file::Profiles& Store() { return file::Profiles::Instance(); }
+
+    void UseFolder(const std::string& folder) {
+        mFolder = folder;
+        User().SetRootPath(mScratch.Path(folder));
+    }
+    // Drops the document without the save a destructor would make.
+    static void Forget() {
+        delete Store().mDocument;
+        Store().mDocument = nullptr;
+        Store().mRootElement = nullptr;
+        Store().mCurrentProfile = nullptr;
+    }
+    void PutUser(const std::string& name, const std::string& bytes) { Put(mFolder + name, bytes); }
+    std::string GetUser(const std::string& name) { return Get(mFolder + name); }
+    bool UserHas(const std::string& name) { return mScratch.Exists(mFolder + name); }
+
+    static std::wstring CurrentName() {
+        const char* name = Store().mCurrentProfile->Attribute("name");
+        return name == nullptr ? L"" : win32::Utf8ToWide(name);
+    }
+    static std::string Progress() {
+        const tinyxml2::XMLElement* game = Store().mCurrentProfile->FirstChildElement("GameProfile");
+        return game == nullptr || game->Attribute("stars") == nullptr ? "" : game->Attribute("stars");
+    }
+    // What the game does before each save: its element rebuilt with the new progress.
+    static void SetProgress(const char* stars) {
+        if (tinyxml2::XMLElement* old = Store().mCurrentProfile->FirstChildElement("GameProfile"))
+            Store().mCurrentProfile->DeleteChild(old);
+        tinyxml2::XMLElement* game = Store().mDocument->NewElement("GameProfile");
+        game->SetAttribute("stars", stars);
+        Store().mCurrentProfile->InsertEndChild(game);
+    }
+
+    std::string mFolder;
+};
+
+std::string StoreText(const char* current, const char* name, const char* stars) {
+    std::string text = "<Profiles";
+    if (current != nullptr) text += std::string(" currentProfile=\"") + current + "\"";
+    return text + ">\n    <Profile name=\"" + name + "\">\n        <GameProfile stars=\"" + stars +
+           "\"/>\n    </Profile>\n</Profiles>\n";
+}
+
+TEST_F(ProfileStore, LoadCases) {
+    const std::string valid = StoreText("Ann", "Ann", "main");
+    const std::string backup = StoreText("Ann", "Ann", "backup");
+    const std::wstring fresh = file::Profiles::kDefaultName;
+    struct Case {
+        const char* what;
+        std::optional<std::string> stored;
+        std::optional<std::string> backup;
+        BRResultEnum result;
+        std::wstring current;
+        std::string progress;
+        bool keptAsBad;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, std::nullopt, BR_OK, fresh, "", false},
+        {"valid", valid, std::nullopt, BR_OK, L"Ann", "main", false},
+        {"empty", "", std::nullopt, BR_FAIL, fresh, "", true},
+        {"NUL-filled", std::string(64, '\0'), std::nullopt, BR_FAIL, fresh, "", true},
+        {"truncated", valid.substr(0, valid.size() / 2), std::nullopt, BR_FAIL, fresh, "", true},
+        {"no root", "<Other currentProfile=\"Ann\"/>", std::nullopt, BR_FAIL, fresh, "", true},
+        {"not XML", "stars=3", std::nullopt, BR_FAIL, fresh, "", true},
+        {"empty, good backup", "", backup, BR_FAIL, L"Ann", "backup", true},
+        {"truncated, broken backup", valid.substr(0, 20), "<Profiles", BR_FAIL, fresh, "", true},
+        {"missing, good backup", std::nullopt, backup, BR_OK, L"Ann", "backup", false},
+        {"valid over backup", valid, backup, BR_OK, L"Ann", "main", false},
+        {"no currentProfile", StoreText(nullptr, "Ann", "main"), std::nullopt, BR_OK, fresh, "", false},
+        {"current without element", StoreText("Bob", "Ann", "main"), std::nullopt, BR_OK, L"Bob", "", false},
+        {"first of two with one name",
+         "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile stars=\"first\"/></Profile>"
+         "<Profile name=\"Ann\"><GameProfile stars=\"second\"/></Profile></Profiles>",
+         std::nullopt, BR_OK, L"Ann", "first", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        UseFolder("user" + std::to_string(index++) + "/");
+        if (c.stored) PutUser("profiles.xml", *c.stored);
+        if (c.backup) PutUser("profiles.xml.bak", *c.backup);
+        mLog.clear();
+        EXPECT_EQ(Store().Load(), c.result) << c.what;
+        ASSERT_NE(Store().mRootElement, nullptr) << c.what;
+        ASSERT_NE(Store().mCurrentProfile, nullptr) << c.what;
+        EXPECT_EQ(CurrentName(), c.current) << c.what;
+        EXPECT_STREQ(Store().mRootElement->Attribute("currentProfile"), win32::WideToUtf8(c.current).c_str());
+        EXPECT_EQ(Progress(), c.progress) << c.what;
+        EXPECT_EQ(UserHas("profiles.xml.bad"), c.keptAsBad) << c.what;
+        if (c.keptAsBad) {
+            EXPECT_EQ(GetUser("profiles.xml.bad"), *c.stored) << c.what;
+            EXPECT_NE(mLog.find(L"profiles.xml"), std::wstring::npos) << c.what;
+        }
+        // Loading writes nothing but the moved-aside file.
+        EXPECT_EQ(UserHas("profiles.xml"), c.stored.has_value() && !c.keptAsBad) << c.what;
+    }
+}
+
+TEST_F(ProfileStore, SelectingProfiles) {
+    PutUser("profiles.xml", "<Profiles/>");
+    Forget();
+    Store().SetCurrentProfile(L"Zo\u00eb");  // before any Load: loads first, once
+    ASSERT_NE(Store().mCurrentProfile, nullptr);
+    EXPECT_EQ(CurrentName(), L"Zo\u00eb");
+    EXPECT_STREQ(Store().mRootElement->Attribute("currentProfile"), "Zo\xc3\xab");
+    Store().SetCurrentProfile(file::Profiles::kDefaultName);
+    Store().SetCurrentProfile(L"Zo\u00eb");
+    int profiles = 0;
+    for (auto* p = Store().mRootElement->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile"))
+        ++profiles;
+    EXPECT_EQ(profiles, 2);  // the default (from the missing attribute) and Zoë
+    EXPECT_EQ(std::wstring(file::Profiles::kDefaultName).size(), 26u);
+}
+
+TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {
+    UseFolder("Jos\xc3\xa9 \xe6\x97\xa5/");
+    Store().Load();
+    SetProgress("1");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    const std::string first = GetUser("profiles.xml");
+    EXPECT_NE(first.find("stars=\"1\""), std::string::npos);
+    EXPECT_FALSE(UserHas("profiles.xml.bak"));
+    EXPECT_FALSE(UserHas("profiles.xml.tmp"));
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml"), first);
+    SetProgress("2");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml.bak"), first);
+    EXPECT_TRUE(User().FileExists(L"profiles.xml"));
+
+    Store().Load();
+    EXPECT_EQ(Progress(), "2");
+    EXPECT_EQ(mLog, L"");
+}
+
+TEST_F(ProfileStore, CrashBetweenWriteAndRenameKeepsThePreviousProgress) {
+    PutUser("profiles.xml", StoreText("Ann", "Ann", "saved"));
+    Store().Load();
+    SetProgress("unsaved");
+    win32::test::SetFileFault(win32::test::FileFault::kRenameFails);
+    EXPECT_EQ(Store().Save(), BR_FAIL);
+    EXPECT_NE(mLog.find(L"cannot save"), std::wstring::npos);
+    EXPECT_EQ(GetUser("profiles.xml"), StoreText("Ann", "Ann", "saved"));
+    win32::test::SetFileFault(win32::test::FileFault::kNone);
+
+    // The next start finds a half-written temporary file beside the intact store.
+    PutUser("profiles.xml.tmp", "<Profiles currentProfile=\"Ann\"><Prof");
+    Store().Load();
+    EXPECT_EQ(Progress(), "saved");
+    SetProgress("later");
+    EXPECT_EQ(Store().Save(), BR_OK);
+    Store().Load();
+    EXPECT_EQ(Progress(), "later");
+    EXPECT_FALSE(UserHas("profiles.xml.tmp"));
+}
+
+TEST_F(ProfileStore, FailedWriteLeavesTheStoredFile) {
+    PutUser("profiles.xml", StoreText("Ann", "Ann", "saved"));
+    Store().Load();
+    SetProgress("unsaved");
+    win32::test::SetFileFault(win32::test::FileFault::kDiskFull);
+    EXPECT_EQ(Store().Save(), BR_FAIL);
+    EXPECT_NE(mLog.find(L"profiles.xml.tmp"), std::wstring::npos);
+    EXPECT_EQ(GetUser("profiles.xml"), StoreText("Ann", "Ann", "saved"));
+    EXPECT_FALSE(UserHas("profiles.xml.tmp"));
+
+    win32::test::SetFileFault(win32::test::FileFault::kNone);
+    std::filesystem::remove_all(mScratch.Root() / mFolder);  // the folder went away
+    EXPECT_EQ(Store().Save(), BR_FAIL);
+}
+
+TEST_F(ProfileStore, DamagedFileIsNeverSavedOver) {
+    const std::string damaged = "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProf";
+    PutUser("profiles.xml", damaged);
+    win32::test::SetFileFault(win32::test::FileFault::kRenameFails);  // it cannot be moved aside
+    EXPECT_EQ(Store().Load(), BR_FAIL);
+    win32::test::SetFileFault(win32::test::FileFault::kNone);
+    EXPECT_EQ(Store().Save(), BR_FAIL);
+    EXPECT_EQ(GetUser("profiles.xml"), damaged);
+
+    Forget();
+    EXPECT_EQ(Store().Load(), BR_FAIL);  // now it moves aside
+    EXPECT_EQ(GetUser("profiles.xml.bad"), damaged);
+    SetProgress("fresh");
+    EXPECT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml.bad"), damaged);
+    EXPECT_FALSE(UserHas("profiles.xml.bak"));
+}
+
+TEST_F(ProfileStore, UserFolderContainer) {
+    EXPECT_EQ(file::UserDataFileContainerWin32::MakeRootPath(L"/home/a/.local/share", L"Pellwick Games", L"Gleamvale"),
+              L"/home/a/.local/share/Pellwick Games/Gleamvale/");
+    EXPECT_EQ(file::UserDataFileContainerWin32::MakeRootPath(L"/x\\", L"M", L"P"), L"/x/M/P/");
+    UseFolder("made/by/set/");
+    EXPECT_TRUE(std::filesystem::is_directory(mScratch.Root() / "made/by/set"));
+    EXPECT_EQ(User().GetRootPath(), mScratch.Path("made/by/set/"));
+    PutUser("profiles.xml", "x");
+    PutUser("logs/a.txt", "y");
+    EXPECT_TRUE(User().FileExists(L"profiles.xml"));
+    EXPECT_TRUE(User().FolderExists(L"logs"));
+    std::unique_ptr<file::FileInfo> info(User().GetFileInfo(L"profiles.xml"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mContainer, &User());
+    std::unique_ptr<base::Stream> stream(info->Open());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetSize(), 1u);
+    Strings files;
+    User().ListFiles(L"", true, files, true);
+    EXPECT_EQ(files, (Strings{L"logs/a.txt", L"profiles.xml"}));
+}
+
+}  // namespace
