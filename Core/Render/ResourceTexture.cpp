@@ -145,10 +145,10 @@ BRResultEnum Render::GetTexture(const std::wstring& name, file::ImageContainer* 
     if (!texture) return BR_FAIL;
     texture->SetRender(this);
     if (container != nullptr) texture->SetSource(container, name);
-    if (!texture->IsLoaded()) {
-        const BRResultEnum loaded = texture->Load();
-        if (loaded != BR_OK) return loaded;
-    }
+    const BRResultEnum loaded = texture->IsLoaded() ? BR_OK : texture->Load();
+    // Callers delete their containers: none is kept past the load.
+    texture->mContainer = nullptr;
+    if (loaded != BR_OK) return loaded;
     auto* handle = new TextureHandle;
     handle->Attach(texture);
     *out = handle;
