@@ -28,10 +28,11 @@ function(gv_library target)
     endif()
 endfunction()
 
-# gv_test(<name> LABEL <unit|gl|game> DEPS ...): one GoogleTest program of every *.cpp in the
-# calling tests/ folder, each test case registered with ctest under the label.
+# gv_test(<name> LABEL <unit|gl|game> DEPS ... [ENVIRONMENT VAR=value ...]): one GoogleTest
+# program of every *.cpp in the calling tests/ folder, each test case registered with ctest under
+# the label, with the given variables set for each case.
 function(gv_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
@@ -44,5 +45,5 @@ function(gv_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

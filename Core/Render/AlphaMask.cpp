@@ -25,18 +25,23 @@ void AlphaMask::Clear() {
 
 void AlphaMask::Set(std::int32_t x, std::int32_t y, bool opaque) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
-    const std::uint32_t index = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(mWidth) +
-                                static_cast<std::uint32_t>(x);
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (index % 8));
-    if (opaque) mBytes[index / 8] |= bit;
-    else mBytes[index / 8] &= static_cast<std::uint8_t>(~bit);
+    Set(static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(mWidth) + static_cast<std::uint64_t>(x), opaque);
 }
 
 bool AlphaMask::Get(std::int32_t x, std::int32_t y) const {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return false;
-    const std::uint32_t index = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(mWidth) +
-                                static_cast<std::uint32_t>(x);
-    return (mBytes[index / 8] >> (index % 8)) & 1u;
+    return Get(static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(mWidth) + static_cast<std::uint64_t>(x));
+}
+
+void AlphaMask::Set(std::uint64_t index, bool opaque) {
+    if (index >= mBitCount) return;
+    const auto bit = static_cast<std::uint8_t>(1u << (index % 8));
+    if (opaque) mBytes[index / 8] |= bit;
+    else mBytes[index / 8] &= static_cast<std::uint8_t>(~bit);
+}
+
+bool AlphaMask::Get(std::uint64_t index) const {
+    return index < mBitCount && ((mBytes[index / 8] >> (index % 8)) & 1u) != 0;
 }
 
 }  // namespace render

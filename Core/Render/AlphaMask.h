@@ -23,6 +23,9 @@ public:
     void Set(std::int32_t x, std::int32_t y, bool opaque);
     // False outside the mask and for the empty mask.
     bool Get(std::int32_t x, std::int32_t y) const;
+    // The same by bit index y * width + x.
+    void Set(std::uint64_t index, bool opaque);
+    bool Get(std::uint64_t index) const;
 
     std::uint32_t GetBitCount() const { return mBitCount; }
     bool IsEmpty() const { return mBitCount == 0; }

@@ -8,19 +8,13 @@
 // Works on plain bytes and depends on nothing but the standard library, so that it can be
 // fuzzed on its own.
 
+#include "Core/Render/ImageCompression.h"
+
 #include <cstdint>
 
 namespace render {
 
 class AlphaMask;
-
-// An image's pixel format, as the texture is created with.
-enum ImageCompression : std::uint32_t {
-    IMAGE_UNCOMPRESSED = 0,  // 32-bit A8R8G8B8
-    IMAGE_DXT1 = 1,
-    IMAGE_DXT3 = 2,
-    IMAGE_DXT5 = 3,
-};
 
 // Where one mip level lies in the payload and how it is laid out.
 struct DdsLevel {

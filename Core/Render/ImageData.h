@@ -6,6 +6,8 @@
 // CopyLevelTo.
 
 #include "Core/Base/Result.h"
+#include "Core/Render/AlphaMask.h"
+#include "Core/Render/ImageCompression.h"
 #include "Core/Render/ImageLimits.h"
 
 #include <cstdint>
@@ -16,8 +18,6 @@ class Stream;
 }
 
 namespace render {
-
-class AlphaMask;
 
 // How an image is decoded: its name for log lines and the device's largest texture.
 struct ImageLoadOptions {
@@ -53,19 +53,21 @@ public:
     std::int32_t GetHeight() const { return mHeight; }
     std::int32_t GetBytesPerPixel() const { return mBytesPerPixel; }
     // At least 1: the levels the image really holds.
-    std::int32_t GetMipLevelCount() const { return mMipLevelCount; }
-    // An ImageCompression value (DdsReader.h).
+    std::int32_t GetMipLevelCount() const { return mMipLevels; }
+    // An ImageCompression value.
     std::uint32_t GetCompression() const { return mCompression; }
+
+    // Set by the decoder's Load.
+    std::int32_t mWidth = 0;
+    std::int32_t mHeight = 0;
+    std::int32_t mBytesPerPixel = 0;
+    std::int32_t mMipLevels = 1;
+    std::uint32_t mCompression = 0;
 
 protected:
     // The name for log lines, "image" when none was given.
     std::wstring GetLogName() const;
 
-    std::int32_t mWidth = 0;
-    std::int32_t mHeight = 0;
-    std::int32_t mBytesPerPixel = 0;
-    std::int32_t mMipLevelCount = 1;
-    std::uint32_t mCompression = 0;
     ImageLoadOptions mOptions;
 };
 

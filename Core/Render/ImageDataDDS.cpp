@@ -24,7 +24,7 @@ BRResultEnum ImageDataDDS::Load(base::Stream* stream, const wchar_t*) {
     mWidth = mReader.GetWidth();
     mHeight = mReader.GetHeight();
     mBytesPerPixel = 4;
-    mMipLevelCount = mReader.GetLevelCount();
+    mMipLevels = mReader.GetLevelCount();
     mCompression = mReader.GetCompression();
     return BR_OK;
 }
@@ -33,7 +33,7 @@ BRResultEnum ImageDataDDS::ReadPayload() const {
     if (mPayloadRead) return BR_OK;
     if (mStream == nullptr || mWidth <= 0) return BR_FAIL;
     // Only the levels in use: trailing bytes of a damaged file are never allocated for.
-    const DdsLevel last = mReader.GetLevel(mMipLevelCount - 1);
+    const DdsLevel last = mReader.GetLevel(mMipLevels - 1);
     const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(mPayloadSize, last.mOffset + last.mSize));
     mPayload.resize(wanted);
     mStream->Seek(DdsReader::kHeaderSize, base::kSeekBegin);
@@ -54,7 +54,7 @@ BRResultEnum ImageDataDDS::CopyTo(std::int32_t pitch, void* destination, AlphaMa
 }
 
 BRResultEnum ImageDataDDS::CopyLevelTo(std::int32_t level, std::int32_t pitch, void* destination) const {
-    if (level < 1 || level >= mMipLevelCount || destination == nullptr || ReadPayload() != BR_OK) return BR_FAIL;
+    if (level < 1 || level >= mMipLevels || destination == nullptr || ReadPayload() != BR_OK) return BR_FAIL;
     const DdsLevel layout = mReader.GetLevel(level);
     const std::uint64_t copied =
         mReader.CopyLevel(level, mPayload.data(), mPayload.size(), pitch, static_cast<std::uint8_t*>(destination));

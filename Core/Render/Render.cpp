@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace render {
 
@@ -41,6 +42,27 @@ void Unregister(std::vector<T*>& registry, T* object) {
     if (found != registry.end()) registry.erase(found);
 }
 
+// Whether a recorded address names a live object of type T in the registry.
+template <class T, class R>
+bool IsLive(const std::vector<R*>& registry, const void* address) {
+    for (const R* entry : registry) {
+        const T* typed = dynamic_cast<const T*>(entry);
+        if (typed != nullptr && static_cast<const void*>(typed) == address) return true;
+    }
+    return false;
+}
+
+// Reads a pointer operand that must name a live registered object (or be null where allowed);
+// an object freed before the replay would otherwise reach the device.
+template <class T, class R>
+bool ReadLive(base::Stream* in, T*& out, const std::vector<R*>& registry, bool allowNull) {
+    void* address = nullptr;
+    if (!ReadPointer(in, address)) return false;
+    if (address == nullptr ? !allowNull : !IsLive<T>(registry, address)) return false;
+    out = static_cast<T*>(address);
+    return true;
+}
+
 // Nulls a field that names a departing object; true when it did.
 template <class F, class O>
 bool Forget(F*& field, const O* object) {
@@ -66,23 +88,24 @@ Render::Render() : mProjection() {}
 Render::~Render() = default;
 
 BRResultEnum Render::InitRender(app::Window*, const RenderInitParam& params) {
-    ShaderImpl* impl = nullptr;
-    BRResultEnum result = CreateShaderGeom(impl);
+    // A failed creation may still hand out an implementation; it is wrapped all the same, so
+    // that the release at destruction deletes it.
+    auto makeShader = [this](BRResultEnum (Render::*create)(ShaderImpl*&), auto*& shader) {
+        using Kind = std::remove_reference_t<decltype(*shader)>;
+        ShaderImpl* impl = nullptr;
+        const BRResultEnum result = (this->*create)(impl);
+        if (impl != nullptr) shader = new Kind(impl, this);
+        if (result != BR_OK) return result;
+        if (shader == nullptr) return BR_FAIL;
+        shader->CreateVariables();
+        return BR_OK;
+    };
+    BRResultEnum result = makeShader(&Render::CreateShaderGeom, mShaderGeom);
     if (result != BR_OK) return result;
-    mShaderGeom = new Shader(impl, this);
-    mShaderGeom->CreateVariables();
-
-    impl = nullptr;
-    result = CreateShaderTexturedMult(impl);
+    result = makeShader(&Render::CreateShaderTexturedMult, mShaderTexturedMult);
     if (result != BR_OK) return result;
-    mShaderTexturedMult = new ShaderTextured(impl, this);
-    mShaderTexturedMult->CreateVariables();
-
-    impl = nullptr;
-    result = CreateShaderTexturedTint(impl);
+    result = makeShader(&Render::CreateShaderTexturedTint, mShaderTexturedTint);
     if (result != BR_OK) return result;
-    mShaderTexturedTint = new ShaderTextured(impl, this);
-    mShaderTexturedTint->CreateVariables();
 
     const std::vector<VertexFormat>& formats = GetVertexFormats();
     const std::vector<BufferDoubleCacheCreator*>& creators = GetBufferDoubleCacheCreators();
@@ -157,17 +180,8 @@ BRResultEnum Render::BeginScene() {
     }
     mInScene = 1;
     if (!mCommands.WriteOpcode(CMD_BEGIN_SCENE)) return BR_FAIL;
-    for (BufferDoubleCacheBase* cache : mVertexCaches) {
-        if (cache == nullptr) continue;
+    for (BufferDoubleCacheBase* cache : Caches()) {
         const BRResultEnum result = cache->Begin();
-        if (result != BR_OK) return result;
-    }
-    if (mIndexCache16 != nullptr) {
-        const BRResultEnum result = mIndexCache16->Begin();
-        if (result != BR_OK) return result;
-    }
-    if (mIndexCache32 != nullptr) {
-        const BRResultEnum result = mIndexCache32->Begin();
         if (result != BR_OK) return result;
     }
     if (mResetStateOnBeginScene) {
@@ -179,17 +193,23 @@ BRResultEnum Render::BeginScene() {
     return BR_OK;
 }
 
+std::vector<BufferDoubleCacheBase*> Render::Caches() const {
+    std::vector<BufferDoubleCacheBase*> caches;
+    for (BufferDoubleCacheBase* cache : mVertexCaches) {
+        if (cache != nullptr) caches.push_back(cache);
+    }
+    if (mIndexCache16 != nullptr) caches.push_back(mIndexCache16);
+    if (mIndexCache32 != nullptr) caches.push_back(mIndexCache32);
+    return caches;
+}
+
 BRResultEnum Render::EndCaches() {
     // Every cache is ended even after a failure, so that none stays locked.
     BRResultEnum first = BR_OK;
-    auto end = [&first](BufferDoubleCacheBase* cache) {
-        if (cache == nullptr) return;
+    for (BufferDoubleCacheBase* cache : Caches()) {
         const BRResultEnum result = cache->End();
         if (first == BR_OK) first = result;
-    };
-    for (BufferDoubleCacheBase* cache : mVertexCaches) end(cache);
-    end(mIndexCache16);
-    end(mIndexCache32);
+    }
     return first;
 }
 
@@ -230,7 +250,8 @@ BRResultEnum Render::ExecuteCommands() {
         position = static_cast<std::uint32_t>(mCommands.Seek(0, 1));
     }
     if (result != BR_OK) {
-        BR_LOG_ERROR(L"command replay failed at %s (opcode %u, byte %u) with result %d\n") % OpcodeName(opcode) %
+        BR_LOG_ERROR(L"command replay failed at %s (opcode %u, byte %u) with result %d: a device call "
+                     L"failed, an operand was cut short or named an object that no longer lives\n") % OpcodeName(opcode) %
             opcode % position % static_cast<std::int32_t>(result);
         // The device must not be left inside a scene it will begin again next frame.
         if (sceneOpen) DoEndScene();
@@ -269,20 +290,20 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         case CMD_PRESENT: result = DoPresent(); break;
         case CMD_SET_RENDER_TARGET: {
             Texture* target = nullptr;
-            if (!ReadPointer(in, target)) return BR_FAIL;
+            if (!ReadLive(in, target, mTextures, false)) return BR_FAIL;
             result = DoSetRenderTarget(target);
             break;
         }
         case CMD_SET_BACK_BUFFER: result = DoSetRenderTarget(nullptr); break;
         case CMD_SET_SHADER: {
             ShaderImpl* shader = nullptr;
-            if (!ReadPointer(in, shader)) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImpls, true)) return BR_FAIL;
             result = DoSetShader(shader);
             break;
         }
         case CMD_SHADER_VARIABLES: {
             ShaderImpl* shader = nullptr;
-            if (!ReadPointer(in, shader) || shader == nullptr) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImpls, false)) return BR_FAIL;
             result = shader->ReadVariables(in);
             break;
         }
@@ -294,13 +315,13 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         }
         case CMD_SET_VERTEX_BUFFER: {
             VertexBufferImpl* buffer = nullptr;
-            if (!ReadPointer(in, buffer)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
             result = DoSetVertexBuffer(buffer);
             break;
         }
         case CMD_SET_INDEX_BUFFER: {
             IndexBufferImpl* buffer = nullptr;
-            if (!ReadPointer(in, buffer)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
             result = DoSetIndexBuffer(buffer);
             break;
         }
@@ -587,6 +608,8 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
     out = RefCountedPtr<Shader>(mShaderTexturedTint, nullptr);
     return BR_OK;
 }
+
+bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextures, address); }
 
 void Render::RegisterBuffer(Buffer* buffer) { mBuffers.push_back(buffer); }
 

@@ -188,6 +188,8 @@ public:
     const std::vector<Buffer*>& GetBuffers() const { return mBuffers; }
     const std::vector<Texture*>& GetTextures() const { return mTextures; }
     const std::vector<ShaderImpl*>& GetShaderImpls() const { return mShaderImpls; }
+    // Whether a recorded address names a texture that is still registered.
+    bool IsLiveTexture(const void* address) const;
 
     RenderCaps mCaps;
     // Back-end policies: reset the recorded state at every scene begin; re-send the whole
@@ -211,6 +213,8 @@ protected:
     void InvalidateState();
     bool MustFlush() const;
     BRResultEnum RecordTarget();
+    // Every existing cache: vertex caches in id order, then the 16- and 32-bit index caches.
+    std::vector<BufferDoubleCacheBase*> Caches() const;
     BRResultEnum EndCaches();
     BRResultEnum Replay(bool& sceneOpen, std::uint32_t& opcode);
 

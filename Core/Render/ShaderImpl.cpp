@@ -9,6 +9,11 @@ void ShaderVariable::Flag() {
     if (mOwner != nullptr) mOwner->mVariablesChanged = 1;
 }
 
+bool ShaderVariable::IsLiveTexture(const void* texture) const {
+    if (texture == nullptr || mOwner == nullptr || mOwner->GetRender() == nullptr) return true;
+    return mOwner->GetRender()->IsLiveTexture(texture);
+}
+
 ShaderImpl::ShaderImpl(Render* render) : mRender(render) {
     if (mRender != nullptr) mRender->RegisterShaderImpl(this);
 }

@@ -56,6 +56,8 @@ public:
     ShaderImpl* GetOwner() const { return mOwner; }
 
 protected:
+    // Whether a recorded texture still lives (null counts as live: no texture).
+    bool IsLiveTexture(const void* texture) const;
     // Marks the variable for writing: the owner then reports changed variables.
     void Flag();
 

@@ -19,7 +19,8 @@ public:
     }
     BRResultEnum Read(base::Stream* stream) override {
         Texture* value = nullptr;
-        if (!ReadPointer(stream, value)) return BR_FAIL;
+        // A texture freed after the recording must not reach the device.
+        if (!ReadPointer(stream, value) || !IsLiveTexture(value)) return BR_FAIL;
         return mSetter->SetTexture(value);
     }
     bool ForgetTexture(const Texture* texture) override {

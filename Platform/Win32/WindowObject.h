@@ -1,14 +1,56 @@
 #pragma once
 // What an HWND is inside the platform layer. Only Platform/ (and its tests) include this.
 
+#include "Platform/Win32/Messages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 struct SDL_Window;
 
 namespace win32 {
+
+struct WindowTimer {
+    UINT_PTR id = 0;
+    // Performance-counter ticks.
+    std::int64_t interval = 0;
+    std::int64_t due = 0;
+};
 
 struct WindowObject {
     // The SDL window behind this HWND; created with SDL_WINDOW_OPENGL so that the D3D9
     // stand-in can make its OpenGL context on it.
     SDL_Window* sdlWindow = nullptr;
+    std::uint32_t sdlWindowId = 0;
+
+    std::wstring className;
+    std::wstring title;
+    WNDPROC procedure = nullptr;
+    UINT classStyle = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR style = 0;
+    LONG_PTR exStyle = 0;
+    LONG_PTR userData = 0;
+
+    // Full screen as last applied (the style may have changed since).
+    bool fullScreen = false;
+    // The outer rectangle while neither minimised nor maximised, in screen coordinates.
+    RECT normalRect;
+    std::vector<WindowTimer> timers;
+    bool needsPaint = false;
+    // Set while DestroyWindow runs: the handle answers no more calls that would re-enter it.
+    bool destroying = false;
+    // WM_DESTROY is being sent: a second DestroyWindow from inside it does nothing.
+    bool destroyMessageSent = false;
+    // MK_ bits of the mouse buttons held, as the window's mouse events reported them.
+    WPARAM buttons = 0;
+
+    // A window of another process found by FindWindowW: only asked to restore itself.
+    bool remote = false;
+    // The Unix socket through which other processes find this window (-1: none).
+    int instanceSocket = -1;
+    std::string instanceSocketPath;
 };
 
 inline SDL_Window* GetSdlWindow(WindowObject* window) { return window ? window->sdlWindow : nullptr; }

@@ -3,6 +3,7 @@
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FilePath.h"
+#include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Process.h"
 
 namespace app {
@@ -10,7 +11,12 @@ namespace app {
 ApplicationWin32::ApplicationWin32(bool autoFinish) : Thread(false, autoFinish, true, true) {}
 
 BRResultEnum ApplicationWin32::Update(float) {
-    // The window slice of the stand-in brings the message step.
+    // Quit messages get no special treatment.
+    win32::MSG message;
+    if (win32::PeekMessageW(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
+        win32::TranslateMessage(&message);
+        win32::DispatchMessageW(&message);
+    }
     return BR_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
+#include "Core/Render/Shader.h"
 #include "Core/Render/VertexFormat.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,23 @@ TEST_F(CacheTest, BeginAndEndPairUp) {
     EXPECT_EQ(mCache->End(), BR_OK);
     EXPECT_EQ(mCache->End(), BR_FAIL);
     EXPECT_EQ(Lock(4), BR_FAIL);  // outside a scene
+}
+
+}  // namespace
+}  // namespace render::test
+
+namespace render::test {
+namespace {
+
+// Leak checking of the test build shows that what was made is released with the renderer.
+TEST(CacheInitTest, InitStopsAtACacheThatCannotBeMade) {
+    RecordingRender render;
+    render.mFailNextBufferCreate = true;
+    EXPECT_EQ(render.InitDefault(), BR_FAIL);
+    EXPECT_EQ(render.GetIndexCache16(), nullptr);
+    RefCountedPtr<Shader> shader;
+    render.GetShaderGeom(shader);
+    EXPECT_NE(shader.Get(), nullptr);
 }
 
 }  // namespace

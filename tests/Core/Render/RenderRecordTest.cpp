@@ -98,6 +98,28 @@ TEST(RenderRecordTest, RecordingsGiveTheseCommandBytes) {
                  .Op(CMD_SET_SCISSOR_RECT).I32(0).I32(0).I32(0).I32(0)
                  .DrawIndexed(6, 2, 4, 4).Op(CMD_END_SCENE);
          }},
+        {"under the re-send-all policy a target change records the whole state",
+         [](Recording& r) {
+             r.mRender.mResendAllOnTargetChange = 1;
+             static RenderState onTarget;
+             onTarget = r.mState;
+             onTarget.mTarget = &r.mTarget;
+             r.Quad(&onTarget);
+         },
+         [](Recording& r) {
+             return Bytes().DrawIndexed(0, 2, 0, 4)
+                 .Op(CMD_SET_RENDER_TARGET).Ptr(&r.mTarget)
+                 .Op(CMD_SET_SHADER).Ptr(r.mState.mShader)
+                 .Op(CMD_SET_VERTEX_BUFFER).Ptr(r.mState.mVertexBuffer)
+                 .Op(CMD_SET_INDEX_BUFFER).Ptr(r.mState.mIndexBuffer)
+                 .Op(CMD_SET_BLEND_MODE).U32(BLEND_ALPHA)
+                 .Op(CMD_SET_SCISSOR_ENABLE).U8(0)
+                 .Op(CMD_SET_SCISSOR_RECT).I32(0).I32(0).I32(0).I32(0)
+                 .Op(CMD_SET_DEPTH).U8(0)
+                 .Op(CMD_SHADER_VARIABLES).Ptr(r.mState.mShader).U8(2).U8(0).Ptr(&r.mRender.GetProjection())
+                 .U8(1).Ptr(&r.mTextureA)
+                 .DrawIndexed(6, 2, 4, 4).Op(CMD_END_SCENE);
+         }},
         {"an enabled scissor records its rectangle in target pixels",
          [](Recording& r) {
              static RenderState clipped;
@@ -142,6 +164,40 @@ TEST(RenderRecordTest, RecordingsGiveTheseCommandBytes) {
         ASSERT_EQ(r.mRender.EndScene(), BR_OK);
         EXPECT_EQ(r.SinceMark(), row.expected(r).Get());
     }
+}
+
+class ResetCountingRender : public RecordingRender {
+public:
+    void OnStateReset() override { ++mResets; }
+    int mResets = 0;
+};
+
+TEST(RenderRecordTest, UnderTheResetPolicyEverySceneStartsFromTheDefaultState) {
+    ResetCountingRender render;
+    ASSERT_EQ(render.InitDefault(), BR_OK);
+    render.mResetStateOnBeginScene = 1;
+    RefCountedPtr<Shader> shader;
+    render.GetShaderGeom(shader);
+    RenderState block = render.GetWantedState();
+    block.mShader = shader->GetImpl();
+    block.mVertexBuffer = render.GetVertexCache<SVertexGeom>()->GetMainBuffer()->GetImpl();
+    render.Name(block.mShader, "Geom");
+    render.Name(block.mVertexBuffer, "VB");
+    const std::vector<std::string> frame = {"BeginScene",  "SetShader(Geom)", "SetVertexFormat(1)",
+                                            "SetVertexBuffer(VB)", "SetMatrix(null)", "Draw(1, 0, 1)",
+                                            "EndScene",    "Present"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        render.mCalls.clear();
+        ASSERT_EQ(render.BeginScene(), BR_OK);
+        render.SetState(&block, false);
+        render.DrawPrimitive(PT_LINELIST, 0, 1);
+        render.EndScene();
+        render.Present();
+        ASSERT_EQ(render.ExecuteCommands(), BR_OK);
+        EXPECT_EQ(render.mCalls, frame);
+    }
+    EXPECT_EQ(render.mResets, 2);
 }
 
 TEST(RenderRecordTest, ReplayOfSceneEndPresentCallsEachOnceAndRewinds) {

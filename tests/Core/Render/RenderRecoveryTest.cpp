@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,64 @@ TEST(RenderRecoveryTest, AnObjectMadeAgainAtAFreedAddressIsBoundAfresh) {
         ASSERT_EQ(r.mRender.mDraws.size(), 1u);
         EXPECT_TRUE(row.bound(r.mRender.mDraws[0].mState, storage));
         row.destroy(storage);
+    }
+}
+
+TEST(RenderRecoveryTest, AReplayNamingAFreedObjectStopsBeforeTheDeviceSeesIt) {
+    struct Row {
+        const char* name;
+        bool asTarget;
+        Calls replayed;
+    } rows[] = {
+        {"a render target", true, {"BeginScene", "EndScene"}},
+        {"a texture in a variable block", false,
+         {"BeginScene", "SetShader(Mult)", "SetVertexFormat(0)", "SetVertexBuffer(VB)", "SetIndexBuffer(IB)",
+          "SetBlendMode(1)", "SetMatrix(P)", "EndScene"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recording r;
+        auto* texture = new FakeTexture(&r.mRender);
+        RenderState state = r.mState;
+        if (row.asTarget) state.mTarget = texture;
+        else r.mShader->SetTexture(texture);
+        r.Quad(&state);
+        delete texture;  // freed before the replay
+        EXPECT_EQ(r.Replay(), BR_FAIL);
+        EXPECT_EQ(r.mRender.mCalls, row.replayed);
+
+        r.NextFrame();
+        r.mShader->SetTexture(&r.mTextureA);
+        r.Quad();
+        ASSERT_EQ(r.Replay(), BR_OK);
+        EXPECT_EQ(r.mRender.mCalls, kWholeStateFrame);
+    }
+}
+
+// Damaged commands (random opcodes with random operands) end the replay or run through it, but
+// no made-up address ever reaches the device as an object.
+TEST(RenderRecoveryTest, DamagedCommandsNeverHandTheDeviceAMadeUpObject) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Recording r;
+        r.mRender.mCalls.clear();
+        CommandBuffer& buffer = r.mRender.GetCommandBuffer();
+        buffer.Seek(0, base::kSeekBegin);
+        for (int i = 0; i < 40; ++i) {
+            const std::uint32_t opcode = random() % 20;
+            buffer.Write(&opcode, 4);
+            const std::uint32_t operands = random() % 8;
+            for (std::uint32_t k = 0; k < operands; ++k) {
+                const std::uint32_t value = random() % 3 == 0 ? random() % 5 : random();
+                buffer.Write(&value, 4);
+            }
+        }
+        r.mRender.ExecuteCommands();
+        EXPECT_EQ(buffer.GetPosition(), 0);
+        for (const std::string& call : r.mRender.mCalls) {
+            EXPECT_EQ(call.find("(?)"), std::string::npos) << call;
+        }
     }
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// Vertex and index buffers: a GL buffer and a CPU copy that Lock hands out; Unlock uploads it.
+
+#include "Platform/D3D9/DeviceResource.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace d3d9 {
+
+class DeviceBuffer : public DeviceResource {
+public:
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+
+    UINT Length() const { return static_cast<UINT>(mShadow.size()); }
+    DWORD Usage() const { return mUsage; }
+    unsigned GlBuffer() const { return mGlBuffer; }
+    bool Locked() const { return mLocked; }
+    const std::uint8_t* Shadow() const { return mShadow.data(); }
+
+protected:
+    DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool);
+    ~DeviceBuffer() override;
+
+private:
+    std::vector<std::uint8_t> mShadow;
+    DWORD mUsage;
+    unsigned mGlBuffer = 0;
+    bool mLocked = false;
+};
+
+class IDirect3DVertexBuffer9 : public DeviceBuffer {
+public:
+    DWORD Fvf() const { return mFvf; }
+
+private:
+    friend class IDirect3DDevice9;
+    IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    DWORD mFvf;
+};
+
+class IDirect3DIndexBuffer9 : public DeviceBuffer {
+public:
+    D3DFORMAT Format() const { return mFormat; }
+    UINT IndexSize() const { return mFormat == D3DFMT_INDEX32 ? 4 : 2; }
+
+private:
+    friend class IDirect3DDevice9;
+    IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3DFORMAT mFormat;
+};
+
+}  // namespace d3d9

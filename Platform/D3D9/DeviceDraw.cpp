@@ -1,0 +1,383 @@
+// The draw half of the device: validation, the GL state a draw needs, and the draw calls.
+#include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/GlInternal.h"
+#include "Platform/D3D9/TestHooks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d9 {
+namespace {
+
+constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
+
+// GL mode and vertex (or index) count for a D3D primitive type; false for an unknown type.
+bool PrimitiveMode(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, std::uint64_t& count) {
+    const std::uint64_t p = primitives;
+    switch (type) {
+    case D3DPT_POINTLIST: mode = GL_POINTS; count = p; return true;
+    case D3DPT_LINELIST: mode = GL_LINES; count = 2 * p; return true;
+    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; count = p + 1; return true;
+    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; count = 3 * p; return true;
+    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; count = p + 2; return true;
+    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; count = p + 2; return true;
+    }
+    return false;
+}
+
+GLenum BlendFactor(DWORD blend) {
+    switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendOp(DWORD op) {
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum CompareFunc(DWORD func) {
+    switch (func) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    case D3DCMP_ALWAYS: return GL_ALWAYS;
+    default: return GL_LEQUAL;
+    }
+}
+
+GLint AddressMode(DWORD mode) {
+    switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint MinFilter(DWORD min, DWORD mip) {
+    const bool linear = min != D3DTEXF_POINT && min != D3DTEXF_NONE;
+    switch (mip) {
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR:
+    case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;
+    }
+}
+
+struct FvfLayout {
+    UINT positionFloats = 0;
+    bool normal = false;
+    bool pointSize = false;
+    bool diffuse = false;
+    bool specular = false;
+    UINT texSets = 0;
+    UINT texFloats[kTexCoordSets] = {};
+    UINT size = 0;
+};
+
+bool ParseFvf(DWORD fvf, FvfLayout& layout) {
+    switch (fvf & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZ: layout.positionFloats = 3; break;
+    case D3DFVF_XYZW:
+    case D3DFVF_XYZRHW: layout.positionFloats = 4; break;
+    default: return false;
+    }
+    layout.normal = fvf & D3DFVF_NORMAL;
+    layout.pointSize = fvf & D3DFVF_PSIZE;
+    layout.diffuse = fvf & D3DFVF_DIFFUSE;
+    layout.specular = fvf & D3DFVF_SPECULAR;
+    layout.texSets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if (layout.texSets > kTexCoordSets) return false;
+    static constexpr UINT kFloatsByCode[4] = {2, 3, 4, 1};
+    layout.size = 4 * layout.positionFloats + (layout.normal ? 12 : 0) + (layout.pointSize ? 4 : 0) +
+                  (layout.diffuse ? 4 : 0) + (layout.specular ? 4 : 0);
+    for (UINT i = 0; i < layout.texSets; ++i) {
+        layout.texFloats[i] = kFloatsByCode[(fvf >> (16 + 2 * i)) & 3];
+        layout.size += 4 * layout.texFloats[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+UINT FvfSize(DWORD fvf) {
+    FvfLayout layout;
+    return ParseFvf(fvf, layout) ? layout.size : 0;
+}
+
+unsigned IDirect3DDevice9::ProgramFor(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps) {
+    const auto key = std::make_pair(static_cast<const ShaderObject*>(vs), static_cast<const ShaderObject*>(ps));
+    if (auto found = mPrograms.find(key); found != mPrograms.end()) return found->second.id;
+    Program program;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs->GlShader());
+    glAttachShader(program.id, ps->GlShader());
+    glLinkProgram(program.id);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program.id, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program.id, length, nullptr, log.data());
+        LogLine("GLSL link failed: " + std::string(log.c_str()));
+        glDeleteProgram(program.id);
+        return 0;
+    }
+    glUseProgram(program.id);
+    program.vertexConstants = glGetUniformLocation(program.id, kGlslVertexConstants);
+    program.pixelConstants = glGetUniformLocation(program.id, kGlslPixelConstants);
+    program.fix = glGetUniformLocation(program.id, kGlslPixelFix);
+    // Each sampler uniform reads the texture unit of its sampler register.
+    for (UINT s = 0; s < kSamplerCount; ++s) {
+        const std::string name = kGlslSamplerPrefix + std::to_string(s);
+        const GLint location = glGetUniformLocation(program.id, name.c_str());
+        if (location >= 0) glUniform1i(location, static_cast<GLint>(s));
+    }
+    mPrograms[key] = program;
+    return program.id;
+}
+
+void IDirect3DDevice9::ApplyRenderStates() {
+    const auto& rs = mRenderStates;
+    glViewport(static_cast<GLint>(mViewport.X), static_cast<GLint>(mViewport.Y), static_cast<GLsizei>(mViewport.Width),
+               static_cast<GLsizei>(mViewport.Height));
+    glDepthRange(mViewport.MinZ, mViewport.MaxZ);
+
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE];
+        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+                            BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+                            BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
+        glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    if (rs[D3DRS_ZENABLE]) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glDisable(GL_STENCIL_TEST);
+
+    // Under the flipped framebuffer, D3D9's on-screen clockwise is GL's counter-clockwise.
+    switch (rs[D3DRS_CULLMODE]) {
+    case D3DCULL_CCW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_BACK);
+        break;
+    case D3DCULL_CW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(GL_FRONT);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+
+    if (rs[D3DRS_SCISSORTESTENABLE]) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mScissor.left, mScissor.top, mScissor.right - mScissor.left, mScissor.bottom - mScissor.top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+}
+
+void IDirect3DDevice9::ApplySamplers() {
+    const DWORD used = mPixelShader->SamplerMask() | mVertexShader->SamplerMask();
+    for (UINT s = 0; s < kSamplerCount; ++s) {
+        if (!(used & (1u << s))) continue;
+        const auto& st = mSamplerStates[s];
+        const GLuint sampler = mSamplers[s];
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(st[D3DSAMP_MINFILTER], st[D3DSAMP_MIPFILTER]));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(st[D3DSAMP_ADDRESSU]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(st[D3DSAMP_ADDRESSV]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(st[D3DSAMP_ADDRESSW]));
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
+        const D3DCOLOR border = st[D3DSAMP_BORDERCOLOR];
+        const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                      (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
+        if (mHasAnisotropy) {
+            // D3D9 filters anisotropically only with the ANISOTROPIC filter, at MAXANISOTROPY.
+            const bool aniso = st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+            const float level = aniso ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+        }
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, mTextures[s] ? mTextures[s]->GlTexture() : 0);
+        glBindSampler(s, sampler);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool IDirect3DDevice9::ApplyVertexAttributes() {
+    FvfLayout layout;
+    if (!ParseFvf(mFvf, layout)) {
+        LogLine("draw: unsupported FVF " + std::to_string(mFvf));
+        return false;
+    }
+    const GLsizei stride = static_cast<GLsizei>(mStreamStride ? mStreamStride : layout.size);
+    glBindBuffer(GL_ARRAY_BUFFER, mStream->GlBuffer());
+    for (GLuint i = 0; i <= kAttribPointSize; ++i) glDisableVertexAttribArray(i);
+    std::uintptr_t offset = mStreamOffset;
+    auto floats = [&](GLuint location, UINT count) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, static_cast<GLint>(count), GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+        offset += 4 * count;
+    };
+    auto color = [&](GLuint location) {
+        // D3DCOLOR is B, G, R, A in memory; the shader sees (r, g, b, a).
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
+        offset += 4;
+    };
+    floats(kAttribPosition, layout.positionFloats);
+    if (layout.normal) floats(kAttribNormal, 3);
+    if (layout.pointSize) floats(kAttribPointSize, 1);
+    if (layout.diffuse) color(kAttribColor0);
+    else glVertexAttrib4f(kAttribColor0, 1.0f, 1.0f, 1.0f, 1.0f);
+    if (layout.specular) color(kAttribColor1);
+    else glVertexAttrib4f(kAttribColor1, 0.0f, 0.0f, 0.0f, 1.0f);
+    for (UINT i = 0; i < layout.texSets; ++i) floats(kAttribTexCoord0 + i, layout.texFloats[i]);
+    return true;
+}
+
+HRESULT IDirect3DDevice9::PrepareDraw(const char* call) {
+    if (!mStream) {
+        LogLine(std::string(call) + ": no vertex stream");
+        return D3DERR_INVALIDCALL;
+    }
+    if (mStream->Locked()) {
+        LogLine(std::string(call) + ": the vertex buffer is locked");
+        return D3DERR_INVALIDCALL;
+    }
+    if (!mTarget || !mTarget->Framebuffer()) return D3DERR_INVALIDCALL;
+    glBindFramebuffer(GL_FRAMEBUFFER, mTarget->Framebuffer());
+    glBindVertexArray(mVao);
+    if (!ApplyVertexAttributes()) return D3DERR_INVALIDCALL;
+    const GLuint program = ProgramFor(mVertexShader, mPixelShader);
+    if (!program) return D3DERR_INVALIDCALL;
+    const Program& info = mPrograms[std::make_pair(static_cast<const ShaderObject*>(mVertexShader),
+                                                   static_cast<const ShaderObject*>(mPixelShader))];
+    glUseProgram(program);
+    if (info.vertexConstants >= 0 && mVertexShader->Registers() > 0) {
+        glUniform4fv(info.vertexConstants, static_cast<GLsizei>(std::min<UINT>(mVertexShader->Registers(), kVertexShaderConstants)),
+                     mVertexConstants[0].data());
+    }
+    if (info.pixelConstants >= 0 && mPixelShader->Registers() > 0) {
+        glUniform4fv(info.pixelConstants, static_cast<GLsizei>(std::min<UINT>(mPixelShader->Registers(), kPixelShaderConstants)),
+                     mPixelConstants[0].data());
+    }
+    if (info.fix >= 0) glUniform2f(info.fix, 1.0f / static_cast<float>(mViewport.Width), 1.0f / static_cast<float>(mViewport.Height));
+    ApplyRenderStates();
+    ApplySamplers();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+    if (const HRESULT failure = TakeFailure(Call::DrawPrimitive); FAILED(failure)) return failure;
+    GLenum mode = 0;
+    std::uint64_t count = 0;
+    if (!PrimitiveMode(type, primitiveCount, mode, count) || primitiveCount > kMaxPrimitiveCount) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    if (!mVertexShader || !mPixelShader) {
+        // Fixed-function drawing is not emulated; every engine draw has a shader pair.
+        if (!mWarnedNoShader) LogLine("DrawPrimitive without a shader pair draws nothing");
+        mWarnedNoShader = true;
+        return D3D_OK;
+    }
+    if (!mStream) return D3DERR_INVALIDCALL;
+    const UINT stride = mStreamStride ? mStreamStride : FvfSize(mFvf);
+    if (stride == 0 || mStreamOffset + (std::uint64_t(startVertex) + count) * stride > mStream->Length()) {
+        LogLine("DrawPrimitive: vertices past the end of the buffer");
+        return D3DERR_INVALIDCALL;
+    }
+    if (const HRESULT result = PrepareDraw("DrawPrimitive"); FAILED(result)) return result;
+    glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexIndex, UINT minIndex,
+                                               UINT numVertices, UINT startIndex, UINT primitiveCount) {
+    if (const HRESULT failure = TakeFailure(Call::DrawIndexedPrimitive); FAILED(failure)) return failure;
+    GLenum mode = 0;
+    std::uint64_t count = 0;
+    if (!PrimitiveMode(type, primitiveCount, mode, count) || primitiveCount > kMaxPrimitiveCount) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    if (!mVertexShader || !mPixelShader) {
+        if (!mWarnedNoShader) LogLine("DrawIndexedPrimitive without a shader pair draws nothing");
+        mWarnedNoShader = true;
+        return D3D_OK;
+    }
+    if (!mStream || !mIndices || mIndices->Locked()) return D3DERR_INVALIDCALL;
+    const UINT indexSize = mIndices->IndexSize();
+    if ((std::uint64_t(startIndex) + count) * indexSize > mIndices->Length()) {
+        LogLine("DrawIndexedPrimitive: indices past the end of the buffer");
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT stride = mStreamStride ? mStreamStride : FvfSize(mFvf);
+    if (stride == 0 || mStreamOffset > mStream->Length()) return D3DERR_INVALIDCALL;
+    const std::int64_t vertices = (mStream->Length() - mStreamOffset) / stride;
+    const std::int64_t first = std::int64_t(baseVertexIndex) + minIndex;
+    if (first < 0 || first + std::int64_t(numVertices) > vertices) {
+        LogLine("DrawIndexedPrimitive: vertex range past the end of the buffer");
+        return D3DERR_INVALIDCALL;
+    }
+    // Every index must name a vertex inside the buffer (the GPU would read past it).
+    const std::uint8_t* indices = mIndices->Shadow() + std::size_t(startIndex) * indexSize;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint32_t index = 0;
+        if (indexSize == 2) {
+            std::uint16_t short16 = 0;
+            std::memcpy(&short16, indices + i * 2, 2);
+            index = short16;
+        } else {
+            std::memcpy(&index, indices + i * 4, 4);
+        }
+        const std::int64_t vertex = std::int64_t(baseVertexIndex) + index;
+        if (vertex < 0 || vertex >= vertices) {
+            LogLine("DrawIndexedPrimitive: index " + std::to_string(index) + " outside the vertex buffer");
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    if (const HRESULT result = PrepareDraw("DrawIndexedPrimitive"); FAILED(result)) return result;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->GlBuffer());
+    const GLenum indexType = indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    glDrawRangeElementsBaseVertex(mode, minIndex, minIndex + std::max<UINT>(numVertices, 1) - 1,
+                                  static_cast<GLsizei>(count), indexType,
+                                  reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize), baseVertexIndex);
+    return D3D_OK;
+}
+
+}  // namespace d3d9

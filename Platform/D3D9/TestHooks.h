@@ -1,0 +1,68 @@
+#pragma once
+// Hooks through which tests (and the window layer) reach what a real Direct3D 9 does on its
+// own: device loss, failing calls, reading back a target's pixels.
+
+#include "Platform/D3D9/Types.h"
+
+#include <vector>
+
+namespace d3d9 {
+
+class IDirect3DDevice9;
+class IDirect3DSurface9;
+
+// The calls FailNext can make fail.
+enum class Call {
+    CreateDevice,
+    TestCooperativeLevel,
+    Reset,
+    Present,
+    Clear,
+    BeginScene,
+    EndScene,
+    GetRenderTarget,
+    SetRenderTarget,
+    SetViewport,
+    CreateTexture,
+    CreateVertexBuffer,
+    CreateIndexBuffer,
+    CreateVertexShader,
+    CreatePixelShader,
+    LockRect,
+    UnlockRect,
+    LockBuffer,
+    UnlockBuffer,
+    GetSurfaceLevel,
+    DrawPrimitive,
+    DrawIndexedPrimitive,
+    SetRenderState,
+    SetSamplerState,
+    SetTexture,
+    CompileShader,
+    Count
+};
+
+// The next call of that kind (on any device) answers result instead of doing its work.
+void FailNext(Call call, HRESULT result);
+// Drops every pending FailNext.
+void ClearFailures();
+// Consumed by the stand-in itself: the pending failure of that kind, or D3D_OK.
+HRESULT TakeFailure(Call call);
+
+// Device loss as a full-screen device sees it when its window loses focus (lost), then gets it
+// back (not reset).
+void ForceLost(IDirect3DDevice9* device);
+void ForceNotReset(IDirect3DDevice9* device);
+
+// Entry point for the window layer: the window behind hwnd became active or inactive
+// (minimised counts as inactive). A full-screen device on it goes lost on deactivation and
+// not-reset on the next activation; windowed devices are not affected.
+void OnWindowActivation(HWND hwnd, bool active);
+
+// Reads a render target (or the back buffer) as A8R8G8B8 words, row 0 at the top.
+HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height);
+
+// The number of live default-pool objects the application still references.
+UINT LiveDefaultPoolObjects(IDirect3DDevice9* device);
+
+}  // namespace d3d9

@@ -1,0 +1,256 @@
+#include "WindowFixture.h"
+
+#include "Platform/Win32/Monitor.h"
+#include "Platform/Win32/WindowSystem.h"
+
+#include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using gvtest::Received;
+using gvtest::WindowFixture;
+namespace fs = std::filesystem;
+
+std::wstring UniqueTitle(const char* tag) {
+    return L"Gleamvale " + std::wstring(tag, tag + std::strlen(tag)) + L" " + std::to_wstring(getpid());
+}
+
+// Points the per-user runtime folder at a scratch folder for one test.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : mPath(fs::temp_directory_path() / ("gv-runtime-" + std::to_string(getpid()))) {
+        fs::remove_all(mPath);
+        fs::create_directories(mPath);
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) mOld = old;
+        setenv("XDG_RUNTIME_DIR", mPath.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (mOld.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", mOld.c_str(), 1);
+        fs::remove_all(mPath);
+    }
+    fs::path mPath;
+
+private:
+    std::string mOld;
+};
+
+TEST_F(WindowFixture, CreateAndDestroySendTheirMessagesSynchronously) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    // MakeWindow forgets what creation sent; make a second window and watch.
+    const win32::HWND second = win32::CreateWindowExW(0, kClassName, L"", 0x82CA0000u, 0, 0, 64, 64, nullptr,
+                                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(sReceived.empty());
+    EXPECT_EQ(sReceived.front().message, win32::WM_CREATE);
+    EXPECT_EQ(sReceived.front().window, second);
+    // Sent before the creator could set its user data.
+    EXPECT_EQ(sReceived.front().userData, 0);
+    ASSERT_NE(win32::GetSdlWindow(second), nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(win32::GetSdlWindow(second)) & SDL_WINDOW_OPENGL, 0u);
+
+    ASSERT_TRUE(win32::PostMessageW(second, win32::WM_USER, 1, 2));
+    ASSERT_NE(win32::SetTimer(second, 7, 10, nullptr), 0u);
+    sReceived.clear();
+    ASSERT_TRUE(win32::DestroyWindow(second));
+    ASSERT_EQ(sReceived.size(), 1u);
+    EXPECT_EQ(sReceived[0].message, win32::WM_DESTROY);
+    EXPECT_FALSE(win32::IsWindow(second));
+    EXPECT_FALSE(win32::PostMessageW(second, win32::WM_USER, 0, 0));
+    EXPECT_FALSE(win32::DestroyWindow(second));
+    // Its queued message went with it.
+    for (const win32::MSG& message : Take()) EXPECT_NE(message.hwnd, second);
+}
+
+TEST_F(WindowFixture, UnknownClassOrRefusedCreationGivesNull) {
+    EXPECT_EQ(win32::CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    struct Refuse {
+        static win32::LRESULT Proc(win32::HWND, win32::UINT message, win32::WPARAM, win32::LPARAM) {
+            return message == win32::WM_CREATE ? -1 : 0;
+        }
+    };
+    win32::WNDCLASSEXW refusing;
+    refusing.lpfnWndProc = &Refuse::Proc;
+    refusing.lpszClassName = L"GleamvaleRefusing";
+    win32::RegisterClassExW(&refusing);
+    // A second registration of the same name fails and changes nothing.
+    EXPECT_EQ(win32::RegisterClassExW(&refusing), 0);
+    EXPECT_EQ(win32::CreateWindowExW(0, L"GleamvaleRefusing", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+}
+
+TEST_F(WindowFixture, UserDataIsPointerSized) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    const auto value = static_cast<win32::LONG_PTR>(0x7FEDCBA987654321LL);
+    EXPECT_EQ(win32::SetWindowLongW(mWindow, win32::GWL_USERDATA, value), 0);
+    EXPECT_EQ(win32::GetWindowLongW(mWindow, win32::GWL_USERDATA), value);
+}
+
+TEST_F(WindowFixture, StylesSwitchBetweenWindowedAndFullScreen) {
+    ASSERT_NE(MakeWindow(L"", 0x82CA0000u, 30, 40, 320, 200), nullptr);
+    SDL_Window* sdl = win32::GetSdlWindow(mWindow);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+
+    // The style alone changes nothing until the frame is recomputed.
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, win32::WS_POPUP);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 1024, 768,
+                        win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED | win32::SWP_SHOWWINDOW);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN, 0u);
+
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, 0x82CA0000u);
+    win32::SetWindowPos(mWindow, win32::HWND_NOTOPMOST, 60, 70, 400, 300,
+                        win32::SWP_FRAMECHANGED | win32::SWP_SHOWWINDOW);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE, 0u);
+    win32::RECT client;
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+
+    win32::WINDOWPLACEMENT placement;
+    ASSERT_TRUE(win32::GetWindowPlacement(mWindow, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<win32::UINT>(win32::SW_SHOWNORMAL));
+    EXPECT_EQ(placement.rcNormalPosition.left, 60);
+    EXPECT_EQ(placement.rcNormalPosition.top, 70);
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 400);
+
+    win32::ShowWindow(mWindow, win32::SW_HIDE);
+    ASSERT_TRUE(win32::GetWindowPlacement(mWindow, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<win32::UINT>(win32::SW_HIDE));
+}
+
+TEST_F(WindowFixture, TheFrameCountsAsZeroWide) {
+    win32::RECT rect{0, 0, 1366, 768};
+    ASSERT_TRUE(win32::AdjustWindowRect(&rect, 0x82CA0000u, win32::FALSE));
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, 1366);
+    EXPECT_EQ(rect.bottom, 768);
+}
+
+TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
+    ASSERT_NE(MakeWindow(L"", 0x82CA0000u, 100, 50), nullptr);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win32::GetSdlWindow(mWindow), &x, &y);
+    win32::POINT point{5, 6};
+    ASSERT_TRUE(win32::ClientToScreen(mWindow, &point));
+    EXPECT_EQ(point.x, x + 5);
+    EXPECT_EQ(point.y, y + 6);
+    ASSERT_TRUE(win32::ScreenToClient(mWindow, &point));
+    EXPECT_EQ(point.x, 5);
+    EXPECT_EQ(point.y, 6);
+}
+
+TEST_F(WindowFixture, WindowFromPointSeesTheVisibleWindowUnderTheCursor) {
+    ASSERT_NE(MakeWindow(L"", 0x82CA0000u, 100, 50, 320, 200), nullptr);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win32::GetSdlWindow(mWindow), &x, &y);
+    const win32::POINT inside{x + 10, y + 10};
+    win32::test::SetCursorPosOverride(&inside);
+    // Hidden windows are under no point.
+    EXPECT_EQ(win32::WindowFromPoint(inside), nullptr);
+    win32::ShowWindow(mWindow, win32::SW_SHOW);
+    EXPECT_EQ(win32::WindowFromPoint(inside), mWindow);
+    EXPECT_EQ(win32::WindowFromPoint(win32::POINT{x + 320, y + 10}), nullptr);
+    win32::POINT cursor;
+    ASSERT_TRUE(win32::GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, inside.x);
+}
+
+TEST_F(WindowFixture, SetCursorShowsOrHidesTheSystemCursor) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    const win32::HCURSOR arrow = win32::LoadCursorA(nullptr, win32::IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    win32::SetCursor(nullptr);
+    EXPECT_FALSE(win32::test::IsCursorShown());
+    EXPECT_EQ(win32::SetCursor(arrow), nullptr);
+    EXPECT_TRUE(win32::test::IsCursorShown());
+}
+
+TEST_F(WindowFixture, MonitorsComeFromTheDisplays) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    struct Found {
+        std::vector<win32::HMONITOR> monitors;
+    } found;
+    const auto collect = [](win32::HMONITOR monitor, win32::HDC, win32::RECT*, win32::LPARAM data) -> win32::BOOL {
+        reinterpret_cast<Found*>(data)->monitors.push_back(monitor);
+        return win32::TRUE;
+    };
+    ASSERT_TRUE(win32::EnumDisplayMonitors(nullptr, nullptr, collect, reinterpret_cast<win32::LPARAM>(&found)));
+    ASSERT_GE(found.monitors.size(), 1u);
+    win32::MONITORINFO info;
+    EXPECT_EQ(sizeof info, 40u);
+    ASSERT_TRUE(win32::GetMonitorInfoA(found.monitors[0], &info));
+    EXPECT_EQ(info.dwFlags, win32::MONITORINFOF_PRIMARY);
+    EXPECT_GT(info.rcMonitor.right - info.rcMonitor.left, 0);
+    EXPECT_LE(info.rcWork.bottom - info.rcWork.top, info.rcMonitor.bottom - info.rcMonitor.top);
+    EXPECT_EQ(win32::MonitorFromWindow(mWindow, win32::MONITOR_DEFAULTTONULL), found.monitors[0]);
+    info.cbSize = 20;
+    EXPECT_FALSE(win32::GetMonitorInfoA(found.monitors[0], &info));
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(win32::GetMonitorInfoA(reinterpret_cast<win32::HMONITOR>(std::uintptr_t{99}), &info));
+}
+
+TEST_F(WindowFixture, FindWindowFindsThisProcessByClassAndTitle) {
+    const std::wstring title = UniqueTitle("local");
+    ASSERT_NE(MakeWindow(title), nullptr);
+    EXPECT_EQ(win32::FindWindowW(kClassName, title.c_str()), mWindow);
+    EXPECT_EQ(win32::FindWindowW(kClassName, L"another title"), nullptr);
+    EXPECT_EQ(win32::FindWindowW(L"AnotherClass", title.c_str()), nullptr);
+}
+
+TEST_F(WindowFixture, TheInstanceSocketAnswersAndRestores) {
+    RuntimeFolder runtime;
+    const std::wstring title = UniqueTitle("socket");
+    ASSERT_NE(MakeWindow(title), nullptr);
+    const std::string path = win32::detail::InstanceSocketPath(kClassName, title);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(fs::path(path).parent_path(), runtime.mPath);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(win32::detail::InstanceIsListening(kClassName, title));
+
+    // A restore request is served by the next look at the queue: the hidden window shows.
+    ASSERT_TRUE(win32::detail::SendRestoreRequest(kClassName, title));
+    EXPECT_EQ(SDL_GetWindowFlags(win32::GetSdlWindow(mWindow)) & SDL_WINDOW_SHOWN, 0u);
+    Take();
+    EXPECT_NE(SDL_GetWindowFlags(win32::GetSdlWindow(mWindow)) & SDL_WINDOW_SHOWN, 0u);
+
+    // Nobody answers once the window is gone, and the socket file is removed with it.
+    win32::DestroyWindow(mWindow);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(win32::detail::InstanceIsListening(kClassName, title));
+    EXPECT_EQ(win32::FindWindowW(kClassName, title.c_str()), nullptr);
+}
+
+TEST_F(WindowFixture, AStaleSocketIsRemovedAndTakenOver) {
+    RuntimeFolder runtime;
+    const std::wstring title = UniqueTitle("stale");
+    const std::string path = win32::detail::InstanceSocketPath(kClassName, title);
+    // A socket file left by a process that died: bound, never listening, closed.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_FALSE(win32::detail::InstanceIsListening(kClassName, title));
+    EXPECT_FALSE(fs::exists(path));
+
+    // Left again, then a new window of that title takes the name over.
+    const int again = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(again, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(again);
+    ASSERT_NE(MakeWindow(title), nullptr);
+    EXPECT_TRUE(win32::detail::InstanceIsListening(kClassName, title));
+}
+
+}  // namespace
