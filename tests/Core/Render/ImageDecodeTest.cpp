@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,36 @@ TEST(ImageDecode, PixelsAtAPaddedPitchAndMaskBitsByEachDecodersThreshold) {
         image.reset();
         EXPECT_EQ(ImageDataDevil::GetLiveImageCount(), 0);
     }
+}
+
+TEST(ImageDecode, AJpegIsUprightOpaqueAndCloseToItsColours) {
+    // 16 x 8: the left half red, the right half blue, a green row at the top.
+    Picture picture{16, 8, std::vector<Rgba>(16 * 8)};
+    for (std::int32_t y = 0; y < 8; ++y) {
+        for (std::int32_t x = 0; x < 16; ++x) {
+            picture.pixels[static_cast<std::size_t>(y * 16 + x)] =
+                y == 0 ? Rgba{0, 255, 0, 255} : x < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+        }
+    }
+    base::MemoryStream stream = StreamOf(MakeJpeg(picture));
+    std::unique_ptr<ImageData> image = Decode(stream, L".jpg");
+    ASSERT_NE(image, nullptr);
+    MemoryTexture texture(nullptr);
+    ASSERT_EQ(texture.CreateFromImage(*image), BR_OK);
+    const struct {
+        std::int32_t x, y;
+    } probes[] = {{3, 0}, {12, 0}, {2, 4}, {13, 6}};
+    for (const auto& probe : probes) {
+        const std::uint32_t got = texture.Word(probe.x, probe.y);
+        const std::uint32_t expected = picture.At(probe.x, probe.y).Word();
+        EXPECT_EQ(got >> 24, 255u);
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int difference = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+            EXPECT_LE(std::abs(difference), 24) << probe.x << ", " << probe.y << " channel at bit " << shift;
+        }
+    }
+    EXPECT_EQ(texture.mMask.GetBitCount(), 128u);
+    EXPECT_TRUE(texture.mMask.Get(15, 7));
 }
 
 TEST(ImageDecode, LoaderPicksTheDecoderByTheFirstFourExtensionCharactersOrTheRawFlag) {

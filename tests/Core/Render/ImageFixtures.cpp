@@ -6,7 +6,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace render::test {
 
@@ -110,6 +113,44 @@ Bytes8 MakeTga32(const Picture& picture) {
             out.insert(out.end(), {p.b, p.g, p.r, p.a});
         }
     }
+    return out;
+}
+
+Bytes8 MakeJpeg(const Picture& picture) {
+    jpeg_compress_struct compressor;
+    jpeg_error_mgr errors;
+    compressor.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compressor);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compressor, &memory, &size);
+    compressor.image_width = static_cast<JDIMENSION>(picture.width);
+    compressor.image_height = static_cast<JDIMENSION>(picture.height);
+    compressor.input_components = 3;
+    compressor.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compressor);
+    jpeg_set_quality(&compressor, 100, TRUE);
+    // No chroma subsampling: small solid areas then keep their colours.
+    for (int i = 0; i < compressor.num_components; ++i) {
+        compressor.comp_info[i].h_samp_factor = 1;
+        compressor.comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&compressor, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const Rgba& p = picture.At(x, y);
+            row[static_cast<std::size_t>(x) * 3] = p.r;
+            row[static_cast<std::size_t>(x) * 3 + 1] = p.g;
+            row[static_cast<std::size_t>(x) * 3 + 2] = p.b;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&compressor, rows, 1);
+    }
+    jpeg_finish_compress(&compressor);
+    Bytes8 out(memory, memory + size);
+    jpeg_destroy_compress(&compressor);
+    std::free(memory);
     return out;
 }
 

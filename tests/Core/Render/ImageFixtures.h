@@ -38,6 +38,8 @@ Bytes8 MakePng(const Picture& picture);
 Bytes8 MakeBmp24(const Picture& picture);
 // 32-bit uncompressed, rows stored bottom-up.
 Bytes8 MakeTga32(const Picture& picture);
+// Baseline JPEG at quality 100 (colours come back within a few steps; no alpha).
+Bytes8 MakeJpeg(const Picture& picture);
 
 // The 128 bytes before a DDS payload. fourCC null: uncompressed with the given bit count.
 Bytes8 MakeDdsHeader(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount, const char* fourCC,
