@@ -127,6 +127,21 @@ TEST(ImageDecode, AJpegIsUprightOpaqueAndCloseToItsColours) {
     EXPECT_TRUE(texture.mMask.Get(15, 7));
 }
 
+TEST(ImageDecode, AGifKeepsItsPaletteColoursAndItsTransparentIndexIsClear) {
+    const Rgba palette[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    base::MemoryStream stream = StreamOf(MakeGif(3, 2, palette, {0, 1, 2, 3, 2, 1}, 3));
+    std::unique_ptr<ImageData> image = Decode(stream, L".gif");
+    ASSERT_NE(image, nullptr);
+    MemoryTexture texture(nullptr);
+    ASSERT_EQ(texture.CreateFromImage(*image), BR_OK);
+    EXPECT_EQ(texture.Word(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(texture.Word(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(texture.Word(2, 0), 0xFF0000FFu);
+    EXPECT_EQ(texture.Word(2, 1), 0xFF00FF00u);
+    EXPECT_EQ(texture.Word(0, 1) >> 24, 0u);
+    EXPECT_EQ(MaskText(texture.mMask), "###/.##");
+}
+
 TEST(ImageDecode, LoaderPicksTheDecoderByTheFirstFourExtensionCharactersOrTheRawFlag) {
     const Bytes8 dds = MakeDds32(ThresholdPicture());
     const Bytes8 png = MakePng(ThresholdPicture());

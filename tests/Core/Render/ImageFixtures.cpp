@@ -116,6 +116,40 @@ Bytes8 MakeTga32(const Picture& picture) {
     return out;
 }
 
+Bytes8 MakeGif(std::int32_t width, std::int32_t height, const Rgba palette[4], const std::vector<std::uint8_t>& indices,
+               int transparent) {
+    Bytes8 out = {'G', 'I', 'F', '8', '9', 'a'};
+    PutU16(out, static_cast<std::uint32_t>(width));
+    PutU16(out, static_cast<std::uint32_t>(height));
+    out.insert(out.end(), {0x81, 0, 0});  // global colour table of 4 entries
+    for (int i = 0; i < 4; ++i) out.insert(out.end(), {palette[i].r, palette[i].g, palette[i].b});
+    if (transparent >= 0) out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, static_cast<std::uint8_t>(transparent), 0});
+    out.push_back(0x2C);
+    PutU32(out, 0);
+    PutU16(out, static_cast<std::uint32_t>(width));
+    PutU16(out, static_cast<std::uint32_t>(height));
+    out.push_back(0);
+    // LZW with 2-bit minimum codes: a clear code before every two pixels keeps every code
+    // 3 bits wide, so no dictionary entry is ever used.
+    std::vector<std::uint32_t> codes;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (i % 2 == 0) codes.push_back(4);
+        codes.push_back(indices[i]);
+    }
+    codes.push_back(5);
+    Bytes8 data((codes.size() * 3 + 7) / 8, 0);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        for (int bit = 0; bit < 3; ++bit) {
+            if ((codes[i] >> bit) & 1) data[(i * 3 + bit) / 8] |= static_cast<std::uint8_t>(1u << ((i * 3 + bit) % 8));
+        }
+    }
+    out.push_back(2);
+    out.push_back(static_cast<std::uint8_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    out.insert(out.end(), {0, 0x3B});
+    return out;
+}
+
 Bytes8 MakeJpeg(const Picture& picture) {
     jpeg_compress_struct compressor;
     jpeg_error_mgr errors;

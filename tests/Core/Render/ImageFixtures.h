@@ -38,6 +38,9 @@ Bytes8 MakePng(const Picture& picture);
 Bytes8 MakeBmp24(const Picture& picture);
 // 32-bit uncompressed, rows stored bottom-up.
 Bytes8 MakeTga32(const Picture& picture);
+// A GIF of up to 4 colours, palette index per pixel, with a transparent index (or -1).
+Bytes8 MakeGif(std::int32_t width, std::int32_t height, const Rgba palette[4], const std::vector<std::uint8_t>& indices,
+               int transparent);
 // Baseline JPEG at quality 100 (colours come back within a few steps; no alpha).
 Bytes8 MakeJpeg(const Picture& picture);
 
