@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,15 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        mRuntime = fs::temp_directory_path() / ("gv-window-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Short: the socket path inside must stay under the Unix socket limit of 108 bytes.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mRuntime = fs::temp_directory_path() / ("gv-wt-" + std::to_string(std::hash<std::string>{}(name) % 1000000007u));
         fs::create_directories(mRuntime);
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
         win32::test::ResetKeyboardState();
         ASSERT_EQ(mWindow.Create(math::Point(100, 50), math::Point(320, 200), math::Point(320, 200), true, Title()), BR_OK);
+        // The tests run the cursor poll themselves, with WM_TIMER.
+        win32::KillTimer(mWindow.GetHandle(), app::WindowWin32::kCursorTimerId);
         Drain();
         mListener.mEvents.clear();
     }
@@ -53,13 +57,15 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return L"Gleamvale window test " + std::wstring(name.begin(), name.end());
     }
-    // Whatever SDL reported about the new window.
+    // Lets the window task take every waiting message, one per update.
     void Drain() {
-        for (int i = 0; i < 64; ++i) mWindow.Update(0.0f);
+        win32::MSG waiting;
+        for (int i = 0; i < 256 && win32::PeekMessageW(&waiting, mWindow.GetHandle(), 0, 0, win32::PM_NOREMOVE); ++i)
+            mWindow.Update(0.0f);
     }
     void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         ASSERT_TRUE(win32::PostMessageW(mWindow.GetHandle(), message, wParam, lParam));
-        mWindow.Update(0.0f);
+        Drain();
     }
     win32::POINT Screen(int x, int y) {
         win32::POINT point{x, y};

@@ -2,7 +2,11 @@
 
 #include "Platform/Win32/Sync.h"
 
+#include "Platform/Win32/WindowSystem.h"
+
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -385,6 +389,30 @@ TEST_F(WindowFixture, QuitAndTerminationSignalsCloseEachWindowOnce) {
         messages = Take();
         ASSERT_EQ(messages.size(), 1u) << signal;
         EXPECT_EQ(messages[0].message, win32::WM_CLOSE);
+    }
+}
+
+TEST_F(WindowFixture, ASignalNobodyTakesUpEndsTheProcess) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    struct Case {
+        const char* name;
+        int windows;
+        int signals;
+    };
+    // With a window, the first signal waits for the queue; a second before that, or one with
+    // no window at all, does what the signal does by default.
+    const Case cases[] = {{"second signal before the first was taken", 1, 2}, {"no window", 0, 1}};
+    for (const Case& c : cases) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            win32::detail::SetLiveWindowCount(c.windows);
+            for (int i = 0; i < c.signals; ++i) std::raise(SIGTERM);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << c.name;
     }
 }
 

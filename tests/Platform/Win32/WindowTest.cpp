@@ -125,6 +125,14 @@ TEST_F(WindowFixture, StylesSwitchBetweenWindowedAndFullScreen) {
     win32::ShowWindow(mWindow, win32::SW_HIDE);
     ASSERT_TRUE(win32::GetWindowPlacement(mWindow, &placement));
     EXPECT_EQ(placement.showCmd, static_cast<win32::UINT>(win32::SW_HIDE));
+
+    // Made full screen from the start.
+    const win32::HWND popup = win32::CreateWindowExW(0, kClassName, L"", win32::WS_POPUP, 0, 0, 1024, 768, nullptr,
+                                                     nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(win32::GetSdlWindow(popup)) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    win32::DestroyWindow(popup);
 }
 
 TEST_F(WindowFixture, TheFrameCountsAsZeroWide) {

@@ -209,5 +209,21 @@ TEST_F(LossTest, AScreenModeSwitchMakesTheBackBufferProjectionAndTargetAnew) {
     EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 1u);
 }
 
+TEST_F(LossTest, AScreenModeSwitchWhoseResetFailsIsResetByTheNextCheck) {
+    Start(true);
+    ASSERT_TRUE(Frame());
+    const std::vector<std::uint32_t> before = Pixels();
+    ASSERT_EQ(mRender->PrepareSwitchScreenMode(), BR_OK);
+    FailNext(Call::Reset, D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(mRender->SwitchScreenMode(Params()), BR_FAIL);
+    // The device answers ready, but nothing is there to draw with until a reset.
+    EXPECT_EQ(mRender->GetDevice()->TestCooperativeLevel(), D3D_OK);
+    EXPECT_FALSE(mRender->IsDeviceLost());
+    EXPECT_FALSE(Frame());
+    ASSERT_TRUE(Frame());
+    ExpectRebuilt();
+    EXPECT_EQ(Pixels(), before);
+}
+
 }  // namespace
 }  // namespace render::test
