@@ -42,6 +42,38 @@ Picture Atlas() {
     return atlas;
 }
 
+// A Photoshop-like layout: one layer of raw pixels, handed out as a memory stream.
+class RawLayout : public file::ImageContainer {
+public:
+    RawLayout() : file::ImageContainer(L"raw/layout", nullptr) {
+        mLayer = base::ImageInfo(L"layer", 4, 5, 3, 2, 255, 0, true, true);
+    }
+    base::Stream* OpenFile(const std::wstring& path) override {
+        ++mOpened;
+        if (path != L"layer") return nullptr;
+        Bytes8 pixels;
+        for (const Rgba& p : ThresholdPicture().pixels) pixels.insert(pixels.end(), {p.b, p.g, p.r, p.a});
+        return new base::MemoryStream(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+    }
+    file::ImageFileInfo* GetImageFileInfo(const std::wstring& name, const wchar_t* const*, std::uint32_t,
+                                          std::uint32_t* found) override {
+        if (name != L"layer") return nullptr;
+        if (found != nullptr) *found = 0;
+        return new file::ImageFileInfo(name, name, this, false, mLayer);
+    }
+    const base::ImageInfo* FindImageInfo(const std::wstring& name) override { return name == L"layer" ? &mLayer : nullptr; }
+    const base::ImageInfo* GetImageInfo(std::uint32_t index) override { return index == 0 ? &mLayer : nullptr; }
+    std::uint32_t GetImageCount() override { return 1; }
+    BRResultEnum ListImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) override { return BR_OK; }
+    BRResultEnum ListImageFolders(const std::wstring&, std::vector<std::wstring>&, bool) override { return BR_OK; }
+    bool ImageExists(const std::wstring& name) override { return name == L"layer"; }
+    bool ImageFileExists(const std::wstring& name) override { return name == L"layer"; }
+    bool ImageFolderExists(const std::wstring&) override { return false; }
+
+    base::ImageInfo mLayer;
+    int mOpened = 0;
+};
+
 const char* const kLayers = R"(<Layers>
     <Layer name="button" x="10" y="20" width="30" height="40"/>
     <Layer name="star" x="0" y="0" width="128" height="128" atlas="atlas.png" tu1="0.25" tv1="0.25" tu2="0.5" tv2="0.5"/>
@@ -141,6 +173,25 @@ TEST_F(TextureResources, LayoutImagesAreKeyedByTheLayoutsRootAndReportTheLayouts
     interface.reset();
     EXPECT_EQ(a->GetResource()->mContainer, nullptr);
     EXPECT_TRUE(a->HitTest(0, 0));
+}
+
+TEST_F(TextureResources, RawLayerPixelsOfALayoutDecodeByTheirDescriptionWithoutAnExtension) {
+    RawLayout layout;
+    base::ImageInfo info;
+    std::unique_ptr<TextureHandle> layer = Get(L"layer", &layout, &info);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetResource()->GetName(), L"raw/layout/layer");
+    EXPECT_EQ(info.mX, 4);
+    EXPECT_TRUE(info.mRawPixels);
+    const MemoryTexture& texture = *Memory(*layer);
+    EXPECT_EQ(texture.GetWidth(), 3);
+    EXPECT_EQ(texture.Word(2, 1), ThresholdPicture().At(2, 1).Word());
+    // Alpha 10 at (1, 0) is opaque, 9 at (2, 0) is not.
+    EXPECT_TRUE(layer->HitTest(1, 0));
+    EXPECT_FALSE(layer->HitTest(2, 0));
+    // Loaded once: a second handle shares it.
+    std::unique_ptr<TextureHandle> again = Get(L"layer", &layout);
+    EXPECT_EQ(layout.mOpened, 1);
 }
 
 TEST_F(TextureResources, AnAtlasMemberMapsItsRectangleAndSharesTheAtlasTexture) {
