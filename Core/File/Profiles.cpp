@@ -67,7 +67,8 @@ Profiles::~Profiles() {
 }
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies() {
-    return {&UserDataFileContainer::Instance()};
+    // The last save at exit may have to report a failure.
+    return {&UserDataFileContainer::Instance(), &base::MainLog::Instance()};
 }
 
 Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& problem) {

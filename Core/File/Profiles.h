@@ -32,7 +32,7 @@ public:
 
     static Profiles* Create() { return &Instance(); }
 
-    // The per-user container must outlive the store.
+    // The per-user container and the log must outlive the store.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
     // (Re)reads "profiles.xml" from the per-user folder, falling back to the backup, or to a

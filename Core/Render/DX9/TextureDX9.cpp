@@ -52,10 +52,18 @@ BRResultEnum TextureDX9::CreateFromImage(const ImageData& image) {
     }
     D3DLOCKED_RECT locked;
     if (mTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return BR_FAIL;
-    mMask.Resize(static_cast<std::uint64_t>(mWidth) * static_cast<std::uint64_t>(mHeight));
+    mMask.Resize(mWidth, mHeight);
     const BRResultEnum copied = image.CopyTo(locked.Pitch, locked.pBits, mMask);
     if (mTexture->UnlockRect(0) != D3D_OK) return BR_FAIL;
-    return copied;
+    if (copied != BR_OK) return copied;
+    // The texture has exactly the levels the image holds: each is filled, none sampled empty.
+    for (UINT level = 1; level < static_cast<UINT>(image.mMipLevels); ++level) {
+        if (mTexture->LockRect(level, &locked, nullptr, 0) != D3D_OK) return BR_FAIL;
+        const BRResultEnum filled = image.CopyLevelTo(static_cast<std::int32_t>(level), locked.Pitch, locked.pBits);
+        if (mTexture->UnlockRect(level) != D3D_OK) return BR_FAIL;
+        if (filled != BR_OK) return filled;
+    }
+    return BR_OK;
 }
 
 BRResultEnum TextureDX9::CreateDefaultPool(std::int32_t width, std::int32_t height, DWORD usage) {
@@ -86,7 +94,7 @@ BRResultEnum TextureDX9::CreateDynamic(std::int32_t width, std::int32_t height) 
 
 bool TextureDX9::HitTest(std::int32_t x, std::int32_t y) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || mMask.GetBitCount() == 0) return false;
-    return mMask.Get(static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(mWidth) + static_cast<std::uint64_t>(x));
+    return mMask.Get(x, y);
 }
 
 BRResultEnum TextureDX9::OnResetDevice() {

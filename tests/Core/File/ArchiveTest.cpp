@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+// A reader that trusted a length field would ask for gigabytes; under the sanitizers such an
+// allocation ends the test at once instead of zero-filling 4 GiB.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
+
 namespace {
 
 using Strings = std::vector<std::wstring>;

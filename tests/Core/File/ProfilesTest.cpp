@@ -143,6 +143,14 @@ TEST_F(ProfileStore, SelectingProfiles) {
     for (auto* p = Store().mRootElement->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile"))
         ++profiles;
     EXPECT_EQ(profiles, 2);  // the default (from the missing attribute) and Zoë
+
+    // Once loaded, selecting never reads the file again, even without a root.
+    PutUser("profiles.xml", "<Profiles currentProfile=\"Other\"/>");
+    tinyxml2::XMLElement* root = Store().mRootElement;
+    Store().mRootElement = nullptr;
+    Store().SetCurrentProfile(L"Other");
+    EXPECT_EQ(CurrentName(), L"Zo\u00eb");
+    Store().mRootElement = root;
     EXPECT_EQ(std::wstring(file::Profiles::kDefaultName).size(), 26u);
 }
 
@@ -174,6 +182,7 @@ TEST_F(ProfileStore, CrashBetweenWriteAndRenameKeepsThePreviousProgress) {
     win32::test::SetFileFault(win32::test::FileFault::kRenameFails);
     EXPECT_EQ(Store().Save(), BR_FAIL);
     EXPECT_NE(mLog.find(L"cannot save"), std::wstring::npos);
+    EXPECT_NE(mLog.find(L"(error 5)"), std::wstring::npos) << testing::PrintToString(mLog);
     EXPECT_EQ(GetUser("profiles.xml"), StoreText("Ann", "Ann", "saved"));
     win32::test::SetFileFault(win32::test::FileFault::kNone);
 

@@ -41,7 +41,7 @@ TEST_F(TextureTest, AnImageGivesATextureOfItsSizeWithAPixelMask) {
     for (const auto& c : cases) EXPECT_EQ(texture->HitTest(c.x, c.y), c.opaque) << c.x << ", " << c.y;
     // Bit i is bit i mod 8 of byte i / 8, least significant first.
     AlphaMask mask;
-    mask.Resize(20);
+    mask.Resize(20, 1);
     mask.Set(9, true);
     EXPECT_TRUE(mask.Get(9));
     EXPECT_FALSE(mask.Get(8));
@@ -70,6 +70,11 @@ public:
     BRResultEnum Load(base::Stream*, const wchar_t*) override { return BR_OK; }
     BRResultEnum CopyTo(std::int32_t pitch, void* destination, AlphaMask&) const override {
         std::memset(destination, 0, static_cast<std::size_t>(pitch) * 2);
+        return BR_OK;
+    }
+    // Only the first row of a further level; nothing here reads its pixels.
+    BRResultEnum CopyLevelTo(std::int32_t, std::int32_t pitch, void* destination) const override {
+        std::memset(destination, 0, static_cast<std::size_t>(pitch));
         return BR_OK;
     }
 };
