@@ -154,6 +154,10 @@ public:
     // copy of the image's description. 1 when the image cannot be found, decoded or created.
     BRResultEnum GetTexture(const std::wstring& name, file::ImageContainer* container, TextureHandle** out,
                             base::ImageInfo* info);
+    // A new off-screen target of that size that the caller owns (its handle owns the texture);
+    // with makeProjection its projection is the pixel projection of that size. The texture's
+    // creation result when the device refuses it.
+    BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height, RenderTarget*& out, bool makeProjection);
 
     // The built-in shaders; the handle holds them without a count (the renderer owns them).
     BRResultEnum GetShaderGeom(RefCountedPtr<Shader>& out);
