@@ -218,7 +218,12 @@ BRResultEnum RenderDX9::InitDeviceState() {
 BRResultEnum RenderDX9::LostDevice() {
     BR_LOG(L"RenderDX9::LostDevice()\n");
     DiscardCommands();
-    if (mResourcesReleased) return BR_OK;
+    ReleaseDeviceObjects();
+    return BR_OK;
+}
+
+void RenderDX9::ReleaseDeviceObjects() {
+    // Each object releases only what it still holds.
     for (Buffer* buffer : mBuffers) buffer->OnLostDevice();
     for (Texture* texture : mTextures) texture->OnLostDevice();
     for (ShaderImpl* shader : mShaderImpls) shader->OnLostDevice();
@@ -227,15 +232,15 @@ BRResultEnum RenderDX9::LostDevice() {
         mBackBufferSurface = nullptr;
     }
     mResourcesReleased = 1;
-    return BR_OK;
 }
 
 BRResultEnum RenderDX9::ResetDevice() {
     BR_LOG(L"RenderDX9::ResetDevice()\n");
     if (mDevice == nullptr) return BR_FAIL;
-    // Reset refuses to run while default-pool objects live, so they go first even when no
-    // loss was seen before.
+    // Reset refuses to run while default-pool objects live, so they go first: also when no
+    // loss was seen before, and also those made since the loss.
     if (!mResourcesReleased) LostDevice();
+    ReleaseDeviceObjects();
     FillPresentParams();
     const HRESULT reset = mDevice->Reset(&mPresentParams);
     if (reset == D3DERR_DEVICELOST) {

@@ -53,8 +53,8 @@ public:
     BRResultEnum FillPresentParams();
     BRResultEnum SetDefaultStates();
     BRResultEnum InitDeviceState();
-    // Releases every default-pool object and the back-buffer reference (once until the next
-    // successful reset) and drops the recording; always 0.
+    // Releases every default-pool object and the back-buffer reference and drops the
+    // recording; always 0.
     BRResultEnum LostDevice();
     // 0 when the device was reset and every registered object came back; otherwise the
     // objects are released again and the next check retries.
@@ -75,6 +75,8 @@ private:
     // The back-buffer reference, viewport, an opaque black clear, a present and the default
     // states: what creation and every reset need.
     BRResultEnum PrepareDevice();
+    // Every registered object's default-pool part and the back-buffer reference.
+    void ReleaseDeviceObjects();
 
     app::Window* mWindow = nullptr;
     win32::HWND mWindowHandle = nullptr;

@@ -34,8 +34,14 @@ BRResultEnum TextureDX9::CreateFromImage(const ImageData& image) {
     case IMAGE_DXT5: format = D3DFMT_DXT5; break;
     default: break;
     }
-    // The device refuses sizes of 0 or beyond its maximum, which keeps the mask size sane.
-    if (mTexture != nullptr || mWidth <= 0 || mHeight <= 0 || image.mMipLevels < 0) return BR_FAIL;
+    // Sizes come from files: the mask is allocated only for what the device can hold.
+    const RenderCaps& caps = mBackEnd->mCaps;
+    if (mTexture != nullptr || mWidth <= 0 || mHeight <= 0 || image.mMipLevels < 0 ||
+        static_cast<std::uint32_t>(mWidth) > caps.mMaxTextureWidth ||
+        static_cast<std::uint32_t>(mHeight) > caps.mMaxTextureHeight) {
+        BR_LOG_ERROR(L"cannot create a %d x %d texture with %d levels\n") % mWidth % mHeight % image.mMipLevels;
+        return BR_FAIL;
+    }
     IDirect3DDevice9* device = mBackEnd->GetDevice();
     if (device->CreateTexture(static_cast<UINT>(mWidth), static_cast<UINT>(mHeight),
                               static_cast<UINT>(image.mMipLevels), 0, format, D3DPOOL_MANAGED, &mTexture,

@@ -184,7 +184,7 @@ void DX9Fixture::DrawGeom(VertexBufferImpl* buffer, std::uint32_t type, std::uin
     ASSERT_EQ(mRender->DrawPrimitive(type, start, count), BR_OK);
 }
 
-void DX9Fixture::Rect(float x, float y, float width, float height, std::uint32_t colour) {
+void DX9Fixture::Rect(float x, float y, float width, float height, std::uint32_t colour, std::uint32_t type) {
     auto* cache = mRender->GetVertexCache<SVertexGeom>();
     SVertexGeom* vertices = nullptr;
     BufferRange<VertexBuffer<SVertexGeom>> range;
@@ -193,7 +193,7 @@ void DX9Fixture::Rect(float x, float y, float width, float height, std::uint32_t
     const float l = x - 0.5f, t = y - 0.5f, r = x + width - 0.5f, b = y + height - 0.5f;
     const float corners[6][2] = {{l, t}, {r, t}, {l, b}, {l, b}, {r, t}, {r, b}};
     for (int i = 0; i < 6; ++i) vertices[i] = SVertexGeom{corners[i][0], corners[i][1], 0.0f, colour};
-    DrawGeom(range.mBuffer->GetImpl(), PT_TRIANGLELIST, range.mStart, 2);
+    DrawGeom(range.mBuffer->GetImpl(), type, range.mStart, 2);
 }
 
 void DX9Fixture::Quad(ShaderTextured* shader, float x, float y, float width, float height, std::uint32_t colour,

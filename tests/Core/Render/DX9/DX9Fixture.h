@@ -71,7 +71,8 @@ protected:
     void Draw();
     void Line(float x0, float y0, float x1, float y1, std::uint32_t colour);
     void DrawGeom(VertexBufferImpl* buffer, std::uint32_t type, std::uint32_t start, std::uint32_t count);
-    void Rect(float x, float y, float width, float height, std::uint32_t colour);
+    // type: the primitive type of the two triangles' draw.
+    void Rect(float x, float y, float width, float height, std::uint32_t colour, std::uint32_t type = PT_TRIANGLELIST);
     // A quad over whole pixels (x, y) to (x + width, y + height) showing the whole texture.
     // texture: mTexture when null.
     void Quad(ShaderTextured* shader, float x, float y, float width, float height, std::uint32_t colour,

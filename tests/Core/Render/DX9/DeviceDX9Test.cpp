@@ -121,6 +121,22 @@ TEST_F(DeviceTest, ScissorDepthAndIndexOperations) {
     EXPECT_EQ(mRender->DoSetVertexFormat(static_cast<std::uint32_t>(GetVertexFormats().size())), BR_FAIL);
 }
 
+TEST_F(DeviceTest, UnknownPrimitiveTypesDrawTriangleLists) {
+    for (const std::uint32_t type : {3u, 7u, 100u}) {
+        ASSERT_TRUE(mRender->BeginFrame());
+        ASSERT_EQ(mRender->BeginScene(), BR_OK);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ASSERT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
+        Rect(8.0f, 8.0f, 4.0f, 4.0f, 0xFFFFFFFFu, type);
+        ASSERT_EQ(mRender->EndScene(), BR_OK);
+        ASSERT_EQ(mRender->Present(), BR_OK);
+        ASSERT_EQ(mRender->ExecuteCommands(), BR_OK);
+        EXPECT_EQ(Pixel(8, 8) & 0xFFFFFFu, 0xFFFFFFu) << type;
+        EXPECT_EQ(Pixel(11, 11) & 0xFFFFFFu, 0xFFFFFFu) << type;
+        EXPECT_EQ(Pixel(12, 8) & 0xFFFFFFu, 0u) << type;
+    }
+}
+
 TEST_F(DeviceTest, AClearPacksItsColourByTruncation) {
     const struct {
         float colour[4];

@@ -149,6 +149,21 @@ TEST_F(LossTest, AFailedRebuildReleasesAgainAndTheNextCheckRetries) {
     EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 2u);
 }
 
+TEST_F(LossTest, ATargetMadeWhileTheDeviceIsLostDoesNotBlockTheReset) {
+    Start(false);
+    ASSERT_TRUE(Frame());
+    const std::vector<std::uint32_t> before = Pixels();
+    ForceLost(mRender->GetDevice());
+    EXPECT_FALSE(Frame());
+    MakeOffscreen(16, 16);
+    ForceNotReset(mRender->GetDevice());
+    EXPECT_FALSE(Frame());
+    ASSERT_TRUE(Frame());
+    ExpectRebuilt();
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 1u);
+}
+
 TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
     const struct {
         HRESULT result;
@@ -216,8 +231,8 @@ TEST_F(LossTest, AScreenModeSwitchWhoseResetFailsIsResetByTheNextCheck) {
     ASSERT_EQ(mRender->PrepareSwitchScreenMode(), BR_OK);
     FailNext(Call::Reset, D3DERR_DRIVERINTERNALERROR);
     EXPECT_EQ(mRender->SwitchScreenMode(Params()), BR_FAIL);
-    // The device answers ready, but nothing is there to draw with until a reset.
-    EXPECT_EQ(mRender->GetDevice()->TestCooperativeLevel(), D3D_OK);
+    // Even when the device then answers ready, nothing is there to draw with until a reset.
+    Reply(Answer::Ok);
     EXPECT_FALSE(mRender->IsDeviceLost());
     EXPECT_FALSE(Frame());
     ASSERT_TRUE(Frame());

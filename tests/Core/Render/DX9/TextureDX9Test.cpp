@@ -97,8 +97,12 @@ TEST_F(TextureTest, TheImagesFormatAndLevelsChooseTheDeviceTexture) {
     }
     // The device refuses what it cannot make, and nothing is copied.
     std::unique_ptr<TextureDX9> empty = MakeTextureDX9(*mRender);
-    EXPECT_EQ(empty->CreateFromImage(WordImage(0, 4, {})), BR_FAIL);
-    EXPECT_EQ(empty->GetD3DTexture(), nullptr);
+    const std::int32_t tooWide = static_cast<std::int32_t>(mRender->mCaps.mMaxTextureWidth) + 1;
+    for (const WordImage& refused : {WordImage(0, 4, {}), WordImage(4, -1, {}), WordImage(tooWide, 1, {})}) {
+        EXPECT_EQ(empty->CreateFromImage(refused), BR_FAIL) << refused.mWidth << " x " << refused.mHeight;
+        EXPECT_EQ(empty->GetD3DTexture(), nullptr);
+        EXPECT_EQ(empty->GetMask().GetBitCount(), 0u);
+    }
 }
 
 TEST_F(TextureTest, DefaultPoolTexturesComeBackAfterAResetAtTheirSize) {
