@@ -152,6 +152,7 @@ public:
     // The texture of an image by name: a file-manager path, or with a container the name of a
     // layout element. *out receives a new handle that the caller owns; info, when given, a
     // copy of the image's description. 1 when the image cannot be found, decoded or created.
+    // Defined with the texture resource (ResourceTexture.cpp).
     BRResultEnum GetTexture(const std::wstring& name, file::ImageContainer* container, TextureHandle** out,
                             base::ImageInfo* info);
     // A new off-screen target of that size that the caller owns (its handle owns the texture);
