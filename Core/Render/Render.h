@@ -17,6 +17,14 @@ namespace app {
 class Window;
 }
 
+namespace base {
+class ImageInfo;
+}
+
+namespace file {
+class ImageContainer;
+}
+
 namespace render {
 
 class Buffer;
@@ -30,6 +38,7 @@ class VertexBuffer;
 class RenderTarget;
 class Shader;
 class ShaderTextured;
+class TextureHandle;
 class VertexFormat;
 
 struct RenderInitParam {
@@ -139,6 +148,18 @@ public:
     void ResetState();
     BRResultEnum FlushState();
     BRResultEnum FlushDraw();
+
+    // The texture of an image by name: a file-manager path, or with a container the name of a
+    // layout element. *out receives a new handle that the caller owns; info, when given, a
+    // copy of the image's description. 1 when the image cannot be found, decoded or created.
+    // Defined with the texture resource (ResourceTexture.cpp).
+    BRResultEnum GetTexture(const std::wstring& name, file::ImageContainer* container, TextureHandle** out,
+                            base::ImageInfo* info);
+    // A new off-screen target of that size that the caller owns (its handle owns the texture);
+    // with makeProjection its projection is the pixel projection of that size. The texture's
+    // creation result when the device refuses it. Defined with the render target
+    // (RenderTarget.cpp).
+    BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height, RenderTarget*& out, bool makeProjection);
 
     // The built-in shaders; the handle holds them without a count (the renderer owns them).
     BRResultEnum GetShaderGeom(RefCountedPtr<Shader>& out);
