@@ -61,6 +61,48 @@ bool ReadJpeg(const std::uint8_t* bytes, std::size_t size, std::int64_t& width, 
     return false;
 }
 
+// Skips data sub-blocks (a length byte, then that many bytes, until a length of 0); false
+// when the file ends first.
+bool SkipSubBlocks(const std::uint8_t* bytes, std::size_t size, std::size_t& at) {
+    while (at < size) {
+        const std::size_t length = bytes[at++];
+        if (length == 0) return true;
+        at += length;
+    }
+    return false;
+}
+
+// The logical screen, grown to hold every frame: a frame may reach beyond the screen, and
+// the decoder makes room for it.
+bool ReadGif(const std::uint8_t* bytes, std::size_t size, std::int64_t& width, std::int64_t& height) {
+    if ((!Starts(bytes, size, "GIF87a", 6) && !Starts(bytes, size, "GIF89a", 6)) || size < 13) return false;
+    width = U16(bytes + 6);
+    height = U16(bytes + 8);
+    std::size_t at = 13;
+    if (bytes[10] & 0x80) at += 3u << ((bytes[10] & 7) + 1);
+    while (at < size) {
+        const std::uint8_t block = bytes[at++];
+        if (block == 0x21) {
+            ++at;  // label
+            if (!SkipSubBlocks(bytes, size, at)) break;
+        } else if (block == 0x2C) {
+            if (at + 9 > size) break;
+            const std::int64_t right = std::int64_t{U16(bytes + at)} + U16(bytes + at + 4);
+            const std::int64_t bottom = std::int64_t{U16(bytes + at + 2)} + U16(bytes + at + 6);
+            if (right > width) width = right;
+            if (bottom > height) height = bottom;
+            const std::uint8_t flags = bytes[at + 8];
+            at += 9;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            ++at;  // minimum code size
+            if (!SkipSubBlocks(bytes, size, at)) break;
+        } else {
+            break;  // the trailer, or something the decoder stops at too
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadImageHeaderSize(const std::uint8_t* bytes, std::size_t size, ImageFileKind kind, std::int64_t& width,
@@ -70,12 +112,7 @@ bool ReadImageHeaderSize(const std::uint8_t* bytes, std::size_t size, ImageFileK
     if (bytes == nullptr) return false;
     switch (kind) {
         case IMAGE_FILE_BMP: return ReadBmp(bytes, size, width, height);
-        case IMAGE_FILE_GIF:
-            if (!Starts(bytes, size, "GIF87a", 6) && !Starts(bytes, size, "GIF89a", 6)) return false;
-            if (size < 10) return false;
-            width = U16(bytes + 6);
-            height = U16(bytes + 8);
-            return true;
+        case IMAGE_FILE_GIF: return ReadGif(bytes, size, width, height);
         case IMAGE_FILE_JPEG: return ReadJpeg(bytes, size, width, height);
         case IMAGE_FILE_PNG:
             if (!Starts(bytes, size, "\x89PNG\r\n\x1A\n", 8) || size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {

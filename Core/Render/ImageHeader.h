@@ -17,7 +17,7 @@ enum ImageFileKind : std::uint32_t {
 };
 
 // False when the header is too short or not of that kind. A bottom-up BMP's negative height
-// is given as its size. For a GIF, the logical screen, which every frame is drawn into.
+// is given as its size. For a GIF, the logical screen grown to hold every frame.
 bool ReadImageHeaderSize(const std::uint8_t* bytes, std::size_t size, ImageFileKind kind, std::int64_t& width,
                          std::int64_t& height);
 

@@ -324,6 +324,10 @@ TEST(ImageDecode, HeaderSizesAreReadBeforeDevilSeesTheFile) {
     const Rgba palette[4] = {};
     const Bytes8 jpeg = MakeJpeg(Picture{16, 8, std::vector<Rgba>(128, Rgba{1, 2, 3, 255})});
     const Bytes8 png = MakePng(picture);
+    // The frame's left edge moved to 40000 (after the header, the table and the control block).
+    Bytes8 wideFrame = MakeGif(3, 2, palette, {0, 0, 0, 0, 0, 0}, 0);
+    wideFrame[13 + 12 + 8 + 1] = 0x40;
+    wideFrame[13 + 12 + 8 + 2] = 0x9C;
     const struct {
         const char* name;
         ImageFileKind kind;
@@ -336,6 +340,7 @@ TEST(ImageDecode, HeaderSizesAreReadBeforeDevilSeesTheFile) {
         {"top-down bmp", IMAGE_FILE_BMP, topDown, true, 3, 2},
         {"tga", IMAGE_FILE_TGA, MakeTga32(picture), true, 3, 2},
         {"gif", IMAGE_FILE_GIF, MakeGif(3, 2, palette, {0, 0, 0, 0, 0, 0}, -1), true, 3, 2},
+        {"gif with a frame beyond its screen", IMAGE_FILE_GIF, wideFrame, true, 40003, 2},
         {"jpeg after its application segment", IMAGE_FILE_JPEG, jpeg, true, 16, 8},
         {"jpeg cut before its frame", IMAGE_FILE_JPEG, Bytes8(jpeg.begin(), jpeg.begin() + 20), false, 0, 0},
         {"png without its header chunk", IMAGE_FILE_PNG, Bytes8(png.begin(), png.begin() + 20), false, 0, 0},
