@@ -155,6 +155,11 @@ public:
     // Defined with the texture resource (ResourceTexture.cpp).
     BRResultEnum GetTexture(const std::wstring& name, file::ImageContainer* container, TextureHandle** out,
                             base::ImageInfo* info);
+    // A new off-screen target of that size that the caller owns (its handle owns the texture);
+    // with makeProjection its projection is the pixel projection of that size. The texture's
+    // creation result when the device refuses it. Defined with the render target
+    // (RenderTarget.cpp).
+    BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height, RenderTarget*& out, bool makeProjection);
 
     // The built-in shaders; the handle holds them without a count (the renderer owns them).
     BRResultEnum GetShaderGeom(RefCountedPtr<Shader>& out);

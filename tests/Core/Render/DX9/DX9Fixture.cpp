@@ -105,10 +105,9 @@ void DX9Fixture::MakeTexture() {
 }
 
 void DX9Fixture::MakeOffscreen(std::int32_t width, std::int32_t height) {
-    Texture* texture = nullptr;
-    ASSERT_EQ(mRender->CreateTexture(texture), BR_OK);
-    mOffscreen.reset(texture);
-    ASSERT_EQ(mOffscreen->CreateRenderTarget(width, height), BR_OK);
+    RenderTarget* target = nullptr;
+    ASSERT_EQ(mRender->CreateRenderTarget(width, height, target, true), BR_OK);
+    mOffscreen.reset(target);
 }
 
 ShaderTextured* DX9Fixture::Mult() {
@@ -134,7 +133,7 @@ bool DX9Fixture::Frame(BRResultEnum* replayed) {
     EXPECT_EQ(mRender->BeginScene(), BR_OK);
     if (mOffscreen != nullptr) {
         RenderState target;
-        target.mTarget = mOffscreen.get();
+        target.mTarget = mOffscreen->GetTexture();
         EXPECT_EQ(mRender->SetTarget(target), BR_OK);
         EXPECT_EQ(mRender->Clear(1, mOffscreenColour, 1.0f, 0), BR_OK);
         EXPECT_EQ(mRender->SetTarget(RenderState()), BR_OK);
@@ -142,7 +141,7 @@ bool DX9Fixture::Frame(BRResultEnum* replayed) {
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     EXPECT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
     Draw();
-    if (mOffscreen != nullptr) Quad(Mult(), 50.0f, 20.0f, 4.0f, 4.0f, 0xFFFFFFFFu, 0.0f, mOffscreen.get());
+    if (mOffscreen != nullptr) Quad(Mult(), 50.0f, 20.0f, 4.0f, 4.0f, 0xFFFFFFFFu, 0.0f, mOffscreen->GetTexture());
     EXPECT_EQ(mRender->EndScene(), BR_OK);
     EXPECT_EQ(mRender->Present(), BR_OK);
     const BRResultEnum result = mRender->ExecuteCommands();

@@ -7,6 +7,7 @@
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/RenderTarget.h"
 #include "Core/Render/Shader.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ protected:
     app::Window mWindow{nullptr, false, false, false};
     std::unique_ptr<RenderDX9> mRender;
     std::unique_ptr<Texture> mTexture;
-    std::unique_ptr<Texture> mOffscreen;
+    std::unique_ptr<RenderTarget> mOffscreen;
     // The colour the frame clears the off-screen target to.
     float mOffscreenColour[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     RenderState mState;

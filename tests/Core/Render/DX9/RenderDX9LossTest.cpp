@@ -51,7 +51,7 @@ protected:
                 EXPECT_NE(indices->GetD3DBuffer(), nullptr);
             }
         }
-        auto* target = static_cast<TextureDX9*>(mOffscreen.get());
+        auto* target = static_cast<TextureDX9*>(mOffscreen->GetTexture());
         EXPECT_NE(target->GetD3DTexture(), nullptr);
         EXPECT_EQ(target->GetWidth(), 16);
         EXPECT_EQ(target->GetHeight(), 16);
@@ -200,7 +200,7 @@ TEST_F(LossTest, AScreenModeSwitchMakesTheBackBufferProjectionAndTargetAnew) {
     // Twice in a row releases once.
     ASSERT_EQ(mRender->PrepareSwitchScreenMode(), BR_OK);
     EXPECT_EQ(mRender->GetBackBufferSurface(), nullptr);
-    EXPECT_EQ(static_cast<TextureDX9*>(mOffscreen.get())->GetD3DTexture(), nullptr);
+    EXPECT_EQ(static_cast<TextureDX9*>(mOffscreen->GetTexture())->GetD3DTexture(), nullptr);
     ASSERT_EQ(mRender->SwitchScreenMode(Params(96, 80, false)), BR_OK);
     EXPECT_FALSE(mRender->IsWindowed());
     EXPECT_EQ(mRender->GetPresentParams().BackBufferWidth, 96u);

@@ -186,5 +186,36 @@ TEST_F(TextureTest, BuffersTakeTheirFormatAndPoolAndAreMadeOnce) {
     EXPECT_EQ(vertices.Create(SVertex2D::Format(), 8, false), BR_FAIL);
 }
 
+TEST_F(TextureTest, ARenderTargetOwnsItsTextureAndKeepsItsProjection) {
+    const std::size_t textures = mRender->GetTextures().size();
+    const struct {
+        bool makeProjection;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        RenderTarget* target = nullptr;
+        ASSERT_EQ(mRender->CreateRenderTarget(40, 20, target, c.makeProjection), BR_OK);
+        std::unique_ptr<RenderTarget> owned(target);
+        auto* texture = static_cast<TextureDX9*>(target->GetTexture());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->IsRenderTarget());
+        EXPECT_EQ(target->GetWidth(), 40u);
+        EXPECT_EQ(target->GetHeight(), 20u);
+        math::Matrix4 expected;
+        if (c.makeProjection) mRender->MakeOrthoProjection(40.0f, 20.0f, expected);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(target->mProjection[i], expected[i]) << "element " << i;
+        EXPECT_EQ(target->mScale.x, 1.0f);
+        EXPECT_EQ(target->mOffset.y, 0.0f);
+        EXPECT_EQ(mRender->GetTextures().size(), textures + 1);
+        // Releasing the handle deletes the texture.
+        target->Release();
+        EXPECT_EQ(mRender->GetTextures().size(), textures);
+    }
+    // A target the device refuses is not made, and its texture is gone.
+    RenderTarget* refused = nullptr;
+    EXPECT_EQ(mRender->CreateRenderTarget(0, 20, refused, true), BR_FAIL);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(mRender->GetTextures().size(), textures);
+}
+
 }  // namespace
 }  // namespace render::test
