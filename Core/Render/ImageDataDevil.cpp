@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Render/AlphaMask.h"
+#include "Core/Render/ImageHeader.h"
 
 #include <IL/il.h>
 
@@ -31,19 +32,24 @@ ILenum TakeError() {
     return error;
 }
 
-ILenum TypeOf(const std::wstring& extension) {
-    struct Entry {
-        const wchar_t* extension;
-        ILenum type;
-    };
-    static const Entry kTypes[] = {{L".bmp", IL_BMP}, {L".gif", IL_GIF}, {L".jpg", IL_JPG},
-                                   {L".png", IL_PNG}, {L".tga", IL_TGA}, {L".dds", IL_DDS}};
-    if (extension.size() >= 4) {
-        for (const Entry& entry : kTypes) {
-            if (std::wcsncmp(extension.c_str(), entry.extension, 4) == 0) return entry.type;
-        }
+struct FileType {
+    const wchar_t* extension;
+    ILenum type;
+    ImageFileKind kind;
+};
+
+// The DDS entry is never used: the loader reads DDS files itself.
+const FileType kTypes[] = {{L".bmp", IL_BMP, IMAGE_FILE_BMP}, {L".gif", IL_GIF, IMAGE_FILE_GIF},
+                           {L".jpg", IL_JPG, IMAGE_FILE_JPEG}, {L".png", IL_PNG, IMAGE_FILE_PNG},
+                           {L".tga", IL_TGA, IMAGE_FILE_TGA}};
+
+// By the extension's first four characters; null when it names none of them.
+const FileType* TypeOf(const std::wstring& extension) {
+    if (extension.size() < 4) return nullptr;
+    for (const FileType& type : kTypes) {
+        if (std::wcsncmp(extension.c_str(), type.extension, 4) == 0) return &type;
     }
-    return IL_TYPE_UNKNOWN;
+    return nullptr;
 }
 
 }  // namespace
@@ -78,6 +84,17 @@ BRResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     std::vector<std::uint8_t> buffer(size);
     stream->Seek(0, base::kSeekBegin);
     if (stream->Read(buffer.data(), size) != size) return Fail(L"the stream ended early");
+    const FileType* type = TypeOf(mExtension);
+    if (type == nullptr) return Fail(L"unknown file type");
+    // DevIL allocates whatever the header says before it reads a pixel: refuse first.
+    std::int64_t declaredWidth = 0;
+    std::int64_t declaredHeight = 0;
+    if (!ReadImageHeaderSize(buffer.data(), buffer.size(), type->kind, declaredWidth, declaredHeight)) {
+        return Fail(L"unreadable header");
+    }
+    if (!IsImageSizeAllowed(declaredWidth, declaredHeight, mOptions.mMaxWidth, mOptions.mMaxHeight)) {
+        return Fail(L"declared size out of range");
+    }
 
     if (gLiveImages++ == 0) ilInit();
     mHoldsImage = true;
@@ -88,7 +105,7 @@ BRResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     // Errors left by an earlier image must not count against this one.
     DrainErrors();
 
-    const ILboolean loaded = ilLoadL(TypeOf(mExtension), buffer.data(), size);
+    const ILboolean loaded = ilLoadL(type->type, buffer.data(), size);
     if (TakeError() != IL_NO_ERROR || loaded != IL_TRUE) return Fail(L"damaged or unsupported file");
     const ILboolean converted = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
     if (TakeError() != IL_NO_ERROR || converted != IL_TRUE) return Fail(L"conversion to RGBA failed");

@@ -7,6 +7,7 @@
 #include "Core/Render/ImageDataDDS.h"
 #include "Core/Render/ImageDataDevil.h"
 #include "Core/Render/ImageDataRaw.h"
+#include "Core/Render/ImageHeader.h"
 #include "Core/Render/ImageLoader.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,60 @@ TEST(ImageDecode, DamagedUnsupportedAndOversizedFilesGiveNoImage) {
         EXPECT_EQ(Decode(stream, row.extension, raw ? &element : nullptr), nullptr);
         EXPECT_EQ(ImageDataDevil::GetLiveImageCount(), 0);
     }
+}
+
+TEST(ImageDecode, HeaderSizesAreReadBeforeDevilSeesTheFile) {
+    const Picture picture = ThresholdPicture();
+    Bytes8 topDown = MakeBmp24(picture);
+    const std::uint32_t negative = static_cast<std::uint32_t>(-2);
+    for (int i = 0; i < 4; ++i) topDown[22 + i] = static_cast<std::uint8_t>(negative >> (8 * i));
+    const Rgba palette[4] = {};
+    const Bytes8 jpeg = MakeJpeg(Picture{16, 8, std::vector<Rgba>(128, Rgba{1, 2, 3, 255})});
+    const Bytes8 png = MakePng(picture);
+    // The frame's left edge moved to 40000 (after the header, the table and the control block).
+    Bytes8 wideFrame = MakeGif(3, 2, palette, {0, 0, 0, 0, 0, 0}, 0);
+    wideFrame[13 + 12 + 8 + 1] = 0x40;
+    wideFrame[13 + 12 + 8 + 2] = 0x9C;
+    const struct {
+        const char* name;
+        ImageFileKind kind;
+        Bytes8 bytes;
+        bool readable;
+        std::int64_t width, height;
+    } rows[] = {
+        {"png", IMAGE_FILE_PNG, png, true, 3, 2},
+        {"bottom-up bmp", IMAGE_FILE_BMP, MakeBmp24(picture), true, 3, 2},
+        {"top-down bmp", IMAGE_FILE_BMP, topDown, true, 3, 2},
+        {"tga", IMAGE_FILE_TGA, MakeTga32(picture), true, 3, 2},
+        {"gif", IMAGE_FILE_GIF, MakeGif(3, 2, palette, {0, 0, 0, 0, 0, 0}, -1), true, 3, 2},
+        {"gif with a frame beyond its screen", IMAGE_FILE_GIF, wideFrame, true, 40003, 2},
+        {"jpeg after its application segment", IMAGE_FILE_JPEG, jpeg, true, 16, 8},
+        {"jpeg cut before its frame", IMAGE_FILE_JPEG, Bytes8(jpeg.begin(), jpeg.begin() + 20), false, 0, 0},
+        {"png without its header chunk", IMAGE_FILE_PNG, Bytes8(png.begin(), png.begin() + 20), false, 0, 0},
+        {"a png is no bmp", IMAGE_FILE_BMP, png, false, 0, 0},
+        {"a short tga", IMAGE_FILE_TGA, Bytes8(17), false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        std::int64_t width = -1;
+        std::int64_t height = -1;
+        EXPECT_EQ(ReadImageHeaderSize(row.bytes.data(), row.bytes.size(), row.kind, width, height), row.readable) << row.name;
+        if (!row.readable) continue;
+        EXPECT_EQ(width, row.width) << row.name;
+        EXPECT_EQ(height, row.height) << row.name;
+    }
+
+    // A header that claims 60000 x 60000 pixels (14 GB of RGBA) is refused without decoding.
+    Picture claimed{1, 1, {Rgba{1, 2, 3, 4}}};
+    Bytes8 huge = MakePng(claimed);
+    for (int at : {16, 20}) {
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0xEA;
+        huge[at + 3] = 0x60;
+    }
+    base::MemoryStream stream = StreamOf(huge);
+    EXPECT_EQ(Decode(stream, L".png"), nullptr);
+    EXPECT_EQ(ImageDataDevil::GetLiveImageCount(), 0);
 }
 
 TEST(ImageDecode, TheDeviceMaximumComesFromTheOptions) {

@@ -2,6 +2,7 @@
 
 #include "Core/Render/AlphaMask.h"
 #include "Core/Render/DdsReader.h"
+#include "Core/Render/ImageHeader.h"
 #include "Core/Render/RawPixels.h"
 
 #include <algorithm>
@@ -76,12 +77,25 @@ void FuzzRaw(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+void FuzzHeader(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return;
+    std::int64_t width = -1;
+    std::int64_t height = -1;
+    const auto kind = static_cast<ImageFileKind>(data[0] % 5);
+    if (!ReadImageHeaderSize(data + 1, size - 1, kind, width, height)) return;
+    // Every format stores sizes in at most 32 bits.
+    Check(width >= -2147483648LL && width <= 4294967295LL && height >= 0 && height <= 4294967295LL);
+}
+
 }  // namespace
 
 void FuzzImageDecoders(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size == 0) return;
-    if (data[0] % 2 == 0) FuzzDds(data + 1, size - 1);
-    else FuzzRaw(data + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0: FuzzDds(data + 1, size - 1); break;
+        case 1: FuzzRaw(data + 1, size - 1); break;
+        default: FuzzHeader(data + 1, size - 1); break;
+    }
 }
 
 }  // namespace render::fuzz

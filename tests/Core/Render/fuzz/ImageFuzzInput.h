@@ -3,9 +3,10 @@
 // reader and the raw layer pixels. Shared by the libFuzzer target and the unit test that
 // replays the seed files, so both run exactly the same code.
 //
-// Byte 0 selects the reader: even, the DDS reader over the rest as a DDS file; odd, raw
+// Byte 0 % 3 selects the reader: 0, the DDS reader over the rest as a DDS file; 1, raw
 // pixels with width = byte 1, height = byte 2, destination padding = byte 3 % 8 and a mask
-// byte 4 % 3 pixels smaller than the image (writes past it must be dropped), then the pixels.
+// byte 4 % 3 pixels smaller than the image (writes past it must be dropped), then the pixels;
+// 2, the header sizes of the DevIL formats, kind = byte 1 % 5, then the file.
 
 #include <cstddef>
 #include <cstdint>
