@@ -9,21 +9,27 @@
 namespace d3d9 {
 namespace {
 
-std::array<HRESULT, static_cast<std::size_t>(Call::Count)> gFailures{};
+struct PendingFailure {
+    HRESULT result = D3D_OK;
+    int times = 0;
+};
+std::array<PendingFailure, static_cast<std::size_t>(Call::Count)> gFailures{};
 std::vector<IDirect3DDevice9*> gDevices;
 bool gPoison = false;
 
 }  // namespace
 
-void FailNext(Call call, HRESULT result) { gFailures[static_cast<std::size_t>(call)] = result; }
+void FailNext(Call call, HRESULT result, int times) {
+    gFailures[static_cast<std::size_t>(call)] = PendingFailure{result, times > 0 ? times : 0};
+}
 
-void ClearFailures() { gFailures.fill(D3D_OK); }
+void ClearFailures() { gFailures.fill(PendingFailure{}); }
 
 HRESULT TakeFailure(Call call) {
-    HRESULT& pending = gFailures[static_cast<std::size_t>(call)];
-    const HRESULT result = pending;
-    pending = D3D_OK;
-    return result;
+    PendingFailure& pending = gFailures[static_cast<std::size_t>(call)];
+    if (pending.times == 0) return D3D_OK;
+    --pending.times;
+    return pending.result;
 }
 
 void SetDebugPoison(bool on) { gPoison = on; }

@@ -42,8 +42,8 @@ enum class Call {
     Count
 };
 
-// The next call of that kind (on any device) answers result instead of doing its work.
-void FailNext(Call call, HRESULT result);
+// The next `times` calls of that kind (on any device) answer result instead of doing their work.
+void FailNext(Call call, HRESULT result, int times = 1);
 // Drops every pending FailNext.
 void ClearFailures();
 // Consumed by the stand-in itself: the pending failure of that kind, or D3D_OK.

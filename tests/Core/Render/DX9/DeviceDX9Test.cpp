@@ -39,6 +39,15 @@ TEST_F(DeviceTest, AFailedHardwareDeviceFallsBackToSoftwareVertexProcessing) {
     EXPECT_EQ(CapturedLog::Count(L"Max texture Height: "), 2u);
 }
 
+TEST_F(DeviceTest, WhenNeitherHardwareNorSoftwareDeviceCanBeMadeInitFails) {
+    mRender.reset();
+    FailNext(Call::CreateDevice, D3DERR_NOTAVAILABLE, 2);
+    mRender = std::make_unique<RenderDX9>();
+    EXPECT_EQ(mRender->InitRender(&mWindow, Params()), BR_FAIL);
+    EXPECT_EQ(mRender->GetDevice(), nullptr);
+    EXPECT_EQ(TakeFailure(Call::CreateDevice), D3D_OK) << "both attempts were made";
+}
+
 TEST_F(DeviceTest, DefaultStatesFollowTheCaps) {
     IDirect3DDevice9* device = mRender->GetDevice();
     EXPECT_EQ(Sampler(device, D3DSAMP_MINFILTER), mRender->mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
