@@ -143,8 +143,11 @@ void TranslateKey(const SDL_KeyboardEvent& event, const SDL_Event* next, bool& c
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event) {
+    // Touches arrive as the mouse events SDL makes from them (which is SDL_TOUCH_MOUSEID) and
+    // are taken like any other: Windows, too, turns the touches of a program that never asks
+    // for touch input into mouse messages.
     WindowObject* window = detail::FindWindowBySdlId(event.windowID);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr) return;
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     // Windows replaces every second press within the double-click time with a double click.
     const bool doubleClick = down && (window->classStyle & CS_DBLCLKS) != 0 && event.clicks >= 2 && event.clicks % 2 == 0;
@@ -181,7 +184,7 @@ void TranslateButton(const SDL_MouseButtonEvent& event) {
 
 void TranslateMotion(const SDL_MouseMotionEvent& event) {
     WindowObject* window = detail::FindWindowBySdlId(event.windowID);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr) return;
     NoteCursor(window, event.x, event.y);
     // Only moves over the client area are reported, as without capture; the window's own
     // cursor poll reports leaving it.

@@ -130,6 +130,46 @@ TEST_F(WindowFixture, MouseEventsBecomeMouseMessages) {
     EXPECT_EQ(win32::GET_Y_LPARAM(messages[1].lParam), 250);
 }
 
+TEST_F(WindowFixture, TouchesArriveAsTheLeftButton) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = mWindowId;
+    motion.motion.which = SDL_TOUCH_MOUSEID;
+    motion.motion.x = 20;
+    motion.motion.y = 30;
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = mWindowId;
+    press.button.which = SDL_TOUCH_MOUSEID;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 1;
+    press.button.x = 20;
+    press.button.y = 30;
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.state = SDL_RELEASED;
+    Push(motion);
+    Push(press);
+    motion.motion.x = 25;
+    Push(motion);
+    release.button.x = 25;
+    Push(release);
+    const std::vector<win32::MSG> messages = Take();
+    const std::vector<std::pair<UINT, LPARAM>> expected = {
+        {win32::WM_MOUSEMOVE, win32::MAKELPARAM(20, 30)},
+        {win32::WM_LBUTTONDOWN, win32::MAKELPARAM(20, 30)},
+        {win32::WM_MOUSEMOVE, win32::MAKELPARAM(25, 30)},
+        {win32::WM_LBUTTONUP, win32::MAKELPARAM(25, 30)},
+    };
+    ASSERT_EQ(messages.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(messages[i].message, expected[i].first) << i;
+        EXPECT_EQ(messages[i].lParam, expected[i].second) << i;
+    }
+}
+
 TEST_F(WindowFixture, WheelIsInNotchesOf120AtTheScreenPosition) {
     ASSERT_NE(MakeWindow(L"", 0x82CA0000u, 100, 50, 320, 200), nullptr);
     int x = 0, y = 0;
