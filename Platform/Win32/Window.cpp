@@ -88,6 +88,10 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A second press makes a double click only within Windows' 4-pixel square around the
+    // first (SDL's own 32 pixels would turn a quick second press-and-drag nearby into a
+    // double click, whose held button does not drag).
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         gVideoFailed = true;
         OutputDebugStringA(("gleamvale: no video: " + std::string(SDL_GetError()) + "\n").c_str());

@@ -170,6 +170,15 @@ TEST_F(WindowFixture, TouchesArriveAsTheLeftButton) {
     }
 }
 
+// SDL counts the clicks; the distance it allows between two presses of a double click is
+// Windows' (a 4-pixel square), not its own 32 pixels.
+TEST_F(WindowFixture, DoubleClicksAreCountedWithinWindowsDistance) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    const char* radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
+    ASSERT_NE(radius, nullptr);
+    EXPECT_STREQ(radius, "2");
+}
+
 TEST_F(WindowFixture, WheelIsInNotchesOf120AtTheScreenPosition) {
     ASSERT_NE(MakeWindow(L"", 0x82CA0000u, 100, 50, 320, 200), nullptr);
     int x = 0, y = 0;
