@@ -24,6 +24,7 @@ namespace win32::detail {
 namespace {
 
 constexpr int kRequestTimeoutMs = 200;
+constexpr int kBusyRetryMs = 20;
 
 std::string RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -67,11 +68,15 @@ sockaddr_un Address(const std::string& path) {
     return address;
 }
 
-enum class Probe { Listening, Stale, Missing };
+// Busy: a live process listens but has not taken up the connections already waiting, so no
+// more fit (it is loading, stopped or hung).
+enum class Probe { Listening, Busy, Stale, Missing };
 
-// Connects; on success the connected socket is left in *connected (or closed when null).
+// Connects without waiting: a blocking connect to a listener whose queue is full would wait
+// for as long as that process does not look at its queue. On success the connected socket
+// is left in *connected (or closed when null).
 Probe Connect(const std::string& path, int* connected) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Probe::Missing;
     const sockaddr_un address = Address(path);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
@@ -81,7 +86,8 @@ Probe Connect(const std::string& path, int* connected) {
     }
     const int error = errno;
     close(fd);
-    return error == ECONNREFUSED ? Probe::Stale : Probe::Missing;
+    if (error == ECONNREFUSED) return Probe::Stale;
+    return error == EAGAIN ? Probe::Busy : Probe::Missing;
 }
 
 std::string RestoreRequest(const std::wstring& className, const std::wstring& title) {
@@ -168,7 +174,8 @@ bool InstanceIsListening(const std::wstring& className, const std::wstring& titl
     const std::string path = SocketPath(className, title);
     if (path.empty()) return false;
     switch (Connect(path, nullptr)) {
-    case Probe::Listening: return true;
+    case Probe::Listening:
+    case Probe::Busy: return true;
     case Probe::Stale: unlink(path.c_str()); return false;
     case Probe::Missing: return false;
     }
@@ -177,8 +184,15 @@ bool InstanceIsListening(const std::wstring& className, const std::wstring& titl
 
 bool SendRestoreRequest(const std::wstring& className, const std::wstring& title) {
     const std::string path = SocketPath(className, title);
+    if (path.empty()) return false;
     int fd = -1;
-    if (path.empty() || Connect(path, &fd) != Probe::Listening) return false;
+    // A busy instance gets a short while to make room; after that the request is dropped.
+    Probe probe = Connect(path, &fd);
+    for (int waited = 0; probe == Probe::Busy && waited < kRequestTimeoutMs; waited += kBusyRetryMs) {
+        poll(nullptr, 0, kBusyRetryMs);
+        probe = Connect(path, &fd);
+    }
+    if (probe != Probe::Listening) return false;
     const std::string request = RestoreRequest(className, title);
     std::size_t written = 0;
     while (written < request.size()) {

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -259,6 +261,53 @@ TEST_F(WindowFixture, AStaleSocketIsRemovedAndTakenOver) {
     close(again);
     ASSERT_NE(MakeWindow(title), nullptr);
     EXPECT_TRUE(win32::detail::InstanceIsListening(kClassName, title));
+}
+
+TEST_F(WindowFixture, ABusyInstanceIsFoundWithoutWaitingForIt) {
+    RuntimeFolder runtime;
+    const std::wstring title = UniqueTitle("busy");
+    const std::string path = win32::detail::InstanceSocketPath(kClassName, title);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    // A process that listens but never takes up its connections (loading, stopped, hung):
+    // its queue fills.
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 16; ++i) {
+        const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(client);
+            break;
+        }
+        waiting.push_back(client);
+    }
+    ASSERT_FALSE(waiting.empty());
+
+    // In a child, so that a call that waits for the busy process ends by the alarm.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        // Found (a second start hands over), the restore request is dropped, and a window of
+        // the same title does not take the name over.
+        const bool found = win32::FindWindowW(kClassName, title.c_str()) != nullptr;
+        const bool delivered = win32::detail::SendRestoreRequest(kClassName, title);
+        win32::WindowObject window;
+        window.className = kClassName;
+        window.title = title;
+        win32::detail::StartInstanceListener(&window);
+        _exit(found && !delivered && window.instanceSocket < 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "waited for the busy instance until signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_TRUE(fs::exists(path)) << "a busy socket is not stale";
+    for (const int client : waiting) close(client);
+    close(listener);
 }
 
 }  // namespace
