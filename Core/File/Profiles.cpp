@@ -28,9 +28,11 @@ std::wstring UserPath(const wchar_t* name) {
     return UserDataFileContainer::Instance().GetRootPath() + name;
 }
 
-std::wstring NameOf(const tinyxml2::XMLElement* profile) {
-    const char* name = profile->Attribute("name");
-    return name == nullptr ? std::wstring() : base::ToWide(name, base::ENCODING_UTF8);
+// A "Profile" without a name never matches, not even the empty name: the current profile's
+// name is copied into "currentProfile" and must exist.
+bool HasName(const tinyxml2::XMLElement* profile, const std::wstring& name) {
+    const char* stored = profile->Attribute("name");
+    return stored != nullptr && base::ToWide(stored, base::ENCODING_UTF8) == name;
 }
 
 // Writes bytes to a new file and forces them to disk; BR_FAIL with the reason otherwise.
@@ -155,7 +157,7 @@ void Profiles::SetCurrentProfile(const std::wstring& name) {
     mCurrentProfile = nullptr;
     for (tinyxml2::XMLElement* child = mRootElement->FirstChildElement("Profile"); child != nullptr;
          child = child->NextSiblingElement("Profile")) {
-        if (NameOf(child) == name) {
+        if (HasName(child, name)) {
             mCurrentProfile = child;
             break;
         }

@@ -107,6 +107,9 @@ TEST_F(ProfileStore, LoadCases) {
          "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile stars=\"first\"/></Profile>"
          "<Profile name=\"Ann\"><GameProfile stars=\"second\"/></Profile></Profiles>",
          std::nullopt, BR_OK, L"Ann", "first", false},
+        {"empty current name, nameless profile",
+         "<Profiles currentProfile=\"\"><Profile><GameProfile stars=\"x\"/></Profile></Profiles>",
+         std::nullopt, BR_OK, L"", "", false},
     };
     int index = 0;
     for (const Case& c : cases) {
