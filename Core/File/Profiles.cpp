@@ -28,9 +28,18 @@ std::wstring UserPath(const wchar_t* name) {
     return UserDataFileContainer::Instance().GetRootPath() + name;
 }
 
-std::wstring NameOf(const tinyxml2::XMLElement* profile) {
-    const char* name = profile->Attribute("name");
-    return name == nullptr ? std::wstring() : base::ToWide(name, base::ENCODING_UTF8);
+// A "Profile" without a name never matches, not even the empty name: the current profile's
+// name is copied into "currentProfile" and must exist.
+bool HasName(const tinyxml2::XMLElement* profile, const std::wstring& name) {
+    const char* stored = profile->Attribute("name");
+    return stored != nullptr && base::ToWide(stored, base::ENCODING_UTF8) == name;
+}
+
+// Keeps a stored file that could not be understood as "profiles.xml.bad", where no save
+// writes; false when it could not be moved.
+bool MoveAside(const wchar_t* name) {
+    return win32::MoveFileExW(UserPath(name).c_str(), UserPath(kDamagedName).c_str(),
+                              win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);
 }
 
 // Writes bytes to a new file and forces them to disk; BR_FAIL with the reason otherwise.
@@ -121,8 +130,7 @@ BRResultEnum Profiles::Load() {
         result = BR_FAIL;
         // Keep what could not be understood; if it cannot be moved aside, never save over it.
         const std::wstring damaged = UserPath(kDamagedName);
-        const bool movedAside = win32::MoveFileExW(UserPath(kStoreName).c_str(), damaged.c_str(),
-                                                   win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);
+        const bool movedAside = MoveAside(kStoreName);
         mMustNotSave = !movedAside;
         std::wstring backupProblem;
         if (ReadStored(kBackupName, backupProblem) == Parsed::kGood) {
@@ -134,10 +142,21 @@ BRResultEnum Profiles::Load() {
             StartFresh();
         }
     } else if (stored == Parsed::kMissing) {
-        // A first start, or a save that died between moving the old file aside and renaming.
-        if (ReadStored(kBackupName, problem) == Parsed::kGood) {
+        // A first start, or a stored file that went missing beside its backup.
+        const Parsed backup = ReadStored(kBackupName, problem);
+        if (backup == Parsed::kGood) {
             BR_LOG(L"%s is missing: progress taken from %s\n") % UserPath(kStoreName) % UserPath(kBackupName);
         } else {
+            if (backup == Parsed::kDamaged) {
+                // The second save from now would replace the backup.
+                result = BR_FAIL;
+                const std::wstring damaged = UserPath(kDamagedName);
+                const bool movedAside = MoveAside(kBackupName);
+                mMustNotSave = !movedAside;
+                BR_LOG_ERROR(L"%s is missing and %s %s: kept as %s, starting a new profile store\n") %
+                    UserPath(kStoreName) % UserPath(kBackupName) % problem %
+                    (movedAside ? damaged : std::wstring(L"(not moved)"));
+            }
             StartFresh();
         }
     }
@@ -155,7 +174,7 @@ void Profiles::SetCurrentProfile(const std::wstring& name) {
     mCurrentProfile = nullptr;
     for (tinyxml2::XMLElement* child = mRootElement->FirstChildElement("Profile"); child != nullptr;
          child = child->NextSiblingElement("Profile")) {
-        if (NameOf(child) == name) {
+        if (HasName(child, name)) {
             mCurrentProfile = child;
             break;
         }

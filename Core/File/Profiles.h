@@ -37,7 +37,8 @@ public:
 
     // (Re)reads "profiles.xml" from the per-user folder, falling back to the backup, or to a
     // fresh store with the default profile; afterwards there is always a root and a current
-    // profile. BR_FAIL when the stored file was damaged (logged).
+    // profile. BR_FAIL when the stored file, or the backup standing in for a missing one, was
+    // damaged (logged and kept as "profiles.xml.bad").
     BRResultEnum Load();
     // Selects the first "Profile" of that name, or appends one; "currentProfile" follows.
     void SetCurrentProfile(const std::wstring& name);

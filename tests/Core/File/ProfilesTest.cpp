@@ -100,6 +100,7 @@ TEST_F(ProfileStore, LoadCases) {
         {"empty, good backup", "", backup, BR_FAIL, L"Ann", "backup", true},
         {"truncated, broken backup", valid.substr(0, 20), "<Profiles", BR_FAIL, fresh, "", true},
         {"missing, good backup", std::nullopt, backup, BR_OK, L"Ann", "backup", false},
+        {"missing, broken backup", std::nullopt, backup.substr(0, 30), BR_FAIL, fresh, "", true},
         {"valid over backup", valid, backup, BR_OK, L"Ann", "main", false},
         {"no currentProfile", StoreText(nullptr, "Ann", "main"), std::nullopt, BR_OK, fresh, "", false},
         {"current without element", StoreText("Bob", "Ann", "main"), std::nullopt, BR_OK, L"Bob", "", false},
@@ -107,6 +108,9 @@ TEST_F(ProfileStore, LoadCases) {
          "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile stars=\"first\"/></Profile>"
          "<Profile name=\"Ann\"><GameProfile stars=\"second\"/></Profile></Profiles>",
          std::nullopt, BR_OK, L"Ann", "first", false},
+        {"empty current name, nameless profile",
+         "<Profiles currentProfile=\"\"><Profile><GameProfile stars=\"x\"/></Profile></Profiles>",
+         std::nullopt, BR_OK, L"", "", false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -122,7 +126,8 @@ TEST_F(ProfileStore, LoadCases) {
         EXPECT_EQ(Progress(), c.progress) << c.what;
         EXPECT_EQ(UserHas("profiles.xml.bad"), c.keptAsBad) << c.what;
         if (c.keptAsBad) {
-            EXPECT_EQ(GetUser("profiles.xml.bad"), *c.stored) << c.what;
+            // The stored file, or the backup standing in for a missing one.
+            EXPECT_EQ(GetUser("profiles.xml.bad"), c.stored ? *c.stored : *c.backup) << c.what;
             EXPECT_NE(mLog.find(L"profiles.xml"), std::wstring::npos) << c.what;
         }
         // Loading writes nothing but the moved-aside file.
