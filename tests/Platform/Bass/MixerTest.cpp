@@ -36,6 +36,9 @@ struct ProcFile {
     std::atomic<int> readsOnMainAfterCreate{0};
     std::atomic<int> inside{0};
     std::atomic<int> slowReadMicroseconds{0};
+    // While closed, a read that would pass byte gateAt waits: a decoder held up on a busy machine.
+    std::atomic<std::size_t> gateAt{0};
+    std::atomic<bool> gateOpen{true};
 
     void Enter() {
         ++inside;
@@ -58,6 +61,8 @@ struct ProcFile {
         auto* file = static_cast<ProcFile*>(user);
         file->Enter();
         if (file->created && std::this_thread::get_id() == file->mainThread) ++file->readsOnMainAfterCreate;
+        while (!file->gateOpen && file->position + length > file->gateAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (file->slowReadMicroseconds > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(file->slowReadMicroseconds));
         const std::size_t count = std::min<std::size_t>(length, file->data.size() - file->position);
@@ -293,6 +298,27 @@ TEST_F(MixerTest, StreamPlaysThroughTheFileProceduresOnItsOwnThreadAndRestarts) 
         EXPECT_NEAR(Rms(out, onset + 500, 8000), 0.5 / std::sqrt(2.0), 0.01);
     }
     EXPECT_EQ(FirstAbove(out, 0.01f, at), npos);
+}
+
+TEST_F(MixerTest, StreamStartWaitsForASlowDecoderRatherThanBreakingUp) {
+    OpenDisk();
+    ProcFile file;
+    file.data = fixture::MakeWav(fixture::Constant(0.5f, 1.0, 44100, 1), {1, 44100, 32, true});
+    file.gateAt = 44 + 4 * 8192;  // 8192 frames decode, then the decoder stalls
+    file.gateOpen = false;
+    const HSTREAM stream = CreateStream(file);
+    BASS_ChannelPlay(stream, TRUE);
+    WaitMixed(0.3);
+    file.gateOpen = true;
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }));
+    BASS_StreamFree(stream);
+
+    // The second plays unbroken, however late the decoder got going.
+    const std::vector<float> out = Played();
+    const std::size_t onset = FirstAbove(out, 0.01f);
+    ASSERT_NE(onset, npos);
+    EXPECT_EQ(FirstQuiet(out, 0.01f, 1, onset) - onset, 44100u);
 }
 
 TEST_F(MixerTest, OggStreamPlaysAtItsVolume) {
