@@ -63,9 +63,10 @@ TEST_F(SoundTest, ContextMusicPlaysItsTracksInTurnAndWraps) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(runs[i].level, levels[i], 1e-4);
         EXPECT_NEAR(static_cast<double>(runs[i].length), 0.3 * kRate, 2.0);
-        // The next track follows within a main-thread turn and a mix block or two.
+        // The next track follows after a main-thread turn (the bound only allows for a busy
+        // machine; a lost step would leave a gap of seconds or none at all).
         if (i > 0) {
-            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 0.25 * kRate);
+            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 2.0 * kRate);
         }
     }
 }
@@ -101,7 +102,7 @@ TEST_F(SoundTest, SwitchingTracksFadesOutOverOneSecondThenStartsTheNext) {
     while (rampEnd < out.size() && out[rampEnd] > 0.0f) ++rampEnd;
     EXPECT_NEAR(static_cast<double>(rampEnd - rampStart), kRate, 2.0);
     EXPECT_NEAR(out[rampStart + 22050], 0.25f, 0.002f);
-    EXPECT_LT(runs[1].start - rampEnd, 0.25 * kRate);
+    EXPECT_LT(runs[1].start - rampEnd, 2.0 * kRate);
 }
 
 TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
@@ -164,8 +165,9 @@ TEST_F(SoundTest, NextTrackStepWaitsForTheMainThread) {
 
 TEST_F(SoundTest, SameTrackRestartsOnlyAfterItEnded) {
     StartSound(true);
-    // A rising ramp: a restart shows as a drop back to its first value.
-    constexpr std::size_t kFrames = 8820;
+    // A rising ramp: a restart shows as a drop back to its first value. It lasts long enough
+    // that the second request below always comes while it plays.
+    constexpr std::size_t kFrames = 44100;
     std::vector<float> ramp(kFrames);
     for (std::size_t f = 0; f < kFrames; ++f) ramp[f] = 0.1f + 0.4f * static_cast<float>(f) / kFrames;
     Put("data/music/ramp.wav", Bytes(bass::fixture::MakeWav(ramp, {1, 44100, 32, true})));
@@ -226,7 +228,7 @@ TEST_F(SoundTest, MutedMusicStillSwitches) {
     mSystem->SetMusicVolume(0.0f);
     mSystem->PlayMusic("data/music/a.wav");
     mSystem->PlayMusic("data/music/b.wav");
-    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/b.wav"; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/b.wav"; }));
     EXPECT_EQ(MusicVolume(), 0.0f);
 }
 

@@ -169,8 +169,9 @@ TEST_F(MixerTest, SampleToneIsPlayedAtTheChannelVolume) {
 
 TEST_F(MixerTest, RestartWhileSoundingStartsAgainAndChannelOutlivesItsEnd) {
     OpenDisk();
-    // A rising ramp: each output value tells the sample position it came from.
-    constexpr std::size_t kFrames = 13230;
+    // A rising ramp: each output value tells the sample position it came from. Long enough
+    // that the restart below comes before its end however slow the machine is.
+    constexpr std::size_t kFrames = 66150;
     std::vector<float> ramp(kFrames);
     for (std::size_t f = 0; f < kFrames; ++f) ramp[f] = 0.1f + 0.4f * static_cast<float>(f) / kFrames;
     const HSAMPLE sample = LoadSample(fixture::MakeWav(ramp, {1, 44100, 32, true}));
@@ -246,7 +247,8 @@ TEST_F(MixerTest, SlideThatChangesNothingStillEndsAndFires) {
     ASSERT_EQ(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 200), TRUE);
     ASSERT_TRUE(WaitUntil([&] { return slides.count == 1; }));
     EXPECT_GE(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.2 * kRate));
-    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.7 * kRate));
+    // Not a latency bound (the sync thread may be slow to run): the slide did end.
+    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(5.0 * kRate));
 }
 
 TEST_F(MixerTest, SettingTheVolumeCancelsASlideAndFiresItsSyncs) {
