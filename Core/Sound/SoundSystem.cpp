@@ -83,11 +83,11 @@ void SoundSystem::PlayMusic(const std::string& name) {
 void SoundSystem::PlayMusicLocked(const std::string& name) {
     if (name == mCurrentMusic) {
         if (mFadePending && mMusicStream != 0 && !name.empty()) {
-            // Asked for the track that is fading out: it stays, back at the music volume.
+            // Asked for the track that is fading out: it stays, back at the music volume (and
+            // plays again below when it ended during the fade).
             mFadePending = false;
             mNextMusic = mTrackSuccessor;
             bass::BASS_ChannelSlideAttribute(mMusicStream, bass::BASS_ATTRIB_VOL, mMusicVolume, kFadeMilliseconds);
-            return;
         }
         if ((mMusicStream == 0 || bass::BASS_ChannelIsActive(mMusicStream) == bass::BASS_ACTIVE_STOPPED) &&
             !name.empty())

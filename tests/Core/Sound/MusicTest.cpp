@@ -124,6 +124,25 @@ TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
     EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
 }
 
+TEST_F(SoundTest, AskingForAFadingTrackThatEndedPlaysItAgain) {
+    StartSound(false);
+    Put("data/music/short.wav", LevelWav(0.2f, 0.3));
+    Put("data/music/next.wav", LevelWav(0.25f, 5.0));
+    mSystem->PlayMusic("data/music/short.wav");
+    const bass::HSTREAM stream = mSystem->mMusicStream;
+    RunFor(0.1);
+    mSystem->PlayMusic("data/music/next.wav");
+    // No main-thread turn from here on: the fade is still pending however long this takes.
+    ASSERT_TRUE(bass::fixture::WaitUntil([&] { return bass::BASS_ChannelIsActive(stream) == bass::BASS_ACTIVE_STOPPED; }));
+    mSystem->PlayMusic("data/music/short.wav");
+    EXPECT_EQ(mSystem->mMusicStream, stream);
+    EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mSystem->GetNextMusic(), "");
+    RunFor(1.2);  // past the end of the slide back
+    EXPECT_EQ(mSystem->mMusicStream, stream);
+    EXPECT_EQ(mSystem->mCurrentMusic, "data/music/short.wav");
+}
+
 TEST_F(SoundTest, TrackThatEndsDuringItsFadeStartsTheRequestedOneOnce) {
     StartSound(false);
     Put("data/music/short.wav", LevelWav(0.2f, 0.3));
