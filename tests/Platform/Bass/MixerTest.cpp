@@ -387,6 +387,48 @@ TEST_F(MixerTest, FreeingInsideASyncStopsTheOtherSyncsOfThatChannel) {
     EXPECT_EQ(BASS_ChannelPlay(channel, TRUE), FALSE);
 }
 
+// A sync procedure held inside until released, as a slow engine callback would be.
+struct HeldSync {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    static void Proc(HSYNC, DWORD, DWORD, void* user) {
+        auto* held = static_cast<HeldSync*>(user);
+        held->entered = true;
+        while (!held->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held->finished = true;
+    }
+};
+
+TEST_F(MixerTest, FreeingWaitsForASyncOfThatChannelBeingDelivered) {
+    OpenDummy();
+    ProcFile file;
+    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
+    const HSTREAM stream = CreateStream(file);
+    const HSAMPLE sample = LoadSample(fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {}));
+    const HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
+    for (const bool isSample : {true, false}) {
+        SCOPED_TRACE(isSample);
+        HeldSync held;
+        const DWORD handle = isSample ? channel : stream;
+        ASSERT_NE(BASS_ChannelSetSync(handle, BASS_SYNC_END, 0, HeldSync::Proc, &held), 0u);
+        BASS_ChannelPlay(handle, TRUE);
+        ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+        std::atomic<bool> finishedWhenFreed{false};
+        std::thread freer([&] {
+            if (isSample) BASS_SampleFree(sample);
+            else BASS_StreamFree(stream);
+            finishedWhenFreed = held.finished.load();
+        });
+        // Gives a free that does not wait the time to return while the sync is held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held.release = true;
+        freer.join();
+        EXPECT_TRUE(finishedWhenFreed);
+    }
+    EXPECT_EQ(file.closes, 1);
+}
+
 TEST_F(MixerTest, HandlesAreIdsThatFailOnceFreed) {
     OpenDummy();
     const HSAMPLE sample = LoadSample(fixture::MakeWav(fixture::Constant(0.1f, 0.01, 44100, 1), {}));
