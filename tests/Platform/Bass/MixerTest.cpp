@@ -97,6 +97,14 @@ HSAMPLE LoadSample(std::vector<std::uint8_t> file) {
     return sample;
 }
 
+// A stream and a sample channel of 0.05 s of tone each.
+void ShortStreamAndSample(ProcFile& file, HSTREAM& stream, HSAMPLE& sample, HCHANNEL& channel) {
+    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
+    stream = CreateStream(file);
+    sample = LoadSample(file.data);
+    channel = BASS_SampleGetChannel(sample, TRUE);
+}
+
 struct SyncLog {
     std::atomic<int> count{0};
     std::atomic<std::uint64_t> mixedAtLast{0};
@@ -363,10 +371,10 @@ TEST_F(MixerTest, NoFileProcedureRunsAfterStreamFreeReturns) {
 TEST_F(MixerTest, FreeingInsideASyncStopsTheOtherSyncsOfThatChannel) {
     OpenDummy();
     ProcFile file;
-    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
-    const HSTREAM stream = CreateStream(file);
-    const HSAMPLE sample = LoadSample(fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {}));
-    const HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
+    HSTREAM stream = 0;
+    HSAMPLE sample = 0;
+    HCHANNEL channel = 0;
+    ShortStreamAndSample(file, stream, sample, channel);
     // Both syncs of each channel come due in the same mix block; the first frees the channel.
     SyncLog streamFirst, streamSecond, sampleFirst, sampleSecond;
     streamFirst.freeOnSync = stream;
@@ -403,10 +411,10 @@ struct HeldSync {
 TEST_F(MixerTest, FreeingWaitsForASyncOfThatChannelBeingDelivered) {
     OpenDummy();
     ProcFile file;
-    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
-    const HSTREAM stream = CreateStream(file);
-    const HSAMPLE sample = LoadSample(fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {}));
-    const HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
+    HSTREAM stream = 0;
+    HSAMPLE sample = 0;
+    HCHANNEL channel = 0;
+    ShortStreamAndSample(file, stream, sample, channel);
     for (const bool isSample : {true, false}) {
         SCOPED_TRACE(isSample);
         HeldSync held;
