@@ -124,6 +124,27 @@ TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
     EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
 }
 
+TEST_F(SoundTest, EndOfAnEarlierSlideDoesNotCutANewFadeShort) {
+    StartSound(false);
+    Put("data/music/long.wav", LevelWav(0.5f, 8.0));
+    Put("data/music/next.wav", LevelWav(0.25f, 5.0));
+    mSystem->PlayMusic("data/music/long.wav");
+    RunFor(0.1);
+    mSystem->PlayMusic("data/music/next.wav");
+    RunFor(0.2);
+    mSystem->PlayMusic("data/music/long.wav");  // cancelled: slides back up over 1 s
+    // The slide back ends and its sync is delivered before the main thread's next turn ...
+    ASSERT_TRUE(bass::fixture::WaitUntil([&] { return MusicVolume() == 1.0f; }));
+    bass::test::WaitForSyncs();
+    // ... in which a new fade is asked for: it still takes its whole second.
+    const std::uint64_t asked = bass::test::MixedFrames();
+    mSystem->PlayMusic("data/music/next.wav");
+    mSystem->Update();
+    EXPECT_EQ(mSystem->mCurrentMusic, "data/music/long.wav");
+    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/next.wav"; }));
+    EXPECT_GE(bass::test::MixedFrames() - asked, 44100u);
+}
+
 TEST_F(SoundTest, AskingForAFadingTrackThatEndedPlaysItAgain) {
     StartSound(false);
     Put("data/music/short.wav", LevelWav(0.2f, 0.3));
