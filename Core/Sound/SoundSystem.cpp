@@ -83,11 +83,11 @@ void SoundSystem::PlayMusic(const std::string& name) {
 void SoundSystem::PlayMusicLocked(const std::string& name) {
     if (name == mCurrentMusic) {
         if (mFadePending && mMusicStream != 0 && !name.empty()) {
-            // Asked for the track that is fading out: it stays, back at the music volume.
+            // Asked for the track that is fading out: it stays, back at the music volume (and
+            // plays again below when it ended during the fade).
             mFadePending = false;
             mNextMusic = mTrackSuccessor;
             bass::BASS_ChannelSlideAttribute(mMusicStream, bass::BASS_ATTRIB_VOL, mMusicVolume, kFadeMilliseconds);
-            return;
         }
         if ((mMusicStream == 0 || bass::BASS_ChannelIsActive(mMusicStream) == bass::BASS_ACTIVE_STOPPED) &&
             !name.empty())
@@ -98,7 +98,9 @@ void SoundSystem::PlayMusicLocked(const std::string& name) {
         !name.empty()) {
         // Fade out first; the switch follows the end of the slide (Update).
         bass::BASS_ChannelSlideAttribute(mMusicStream, bass::BASS_ATTRIB_VOL, 0.0f, kFadeMilliseconds);
-        bass::BASS_ChannelSetSync(mMusicStream, kSlideSync, 0, &SoundSystem::OnMusicSync, nullptr);
+        // Only this sync's delivery ends the fade: an earlier slide of the stream (a cancelled
+        // fade sliding back) may have ended just before and be reported late.
+        mFadeSync = bass::BASS_ChannelSetSync(mMusicStream, kSlideSync, 0, &SoundSystem::OnMusicSync, nullptr);
         mNextMusic = name;
         mFadePending = true;
         return;
@@ -167,20 +169,20 @@ std::string SoundSystem::GetNextMusic() {
     return mNextMusic;
 }
 
-void SoundSystem::OnMusicSync(bass::HSYNC, bass::DWORD channel, bass::DWORD data, void*) {
+void SoundSystem::OnMusicSync(bass::HSYNC sync, bass::DWORD channel, bass::DWORD data, void*) {
     // A slide sync reports the attribute that slid; an end sync reports 0.
-    if (data == bass::BASS_ATTRIB_VOL) sFadedStream.store(channel);
+    if (data == bass::BASS_ATTRIB_VOL) sFadedSync.store(sync);
     else sEndedStream.store(channel);
 }
 
 void SoundSystem::Update() {
     const bass::DWORD ended = sEndedStream.exchange(0);
-    const bass::DWORD faded = sFadedStream.exchange(0);
+    const bass::HSYNC faded = sFadedSync.exchange(0);
     if (ended == 0 && faded == 0) return;
     app::CriticalSectionLock lock(&mMusicLock);
     if (mMusicStream == 0) return;
-    // Marks of streams freed since, and the end of a slide that cancelled a fade, do nothing.
-    const bool step = ended == mMusicStream || (faded == mMusicStream && mFadePending);
+    // Marks of streams freed since, and the ends of slides other than the pending fade, do nothing.
+    const bool step = ended == mMusicStream || (mFadePending && faded != 0 && faded == mFadeSync);
     if (!step) return;
     const std::string next = mNextMusic;
     PlayMusicLocked(std::string());

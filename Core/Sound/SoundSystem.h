@@ -90,11 +90,13 @@ private:
     app::CriticalSection mMusicLock;
     // A fade-out was asked for and has not ended: its end starts mNextMusic.
     bool mFadePending = false;
+    // The slide sync set by the latest fade-out; its delivery is the fade's end.
+    bass::HSYNC mFadeSync = 0;
     // mNextMusic as it was when the current track started (a cancelled fade restores it).
     std::string mTrackSuccessor;
 
-    // Streams whose end or fade the syncs reported; static so that a late sync never touches
-    // a sound system that is gone.
+    // The stream whose end and the slide sync whose slide end the syncs reported; static so
+    // that a late sync never touches a sound system that is gone.
     static inline std::atomic<bass::DWORD> sEndedStream{0};
-    static inline std::atomic<bass::DWORD> sFadedStream{0};
+    static inline std::atomic<bass::HSYNC> sFadedSync{0};
 };

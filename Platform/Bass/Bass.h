@@ -100,7 +100,9 @@ BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attribute, float* value);
 // that changes nothing, and then fires the channel's slide syncs.
 BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attribute, float value, DWORD milliseconds);
 // type BASS_SYNC_END or BASS_SYNC_SLIDE, each optionally with BASS_SYNC_MIXTIME. A sync stays
-// set until its channel is freed; none fires once its channel has been freed.
+// set until its channel is freed; none fires once its channel has been freed: freeing a
+// channel from another thread waits for a sync of it that is being delivered, so a sync
+// procedure must not wait for a lock that a thread freeing its channel may hold.
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD parameter, SYNCPROC* proc, void* user);
 
 namespace test {

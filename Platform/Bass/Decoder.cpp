@@ -28,8 +28,13 @@ bool MemorySource::Seek(std::uint64_t position) {
 }
 
 std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source) {
-    if (WavDecoder::Probe(*source)) return WavDecoder::Open(std::move(source));
-    return VorbisDecoder::Open(std::move(source));
+    std::unique_ptr<Decoder> decoder;
+    if (WavDecoder::Probe(*source)) decoder = WavDecoder::Open(std::move(source));
+    else decoder = VorbisDecoder::Open(std::move(source));
+    // Resampling multiplies the frames by kOutputRate / rate: a damaged header claiming a few
+    // hertz would turn one read of a few kilobytes into gigabytes of output.
+    if (decoder != nullptr && decoder->Rate() < kMinRate) return nullptr;
+    return decoder;
 }
 
 void FoldChannels(const float* in, std::size_t frames, int sourceChannels, float* out) {

@@ -51,7 +51,11 @@ protected:
     int mRate = 0;
 };
 
-// Probes the source (WAV, then OGG Vorbis) and returns a decoder that owns it, or null.
+// The lowest source rate played: output frames are at most 44.1 times the input frames.
+constexpr int kMinRate = 1000;
+
+// Probes the source (WAV, then OGG Vorbis) and returns a decoder that owns it, or null (also
+// for a rate below kMinRate).
 std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source);
 
 // Folds frames of sourceChannels interleaved channels into one (mono) or two (stereo): the

@@ -65,6 +65,8 @@ BOOL Mixer::Init() {
     }
     try {
         mSyncThread = std::thread([this] { RunSyncs(); });
+        std::lock_guard lock(mLock);
+        mSyncThreadId = mSyncThread.get_id();
     } catch (const std::system_error&) {
         Shutdown();
         return FALSE;
@@ -98,12 +100,16 @@ HSAMPLE Mixer::SampleLoad(const void* data, std::size_t length, DWORD max) {
 }
 
 BOOL Mixer::SampleFree(HSAMPLE handle) {
-    std::lock_guard lock(mLock);
+    std::unique_lock lock(mLock);
     const auto found = mSamples.find(handle);
     if (!mReady || found == mSamples.end()) return FALSE;
     // Queued syncs of these channels are dropped when their turn comes.
-    for (const HCHANNEL channel : found->second.channels) mChannels.erase(channel);
+    const std::vector<HCHANNEL> channels = std::move(found->second.channels);
+    for (const HCHANNEL channel : channels) mChannels.erase(channel);
     mSamples.erase(found);
+    WaitForDelivery(lock, [&](DWORD handle) {
+        return std::find(channels.begin(), channels.end(), handle) != channels.end();
+    });
     return TRUE;
 }
 
@@ -149,11 +155,12 @@ HSTREAM Mixer::StreamCreate(const BASS_FILEPROCS& procs, void* user) {
 BOOL Mixer::StreamFree(HSTREAM handle) {
     std::unique_ptr<MusicStream> stream;
     {
-        std::lock_guard lock(mLock);
+        std::unique_lock lock(mLock);
         Channel* channel = FindChannel(handle);
         if (channel == nullptr || channel->stream == nullptr) return FALSE;
         stream = std::move(channel->stream);
         mChannels.erase(handle);
+        WaitForDelivery(lock, [handle](DWORD delivering) { return delivering == handle; });
     }
     // The mixer no longer sees the stream; ending its thread waits for no lock of ours.
     stream->Stop();
@@ -263,14 +270,23 @@ void Mixer::RunSyncs() {
                                               [&](const Sync& s) { return s.handle == due.sync; });
         if (live) {
             mDelivering = true;
+            mDeliveringChannel = due.channel;
             lock.unlock();
             due.proc(due.sync, due.channel, due.data, due.user);
             lock.lock();
             mDelivering = false;
+            mDeliveringChannel = 0;
         }
-        if (mDue.empty()) mSyncIdle.notify_all();
+        // Wakes WaitForSyncs and a free waiting for this delivery.
+        mSyncIdle.notify_all();
     }
     mSyncIdle.notify_all();
+}
+
+void Mixer::WaitForDelivery(std::unique_lock<std::mutex>& lock, const std::function<bool(DWORD)>& freed) {
+    // A sync may free its own channel: the sync thread never waits for itself.
+    if (std::this_thread::get_id() == mSyncThreadId) return;
+    mSyncIdle.wait(lock, [&] { return mSyncQuit || !mDelivering || !freed(mDeliveringChannel); });
 }
 
 void Mixer::MixChannel(DWORD handle, Channel& channel, float* out, std::size_t frames) {

@@ -3,13 +3,15 @@
 // thread runs, and the sync thread.
 //
 // Lock order: mLock, then a stream's own lock. mLock is never held while a sync procedure or a
-// file procedure runs, nor while SDL waits for the audio thread.
+// file procedure runs, nor while SDL waits for the audio thread. Freeing a channel waits for a
+// sync of that channel that the sync thread is delivering (never for the sync thread itself).
 
 #include "Platform/Bass/Bass.h"
 #include "Platform/Bass/MusicStream.h"
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +94,9 @@ private:
     void QueueSyncs(DWORD handle, const Channel& channel, DWORD type, DWORD data);
     void MixChannel(DWORD handle, Channel& channel, float* out, std::size_t frames);
     void RunSyncs();
+    // Returns once no sync of a channel that freed() names is being delivered (at once on the
+    // sync thread itself). The channels are gone from the table already, so none starts.
+    void WaitForDelivery(std::unique_lock<std::mutex>& lock, const std::function<bool(DWORD)>& freed);
     static void AudioCallback(void* self, std::uint8_t* stream, int length);
 
     std::mutex mLock;
@@ -108,6 +113,8 @@ private:
 
     std::deque<Due> mDue;
     bool mDelivering = false;
+    DWORD mDeliveringChannel = 0;  // the channel of the sync being delivered
+    std::thread::id mSyncThreadId;
     bool mSyncQuit = false;
     std::condition_variable mSyncWake;
     std::condition_variable mSyncIdle;

@@ -1,5 +1,6 @@
 #include "Platform/Bass/MusicStream.h"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -8,9 +9,12 @@ namespace bass {
 namespace {
 
 constexpr std::size_t kChunkFrames = 2048;
-// About 0.5 s kept ahead of the mixer (a busy machine may stall the thread); refilled when
-// half of it is used.
-constexpr std::size_t kTargetFrames = 22050;
+// About 1 s kept ahead of the mixer (a busy machine may stall the thread), refilled once a
+// quarter of it is used; a start or restart waits until half of it (or the whole of a shorter
+// track) is there.
+constexpr std::size_t kTargetFrames = 44100;
+constexpr std::size_t kRefillFrames = kTargetFrames * 3 / 4;
+constexpr std::size_t kStartFrames = kTargetFrames / 2;
 
 }  // namespace
 
@@ -67,14 +71,15 @@ void MusicStream::Stop() {
 std::size_t MusicStream::Pull(float* out, std::size_t frames) {
     std::lock_guard lock(mMutex);
     if (mRewind) return 0;
-    // A start waits for a whole block, so that it never begins with a gap.
-    if (mStarting && Buffered() < frames && !mEnd) return 0;
+    // A start waits for a good part of a buffer, so that a decoder slow to get going does not
+    // break the track up after its first blocks.
+    if (mStarting && Buffered() < std::max(frames, kStartFrames) && !mEnd) return 0;
     mStarting = false;
     const std::size_t count = frames < Buffered() ? frames : Buffered();
     const float* from = mBuffer.data() + mRead;
     std::copy(from, from + count * kOutputChannels, out);
     mRead += count * kOutputChannels;
-    if (Buffered() < kTargetFrames / 2) mWake.notify_one();
+    if (Buffered() < kRefillFrames) mWake.notify_one();
     return count;
 }
 

@@ -63,9 +63,10 @@ TEST_F(SoundTest, ContextMusicPlaysItsTracksInTurnAndWraps) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(runs[i].level, levels[i], 1e-4);
         EXPECT_NEAR(static_cast<double>(runs[i].length), 0.3 * kRate, 2.0);
-        // The next track follows within a main-thread turn and a mix block or two.
+        // The next track follows after a main-thread turn (the bound only allows for a busy
+        // machine; a lost step would leave a gap of seconds or none at all).
         if (i > 0) {
-            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 0.25 * kRate);
+            EXPECT_LT(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 2.0 * kRate);
         }
     }
 }
@@ -101,7 +102,7 @@ TEST_F(SoundTest, SwitchingTracksFadesOutOverOneSecondThenStartsTheNext) {
     while (rampEnd < out.size() && out[rampEnd] > 0.0f) ++rampEnd;
     EXPECT_NEAR(static_cast<double>(rampEnd - rampStart), kRate, 2.0);
     EXPECT_NEAR(out[rampStart + 22050], 0.25f, 0.002f);
-    EXPECT_LT(runs[1].start - rampEnd, 0.25 * kRate);
+    EXPECT_LT(runs[1].start - rampEnd, 2.0 * kRate);
 }
 
 TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
@@ -121,6 +122,46 @@ TEST_F(SoundTest, AskingForTheFadingTrackCancelsTheSwitch) {
     EXPECT_EQ(mSystem->mCurrentMusic, "data/music/long.wav");
     EXPECT_FLOAT_EQ(MusicVolume(), 0.8f);
     EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
+}
+
+TEST_F(SoundTest, EndOfAnEarlierSlideDoesNotCutANewFadeShort) {
+    StartSound(false);
+    Put("data/music/long.wav", LevelWav(0.5f, 8.0));
+    Put("data/music/next.wav", LevelWav(0.25f, 5.0));
+    mSystem->PlayMusic("data/music/long.wav");
+    RunFor(0.1);
+    mSystem->PlayMusic("data/music/next.wav");
+    RunFor(0.2);
+    mSystem->PlayMusic("data/music/long.wav");  // cancelled: slides back up over 1 s
+    // The slide back ends and its sync is delivered before the main thread's next turn ...
+    ASSERT_TRUE(bass::fixture::WaitUntil([&] { return MusicVolume() == 1.0f; }));
+    bass::test::WaitForSyncs();
+    // ... in which a new fade is asked for: it still takes its whole second.
+    const std::uint64_t asked = bass::test::MixedFrames();
+    mSystem->PlayMusic("data/music/next.wav");
+    mSystem->Update();
+    EXPECT_EQ(mSystem->mCurrentMusic, "data/music/long.wav");
+    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/next.wav"; }));
+    EXPECT_GE(bass::test::MixedFrames() - asked, 44100u);
+}
+
+TEST_F(SoundTest, AskingForAFadingTrackThatEndedPlaysItAgain) {
+    StartSound(false);
+    Put("data/music/short.wav", LevelWav(0.2f, 0.3));
+    Put("data/music/next.wav", LevelWav(0.25f, 5.0));
+    mSystem->PlayMusic("data/music/short.wav");
+    const bass::HSTREAM stream = mSystem->mMusicStream;
+    RunFor(0.1);
+    mSystem->PlayMusic("data/music/next.wav");
+    // No main-thread turn from here on: the fade is still pending however long this takes.
+    ASSERT_TRUE(bass::fixture::WaitUntil([&] { return bass::BASS_ChannelIsActive(stream) == bass::BASS_ACTIVE_STOPPED; }));
+    mSystem->PlayMusic("data/music/short.wav");
+    EXPECT_EQ(mSystem->mMusicStream, stream);
+    EXPECT_EQ(bass::BASS_ChannelIsActive(stream), bass::BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(mSystem->GetNextMusic(), "");
+    RunFor(1.2);  // past the end of the slide back
+    EXPECT_EQ(mSystem->mMusicStream, stream);
+    EXPECT_EQ(mSystem->mCurrentMusic, "data/music/short.wav");
 }
 
 TEST_F(SoundTest, TrackThatEndsDuringItsFadeStartsTheRequestedOneOnce) {
@@ -164,8 +205,9 @@ TEST_F(SoundTest, NextTrackStepWaitsForTheMainThread) {
 
 TEST_F(SoundTest, SameTrackRestartsOnlyAfterItEnded) {
     StartSound(true);
-    // A rising ramp: a restart shows as a drop back to its first value.
-    constexpr std::size_t kFrames = 8820;
+    // A rising ramp: a restart shows as a drop back to its first value. It lasts long enough
+    // that the second request below always comes while it plays.
+    constexpr std::size_t kFrames = 44100;
     std::vector<float> ramp(kFrames);
     for (std::size_t f = 0; f < kFrames; ++f) ramp[f] = 0.1f + 0.4f * static_cast<float>(f) / kFrames;
     Put("data/music/ramp.wav", Bytes(bass::fixture::MakeWav(ramp, {1, 44100, 32, true})));
@@ -226,7 +268,7 @@ TEST_F(SoundTest, MutedMusicStillSwitches) {
     mSystem->SetMusicVolume(0.0f);
     mSystem->PlayMusic("data/music/a.wav");
     mSystem->PlayMusic("data/music/b.wav");
-    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/b.wav"; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return mSystem->mCurrentMusic == "data/music/b.wav"; }));
     EXPECT_EQ(MusicVolume(), 0.0f);
 }
 

@@ -123,6 +123,17 @@ TEST(DecoderTest, DamagedFilesAreRefused) {
     }
 }
 
+TEST(DecoderTest, RatesTooLowToBeSoundAreRefusedBeforeResampling) {
+    // A few kilobytes at 1 Hz would resample to gigabytes; the lowest rate played still opens.
+    for (const int rate : {1, 999, 1000}) {
+        SCOPED_TRACE(rate);
+        const std::vector<std::uint8_t> file =
+            fixture::MakeWav(std::vector<float>(100, 0.5f), {1, rate, 16});
+        const bool opened = OpenDecoder(std::make_unique<MemorySource>(file.data(), file.size())) != nullptr;
+        EXPECT_EQ(opened, rate >= kMinRate);
+    }
+}
+
 TEST(DecoderTest, DataSizePastTheEndPlaysWhatIsThere) {
     std::vector<std::uint8_t> file = fixture::MakeWav(fixture::Constant(0.5f, 0.01, 44100, 1), {});
     const std::size_t frames = (file.size() - 44) / 2;

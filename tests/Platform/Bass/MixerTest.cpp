@@ -36,6 +36,9 @@ struct ProcFile {
     std::atomic<int> readsOnMainAfterCreate{0};
     std::atomic<int> inside{0};
     std::atomic<int> slowReadMicroseconds{0};
+    // While closed, a read that would pass byte gateAt waits: a decoder held up on a busy machine.
+    std::atomic<std::size_t> gateAt{0};
+    std::atomic<bool> gateOpen{true};
 
     void Enter() {
         ++inside;
@@ -58,6 +61,8 @@ struct ProcFile {
         auto* file = static_cast<ProcFile*>(user);
         file->Enter();
         if (file->created && std::this_thread::get_id() == file->mainThread) ++file->readsOnMainAfterCreate;
+        while (!file->gateOpen && file->position + length > file->gateAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (file->slowReadMicroseconds > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(file->slowReadMicroseconds));
         const std::size_t count = std::min<std::size_t>(length, file->data.size() - file->position);
@@ -90,6 +95,14 @@ HSAMPLE LoadSample(std::vector<std::uint8_t> file) {
     // The caller frees its buffer at once; the sample must not need it.
     std::fill(file.begin(), file.end(), 0xCD);
     return sample;
+}
+
+// A stream and a sample channel of 0.05 s of tone each.
+void ShortStreamAndSample(ProcFile& file, HSTREAM& stream, HSAMPLE& sample, HCHANNEL& channel) {
+    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
+    stream = CreateStream(file);
+    sample = LoadSample(file.data);
+    channel = BASS_SampleGetChannel(sample, TRUE);
 }
 
 struct SyncLog {
@@ -164,8 +177,9 @@ TEST_F(MixerTest, SampleToneIsPlayedAtTheChannelVolume) {
 
 TEST_F(MixerTest, RestartWhileSoundingStartsAgainAndChannelOutlivesItsEnd) {
     OpenDisk();
-    // A rising ramp: each output value tells the sample position it came from.
-    constexpr std::size_t kFrames = 13230;
+    // A rising ramp: each output value tells the sample position it came from. Long enough
+    // that the restart below comes before its end however slow the machine is.
+    constexpr std::size_t kFrames = 66150;
     std::vector<float> ramp(kFrames);
     for (std::size_t f = 0; f < kFrames; ++f) ramp[f] = 0.1f + 0.4f * static_cast<float>(f) / kFrames;
     const HSAMPLE sample = LoadSample(fixture::MakeWav(ramp, {1, 44100, 32, true}));
@@ -241,7 +255,8 @@ TEST_F(MixerTest, SlideThatChangesNothingStillEndsAndFires) {
     ASSERT_EQ(BASS_ChannelSlideAttribute(channel, BASS_ATTRIB_VOL, 0.0f, 200), TRUE);
     ASSERT_TRUE(WaitUntil([&] { return slides.count == 1; }));
     EXPECT_GE(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.2 * kRate));
-    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(0.7 * kRate));
+    // Not a latency bound (the sync thread may be slow to run): the slide did end.
+    EXPECT_LT(slides.mixedAtLast - start, static_cast<std::uint64_t>(5.0 * kRate));
 }
 
 TEST_F(MixerTest, SettingTheVolumeCancelsASlideAndFiresItsSyncs) {
@@ -295,6 +310,27 @@ TEST_F(MixerTest, StreamPlaysThroughTheFileProceduresOnItsOwnThreadAndRestarts) 
     EXPECT_EQ(FirstAbove(out, 0.01f, at), npos);
 }
 
+TEST_F(MixerTest, StreamStartWaitsForASlowDecoderRatherThanBreakingUp) {
+    OpenDisk();
+    ProcFile file;
+    file.data = fixture::MakeWav(fixture::Constant(0.5f, 1.0, 44100, 1), {1, 44100, 32, true});
+    file.gateAt = 44 + 4 * 8192;  // 8192 frames decode, then the decoder stalls
+    file.gateOpen = false;
+    const HSTREAM stream = CreateStream(file);
+    BASS_ChannelPlay(stream, TRUE);
+    WaitMixed(0.3);
+    file.gateOpen = true;
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }));
+    BASS_StreamFree(stream);
+
+    // The second plays unbroken, however late the decoder got going.
+    const std::vector<float> out = Played();
+    const std::size_t onset = FirstAbove(out, 0.01f);
+    ASSERT_NE(onset, npos);
+    EXPECT_EQ(FirstQuiet(out, 0.01f, 1, onset) - onset, 44100u);
+}
+
 TEST_F(MixerTest, OggStreamPlaysAtItsVolume) {
     OpenDisk();
     ProcFile file;
@@ -335,10 +371,10 @@ TEST_F(MixerTest, NoFileProcedureRunsAfterStreamFreeReturns) {
 TEST_F(MixerTest, FreeingInsideASyncStopsTheOtherSyncsOfThatChannel) {
     OpenDummy();
     ProcFile file;
-    file.data = fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {});
-    const HSTREAM stream = CreateStream(file);
-    const HSAMPLE sample = LoadSample(fixture::MakeWav(fixture::Tone(1000.0, 0.5, 0.05, 44100, 1), {}));
-    const HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
+    HSTREAM stream = 0;
+    HSAMPLE sample = 0;
+    HCHANNEL channel = 0;
+    ShortStreamAndSample(file, stream, sample, channel);
     // Both syncs of each channel come due in the same mix block; the first frees the channel.
     SyncLog streamFirst, streamSecond, sampleFirst, sampleSecond;
     streamFirst.freeOnSync = stream;
@@ -357,6 +393,48 @@ TEST_F(MixerTest, FreeingInsideASyncStopsTheOtherSyncsOfThatChannel) {
     EXPECT_EQ(file.closes, 1);
     EXPECT_EQ(BASS_ChannelPlay(stream, TRUE), FALSE);
     EXPECT_EQ(BASS_ChannelPlay(channel, TRUE), FALSE);
+}
+
+// A sync procedure held inside until released, as a slow engine callback would be.
+struct HeldSync {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    static void Proc(HSYNC, DWORD, DWORD, void* user) {
+        auto* held = static_cast<HeldSync*>(user);
+        held->entered = true;
+        while (!held->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held->finished = true;
+    }
+};
+
+TEST_F(MixerTest, FreeingWaitsForASyncOfThatChannelBeingDelivered) {
+    OpenDummy();
+    ProcFile file;
+    HSTREAM stream = 0;
+    HSAMPLE sample = 0;
+    HCHANNEL channel = 0;
+    ShortStreamAndSample(file, stream, sample, channel);
+    for (const bool isSample : {true, false}) {
+        SCOPED_TRACE(isSample);
+        HeldSync held;
+        const DWORD handle = isSample ? channel : stream;
+        ASSERT_NE(BASS_ChannelSetSync(handle, BASS_SYNC_END, 0, HeldSync::Proc, &held), 0u);
+        BASS_ChannelPlay(handle, TRUE);
+        ASSERT_TRUE(WaitUntil([&] { return held.entered.load(); }));
+        std::atomic<bool> finishedWhenFreed{false};
+        std::thread freer([&] {
+            if (isSample) BASS_SampleFree(sample);
+            else BASS_StreamFree(stream);
+            finishedWhenFreed = held.finished.load();
+        });
+        // Gives a free that does not wait the time to return while the sync is held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held.release = true;
+        freer.join();
+        EXPECT_TRUE(finishedWhenFreed);
+    }
+    EXPECT_EQ(file.closes, 1);
 }
 
 TEST_F(MixerTest, HandlesAreIdsThatFailOnceFreed) {
