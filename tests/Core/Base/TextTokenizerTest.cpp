@@ -95,6 +95,14 @@ TEST(NumberText, ParseFloatLikeTheCLibrary) {
     for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseFloat(text), value) << text;
     EXPECT_EQ(base::ParseFloat("1e60"), std::numeric_limits<float>::infinity());
     EXPECT_EQ(base::ParseFloat("-1e999"), -std::numeric_limits<float>::infinity());
+    // Beyond even the double range, the size of the number decides, not the exponent's sign.
+    const std::string zeros(400, '0');
+    EXPECT_EQ(base::ParseFloat("0." + zeros + "1"), 0.0f);
+    EXPECT_EQ(base::ParseFloat("-0." + zeros + "1e5"), -0.0f);
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-2"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(base::ParseFloat("0." + zeros + "1e999"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-999"), 0.0f);
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-390"), 1e10f);
 }
 
 TEST(NumberText, FloatToTextIsShortestWithAPoint) {
