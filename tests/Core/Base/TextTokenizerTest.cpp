@@ -6,7 +6,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <langinfo.h>
 #include <locale.h>
 #include <string>
 #include <vector>
@@ -121,7 +123,20 @@ TEST(NumberText, DecimalCommaLocaleChangesNothing) {
         commaName = name;
         if (comma != nullptr) break;
     }
-    if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed";
+    if (comma == nullptr) {
+        // None installed (a minimal system): compile one from the locale sources into a
+        // scratch folder and look there.
+        const std::string folder = testing::TempDir() + "gv-locales";
+        const std::string command = "mkdir -p '" + folder + "' && localedef -c -i de_DE -f UTF-8 '" +
+                                    folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            setenv("LOCPATH", folder.c_str(), 1);
+            commaName = "de_DE.UTF-8";
+            comma = newlocale(LC_NUMERIC_MASK, commaName, nullptr);
+        }
+    }
+    if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed or buildable";
+    ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comma), ",");
     const locale_t previous = uselocale(comma);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old != nullptr ? old : "C";
