@@ -131,8 +131,13 @@ TEST(NumberText, DecimalCommaLocaleChangesNothing) {
                                     folder + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) {
             setenv("LOCPATH", folder.c_str(), 1);
-            commaName = "de_DE.UTF-8";
-            comma = newlocale(LC_NUMERIC_MASK, commaName, nullptr);
+            // Through setlocale: newlocale keeps an allocation of its own when LOCPATH is set.
+            const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+                commaName = "de_DE.UTF-8";
+                comma = duplocale(LC_GLOBAL_LOCALE);
+            }
+            std::setlocale(LC_NUMERIC, before.c_str());
         }
     }
     if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed or buildable";
