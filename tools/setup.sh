@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri libegl-mesa0 libegl1
     xvfb xauth clang libclang-rt-14-dev
+    locales
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "Core/Base/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -42,27 +43,40 @@ std::int32_t ParseInt(std::string_view text) {
 float ParseFloat(std::string_view text) {
     bool negative = false;
     const std::size_t start = SkipBlanksAndSign(text, negative);
-    // The extent of the number: digits, an optional fraction, an exponent only when it has digits.
+    // The extent of the number: digits, an optional fraction, an exponent only when it has
+    // digits. The position of the first significant digit is kept: with the exponent it tells
+    // an overflow from an underflow when even a double cannot hold the value.
     std::size_t end = start;
     std::size_t digits = 0;
-    for (; end < text.size() && IsDigit(text[end]); ++end) ++digits;
+    std::int64_t order = 0;  // the value lies below 10^order, at or above 10^(order - 1)
+    bool significant = false;
+    for (; end < text.size() && IsDigit(text[end]); ++end) {
+        ++digits;
+        significant = significant || text[end] != '0';
+        if (significant) ++order;
+    }
     if (end < text.size() && text[end] == '.') {
         ++end;
-        for (; end < text.size() && IsDigit(text[end]); ++end) ++digits;
+        for (; end < text.size() && IsDigit(text[end]); ++end) {
+            ++digits;
+            if (!significant && text[end] == '0') --order;
+            significant = significant || text[end] != '0';
+        }
     }
     if (digits == 0) return 0.0f;
-    bool negativeExponent = false;
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         std::size_t exponent = end + 1;
+        bool negativeExponent = false;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
             negativeExponent = text[exponent] == '-';
             ++exponent;
         }
         if (exponent < text.size() && IsDigit(text[exponent])) {
-            end = exponent;
-            while (end < text.size() && IsDigit(text[end])) ++end;
-        } else {
-            negativeExponent = false;
+            // Capped: far beyond any float either way, and never overflowing.
+            std::int64_t value = 0;
+            for (end = exponent; end < text.size() && IsDigit(text[end]); ++end)
+                value = std::min<std::int64_t>(1'000'000'000, value * 10 + (text[end] - '0'));
+            order += negativeExponent ? -value : value;
         }
     }
     const char* first = text.data() + start;
@@ -74,7 +88,7 @@ float ParseFloat(std::string_view text) {
         double wide = 0.0;
         const auto [widePtr, wideError] = std::from_chars(first, last, wide, std::chars_format::general);
         const bool overflow = wideError == std::errc() ? std::fabs(wide) > std::numeric_limits<float>::max()
-                                                       : !negativeExponent;
+                                                       : order > 0;
         if (overflow) {
             value = std::numeric_limits<float>::infinity();
         } else {

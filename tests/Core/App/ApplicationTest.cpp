@@ -1,9 +1,14 @@
 #include "Core/App/Application.h"
+#include "Core/Base/Log.h"
 #include "Platform/Win32/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -39,6 +44,57 @@ TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {
     EXPECT_FALSE(application.mExecutableFolder.empty());
     EXPECT_EQ(application.mExecutableFolder.back(), L'/');
     EXPECT_EQ(application.mAppDataFolder.back(), L'/');
+}
+
+// Start-up fails: the loop still runs (one turn, nothing keeps it alive), then the process
+// says why in one line and exits 1.
+class FailingStartUp : public app::Application {
+public:
+    FailingStartUp() : app::Application(true, false) {}
+    BRResultEnum InitApplication() override { return BR_FAIL; }
+    BRResultEnum Update(float dt) override {
+        std::fputs("turn\n", stderr);
+        return app::Application::Update(dt);
+    }
+};
+
+TEST(ApplicationDeathTest, FailedStartUpRunsTheLoopThenExitsOneWithAReason) {
+    // A fresh process: the application singleton of this one may already exist.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string data = testing::TempDir() + "gv-application-data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            win32::SetProcessArguments(0, nullptr);
+            app::SetApplicationFactory([]() -> app::Application* { return new FailingStartUp; });
+            std::exit(app::WinMain());
+        },
+        testing::ExitedWithCode(1),
+        "^log initialized\nturn\ngleamvale: start-up failed with result 1 \\(see log.html\\)\n"
+        "log terminated\n$");
+}
+
+TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
+    app::SetApplicationFactory([]() -> app::Application* { return new TurnCounter; });
+    app::Application& application = app::Application::Instance();
+    const std::string data = testing::TempDir() + "gv-application-data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (base::MainLog::Instance().mTextOutputs.empty()) {
+        ASSERT_EQ(application.Initialize(), BR_OK);
+    }
+
+    const std::string folder = testing::TempDir() + "gv-application-log/";
+    std::filesystem::create_directories(folder);
+    { std::ofstream stale(folder + "log.html"); stale << "an earlier run"; }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(application.InitLogFile(win32::Utf8ToWide(folder)), BR_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), folder + "log.html(0): Html log file\n");
+    EXPECT_EQ(application.mLogFolder, win32::Utf8ToWide(folder));
+
+    // The file is new and holds only the page head: the message naming it went elsewhere.
+    std::ifstream file(folder + "log.html", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, win32::WideToUtf8(base::Log::kHtmlHead));
 }
 
 }  // namespace

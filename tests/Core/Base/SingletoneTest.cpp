@@ -78,7 +78,11 @@ TEST(SingletoneOrder, CycleTeardownDeletesEveryInstanceOnce) {
     a->mDependencies = {b};
     b->mDependencies = {c};
     c->mDependencies = {a};
+    testing::internal::CaptureStderr();
     registry.DestroySingletons();
+    // The cycle is reported on the debugger output (the log may be part of it).
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "singletons: dependency cycle among 3 singletons; destroying them in the current order\n");
     std::sort(journal.begin(), journal.end());
     EXPECT_EQ(journal, (std::vector<std::string>{"A", "B", "C"}));
 }

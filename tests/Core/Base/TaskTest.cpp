@@ -132,6 +132,22 @@ TEST(Task, AutoFinishWaitsForBlockingAndQueuedChildren) {
     EXPECT_TRUE(root.mStopRequested);
 }
 
+TEST(Task, AutoFinishWaitsForAChildQueuedByItsOwnUpdate) {
+    std::vector<std::string> journal;
+    Probe root("root", journal, false, /*autoFinish=*/true);
+    Probe helper("h", journal);  // not blocking: only the queue keeps root alive
+    root.mOnUpdate = [&] {
+        root.AddChild(&helper);
+        root.mOnUpdate = nullptr;
+    };
+    root.Tick(0.0f);
+    EXPECT_FALSE(root.mFinished);
+    EXPECT_EQ(root.mPendingChildren.size(), 1u);
+    root.Tick(0.0f);  // merged; nothing blocks any more
+    EXPECT_TRUE(root.mFinished);
+    EXPECT_TRUE(helper.mFinished);
+}
+
 TEST(Task, FinishVisitsChildrenFirstButNotPendingOnes) {
     std::vector<std::string> journal;
     struct Stopper : Probe {

@@ -6,7 +6,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <langinfo.h>
 #include <locale.h>
 #include <string>
 #include <vector>
@@ -95,6 +97,14 @@ TEST(NumberText, ParseFloatLikeTheCLibrary) {
     for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseFloat(text), value) << text;
     EXPECT_EQ(base::ParseFloat("1e60"), std::numeric_limits<float>::infinity());
     EXPECT_EQ(base::ParseFloat("-1e999"), -std::numeric_limits<float>::infinity());
+    // Beyond even the double range, the size of the number decides, not the exponent's sign.
+    const std::string zeros(400, '0');
+    EXPECT_EQ(base::ParseFloat("0." + zeros + "1"), 0.0f);
+    EXPECT_EQ(base::ParseFloat("-0." + zeros + "1e5"), -0.0f);
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-2"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(base::ParseFloat("0." + zeros + "1e999"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-999"), 0.0f);
+    EXPECT_EQ(base::ParseFloat("1" + zeros + "e-390"), 1e10f);
 }
 
 TEST(NumberText, FloatToTextIsShortestWithAPoint) {
@@ -113,7 +123,25 @@ TEST(NumberText, DecimalCommaLocaleChangesNothing) {
         commaName = name;
         if (comma != nullptr) break;
     }
-    if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed";
+    if (comma == nullptr) {
+        // None installed (a minimal system): compile one from the locale sources into a
+        // scratch folder and look there.
+        const std::string folder = testing::TempDir() + "gv-locales";
+        const std::string command = "mkdir -p '" + folder + "' && localedef -c -i de_DE -f UTF-8 '" +
+                                    folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            setenv("LOCPATH", folder.c_str(), 1);
+            // Through setlocale: newlocale keeps an allocation of its own when LOCPATH is set.
+            const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+                commaName = "de_DE.UTF-8";
+                comma = duplocale(LC_GLOBAL_LOCALE);
+            }
+            std::setlocale(LC_NUMERIC, before.c_str());
+        }
+    }
+    if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed or buildable";
+    ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comma), ",");
     const locale_t previous = uselocale(comma);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old != nullptr ? old : "C";
