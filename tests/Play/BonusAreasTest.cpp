@@ -77,6 +77,9 @@ TEST_F(BonusAreasTest, BombAreasBySize) {
          {{4, 2}, {2, 4}, {2, 2}, {2, 4}, {4, 2}, {4, 4}, {1, 3}, {3, 1}, {3, 5}, {5, 3}}, 2},
         {"off-grid offsets use up the size in a corner", {0, 0}, 5, {{0, 0}, {0, 1}, {1, 0}},
          {{-1, 0}, {0, -1}, {0, 1}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}, 1},
+        // The same draws as above: (1, 1) is collected, (-1, -1) lies off the grid and is used up.
+        {"a partial ring at the edge", {0, 3}, 7, {{0, 3}, {0, 2}, {0, 4}, {1, 3}, {1, 4}},
+         {{1, 2}, {-1, 4}, {-1, 2}, {-1, 4}, {1, 2}, {1, 4}, {-2, 3}, {0, 1}, {0, 5}, {2, 3}}, 2},
     });
 }
 
@@ -104,6 +107,9 @@ TEST_F(BonusAreasTest, LightningAreasBySize) {
         // Random() gives 3 of 4 arms left (up), then 0 of 3 (right).
         {"a partial stage picks random arms", {3, 3}, 7, {{3, 3}, {4, 3}, {3, 4}, {2, 3}, {3, 2}, {3, 1}, {5, 3}},
          with({{6, 3}, {3, 5}, {1, 3}, {3, 0}, {5, 4}, {5, 2}, {4, 1}, {2, 1}}), 2, {2, 1, 1, 2}},
+        // The same draws as above: up grows, right lies off the grid and is used up.
+        {"a partial stage at the edge", {7, 3}, 7, {{7, 3}, {7, 4}, {6, 3}, {7, 2}, {7, 1}},
+         {{8, 4}, {8, 2}, {6, 4}, {6, 2}, {8, 3}, {7, 5}, {5, 3}, {7, 0}, {8, 1}, {6, 1}}, 2, {0, 1, 1, 2}},
         {"arms stop at the edge of a corner", {0, 0}, 9, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {0, 2}},
          {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {3, 0}, {0, 3}, {-1, 0}, {0, -1}, {2, 1}, {2, -1}, {1, 2}, {-1, 2}}, 2,
          {2, 2, 0, 0}},

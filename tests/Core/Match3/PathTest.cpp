@@ -41,6 +41,10 @@ TEST(PathDrag, TableOfSequences) {
         {"a wildcard start joins the group with the shorter way", {"*r*", "bbb"}, {0, 0}, {{2, 0}},
          "0,0 1,0 2,0", 3},
         {"equal ways keep the earlier group", {"*r", "b*"}, {0, 0}, {{1, 1}}, "0,0 0,1 1,1", 4},
+        // Blue reaches the target only from the start (a cut of one, two cells); red keeps the
+        // whole chain by the long way round.
+        {"a group that cuts less beats a shorter way in a later group", {"***r", "rbbr", "rrrr"}, {1, 0},
+         {{2, 0}, {0, 0}}, "1,0 2,0 3,0 3,1 3,2 2,2 1,2 0,2 0,1 0,0", 3},
         {"a wildcard in no group cannot grow", {"**", "**"}, {0, 0}, {{1, 0}, {0, 1}}, "0,0", 0},
     };
     for (const DragCase& c : cases) {
