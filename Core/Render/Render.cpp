@@ -390,6 +390,14 @@ BRResultEnum Render::Clear(std::uint32_t flags, const float* colour, float depth
         if (RecordTarget() != BR_OK) return BR_FAIL;
         mStateChanged = 1;
     }
+    // The device clips a clear by its scissor: one left on by the last draw (or unknown after
+    // a failed replay) would make the clear depend on whatever was drawn before it.
+    if (mWritten.mScissorEnable || mStateInvalid) {
+        if (!mCommands.WriteOpcode(CMD_SET_SCISSOR_ENABLE) || !WriteOperand(&mCommands, std::uint8_t{0}))
+            return BR_FAIL;
+        mWritten.mScissorEnable = 0;
+        mStateChanged = 1;
+    }
     float values[4] = {colour[0], colour[1], colour[2], colour[3]};
     const bool written = mCommands.WriteOpcode(CMD_CLEAR) && WriteOperand(&mCommands, flags) &&
                          WriteOperand(&mCommands, values) && WriteOperand(&mCommands, depth) &&

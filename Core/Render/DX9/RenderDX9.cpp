@@ -12,6 +12,9 @@
 #include "Core/Render/VertexFormat.h"
 #include "Platform/Win32/Sync.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace render {
 
 using namespace d3d9;
@@ -460,11 +463,17 @@ BRResultEnum RenderDX9::DoSetScissorEnable(std::uint8_t enable) {
 
 BRResultEnum RenderDX9::DoSetScissorRect(const std::int32_t* rect) {
     if (!mCaps.mScissorTest) return BR_OK;
+    // Saturated rectangles (huge game-unit sizes) would overflow their far edges.
+    auto edge = [](std::int32_t start, std::int32_t size) {
+        const std::int64_t end = static_cast<std::int64_t>(start) + size;
+        return static_cast<LONG>(std::clamp<std::int64_t>(end, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max()));
+    };
     RECT scissor;
     scissor.left = rect[0];
     scissor.top = rect[1];
-    scissor.right = rect[0] + rect[2];
-    scissor.bottom = rect[1] + rect[3];
+    scissor.right = edge(rect[0], rect[2]);
+    scissor.bottom = edge(rect[1], rect[3]);
     return Check(mDevice->SetScissorRect(&scissor));
 }
 

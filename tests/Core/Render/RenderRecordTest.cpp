@@ -12,6 +12,16 @@
 namespace render::test {
 namespace {
 
+// The recording's block with the scissor on over (10.5, 20, 100, 50); one block for the whole run.
+const RenderState* Clipped(Recording& r) {
+    static RenderState clipped;
+    clipped = r.mState;
+    clipped.mScissorEnable = 1;
+    const float rect[4] = {10.5f, 20.0f, 100.0f, 50.0f};
+    std::memcpy(clipped.mScissorRect, rect, sizeof(rect));
+    return &clipped;
+}
+
 TEST(RenderRecordTest, FirstDrawRecordsTheWholeStateThenTheVariableBlock) {
     Recording r;
     r.Mark();
@@ -121,19 +131,30 @@ TEST(RenderRecordTest, RecordingsGiveTheseCommandBytes) {
                  .DrawIndexed(6, 2, 4, 4).Op(CMD_END_SCENE);
          }},
         {"an enabled scissor records its rectangle in target pixels",
-         [](Recording& r) {
-             static RenderState clipped;
-             clipped = r.mState;
-             clipped.mScissorEnable = 1;
-             const float rect[4] = {10.5f, 20.0f, 100.0f, 50.0f};
-             std::memcpy(clipped.mScissorRect, rect, sizeof(rect));
-             r.Quad(&clipped);
-         },
+         [](Recording& r) { r.Quad(Clipped(r)); },
          [](Recording&) {
              return Bytes().DrawIndexed(0, 2, 0, 4)
                  .Op(CMD_SET_SCISSOR_ENABLE).U8(1)
                  .Op(CMD_SET_SCISSOR_RECT).I32(10).I32(20).I32(100).I32(50)
                  .DrawIndexed(6, 2, 4, 4).Op(CMD_END_SCENE);
+         }},
+        {"a clear is never clipped by the scissor a draw left on; the next draw turns it on again",
+         [](Recording& r) {
+             const RenderState* clipped = Clipped(r);
+             r.Quad(clipped);
+             const float black[4] = {0, 0, 0, 1};
+             r.mRender.Clear(1, black, 1.0f, 0);
+             r.Quad(clipped);
+         },
+         [](Recording&) {
+             return Bytes().DrawIndexed(0, 2, 0, 4)
+                 .Op(CMD_SET_SCISSOR_ENABLE).U8(1)
+                 .Op(CMD_SET_SCISSOR_RECT).I32(10).I32(20).I32(100).I32(50)
+                 .DrawIndexed(6, 2, 4, 4)
+                 .Op(CMD_SET_SCISSOR_ENABLE).U8(0)
+                 .Op(CMD_CLEAR).U32(1).F32(0).F32(0).F32(0).F32(1).F32(1.0f).U32(0)
+                 .Op(CMD_SET_SCISSOR_ENABLE).U8(1)
+                 .DrawIndexed(12, 2, 8, 4).Op(CMD_END_SCENE);
          }},
         {"depth on with write off records 1 and 0; depth off records a single 0",
          [](Recording& r) {

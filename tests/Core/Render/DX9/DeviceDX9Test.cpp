@@ -109,6 +109,15 @@ TEST_F(DeviceTest, ScissorDepthAndIndexOperations) {
     device->GetScissorRect(&scissor);
     EXPECT_EQ(scissor.right, 5);
     EXPECT_EQ(scissor.bottom, 6);
+    // A huge rectangle in game units reaches here saturated: its far edges stay in range
+    // (the device then clamps them to the target).
+    const std::int32_t huge[4] = {10, 4, 2147483647, 2147483647};
+    ASSERT_EQ(mRender->DoSetScissorRect(huge), BR_OK);
+    device->GetScissorRect(&scissor);
+    EXPECT_EQ(scissor.left, 10);
+    EXPECT_EQ(scissor.top, 4);
+    EXPECT_EQ(scissor.right, 64);
+    EXPECT_EQ(scissor.bottom, 48);
     ASSERT_EQ(mRender->DoSetScissorEnable(1), BR_OK);
     EXPECT_EQ(RenderState(device, D3DRS_SCISSORTESTENABLE), static_cast<DWORD>(TRUE));
     // Without the capability both do nothing and succeed.
