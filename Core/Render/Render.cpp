@@ -37,15 +37,29 @@ std::int32_t TruncToInt(float value) {
 }
 
 template <class T>
-void Unregister(std::vector<T*>& registry, T* object) {
-    auto found = std::find(registry.begin(), registry.end(), object);
-    if (found != registry.end()) registry.erase(found);
+void Register(std::vector<T*>& registry, std::unordered_map<const void*, T*>& addresses, T* object) {
+    registry.push_back(object);
+    addresses[object] = object;
 }
 
-// Whether a recorded address names a live object of type T in the registry.
+template <class T>
+void Unregister(std::vector<T*>& registry, std::unordered_map<const void*, T*>& addresses, T* object) {
+    auto found = std::find(registry.begin(), registry.end(), object);
+    if (found != registry.end()) registry.erase(found);
+    addresses.erase(object);
+}
+
+// Whether a recorded address names a live object of type T among the registered ones.
 template <class T, class R>
-bool IsLive(const std::vector<R*>& registry, const void* address) {
-    for (const R* entry : registry) {
+bool IsLive(const std::unordered_map<const void*, R*>& addresses, const void* address) {
+    const auto found = addresses.find(address);
+    if (found != addresses.end()) {
+        const T* typed = dynamic_cast<const T*>(found->second);
+        if (typed != nullptr && static_cast<const void*>(typed) == address) return true;
+    }
+    // A T that is not the first base of its object lives at another address than its
+    // registered pointer; such objects are found by walking them all.
+    for (const auto& [key, entry] : addresses) {
         const T* typed = dynamic_cast<const T*>(entry);
         if (typed != nullptr && static_cast<const void*>(typed) == address) return true;
     }
@@ -55,7 +69,7 @@ bool IsLive(const std::vector<R*>& registry, const void* address) {
 // Reads a pointer operand that must name a live registered object (or be null where allowed);
 // an object freed before the replay would otherwise reach the device.
 template <class T, class R>
-bool ReadLive(base::Stream* in, T*& out, const std::vector<R*>& registry, bool allowNull) {
+bool ReadLive(base::Stream* in, T*& out, const std::unordered_map<const void*, R*>& registry, bool allowNull) {
     void* address = nullptr;
     if (!ReadPointer(in, address)) return false;
     if (address == nullptr ? !allowNull : !IsLive<T>(registry, address)) return false;
@@ -290,20 +304,20 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         case CMD_PRESENT: result = DoPresent(); break;
         case CMD_SET_RENDER_TARGET: {
             Texture* target = nullptr;
-            if (!ReadLive(in, target, mTextures, false)) return BR_FAIL;
+            if (!ReadLive(in, target, mTextureAddresses, false)) return BR_FAIL;
             result = DoSetRenderTarget(target);
             break;
         }
         case CMD_SET_BACK_BUFFER: result = DoSetRenderTarget(nullptr); break;
         case CMD_SET_SHADER: {
             ShaderImpl* shader = nullptr;
-            if (!ReadLive(in, shader, mShaderImpls, true)) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImplAddresses, true)) return BR_FAIL;
             result = DoSetShader(shader);
             break;
         }
         case CMD_SHADER_VARIABLES: {
             ShaderImpl* shader = nullptr;
-            if (!ReadLive(in, shader, mShaderImpls, false)) return BR_FAIL;
+            if (!ReadLive(in, shader, mShaderImplAddresses, false)) return BR_FAIL;
             result = shader->ReadVariables(in);
             break;
         }
@@ -315,13 +329,13 @@ BRResultEnum Render::Replay(bool& sceneOpen, std::uint32_t& opcode) {
         }
         case CMD_SET_VERTEX_BUFFER: {
             VertexBufferImpl* buffer = nullptr;
-            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBufferAddresses, true)) return BR_FAIL;
             result = DoSetVertexBuffer(buffer);
             break;
         }
         case CMD_SET_INDEX_BUFFER: {
             IndexBufferImpl* buffer = nullptr;
-            if (!ReadLive(in, buffer, mBuffers, true)) return BR_FAIL;
+            if (!ReadLive(in, buffer, mBufferAddresses, true)) return BR_FAIL;
             result = DoSetIndexBuffer(buffer);
             break;
         }
@@ -617,21 +631,21 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
     return BR_OK;
 }
 
-bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextures, address); }
+bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextureAddresses, address); }
 
-void Render::RegisterBuffer(Buffer* buffer) { mBuffers.push_back(buffer); }
+void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresses, buffer); }
 
 void Render::UnregisterBuffer(Buffer* buffer) {
-    Unregister(mBuffers, buffer);
+    Unregister(mBuffers, mBufferAddresses, buffer);
     if (Forget(mWanted.mVertexBuffer, buffer) | Forget(mWanted.mIndexBuffer, buffer)) mStateChanged = 1;
     // The device may still have the address bound; a buffer made there later must be re-sent.
     if (Forget(mWritten.mVertexBuffer, buffer) | Forget(mWritten.mIndexBuffer, buffer)) InvalidateState();
 }
 
-void Render::RegisterTexture(Texture* texture) { mTextures.push_back(texture); }
+void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAddresses, texture); }
 
 void Render::UnregisterTexture(Texture* texture) {
-    Unregister(mTextures, texture);
+    Unregister(mTextures, mTextureAddresses, texture);
     for (ShaderImpl* shader : mShaderImpls) {
         for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetTexture(texture);
     }
@@ -639,10 +653,10 @@ void Render::UnregisterTexture(Texture* texture) {
     if (Forget(mWritten.mTarget, texture) | Forget(mLastTarget, texture)) InvalidateState();
 }
 
-void Render::RegisterShaderImpl(ShaderImpl* shader) { mShaderImpls.push_back(shader); }
+void Render::RegisterShaderImpl(ShaderImpl* shader) { Register(mShaderImpls, mShaderImplAddresses, shader); }
 
 void Render::UnregisterShaderImpl(ShaderImpl* shader) {
-    Unregister(mShaderImpls, shader);
+    Unregister(mShaderImpls, mShaderImplAddresses, shader);
     if (Forget(mWanted.mShader, shader)) mStateChanged = 1;
     if (Forget(mWritten.mShader, shader)) InvalidateState();
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -252,6 +253,11 @@ protected:
     std::vector<Buffer*> mBuffers;
     std::vector<Texture*> mTextures;
     std::vector<ShaderImpl*> mShaderImpls;
+    // The same objects by address, so that the replay's check of every recorded pointer is a
+    // look-up rather than a walk over all of them.
+    std::unordered_map<const void*, Buffer*> mBufferAddresses;
+    std::unordered_map<const void*, Texture*> mTextureAddresses;
+    std::unordered_map<const void*, ShaderImpl*> mShaderImplAddresses;
 };
 
 }  // namespace render
