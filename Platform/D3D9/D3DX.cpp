@@ -106,8 +106,9 @@ ID3DXBuffer* TextBuffer(const std::string& text) {
 }
 
 HRESULT CompileFailure(const std::string& message, LPD3DXBUFFER* errors) {
-    win32::OutputDebugStringA(("d3dx: " + message).c_str());
+    // A caller that takes the messages reports them itself; only otherwise are they printed here.
     if (errors) *errors = TextBuffer(message);
+    else win32::OutputDebugStringA(("d3dx: " + message).c_str());
     return d3d9::E_FAIL;
 }
 
