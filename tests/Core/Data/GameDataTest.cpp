@@ -3,7 +3,7 @@
 #include "Core/Data/DataValue.h"
 #include "Core/Data/GameDataXml.h"
 #include "Platform/Win32/Process.h"
-#include "tests/Core/Data/CapturedLog.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The language table: sections, ids, the backslash-n escape and the missing text.
 #include "Core/Data/Lang.h"
 #include "Platform/Win32/Process.h"
-#include "tests/Core/Data/CapturedLog.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Sound/SoundTable.h"
 #include "Platform/Bass/Bass.h"
-#include "tests/Core/Data/CapturedLog.h"
+#include "tests/CapturedLog.h"
 #include "tests/Platform/Bass/AudioFixtures.h"
 #include "tests/ScratchFolder.h"
 
