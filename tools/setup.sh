@@ -10,7 +10,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev libdevil-dev
     zlib1g-dev libjpeg-dev libvorbis-dev
-    libcairo2-dev libfreetype-dev fonts-dejavu-core
+    libcairo2-dev libfreetype-dev fonts-dejavu-core libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri libegl-mesa0 libegl1
     xvfb xauth clang libclang-rt-14-dev

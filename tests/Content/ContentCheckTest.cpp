@@ -1,0 +1,161 @@
+// The generated content set: the archive holds every generated file byte for byte, every name
+// the game uses exists with its exact case, and each file reads through the engine's readers.
+#include "tests/Content/ContentNames.h"
+
+#include "tests/Content/ContentFixture.h"
+
+#include "Core/Data/Lang.h"
+#include "Core/Sound/SoundTable.h"
+#include "Platform/Bass/Decoder.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ContentCheck, ArchiveHoldsEveryGeneratedFile) {
+    ASSERT_TRUE(fs::exists("data.dat"));
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator("data")) {
+        if (!entry.is_regular_file()) continue;
+        ++count;
+        const std::string name = entry.path().generic_string();
+        std::string bytes;
+        bool fromArchive = false;
+        ASSERT_TRUE(Read(name, bytes, &fromArchive)) << name;
+        EXPECT_TRUE(fromArchive) << name;
+        EXPECT_TRUE(bytes == Loose(entry.path())) << name;
+    }
+    std::vector<std::wstring> listed;
+    Manager().ListFiles(L"data", true, listed, true);
+    EXPECT_EQ(listed.size(), count);
+    EXPECT_GT(count, 30u);
+}
+
+TEST_F(ContentCheck, NamedFilesExistWithTheirCase) {
+    std::string bytes;
+    for (const std::string& name : content::kDataFiles) {
+        EXPECT_TRUE(Read("data/" + name, bytes)) << name;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_FALSE(Read("data/" + upper, bytes)) << upper << " must not match " << name;
+    }
+    for (const std::string& name : content::kLooseFiles) EXPECT_TRUE(Read(name, bytes)) << name;
+}
+
+TEST_F(ContentCheck, GameDocument) {
+    std::string bytes;
+    ASSERT_TRUE(Read("data/game.xml", bytes));
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(bytes.data(), bytes.size()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* game = document.FirstChildElement();
+    ASSERT_NE(game, nullptr);
+    EXPECT_STREQ(game->Name(), "Game");
+
+    // Effects: each set named exists; every dialog has an effect that is defined.
+    const tinyxml2::XMLElement* effects = game->FirstChildElement("DialogEffects");
+    ASSERT_NE(effects, nullptr);
+    std::set<std::string> defined;
+    for (const tinyxml2::XMLElement* anim = effects->FirstChildElement("Data")->FirstChildElement(); anim != nullptr;
+         anim = anim->NextSiblingElement()) {
+        EXPECT_STREQ(anim->Name(), "Anim");
+        ASSERT_NE(anim->Attribute("name"), nullptr);
+        EXPECT_TRUE(defined.insert(anim->Attribute("name")).second);
+        for (const char* set : {"show_anim_data", "hide_anim_data"}) {
+            ASSERT_NE(anim->Attribute(set), nullptr) << set;
+            EXPECT_TRUE(Read(anim->Attribute(set), bytes)) << anim->Attribute(set);
+        }
+    }
+    const tinyxml2::XMLElement* dialogs = effects->FirstChildElement("Dialogs");
+    ASSERT_NE(dialogs, nullptr);
+    for (const std::string& name : content::kDialogs) {
+        const tinyxml2::XMLElement* dialog = dialogs->FirstChildElement(name.c_str());
+        ASSERT_NE(dialog, nullptr) << name;
+        ASSERT_NE(dialog->Attribute("effects"), nullptr) << name;
+        EXPECT_EQ(defined.count(dialog->Attribute("effects")), 1u) << name;
+    }
+
+    const tinyxml2::XMLElement* tavrin = game->FirstChildElement("Tavrin");
+    ASSERT_NE(tavrin, nullptr);
+    int stars = 0;
+    EXPECT_EQ(tavrin->QueryIntAttribute("stars_count_to_unlock_cluster", &stars), tinyxml2::XML_SUCCESS);
+    EXPECT_GT(stars, 0);
+
+    // Music: every track of every context decodes and runs at least a minute.
+    for (const std::string& context : content::kMusicContexts) {
+        const tinyxml2::XMLElement* list = game->FirstChildElement("Music")->FirstChildElement(context.c_str());
+        ASSERT_NE(list, nullptr) << context;
+        std::stringstream tracks(list->Attribute("tracks"));
+        int count = 0;
+        for (std::string track; std::getline(tracks, track, ',');) {
+            track.erase(0, track.find_first_not_of(" \t"));
+            track.erase(track.find_last_not_of(" \t") + 1);
+            if (track.empty()) continue;
+            ++count;
+            ASSERT_TRUE(Read(MakeMusicPath(track), bytes)) << track;
+            std::vector<float> pcm;
+            ASSERT_TRUE(bass::DecodeAll(std::make_unique<bass::MemorySource>(bytes.data(), bytes.size()),
+                                        200 * 44100, pcm))
+                << track;
+            EXPECT_GE(pcm.size() / 2 / 44100.0, 60.0) << track;
+        }
+        EXPECT_GE(count, context == "Menu" ? 2 : 3) << context;
+    }
+}
+
+TEST_F(ContentCheck, SoundNamesAndFiles) {
+    SoundTable table;
+    table.Load();
+    for (const std::wstring& name : content::kSounds) {
+        const auto found = table.mFiles.find(name);
+        ASSERT_NE(found, table.mFiles.end()) << base::FromWide(name, base::ENCODING_UTF8);
+        std::string bytes;
+        ASSERT_TRUE(Read("data/sound/" + base::FromWide(found->second, base::ENCODING_UTF8), bytes));
+        std::vector<float> pcm;
+        ASSERT_TRUE(bass::DecodeAll(std::make_unique<bass::MemorySource>(bytes.data(), bytes.size()), 10 * 44100, pcm));
+        EXPECT_GT(pcm.size(), 44100u / 50) << "shorter than 20 ms";
+    }
+}
+
+TEST_F(ContentCheck, LanguageTexts) {
+    base::SingletoneRegistry registry;
+    auto* table = new lang::Lang(registry);
+    table->Load(L"data/lang.xml");
+    EXPECT_EQ(table->GetString(L"Window", L"Caption"), L"Gleamvale");
+    std::set<wchar_t> used;
+    for (const std::wstring& id : content::GuiTexts()) {
+        const std::wstring text = table->GetString(L"GUI", id);
+        EXPECT_NE(text, table->mMissingText) << base::FromWide(id, base::ENCODING_UTF8);
+        EXPECT_FALSE(text.empty()) << base::FromWide(id, base::ENCODING_UTF8);
+        used.insert(text.begin(), text.end());
+    }
+    registry.DestroySingletons();
+    used.erase(L'\n');
+
+    // Every character the texts use has a glyph in every font.
+    for (const std::string& font : content::kFonts) {
+        std::string bytes;
+        ASSERT_TRUE(Read("data/" + font + ".fnt", bytes)) << font;
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(bytes.data(), bytes.size()), tinyxml2::XML_SUCCESS) << font;
+        std::set<unsigned> glyphs;
+        for (const tinyxml2::XMLElement* glyph = document.FirstChildElement("font")->FirstChildElement("chars")->FirstChildElement("char");
+             glyph != nullptr; glyph = glyph->NextSiblingElement("char"))
+            glyphs.insert(glyph->UnsignedAttribute("id"));
+        for (wchar_t c : used) EXPECT_EQ(glyphs.count(static_cast<unsigned>(c)), 1u) << font << " lacks U+" << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+}  // namespace
+}  // namespace gvtest
