@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,6 +127,120 @@ TEST_F(ContentCheck, SoundNamesAndFiles) {
         ASSERT_TRUE(bass::DecodeAll(std::make_unique<bass::MemorySource>(bytes.data(), bytes.size()), 10 * 44100, pcm));
         EXPECT_GT(pcm.size(), 44100u / 50) << "shorter than 20 ms";
     }
+}
+
+// A little-endian reader over a file's bytes; Ok() turns false at the first short field.
+class Fields {
+public:
+    explicit Fields(const std::string& bytes) : mBytes(bytes) {}
+    std::uint32_t U32() {
+        if (mAt + 4 > mBytes.size()) {
+            mOk = false;
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(mBytes[mAt + i]);
+        mAt += 4;
+        return value;
+    }
+    float F32() {
+        const std::uint32_t bits = U32();
+        float value = 0;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
+    std::string String() {
+        const std::uint32_t count = U32();
+        if (!mOk || count > mBytes.size() - mAt) {
+            mOk = false;
+            return {};
+        }
+        mAt += count;
+        return mBytes.substr(mAt - count, count);
+    }
+    bool Ok() const { return mOk; }
+    bool AtEnd() const { return mAt == mBytes.size(); }
+
+private:
+    const std::string& mBytes;
+    std::size_t mAt = 0;
+    bool mOk = true;
+};
+
+// The dialog effect sets: one object without a mesh, scale 1, fading over the set's time.
+TEST_F(ContentCheck, DialogEffectSets) {
+    struct Case {
+        const char* path;
+        float fromDissolve, toDissolve;
+    };
+    for (const Case& c : {Case{"data/scene/dlg_show.scn", 1.0f, 0.0f}, Case{"data/scene/dlg_hide.scn", 0.0f, 1.0f}}) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        ASSERT_TRUE(Read(c.path, bytes));
+        Fields in(bytes);
+        in.String();
+        const float start = in.F32();
+        const float end = in.F32();
+        EXPECT_LT(start, end);
+        ASSERT_EQ(in.U32(), 1u);
+        in.String();
+        EXPECT_EQ(in.String(), "null");
+        EXPECT_EQ(in.String(), "null");
+        EXPECT_EQ(in.U32(), 0u);  // parent
+        in.U32();
+        in.U32();
+        ASSERT_EQ(in.U32(), 0u);  // no colour envelopes
+        std::vector<std::vector<std::pair<float, float>>> channels(10);
+        for (auto& keys : channels) {
+            const std::uint32_t count = in.U32();
+            ASSERT_TRUE(in.Ok() && count < 64);
+            in.U32();
+            in.U32();
+            for (std::uint32_t k = 0; k < count; ++k) {
+                const float value = in.F32();
+                const float time = in.F32();
+                keys.push_back({value, time});
+                for (int skip = 0; skip < 7; ++skip) in.U32();
+            }
+        }
+        ASSERT_TRUE(in.Ok());
+        EXPECT_TRUE(in.AtEnd());
+        for (int axis = 6; axis <= 8; ++axis) {
+            ASSERT_EQ(channels[axis].size(), 1u) << "scale " << axis;
+            EXPECT_EQ(channels[axis][0].first, 1.0f);
+        }
+        ASSERT_EQ(channels[9].size(), 2u);
+        EXPECT_EQ(channels[9].front(), std::make_pair(c.fromDissolve, start));
+        EXPECT_EQ(channels[9].back(), std::make_pair(c.toDissolve, end));
+    }
+}
+
+// Every emitter the game asks for, by its exact name, and the atlases beside the file.
+TEST_F(ContentCheck, ParticleEmitters) {
+    std::string bytes;
+    ASSERT_TRUE(Read("data/fx/fx2.ptc", bytes));
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(bytes.data(), bytes.size()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* root = document.FirstChildElement("Particles");
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Attribute("version"), "1");
+    for (const tinyxml2::XMLElement* atlas = root->FirstChildElement("Atlas"); atlas != nullptr;
+         atlas = atlas->NextSiblingElement("Atlas"))
+        EXPECT_TRUE(Read(std::string("data/fx/") + atlas->Attribute("file"), bytes)) << atlas->Attribute("file");
+    std::set<std::string> names;
+    std::vector<const tinyxml2::XMLElement*> open = {root};
+    while (!open.empty()) {
+        const tinyxml2::XMLElement* folder = open.back();
+        open.pop_back();
+        for (const tinyxml2::XMLElement* child = folder->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement()) {
+            if (std::string(child->Name()) == "Folder") open.push_back(child);
+            if (std::string(child->Name()) == "Emitter") {
+                EXPECT_TRUE(names.insert(child->Attribute("name")).second);
+            }
+        }
+    }
+    for (const std::string& name : content::kEmitters) EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 TEST_F(ContentCheck, LanguageTexts) {

@@ -11,7 +11,7 @@ namespace gvtest::content {
 inline const std::vector<std::string> kDataFiles = {
     "game.xml", "lang.xml", "sounds.ini", "gui/cursor.png",
     "font/24.fnt", "font/32.fnt", "font/42.fnt",
-    "scene/dlg_show.scn", "scene/dlg_hide.scn",
+    "scene/dlg_show.scn", "scene/dlg_hide.scn", "fx/fx2.ptc", "fx/fx_atlas.png",
 };
 
 // Loose files beside data.dat.
@@ -34,6 +34,15 @@ inline const std::vector<std::wstring> kSounds = {
     L"game_chip_fall_yellow",
     L"game_bonus_bomb", L"game_bonus_chained_bomb", L"game_bonus_lightning", L"game_bonus_chained_lightning",
     L"game_quest_done", L"shuffle_start", L"shuffle_end",
+};
+
+// Emitters of "data/fx/fx2.ptc": the main menu, dialogs and shop, the board (the chip crusts,
+// the banner, the slot machine, bonus chips) and the bomb blasts named by their extent + 1.
+inline const std::vector<std::string> kEmitters = {
+    "clouds", "vol_a", "fly", "btn_over_0", "btn_over_1", "btn_over_2", "star", "btn_ef_0", "scroll",
+    "bonus_lg", "slot", "slot_flash", "bonus_sp", "sshh",
+    "red_crust_a", "red_crust_b", "blue_crust_a", "blue_crust_b", "green_crust_a", "green_crust_b",
+    "yellow_crust_a", "yellow_crust_b", "1", "2", "3", "4", "5", "6",
 };
 
 // Text ids of the "GUI" section.
@@ -65,8 +74,7 @@ inline std::vector<std::wstring> GuiTexts() {
     return ids;
 }
 
-// Still to come, checked once their readers or content exist: the particle file
-// "data/fx/fx2.ptc" with its emitters, the layouts under "data/gui/", "data/levels.xml", the
-// game's animation sets and the mesh libraries.
+// Still to come, checked once their readers or content exist: the layouts under "data/gui/",
+// "data/levels.xml", the game's animation sets and the mesh libraries.
 
 }  // namespace gvtest::content
