@@ -7,6 +7,9 @@
 #include "Core/Data/Lang.h"
 #include "Core/Sound/SoundTable.h"
 #include "Platform/Bass/Decoder.h"
+#if defined(GV_WITH_PARTICLE_READER)
+#include "Platform/Particles/PtcReader.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -241,6 +244,12 @@ TEST_F(ContentCheck, ParticleEmitters) {
         }
     }
     for (const std::string& name : content::kEmitters) EXPECT_EQ(names.count(name), 1u) << name;
+#if defined(GV_WITH_PARTICLE_READER)
+    magic::ParticleFile parsed;
+    std::string error;
+    ASSERT_TRUE(Read("data/fx/fx2.ptc", bytes));
+    EXPECT_TRUE(magic::ReadParticleFile(bytes.data(), bytes.size(), parsed, error)) << error;
+#endif
 }
 
 TEST_F(ContentCheck, LanguageTexts) {

@@ -171,14 +171,15 @@ Pcm Star() {
 struct Entry {
     const char* file;
     std::function<Pcm()> make;
+    float peak = 0.8f;  // pure tones sound louder than noisy ones of the same peak
 };
 
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
         {"button_click.wav", Click},
-        {"button_over.wav", Over},
+        {"button_over.wav", Over, 0.4f},
         {"upgrade_increase.wav", [] { return Chime({79, 83, 86, 91}, 0.07, 0.8); }},
-        {"chip_select.wav", Select},
+        {"chip_select.wav", Select, 0.6f},
         {"chip_collect.wav", Collect},
         {"chip_fall_bonus.wav", [] { return Land(81, true); }},
         {"chip_fall_red.wav", [] { return Land(72, false); }},
@@ -216,7 +217,7 @@ bool MakeSounds(const std::string& folder) {
     bool ok = true;
     for (const Entry& entry : Entries()) {
         Pcm pcm = entry.make();
-        Normalize(pcm, 0.8f);
+        Normalize(pcm, entry.peak);
         ok = WriteWav(folder + entry.file, pcm) && ok;
     }
     return ok;
