@@ -3,7 +3,9 @@
 #   gv_fuzz_target(<name> SOURCES <harness.cpp ...> SEEDS <folder>
 #                  [DEPS <targets ...>] [RUNS <count>] [MAX_LEN <bytes>] [DICT <file>])
 #
-# The harness defines LLVMFuzzerTestOneInput. Every build (BUILD_TESTING) makes <name>_replay,
+# Call it only from tests/<folder>/fuzz/CMakeLists.txt (the root adds that folder to both builds;
+# the folder's own tests/<folder>/CMakeLists.txt must not add it). The harness defines
+# LLVMFuzzerTestOneInput and may not use GoogleTest. Every build (BUILD_TESTING) makes <name>_replay,
 # which feeds each file of the seed folder to the harness, and registers it as the unit test
 # <name>_seeds: the corpus and every kept crash run under the build's own sanitizers.
 #
