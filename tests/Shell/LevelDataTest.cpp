@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using gvtest::LevelsDocument;
@@ -195,6 +198,19 @@ TEST_F(LevelDataTest, NextCostAndAffordabilityByLevelAndCrystals) {
         profile.mCrystals = row.nextCost;
         EXPECT_EQ(CanBuyUpgrade(kUpgradeBomb), row.level != 5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelDataTest, TheDefaultContentLoadsWithoutWarnings) {
+    std::ifstream in(GV_CONTENT_DIR "/data/levels.xml", std::ios::binary);
+    ASSERT_TRUE(in) << GV_CONTENT_DIR;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(LoadLevels(text), BR_OK) << testing::PrintToString(mLog);
+    EXPECT_EQ(mLog, L"");
+    EXPECT_EQ(mLevelData.mLevels.size() % 20, 0u);
 }
 
 }  // namespace
