@@ -170,8 +170,64 @@ private:
     bool mOk = true;
 };
 
-// The dialog effect sets: one object without a mesh, scale 1, fading over the set's time.
-TEST_F(ContentCheck, DialogEffectSets) {
+// An animation set as its bytes lay it out: per object the names and each channel's keys
+// (value, time).
+struct SceneObject {
+    std::string name, library, mesh;
+    std::vector<std::vector<std::pair<float, float>>> channels;
+};
+
+struct SceneFile {
+    float start = 0, end = 0;
+    std::vector<SceneObject> objects;
+};
+
+void ParseScene(const std::string& bytes, SceneFile& scene) {
+    Fields in(bytes);
+    in.String();
+    scene.start = in.F32();
+    scene.end = in.F32();
+    const std::uint32_t count = in.U32();
+    ASSERT_TRUE(in.Ok() && count < 64);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SceneObject object;
+        object.name = in.String();
+        object.library = in.String();
+        object.mesh = in.String();
+        EXPECT_EQ(in.U32(), 0u);  // parent
+        in.U32();
+        in.U32();
+        const bool colour = in.U32() == 1;
+        object.channels.resize(colour ? 14 : 10);
+        for (auto& keys : object.channels) {
+            const std::uint32_t keyCount = in.U32();
+            ASSERT_TRUE(in.Ok() && keyCount < 64);
+            in.U32();
+            in.U32();
+            for (std::uint32_t k = 0; k < keyCount; ++k) {
+                const float value = in.F32();
+                const float time = in.F32();
+                keys.push_back({value, time});
+                for (int skip = 0; skip < 7; ++skip) in.U32();
+            }
+        }
+        if (colour) object.channels.erase(object.channels.begin(), object.channels.begin() + 4);
+        scene.objects.push_back(object);
+    }
+    ASSERT_TRUE(in.Ok());
+    EXPECT_TRUE(in.AtEnd());
+}
+
+// Scale channels without keys would shrink the object to nothing.
+void ExpectUnitScale(const SceneObject& object) {
+    for (int axis = 6; axis <= 8; ++axis) {
+        ASSERT_EQ(object.channels[axis].size(), 1u) << object.name << " scale " << axis;
+        EXPECT_EQ(object.channels[axis][0].first, 1.0f);
+    }
+}
+
+// The dialog effect sets: one object without a mesh, fading over the set's time.
+TEST_F(ContentCheck, AnimationSets) {
     struct Case {
         const char* path;
         float fromDissolve, toDissolve;
@@ -180,41 +236,31 @@ TEST_F(ContentCheck, DialogEffectSets) {
         SCOPED_TRACE(c.path);
         std::string bytes;
         ASSERT_TRUE(Read(c.path, bytes));
-        Fields in(bytes);
-        in.String();
-        const float start = in.F32();
-        const float end = in.F32();
-        EXPECT_LT(start, end);
-        ASSERT_EQ(in.U32(), 1u);
-        in.String();
-        EXPECT_EQ(in.String(), "null");
-        EXPECT_EQ(in.String(), "null");
-        EXPECT_EQ(in.U32(), 0u);  // parent
-        in.U32();
-        in.U32();
-        ASSERT_EQ(in.U32(), 0u);  // no colour envelopes
-        std::vector<std::vector<std::pair<float, float>>> channels(10);
-        for (auto& keys : channels) {
-            const std::uint32_t count = in.U32();
-            ASSERT_TRUE(in.Ok() && count < 64);
-            in.U32();
-            in.U32();
-            for (std::uint32_t k = 0; k < count; ++k) {
-                const float value = in.F32();
-                const float time = in.F32();
-                keys.push_back({value, time});
-                for (int skip = 0; skip < 7; ++skip) in.U32();
-            }
-        }
-        ASSERT_TRUE(in.Ok());
-        EXPECT_TRUE(in.AtEnd());
-        for (int axis = 6; axis <= 8; ++axis) {
-            ASSERT_EQ(channels[axis].size(), 1u) << "scale " << axis;
-            EXPECT_EQ(channels[axis][0].first, 1.0f);
-        }
-        ASSERT_EQ(channels[9].size(), 2u);
-        EXPECT_EQ(channels[9].front(), std::make_pair(c.fromDissolve, start));
-        EXPECT_EQ(channels[9].back(), std::make_pair(c.toDissolve, end));
+        SceneFile scene;
+        ParseScene(bytes, scene);
+        if (HasFatalFailure()) return;
+        EXPECT_LT(scene.start, scene.end);
+        ASSERT_EQ(scene.objects.size(), 1u);
+        const SceneObject& object = scene.objects[0];
+        EXPECT_EQ(object.library, "null");
+        EXPECT_EQ(object.mesh, "null");
+        ExpectUnitScale(object);
+        ASSERT_EQ(object.channels[9].size(), 2u);
+        EXPECT_EQ(object.channels[9].front(), std::make_pair(c.fromDissolve, scene.start));
+        EXPECT_EQ(object.channels[9].back(), std::make_pair(c.toDissolve, scene.end));
+    }
+
+    // The level start: "phase_1" and "phase_2", x running from 1 at 0 s to 0 at 1 s.
+    std::string bytes;
+    ASSERT_TRUE(Read("data/scene/start_level.scn", bytes));
+    SceneFile scene;
+    ParseScene(bytes, scene);
+    ASSERT_EQ(scene.objects.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const SceneObject& phase = scene.objects[i];
+        EXPECT_EQ(phase.name, "phase_" + std::to_string(i + 1));
+        ExpectUnitScale(phase);
+        EXPECT_EQ(phase.channels[0], (std::vector<std::pair<float, float>>{{1.0f, 0.0f}, {0.0f, 1.0f}}));
     }
 }
 

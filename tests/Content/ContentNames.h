@@ -11,7 +11,7 @@ namespace gvtest::content {
 inline const std::vector<std::string> kDataFiles = {
     "game.xml", "lang.xml", "sounds.ini", "gui/cursor.png",
     "font/24.fnt", "font/32.fnt", "font/42.fnt",
-    "scene/dlg_show.scn", "scene/dlg_hide.scn", "fx/fx2.ptc", "fx/fx_atlas.png",
+    "scene/dlg_show.scn", "scene/dlg_hide.scn", "scene/start_level.scn", "fx/fx2.ptc", "fx/fx_atlas.png",
 };
 
 // Loose files beside data.dat.

@@ -164,7 +164,7 @@ TEST_F(ContentCheck, FontsAndTheirPages) {
         for (std::size_t page = 0; page < font.pages.size(); ++page) {
             const Decoded& image = font.pages[page];
             const int lines = 4;
-            ReviewPicture picture(image.width, image.height + lines * font.size + 24);
+            ReviewPicture picture(std::max(image.width, font.size * 22), image.height + lines * font.size + 24);
             SetText(picture, font, L"Gleamvale \u2014 Play, Options, Exit", 12, 8, gold);
             SetText(picture, font, L"Level 3-14: 12 800 points!", 12, 8 + font.size, cream);
             SetText(picture, font, L"AVATAR Type \u201cWow\u201d \u00e9\u00e8\u00fc\u00df\u0141\u0105", 12, 8 + 2 * font.size, cream);

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         },
         [&] {
             return WriteScene(d + "scene/dlg_show.scn", DialogShowScene()) &&
-                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene());
+                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene()) &&
+                   WriteScene(d + "scene/start_level.scn", StartLevelScene());
         },
     };
     for (const TrackPlan& plan : TrackPlans())

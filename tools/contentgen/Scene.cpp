@@ -101,4 +101,16 @@ Scene DialogHideScene() {
     return scene;
 }
 
+Scene StartLevelScene() {
+    Scene scene;
+    scene.end = 1.0f;
+    for (const char* name : {"phase_1", "phase_2"}) {
+        SceneObject object;
+        object.name = name;
+        object.channels[kPx] = Ramp(1.0f, 0.0f, 1.0f);
+        scene.objects.push_back(object);
+    }
+    return scene;
+}
+
 }  // namespace contentgen

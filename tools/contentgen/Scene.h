@@ -50,5 +50,7 @@ bool WriteScene(const std::string& path, const Scene& scene);
 // The dialog show and hide sets: one object fading in (out); position and scale stay put.
 Scene DialogShowScene();
 Scene DialogHideScene();
+// The level start's two phases: each object's x runs from 1 at 0 s to 0 at 1 s.
+Scene StartLevelScene();
 
 }  // namespace contentgen
