@@ -22,7 +22,11 @@ BRResultEnum Collect(const std::wstring& folder, const std::wstring& subPath, Ar
     win32::WIN32_FIND_DATAW data;
     const std::wstring pattern = folder + subPath + L"*";
     win32::HANDLE find = win32::FindFirstFileW(pattern.c_str(), &data);
-    if (find == win32::INVALID_HANDLE_VALUE) return BR_OK;  // an empty or missing folder
+    if (find == win32::INVALID_HANDLE_VALUE) {
+        // A folder that exists lists "." at least: files below it would go missing unnoticed.
+        BR_LOG_ERROR(L"packing: cannot list the folder %s\n") % (folder + subPath);
+        return BR_FAIL;
+    }
     BRResultEnum result = BR_OK;
     do {
         const std::wstring entry = data.cFileName;

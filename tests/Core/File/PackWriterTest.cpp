@@ -120,10 +120,15 @@ TEST_F(PackWriter, TreeReadsBackThroughTheFileManager) {
     }
 }
 
-TEST_F(PackWriter, EmptyFolderGivesTheBareHeader) {
+TEST_F(PackWriter, EmptyAndMissingFolders) {
     MakeFolder("source/only/folders");
     ASSERT_EQ(file::WritePackArchive(L"source", L"data.dat"), BR_OK);
     EXPECT_EQ(Get("data.dat"), std::string("\x06\0\0\0brpack\0\0\0\0", 14));
+
+    // A folder that is not there is no empty folder: nothing is written over the archive.
+    EXPECT_EQ(file::WritePackArchive(L"nowhere", L"data.dat"), BR_FAIL);
+    EXPECT_NE(mLog.find(L"cannot list the folder nowhere/"), std::wstring::npos) << mLog;
+    EXPECT_EQ(Get("data.dat").size(), 14u);
 }
 
 TEST_F(PackWriter, RefusalsKeepTheEarlierArchive) {
