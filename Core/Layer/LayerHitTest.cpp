@@ -51,8 +51,11 @@ BRResultEnum Deliver(HitTestState<Event>& state, const HitTestNode& node, bool b
         const BRResultEnum result = state.mDelegate->Invoke(param, *state.mEvent);
         if (result != BR_OK) return result;
     }
+    // A bubbled listener that merely leaves a hand-back in place does not take it over:
+    // the hand-back still unwinds to the layer whose listener asked for it.
+    const bool handsBack = param.mState == kHitTestHandBack && !(bubbled && state.mState == kHitTestHandBack);
     state.mState = param.mState;
-    if (state.mState == kHitTestHandBack) state.mTarget = node.mLayer;
+    if (handsBack) state.mTarget = node.mLayer;
     if (bubbled) return BR_OK;
     bool consumed = consumedBelow;
     for (const HitTestNode* outer = node.mEnclosing; outer != nullptr; outer = outer->mEnclosing) {
