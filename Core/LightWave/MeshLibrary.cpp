@@ -121,13 +121,14 @@ BRResultEnum MeshLibrary::ReadMeshes(FieldReader& reader) {
     if (reader.ReadU32(entryCount, "mesh count") != BR_OK) return BR_FAIL;
     if (reader.CheckCount(entryCount, kLibraryEntryMinSize, "mesh") != BR_OK) return BR_FAIL;
     mEntries.clear();
-    mEntries.reserve(entryCount);
     MeshEntry::IndexRanges claimed;
     for (std::uint32_t i = 0; i < entryCount; ++i) {
-        MeshEntry entry;
-        if (entry.Read(reader, mIndices, mVertices, claimed) != BR_OK) return BR_FAIL;
+        MeshEntry& entry = mEntries.emplace_back();
+        if (entry.Read(reader, mIndices, mVertices, claimed) != BR_OK) {
+            mEntries.pop_back();
+            return BR_FAIL;
+        }
         mTextures.emplace(entry.mTextureName, nullptr);
-        mEntries.push_back(std::move(entry));
     }
 
     std::uint32_t version = 0;

@@ -20,6 +20,7 @@
 #include "Core/Resource/Resource.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,8 +88,9 @@ public:
     render::Render* mRender = nullptr;
     std::vector<std::uint32_t> mIndices;
     std::vector<render::SVertex2D> mVertices;
-    // File order; they point into the two lists, which never change size while loaded.
-    std::vector<MeshEntry> mEntries;
+    // File order; they point into the two lists, which never change size while loaded. A
+    // deque: entries are made in place and never move.
+    std::deque<MeshEntry> mEntries;
     // Owned handles, one per distinct texture name.
     std::map<std::wstring, render::TextureHandle*> mTextures;
 };

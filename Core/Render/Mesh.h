@@ -1,12 +1,11 @@
 #pragma once
-// An indexed triangle list: vertex and index arrays, owned or borrowed.
+// A mesh as plain arrays: indices are 0-based vertex numbers within its own vertices.
 
 #include <cstdint>
-#include <utility>
 
 namespace render {
 
-template <class Vertex, class Index>
+template <class V, class I>
 struct Mesh {
     Mesh() = default;
     ~Mesh() {
@@ -17,23 +16,12 @@ struct Mesh {
     }
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
-    Mesh(Mesh&& other) noexcept { *this = std::move(other); }
-    Mesh& operator=(Mesh&& other) noexcept {
-        std::swap(mOwnsArrays, other.mOwnsArrays);
-        std::swap(mIndexCount, other.mIndexCount);
-        std::swap(mIndices, other.mIndices);
-        std::swap(mVertexCount, other.mVertexCount);
-        std::swap(mVertices, other.mVertices);
-        return *this;
-    }
 
-    // The destructor deletes both arrays.
-    bool mOwnsArrays = false;
+    bool mOwnsArrays = false;  // the destructor deletes both arrays
     std::uint32_t mIndexCount = 0;
-    // 0-based vertex numbers within mVertices, three per triangle.
-    Index* mIndices = nullptr;
+    I* mIndices = nullptr;
     std::uint32_t mVertexCount = 0;
-    Vertex* mVertices = nullptr;
+    V* mVertices = nullptr;
 };
 
 }  // namespace render
