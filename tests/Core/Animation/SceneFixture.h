@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         mPrevious = std::filesystem::current_path();
         std::filesystem::current_path(mScratch.Root());
+        ASSERT_EQ(mRender.InitDefault(), BR_OK);
         gRender = &mRender;
     }
     void TearDown() override {
