@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace layer {
@@ -37,8 +38,21 @@ SceneLWLayer::~SceneLWLayer() {
 void SceneLWLayer::DeleteObjectLayers() {
     // The animations point at the layers: they go first.
     mController->DeleteAnims();
+    // Owners may have deleted the object layers already (DeleteChildren on the scene) or taken
+    // some out of it: only those still below the scene are the scene's to delete.
+    std::unordered_set<const Layer*> below;
+    std::vector<const Layer*> pending{this};
+    while (!pending.empty()) {
+        const Layer* at = pending.back();
+        pending.pop_back();
+        for (const Layer* child : at->GetChildren()) {
+            if (below.insert(child).second) pending.push_back(child);
+        }
+    }
     // A layer's destructor leaves its parent and orphans its children, so any order is safe.
-    for (Layer* objectLayer : mObjectLayers) delete objectLayer;
+    for (Layer* objectLayer : mObjectLayers) {
+        if (below.count(objectLayer) != 0) delete objectLayer;
+    }
     mObjectLayers.clear();
 }
 

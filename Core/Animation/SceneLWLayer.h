@@ -19,11 +19,12 @@ namespace layer {
 class SceneLWLayer : public Layer {
 public:
     SceneLWLayer();
-    // Deletes the object layers it made, with their animations, the clock and the controller.
+    // Deletes the object layers it made that are still below it (an owner may have deleted
+    // them through DeleteChildren first), their animations, the clock and the controller.
     ~SceneLWLayer() override;
 
     // Builds the object layers of the set at time 0; layers and animations of an earlier set
-    // are deleted first. An empty handle leaves the scene without objects. Always 0.
+    // are deleted first, as the destructor does. An empty handle leaves the scene without objects. Always 0.
     BRResultEnum SetAnimData(const RefCountedPtr<animation::AnimData>& set);
     // Sets the clock and applies every animation at that time.
     BRResultEnum SetTime(float time);

@@ -3,6 +3,7 @@
 #include "Core/Base/Stream.h"
 
 #include <cstring>
+#include <vector>
 
 namespace lightwave {
 
@@ -39,6 +40,26 @@ BRResultEnum FieldReader::ReadU32(std::uint32_t& value, const char* what) {
     if (ReadBytes(bytes, 4, what) != BR_OK) return BR_FAIL;
     value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
             static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return BR_OK;
+}
+
+BRResultEnum FieldReader::ReadU32s(std::uint32_t* values, std::uint32_t count, const char* what) {
+    if (CheckCount(count, 4, what) != BR_OK) return BR_FAIL;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 4);
+    if (ReadBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()), what) != BR_OK) return BR_FAIL;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* word = bytes.data() + static_cast<std::size_t>(i) * 4;
+        values[i] = static_cast<std::uint32_t>(word[0]) | static_cast<std::uint32_t>(word[1]) << 8 |
+                    static_cast<std::uint32_t>(word[2]) << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+    }
+    return BR_OK;
+}
+
+BRResultEnum FieldReader::ReadF32s(float* values, std::uint32_t count, const char* what) {
+    static_assert(sizeof(float) == sizeof(std::uint32_t));
+    std::vector<std::uint32_t> words(count);
+    if (ReadU32s(words.data(), count, what) != BR_OK) return BR_FAIL;
+    if (count > 0) std::memcpy(values, words.data(), static_cast<std::size_t>(count) * 4);
     return BR_OK;
 }
 

@@ -26,6 +26,9 @@ public:
     // A u32 byte count and that many bytes of narrow text.
     BRResultEnum ReadString(std::string& text, const char* what);
     BRResultEnum ReadBytes(void* buffer, std::uint32_t count, const char* what);
+    // count little-endian words in one read of the stream; the count is checked first.
+    BRResultEnum ReadU32s(std::uint32_t* values, std::uint32_t count, const char* what);
+    BRResultEnum ReadF32s(float* values, std::uint32_t count, const char* what);
     // Whether count records of at least recordSize bytes each can still follow; fails with a
     // problem when they cannot, so that a damaged count never reaches an allocation.
     BRResultEnum CheckCount(std::uint32_t count, std::uint32_t recordSize, const char* what);

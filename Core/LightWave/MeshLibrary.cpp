@@ -96,20 +96,23 @@ BRResultEnum MeshLibrary::ReadMeshes(FieldReader& reader) {
     if (reader.ReadU32(indexCount, "index count") != BR_OK) return BR_FAIL;
     if (reader.CheckCount(indexCount, 4, "index") != BR_OK) return BR_FAIL;
     mIndices.assign(indexCount, 0);
-    for (std::uint32_t& index : mIndices) {
-        if (reader.ReadU32(index, "index") != BR_OK) return BR_FAIL;
-    }
+    if (reader.ReadU32s(mIndices.data(), indexCount, "indices") != BR_OK) return BR_FAIL;
 
     std::uint32_t vertexCount = 0;
     if (reader.ReadU32(vertexCount, "vertex count") != BR_OK) return BR_FAIL;
     if (reader.CheckCount(vertexCount, kLibraryVertexSize, "vertex") != BR_OK) return BR_FAIL;
+    // x, y, z, u, v per vertex, read in one go.
+    std::vector<float> fields(static_cast<std::size_t>(vertexCount) * 5);
+    if (reader.ReadF32s(fields.data(), vertexCount * 5, "vertices") != BR_OK) return BR_FAIL;
     mVertices.assign(vertexCount, render::SVertex2D{});
-    for (render::SVertex2D& vertex : mVertices) {
-        if (reader.ReadF32(vertex.x, "vertex x") != BR_OK || reader.ReadF32(vertex.y, "vertex y") != BR_OK ||
-            reader.ReadF32(vertex.z, "vertex z") != BR_OK || reader.ReadF32(vertex.u, "vertex u") != BR_OK ||
-            reader.ReadF32(vertex.v, "vertex v") != BR_OK) {
-            return BR_FAIL;
-        }
+    for (std::uint32_t i = 0; i < vertexCount; ++i) {
+        render::SVertex2D& vertex = mVertices[i];
+        const float* field = fields.data() + static_cast<std::size_t>(i) * 5;
+        vertex.x = field[0];
+        vertex.y = field[1];
+        vertex.z = field[2];
+        vertex.u = field[3];
+        vertex.v = field[4];
         vertex.w = 1.0f;
         vertex.diffuse = 0xFFFFFFFFu;
         vertex.specular = 0xFFFFFFFFu;

@@ -197,6 +197,16 @@ TEST_F(SceneLayer, DeletingTheSceneDeletesItsObjectLayers) {
     Layer* sceneLayer = scene;
     DestroyLayer(sceneLayer);
     EXPECT_TRUE(root.GetChildren().empty());
+
+    // Owners that delete the object layers themselves first, as the game's movies do, leave the
+    // scene nothing to delete twice.
+    auto* emptied = new SceneLWLayer;
+    emptied->SetAnimData(set);
+    Layer* taken = emptied->mObjectLayers[5];
+    emptied->RemoveChild(taken);
+    emptied->DeleteChildren(true);
+    delete emptied;
+    delete taken;
     set.Release();
     EXPECT_TRUE(resource::ResourceManager::GetResourceMap<animation::AnimData>().empty());
 }
