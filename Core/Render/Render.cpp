@@ -633,13 +633,32 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
 
 bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextureAddresses, address); }
 
+void Render::RegisterProjection(const math::Matrix4* projection) { ++mProjections[projection]; }
+
+void Render::UnregisterProjection(const math::Matrix4* projection) {
+    const auto found = mProjections.find(projection);
+    if (found == mProjections.end()) return;
+    if (--found->second != 0) return;
+    mProjections.erase(found);
+    for (ShaderImpl* shader : mShaderImpls) {
+        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetValue(projection);
+    }
+}
+
+bool Render::IsLiveProjection(const void* address) const {
+    return address == &mProjection || mProjections.count(address) != 0;
+}
+
 void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresses, buffer); }
 
 void Render::UnregisterBuffer(Buffer* buffer) {
     Unregister(mBuffers, mBufferAddresses, buffer);
-    if (Forget(mWanted.mVertexBuffer, buffer) | Forget(mWanted.mIndexBuffer, buffer)) mStateChanged = 1;
+    // Both slots are always forgotten, so neither check may cut the other short.
+    const bool wanted = Forget(mWanted.mVertexBuffer, buffer);
+    if (Forget(mWanted.mIndexBuffer, buffer) || wanted) mStateChanged = 1;
     // The device may still have the address bound; a buffer made there later must be re-sent.
-    if (Forget(mWritten.mVertexBuffer, buffer) | Forget(mWritten.mIndexBuffer, buffer)) InvalidateState();
+    const bool written = Forget(mWritten.mVertexBuffer, buffer);
+    if (Forget(mWritten.mIndexBuffer, buffer) || written) InvalidateState();
 }
 
 void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAddresses, texture); }
@@ -647,10 +666,11 @@ void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAdd
 void Render::UnregisterTexture(Texture* texture) {
     Unregister(mTextures, mTextureAddresses, texture);
     for (ShaderImpl* shader : mShaderImpls) {
-        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetTexture(texture);
+        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetValue(texture);
     }
     if (Forget(mWanted.mTarget, texture)) mStateChanged = 1;
-    if (Forget(mWritten.mTarget, texture) | Forget(mLastTarget, texture)) InvalidateState();
+    const bool written = Forget(mWritten.mTarget, texture);
+    if (Forget(mLastTarget, texture) || written) InvalidateState();
 }
 
 void Render::RegisterShaderImpl(ShaderImpl* shader) { Register(mShaderImpls, mShaderImplAddresses, shader); }
