@@ -27,12 +27,16 @@ std::vector<T> Filled(B* buffer) {
 
 class DrawFixture {
 public:
-    explicit DrawFixture(const RenderInitParam* params = nullptr) {
+    explicit DrawFixture(const RenderInitParam* params = nullptr)
+        : mOwned(std::make_unique<RecordingRender>()), mRender(*mOwned) {
         if (params != nullptr) EXPECT_EQ(mRender.InitRender(nullptr, *params), BR_OK);
         else EXPECT_EQ(mRender.InitDefault(), BR_OK);
-        mRender.Name(&mRender.GetProjection(), "P");
-        EXPECT_EQ(mRender.BeginScene(), BR_OK);
-        mGraphics = std::make_unique<Graphics>(&mRender);
+        Begin();
+    }
+    // On a renderer initialised by the caller (whose textures the draws use).
+    explicit DrawFixture(RecordingRender& render) : mRender(render) {
+        mRender.mDraws.clear();
+        Begin();
     }
     ~DrawFixture() {
         mGraphics.reset();
@@ -59,8 +63,16 @@ public:
         return count;
     }
 
-    RecordingRender mRender;
+    std::unique_ptr<RecordingRender> mOwned;
+    RecordingRender& mRender;
     std::unique_ptr<Graphics> mGraphics;
+
+private:
+    void Begin() {
+        mRender.Name(&mRender.GetProjection(), "P");
+        EXPECT_EQ(mRender.BeginScene(), BR_OK);
+        mGraphics = std::make_unique<Graphics>(&mRender);
+    }
 };
 
 }  // namespace render::test
