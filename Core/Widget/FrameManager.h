@@ -77,6 +77,11 @@ public:
     BRResultEnum OnTouchMove(const input::TouchList& touches, std::uint32_t count);
     BRResultEnum OnTouchEnd(const input::TouchList& touches, std::uint32_t count);
 
+    // Drops every pointer to widget and its subtree: capture, active and hover frame, hovered
+    // widgets, key targets, the cursor, pending requests. Run before a widget the manager may
+    // still reach goes away.
+    void Forget(Widget* widget);
+
     struct StackEntry {
         Frame* mFrame = nullptr;
         FrameMode mMode = kFrameNormal;
@@ -99,9 +104,6 @@ private:
         bool mDelete = false;
     };
 
-    // Drops every pointer to widget and its subtree: capture, active and hover frame, hovered
-    // widgets, pending requests. Called just before it is deleted.
-    void Forget(Widget* widget);
     BRResultEnum RunShowRequests();
     BRResultEnum RunHideRequests();
     void DeleteQueued();

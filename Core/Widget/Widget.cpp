@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Frame.h"
+#include "Core/Widget/FrameManager.h"
 #include "Core/Widget/WidgetListener.h"
 
 namespace widget {
@@ -56,9 +57,13 @@ BRResultEnum Widget::RemoveChild(Widget* child) {
         if (result != BR_OK) return result;
     }
     if (mFrame != nullptr) {
-        if (mFrame->GetFrameManager() != nullptr) {
+        if (FrameManager* manager = mFrame->GetFrameManager()) {
             const BRResultEnum result = child->NotifyShown(false);
             if (result != BR_OK) return result;
+            // The child may be deleted once it is out: no capture or hover may name it.
+            manager->Forget(child);
+        } else if (child->Contains(mFrame->GetMouseOverWidget())) {
+            mFrame->ForgetMouseOverWidget();
         }
         // The detach step's results are not returned.
         if (child->mListener == nullptr || child->mListener->OnDetach() == BR_OK) {

@@ -182,6 +182,29 @@ TEST(FrameManager, DeletingAFrameReleasesItsCaptureAndPointers) {
     }
 }
 
+// A widget taken out of a shown frame may be deleted at once: it keeps neither the capture
+// nor the frame's hover.
+TEST(FrameManager, RemovingAWidgetReleasesItsCaptureAndHover) {
+    Log log;
+    widget::FrameManager manager;
+    ProbeFrame screen(&log, "screen", math::Vector4(0, 0, 800, 600));
+    auto* knob = new ProbeWidget(&log, "knob", 150, 150, 50, 50, true);
+    ASSERT_EQ(screen.AddChild(knob, nullptr), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(&screen, false, true, false), BR_OK);
+    ASSERT_EQ(manager.OnMouseMove(math::Vector2(160, 160)), BR_OK);
+    ASSERT_EQ(manager.OnMouseDown(math::Vector2(160, 160), 1), BR_OK);
+    ASSERT_EQ(screen.GetMouseOverWidget(), knob);
+    ASSERT_EQ(screen.RemoveChild(knob), BR_OK);
+    delete knob;
+    EXPECT_EQ(manager.GetCapture().mWidget, nullptr);
+    EXPECT_EQ(screen.GetMouseOverWidget(), nullptr);
+    log.clear();
+    EXPECT_EQ(manager.OnMouseDrag(math::Vector2(300, 300)), BR_OK);
+    EXPECT_EQ(manager.OnMouseUp(math::Vector2(300, 300), 1), BR_OK);
+    EXPECT_EQ(log, Log{}) << "nothing reaches the removed widget";
+    manager.RemoveAllFrames(false, false);
+}
+
 // The cursor follows every mouse event, also while captured, and draws after the frames.
 TEST(FrameManager, CursorFollowsTheMouse) {
     Log log;
