@@ -1,5 +1,5 @@
 #pragma once
-// The logical GUI element behind a piece of the layer tree: it owns or points to one root
+// The logical GUI element behind a branch of the layer tree: it owns or points to one root
 // layer, keeps child widgets whose root layers hang below its own, knows its frame and reports
 // to one WidgetListener. Walks over the tree (attach, show, update, disabling) visit a widget
 // before its children and stop at the first non-zero result, which they return.
