@@ -100,7 +100,7 @@ TEST_F(FontTest, AFontReadsItsMetricsPagesGlyphsAndKerning) {
     EXPECT_EQ(v.mXAdvance, 10.0f);
     EXPECT_EQ(font.GetGlyphs().at('z').mPage, 1u);
     EXPECT_TRUE(font.HasGlyph('a'));
-    EXPECT_TRUE(font.HasGlyph(0x10000u + 'a'));  // the low 16 bits
+    EXPECT_FALSE(font.HasGlyph(0x10000u + 'a'));  // no alias of a 16-bit code
     EXPECT_FALSE(font.HasGlyph('A'));
     // Unloading releases the pages and keeps the glyphs.
     EXPECT_EQ(mFont->UnLoad(), BR_OK);
@@ -394,6 +394,12 @@ TEST_F(FontDrawTest, GlyphsOfAlternatingPagesDrawOneRunPerChangeAndLongRunsStayS
         counted.push_back(std::to_string(runs[i].mGlyphCount) + "@" + std::to_string(runs[i].mPage));
     }
     EXPECT_EQ(counted, (std::vector<std::string>{"2@0", "1@1", "1@0", "1@1", "1@0"}));
+    // A run never exceeds what 16-bit indices can address.
+    PageRunList longRuns;
+    mFont->CountPageRuns(std::wstring(20000, L'b'), style, nullptr, longRuns);
+    ASSERT_EQ(longRuns.Size(), 2u);
+    EXPECT_EQ(longRuns[0].mGlyphCount, BMFont::kMaxRunGlyphs);
+    EXPECT_EQ(longRuns[1].mGlyphCount, 20000u - BMFont::kMaxRunGlyphs);
 
     {
         DrawFixture f(mRender);
