@@ -1,6 +1,8 @@
 #include "Core/Layer/ImageLayer.h"
 
 #include "Core/Base/Point.h"
+#include "Core/Layer/LayerDrawState.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/TextureHandle.h"
 
 namespace layer {
@@ -42,8 +44,11 @@ bool ImageLayer::HitTestContent(const math::Vector3& point) {
     return mImage->HitTest(math::TruncateToInt(point.x + 0.5f), math::TruncateToInt(point.y + 0.5f));
 }
 
-BRResultEnum ImageLayer::DoDraw(render::Graphics*) {
-    if (mImage == nullptr) return BR_OK;
+BRResultEnum ImageLayer::DoDraw(render::Graphics* graphics) {
+    if (graphics == nullptr || mImage == nullptr) return BR_OK;
+    LayerDrawState state(graphics, *this);
+    // Drawn when the pending draw goes.
+    graphics->DrawImage(mImage);
     return BR_OK;
 }
 

@@ -139,7 +139,10 @@ BRResultEnum BMFont::DoUnLoad() {
     return BR_OK;
 }
 
-bool BMFont::HasGlyph(std::uint32_t code) const { return mGlyphs.count(static_cast<std::uint16_t>(code)) != 0; }
+bool BMFont::HasGlyph(std::uint32_t code) const {
+    // Glyph codes are 16-bit; a wide character beyond them has none (it must not alias one).
+    return code <= 0xFFFFu && mGlyphs.count(static_cast<std::uint16_t>(code)) != 0;
+}
 
 BRResultEnum BMFont::ReadXml(base::Stream* stream) {
     const std::wstring file = mName + L".fnt";

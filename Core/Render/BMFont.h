@@ -84,7 +84,7 @@ public:
     BRResultEnum DoUnLoad() override;
     BRResultEnum DrawText(Graphics* graphics, DrawTextParam* param, const std::wstring& text,
                           const TextStyle& style, float* size) override;
-    // By the code's low 16 bits.
+    // False for codes above 0xFFFF.
     bool HasGlyph(std::uint32_t code) const override;
 
     // Reads a whole description; the page textures are loaded through the renderer, from the

@@ -146,6 +146,11 @@ BRResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const st
         size[0] = boxWidth;
         size[1] = boxHeight;
     }
+    // The box alignment of each batch below needs the measured size.
+    if (param != nullptr) {
+        param->mMeasuredWidth = boxWidth;
+        param->mMeasuredHeight = boxHeight;
+    }
     if (graphics == nullptr || lines.Size() == 0) return BR_OK;
 
     SetGraphics(graphics);
