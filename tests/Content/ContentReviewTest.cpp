@@ -5,6 +5,9 @@
 #include "tests/Content/ContentFixture.h"
 #include "tests/Content/ContentNames.h"
 
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
+#include "tests/Core/Render/RecordingRender.h"
 #include "tools/contentgen/Png.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,25 @@ void SetText(ReviewPicture& picture, const Font& font, const std::wstring& text,
         x += g.xadvance;
         previous = code;
     }
+}
+
+// Each font through the engine's reader, its pages through the renderer.
+TEST_F(ContentCheck, FontsLoadThroughTheEngine) {
+    render::test::RecordingRender renderer;
+    ASSERT_EQ(renderer.InitDefault(), BR_OK);
+    for (const std::string& name : content::kFonts) {
+        SCOPED_TRACE(name);
+        RefCountedPtr<render::BMFont> font =
+            resource::ResourceManager::GetResource<render::BMFont>(base::ToWide("data/" + name, base::ENCODING_UTF8));
+        ASSERT_TRUE(font);
+        font->SetRenderer(&renderer);
+        ASSERT_EQ(font->Load(), BR_OK);
+        EXPECT_EQ(font->GetSize(), std::stof(name.substr(name.rfind('/') + 1)));
+        EXPECT_GT(font->GetBase(), font->GetSize() / 2);
+        for (std::uint32_t code : {0x41u, 0x7Au, 0x30u, 0xE9u, 0x20ACu}) EXPECT_TRUE(font->HasGlyph(code)) << code;
+        font.Release();
+    }
+    EXPECT_TRUE(resource::ResourceManager::GetResourceMap<render::BMFont>().empty());
 }
 
 TEST_F(ContentCheck, FontsAndTheirPages) {

@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
                    DrawStudioLogo(logo.string() + "/studio.png") && DrawTitleLogo(logo.string() + "/title.png");
         },
         [&] {
-            return WriteScene(d + "scene/dlg_show.scn", DialogShowScene()) &&
-                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene()) &&
-                   WriteScene(d + "scene/start_level.scn", StartLevelScene());
+            return WriteSceneFile(d + "scene/dlg_show.scn", DialogShowScene()) &&
+                   WriteSceneFile(d + "scene/dlg_hide.scn", DialogHideScene()) &&
+                   WriteSceneFile(d + "scene/start_level.scn", StartLevelScene());
         },
     };
     for (const TrackPlan& plan : TrackPlans())
