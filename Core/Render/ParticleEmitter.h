@@ -1,0 +1,54 @@
+#pragma once
+// One playable copy of a loaded emitter: stopped, playing or interrupted (no new particles
+// while the live ones finish), its position, loop and random modes, time-based update and
+// drawing as textured quads.
+
+#include "Core/Base/Result.h"
+
+#include "Platform/Particles/Magic.h"
+
+#include <cstdint>
+
+namespace render {
+
+enum ParticleStateEnum : std::uint32_t {
+    PARTICLE_STATE_STOPPED = 0,
+    PARTICLE_STATE_PLAYING = 1,
+    PARTICLE_STATE_INTERRUPTED = 2,
+};
+
+class ParticleEmitter {
+public:
+    // Takes over a library emitter handle.
+    explicit ParticleEmitter(magic::HM_EMITTER handle);
+    // A new, independent library emitter from the other's; starts stopped.
+    ParticleEmitter(const ParticleEmitter& other);
+    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
+    ~ParticleEmitter();
+
+    void SetState(std::uint32_t state);
+    void Restart();
+    void SetPosition(float x, float y, std::int32_t positionMode);
+    void GetPosition(float& x, float& y) const;
+    // 1 and 2 pass through; anything else is 0.
+    void SetLoopMode(std::uint32_t mode);
+    void SetRandomMode(std::int32_t mode);
+    // dt in seconds. Only a playing or interrupted emitter moves.
+    void Update(double dt);
+
+    std::uint32_t GetState() const { return mState; }
+    magic::HM_EMITTER GetHandle() const { return mHandle; }
+
+    // The library's emitter.
+    magic::HM_EMITTER mHandle = 0;
+    // The next update restarts the emitter first.
+    bool mRestartPending = false;
+    // A ParticleStateEnum, or any other value a caller stored.
+    std::uint32_t mState = PARTICLE_STATE_STOPPED;
+
+private:
+    // Playing starts at interval 1 from stopped or from outside the interval.
+    void EnterInterval();
+};
+
+}  // namespace render
