@@ -1,9 +1,12 @@
 #pragma once
 // One playable copy of a loaded emitter: stopped, playing or interrupted (no new particles
 // while the live ones finish), its position, loop and random modes, time-based update and
-// drawing as textured quads.
+// drawing as textured quads. The drawing context reaches it through the pending particle draw
+// (DrawParticlesParam).
 
 #include "Core/Base/Result.h"
+#include "Core/Render/DrawParticlesParam.h"
+#include "Core/Render/GraphicsFriend.h"
 
 #include "Platform/Particles/Magic.h"
 
@@ -11,13 +14,15 @@
 
 namespace render {
 
+class DrawParam;
+
 enum ParticleStateEnum : std::uint32_t {
     PARTICLE_STATE_STOPPED = 0,
     PARTICLE_STATE_PLAYING = 1,
     PARTICLE_STATE_INTERRUPTED = 2,
 };
 
-class ParticleEmitter {
+class ParticleEmitter : public GraphicsFriend {
 public:
     // Takes over a library emitter handle.
     explicit ParticleEmitter(magic::HM_EMITTER handle);
@@ -35,6 +40,10 @@ public:
     void SetRandomMode(std::int32_t mode);
     // dt in seconds. Only a playing or interrupted emitter moves.
     void Update(double dt);
+    // Draws the live particles through the context, one indexed draw per rendered list, with
+    // the atlas of the list's texture id; pending is the pending draw whose vertex transform
+    // applies. A list without a loaded atlas is left out.
+    BRResultEnum Draw(Graphics* graphics, DrawParam* pending, ParticleDrawOptions& options);
 
     std::uint32_t GetState() const { return mState; }
     magic::HM_EMITTER GetHandle() const { return mHandle; }
@@ -49,6 +58,7 @@ public:
 private:
     // Playing starts at interval 1 from stopped or from outside the interval.
     void EnterInterval();
+    BRResultEnum DrawList(const magic::MAGIC_RENDERING& list, DrawParam* pending, ParticleDrawOptions& options);
 };
 
 }  // namespace render

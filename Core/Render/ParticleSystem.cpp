@@ -26,9 +26,10 @@ constexpr std::uint32_t kMaxFolderDepth = 64;
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::ParticleSystem(base::SingletoneRegistry& registry) : Singletone(registry) {}
+ParticleSystem::ParticleSystem(base::SingletoneRegistry& registry) : Singletone(registry) { SetInstance(this); }
 
 ParticleSystem::~ParticleSystem() {
+    if (sInstance == this) SetInstance(nullptr);
     for (auto& entry : mEmitters) delete entry.second;
     mEmitters.clear();
 }

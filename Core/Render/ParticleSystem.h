@@ -21,7 +21,8 @@ class TextureHandle;
 class ParticleSystem : public base::Singletone<ParticleSystem> {
 public:
     ParticleSystem();
-    // Registers with the given registry instead (tests build their own).
+    // Registers with the given registry instead (tests build their own); while it lives it is
+    // the instance emitters draw with.
     explicit ParticleSystem(base::SingletoneRegistry& registry);
     // Unloads the templates. The atlas handles are released by ClearAtlases, which must run
     // while the renderer lives.
