@@ -117,9 +117,8 @@ BRResultEnum ParticleEmitter::Draw(Graphics* graphics, DrawParam* pending, Parti
         magic::MAGIC_RENDERING list;
         magic::Magic_CreateFirstRenderedParticlesList(mHandle, &list);
         while (list.count != 0) {
-            const BRResultEnum result = DrawList(list, pending, options);
+            const BRResultEnum result = DrawList(list, pending, options, drawn);
             if (result != BR_OK) return result;
-            drawn += list.count;
             magic::Magic_CreateNextRenderedParticlesList(&list);
         }
     }
@@ -129,7 +128,7 @@ BRResultEnum ParticleEmitter::Draw(Graphics* graphics, DrawParam* pending, Parti
 }
 
 BRResultEnum ParticleEmitter::DrawList(const magic::MAGIC_RENDERING& list, DrawParam* pending,
-                                       ParticleDrawOptions& options) {
+                                       ParticleDrawOptions& options, std::uint32_t& drawn) {
     TextureHandle* atlas = ParticleSystem::Instance().GetAtlas(list.texture_id);
     if (atlas == nullptr) {
         // Nothing to draw it with; its particles are still read, so the next list starts
@@ -202,6 +201,7 @@ BRResultEnum ParticleEmitter::DrawList(const magic::MAGIC_RENDERING& list, DrawP
         if (result != BR_OK) return result;
         result = mRender->DrawIndexedPrimitive(PT_TRIANGLELIST, indexRange.mStart, count * 2, vertexRange.mStart, vertexCount);
         if (result != BR_OK) return result;
+        drawn += count;
     }
     return BR_OK;
 }

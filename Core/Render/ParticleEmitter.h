@@ -42,7 +42,7 @@ public:
     void Update(double dt);
     // Draws the live particles through the context, one indexed draw per rendered list, with
     // the atlas of the list's texture id; pending is the pending draw whose vertex transform
-    // applies. A list without a loaded atlas is left out.
+    // applies. A list without a loaded atlas is left out (and not counted as drawn).
     BRResultEnum Draw(Graphics* graphics, DrawParam* pending, ParticleDrawOptions& options);
 
     std::uint32_t GetState() const { return mState; }
@@ -58,7 +58,9 @@ public:
 private:
     // Playing starts at interval 1 from stopped or from outside the interval.
     void EnterInterval();
-    BRResultEnum DrawList(const magic::MAGIC_RENDERING& list, DrawParam* pending, ParticleDrawOptions& options);
+    // drawn grows by the particles drawn.
+    BRResultEnum DrawList(const magic::MAGIC_RENDERING& list, DrawParam* pending, ParticleDrawOptions& options,
+                          std::uint32_t& drawn);
 };
 
 }  // namespace render
