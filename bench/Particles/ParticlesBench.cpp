@@ -1,7 +1,17 @@
 // 50 looping emitters holding 200 live particles each, updated by one 60 Hz frame and read out
-// as rendered lists and vertexes, the way the engine draws them.
+// as rendered lists and vertexes; then the same through the engine's emitters, drawn into the
+// recording back end and replayed (the counter shows the device draws left after merging).
 
+#include "RecordingRender.h"
+
+#include "Core/Base/Singletone.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Render/TextureHandle.h"
 #include "Platform/Particles/Magic.h"
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +75,62 @@ void BM_UpdateAndRender50Emitters(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UpdateAndRender50Emitters);
+
+void BM_UpdateAndDraw50EngineEmitters(benchmark::State& state) {
+    const HM_FILE file = Magic_OpenFileInMemory(kFile, static_cast<std::uint32_t>(std::strlen(kFile)));
+    render::test::RecordingRender renderer;
+    renderer.mLogCalls = false;
+    if (file <= 0 || renderer.InitDefault() != BR_OK) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    base::SingletoneRegistry registry;
+    render::ParticleSystem system(registry);
+    for (int i = 0; i < 2; ++i) {
+        auto* handle = new render::TextureHandle;
+        handle->SetOwnTexture(new render::test::FakeTexture(&renderer));
+        system.mAtlases.push_back(handle);
+    }
+    const render::ParticleEmitter source(Magic_LoadEmitter(file, "busy"));
+    std::vector<std::unique_ptr<render::ParticleEmitter>> emitters;
+    for (int i = 0; i < 50; ++i) {
+        auto emitter = std::make_unique<render::ParticleEmitter>(source);
+        emitter->SetLoopMode(1);
+        emitter->SetPosition(static_cast<float>(i % 10) * 100, static_cast<float>(i / 10) * 150, 1);
+        emitter->SetState(render::PARTICLE_STATE_PLAYING);
+        emitters.push_back(std::move(emitter));
+    }
+    std::uint64_t particles = 0;
+    std::size_t draws = 0;
+    for (auto _ : state) {
+        particles = 0;
+        renderer.mDraws.clear();
+        renderer.BeginFrame();
+        renderer.BeginScene();
+        {
+            render::Graphics graphics(&renderer);
+            for (const auto& emitter : emitters) {
+                emitter->Update(1.0 / 60.0);
+                std::uint32_t drawn = 0;
+                auto pending = graphics.DrawParticles(emitter.get());
+                pending->mDrawnCountOut = &drawn;
+                pending.Draw();
+                particles += drawn;
+            }
+        }
+        renderer.EndScene();
+        renderer.Present();
+        renderer.ExecuteCommands();
+        draws = renderer.mDraws.size();
+    }
+    state.counters["live_particles"] = static_cast<double>(particles);
+    state.counters["device_draws"] = static_cast<double>(draws);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * particles));
+    emitters.clear();
+    system.ClearAtlases();
+    Magic_CloseFile(file);
+}
+
+BENCHMARK(BM_UpdateAndDraw50EngineEmitters);
 
 }  // namespace
