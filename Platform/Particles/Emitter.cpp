@@ -208,6 +208,8 @@ void Emitter::Emit(std::size_t typeIndex, std::uint32_t count, float fromX, floa
             case SpawnArea::Line:
                 p.x += (Random() - 0.5f) * type.areaWidth;
                 break;
+            case SpawnArea::Count:
+                break;
         }
         const float direction = (type.direction + (Random() - 0.5f) * type.spread) * kPi / 180;
         const float speed = Between(type.speed);

@@ -26,9 +26,10 @@ struct Library {
     std::uint32_t particle = 0;
 };
 
+// Never destroyed: singletons torn down at exit still unload their emitters here.
 Library& Lib() {
-    static Library library;
-    return library;
+    static Library* library = new Library;
+    return *library;
 }
 
 ParticleFile* FindFile(HM_FILE file) {

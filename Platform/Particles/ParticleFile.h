@@ -38,7 +38,7 @@ struct Range {
     float high = 0;
 };
 
-enum class SpawnArea : std::uint8_t { Point, Rect, Circle, Ring, Line };
+enum class SpawnArea : std::uint8_t { Point, Rect, Circle, Ring, Line, Count };
 
 struct ParticleType {
     std::string name;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace magic {
@@ -30,9 +31,17 @@ public:
         Fail(element, std::string("<") + element->Name() + "> " + attribute + "=\"" + value + "\": " + why);
     }
 
+    static std::string_view Trim(std::string_view text) {
+        while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+        while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+        return text;
+    }
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
     // A number in the C locale, whole text used, finite, within [low, high].
     bool ParseFloat(std::string_view text, float low, float high, float& out) {
-        while (!text.empty() && text.front() == '+') text.remove_prefix(1);
+        text = Trim(text);
+        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
         float value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
@@ -41,15 +50,16 @@ public:
         return true;
     }
 
-    // Splits on spaces (and commas) into at most maxParts words.
+    // Splits on spaces and commas into at most maxParts words.
     static bool Split(std::string_view text, std::vector<std::string_view>& parts, std::size_t maxParts) {
+        const auto separator = [](char c) { return IsSpace(c) || c == ','; };
         parts.clear();
         std::size_t i = 0;
         while (i < text.size()) {
-            while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+            while (i < text.size() && separator(text[i])) ++i;
             if (i >= text.size()) break;
             std::size_t end = i;
-            while (end < text.size() && !(text[end] == ' ' || text[end] == ',' || text[end] == '\t' || text[end] == '\n' || text[end] == '\r')) ++end;
+            while (end < text.size() && !separator(text[end])) ++end;
             if (parts.size() == maxParts) return false;
             parts.push_back(text.substr(i, end - i));
             i = end;
@@ -73,7 +83,7 @@ public:
         const char* text = e->Attribute(name);
         if (!text || !Ok()) return;
         std::uint32_t value = 0;
-        const std::string_view view(text);
+        const std::string_view view = Trim(text);
         const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
         if (view.empty() || result.ec != std::errc() || result.ptr != view.data() + view.size() || value < low || value > high) {
             FailValue(e, name, text, ("a whole number from " + std::to_string(low) + " to " + std::to_string(high)).c_str());
@@ -260,6 +270,7 @@ public:
                 std::size_t sizes;
             } kAreas[] = {{"point", SpawnArea::Point, 0}, {"rect", SpawnArea::Rect, 2}, {"circle", SpawnArea::Circle, 1},
                           {"ring", SpawnArea::Ring, 1},   {"line", SpawnArea::Line, 1}};
+            static_assert(std::size(kAreas) == static_cast<std::size_t>(SpawnArea::Count));
             bool ok = Split(area, parts, 3) && !parts.empty();
             bool found = false;
             for (const auto& row : kAreas) {
