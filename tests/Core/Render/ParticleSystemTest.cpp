@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,21 @@ TEST_F(ParticleSystemTest, AMissingOrDamagedFileIsLoggedAndLeavesNoEmitters) {
         EXPECT_EQ(mSystem->CreateEmitter("star"), nullptr);
         EXPECT_NE(mLog.find(row.logged), std::wstring::npos) << mLog;
     }
+}
+
+// A pack archive cut short after it was opened reads fewer bytes than the entry's size:
+// nothing is parsed.
+TEST_F(ParticleSystemTest, AShortReadLoadsNothing) {
+    Put("source/fx/fx2.ptc", kEffects);
+    gvtest::PackFolder(L"source", L"data.dat");
+    Manager().mMounts[L"data/"] = L"data.dat";
+    ASSERT_TRUE(Manager().FileExists(L"data/fx/fx2.ptc"));
+    const std::filesystem::path archive = mScratch.Root() / "data.dat";
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) - 10);
+    mSystem->Load("fx2", &mRender);
+    EXPECT_TRUE(mSystem->mEmitters.empty());
+    EXPECT_TRUE(mSystem->mAtlases.empty());
+    EXPECT_NE(mLog.find(L"fx/fx2.ptc: read "), std::wstring::npos) << mLog;
 }
 
 // The state table: each row starts from a state reached through the public calls, takes one
