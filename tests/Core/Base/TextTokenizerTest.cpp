@@ -107,6 +107,22 @@ TEST(NumberText, ParseFloatLikeTheCLibrary) {
     EXPECT_EQ(base::ParseFloat("1" + zeros + "e-390"), 1e10f);
 }
 
+TEST(NumberText, ParseDoubleReadsTheSameShapesWider) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::string zeros(400, '0');
+    const std::pair<std::string, double> cases[] = {
+        {"1.5", 1.5},       {" -0.25x", -0.25}, {"0.1", 0.1},         {"1e300", 1e300},
+        {"1e60", 1e60},     {"1e999", infinity}, {"-1e999", -infinity}, {"1e-999", 0.0},
+        {"abc", 0.0},       {"2e+", 2.0},       {"1" + zeros + "e-390", 1e10},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseDouble(text), value) << text;
+    // Just past the halfway point between 1 and the next float: the double is the halfway point
+    // itself, and rounding that to float goes to even, unlike the direct float reading.
+    const char* halfway = "1.000000059604644775390625000001";
+    EXPECT_EQ(base::ParseFloat(halfway), 1.0f + 0x1p-23f);
+    EXPECT_EQ(static_cast<float>(base::ParseDouble(halfway)), 1.0f);
+}
+
 TEST(NumberText, FloatToTextIsShortestWithAPoint) {
     EXPECT_EQ(base::FloatToText(0.5), "0.5");
     EXPECT_EQ(base::FloatToText(-3.0), "-3");
