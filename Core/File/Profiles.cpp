@@ -142,23 +142,12 @@ BRResultEnum Profiles::Load() {
             StartFresh();
         }
     } else if (stored == Parsed::kMissing) {
-        // A first start, or a stored file that went missing beside its backup.
-        const Parsed backup = ReadStored(kBackupName, problem);
-        if (backup == Parsed::kGood) {
-            BR_LOG(L"%s is missing: progress taken from %s\n") % UserPath(kStoreName) % UserPath(kBackupName);
-        } else {
-            if (backup == Parsed::kDamaged) {
-                // The second save from now would replace the backup.
-                result = BR_FAIL;
-                const std::wstring damaged = UserPath(kDamagedName);
-                const bool movedAside = MoveAside(kBackupName);
-                mMustNotSave = !movedAside;
-                BR_LOG_ERROR(L"%s is missing and %s %s: kept as %s, starting a new profile store\n") %
-                    UserPath(kStoreName) % UserPath(kBackupName) % problem %
-                    (movedAside ? damaged : std::wstring(L"(not moved)"));
-            }
-            StartFresh();
-        }
+        // A first start, or the player removed the file: the save never leaves the name missing.
+        // A backup beside it is left as it is, unread, until the second save replaces it.
+        if (UserDataFileContainer::Instance().FileExists(kBackupName))
+            BR_LOG(L"%s is missing: a new profile store, %s is kept unread\n") % UserPath(kStoreName) %
+                UserPath(kBackupName);
+        StartFresh();
     }
     const char* current = mRootElement->Attribute("currentProfile");
     SetCurrentProfile(current != nullptr ? base::ToWide(current, base::ENCODING_UTF8) : std::wstring(kDefaultName));
