@@ -106,6 +106,13 @@ Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& pr
         problem = L"has no \"Profiles\" element";
         return Parsed::kDamaged;
     }
+    // Only the declaration and the store's element are kept: tinyxml2 reads stray text beside
+    // the element that it then prints in a form it cannot read back, and a save must read back.
+    for (tinyxml2::XMLNode* node = mDocument->FirstChild(); node != nullptr;) {
+        tinyxml2::XMLNode* next = node->NextSibling();
+        if (node != mRootElement && node->ToDeclaration() == nullptr) mDocument->DeleteNode(node);
+        node = next;
+    }
     return Parsed::kGood;
 }
 

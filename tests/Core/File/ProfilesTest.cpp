@@ -178,6 +178,21 @@ TEST_F(ProfileStore, ARemovedFileStartsFreshAndTheFirstSaveKeepsTheBackup) {
     EXPECT_EQ(GetUser("profiles.xml.bak"), backup);
 }
 
+// tinyxml2 takes text beside the root element that it prints back in a form it then refuses
+// (found by the fuzzer): the store keeps only its element, so that what it saves loads again.
+TEST_F(ProfileStore, StrayTextBesideTheStoreIsDroppedSoThatTheSaveLoadsAgain) {
+    UseFolder("stray/");
+    PutUser("profiles.xml", StoreText("Ann", "Ann", "main") + "\xce\xd0Profile></Profilis>");
+    ASSERT_EQ(Store().Load(), BR_OK);
+    EXPECT_EQ(Progress(), "main");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml").find("Profile&gt;"), std::string::npos);
+    EXPECT_EQ(Store().Load(), BR_OK);
+    EXPECT_EQ(Progress(), "main");
+    EXPECT_FALSE(UserHas("profiles.xml.bad"));
+    EXPECT_EQ(mLog, L"");
+}
+
 TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {
     UseFolder("Jos\xc3\xa9 \xe6\x97\xa5/");
     Store().Load();
