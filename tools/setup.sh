@@ -65,4 +65,10 @@ case "$kind" in
 esac
 
 cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
+# The clang fuzz build of the test tree is one step of the outer build that runs its own build
+# inside: it inherits the cap, and runs first and alone so that the two never add up.
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+if grep -q '^build gv_fuzz_build:' "$build/build.ninja" 2>/dev/null; then
+    cmake --build "$build" --parallel "$jobs" --target gv_fuzz_build
+fi
 cmake --build "$build" --parallel "$jobs"
