@@ -32,8 +32,11 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// Holds no C++ object across a libpng call: everything it fills lives in the caller.
-ILenum ReadPng(png_structp png, png_infop info, Source* source, Bitmap* bitmap, std::vector<png_bytep>* rows) {
+// Holds no C++ object across a libpng call: everything it fills lives in the caller. Palette
+// images are read as one index per byte and looked up here, so that an index beyond the
+// palette fails the file instead of turning into a colour.
+ILenum ReadPng(png_structp png, png_infop info, Source* source, Bitmap* bitmap, std::vector<png_bytep>* rows,
+               std::vector<std::uint8_t>* indices) {
     if (setjmp(png_jmpbuf(png))) return IL_LIB_PNG_ERROR;
     png_set_read_fn(png, source, ReadFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
@@ -45,20 +48,51 @@ ILenum ReadPng(png_structp png, png_infop info, Source* source, Bitmap* bitmap, 
     if (!IsSizeAllowed(width, height)) return IL_BAD_DIMENSIONS;
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
-    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16) png_set_scale_16(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const bool paletted = colourType == PNG_COLOR_TYPE_PALETTE;
+    if (paletted) {
+        png_set_packing(png);
+    } else {
+        if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+        if (bitDepth == 16) png_set_scale_16(png);
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return IL_INTERNAL_ERROR;
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * (paletted ? 1 : 4)) return IL_INTERNAL_ERROR;
+
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (paletted) {
+        if (png_get_PLTE(png, info, &palette, &paletteSize) != PNG_INFO_PLTE || palette == nullptr) {
+            return IL_ILLEGAL_FILE_VALUE;
+        }
+        if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) != PNG_INFO_tRNS) alphaCount = 0;
+    }
 
     if (AllocateBitmap(*bitmap, width, height) != IL_NO_ERROR) return IL_OUT_OF_MEMORY;
     rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = bitmap->Row(y);
+    if (paletted) {
+        indices->resize(static_cast<std::size_t>(width) * height);
+        for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = indices->data() + static_cast<std::size_t>(y) * width;
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = bitmap->Row(y);
+    }
     png_read_image(png, rows->data());
+    if (!paletted) return IL_NO_ERROR;
+
+    std::uint8_t* out = bitmap->rgba.data();
+    for (const std::uint8_t index : *indices) {
+        if (index >= paletteSize) return IL_ILLEGAL_FILE_VALUE;
+        out[0] = palette[index].red;
+        out[1] = palette[index].green;
+        out[2] = palette[index].blue;
+        out[3] = index < alphaCount && alphas != nullptr ? alphas[index] : 255;
+        out += 4;
+    }
     return IL_NO_ERROR;
 }
 
@@ -75,7 +109,8 @@ ILenum DecodePng(const std::uint8_t* bytes, std::size_t size, Bitmap& bitmap) {
     }
     Source source{bytes, size, 0};
     std::vector<png_bytep> rows;
-    const ILenum error = ReadPng(png, info, &source, &bitmap, &rows);
+    std::vector<std::uint8_t> indices;
+    const ILenum error = ReadPng(png, info, &source, &bitmap, &rows, &indices);
     png_destroy_read_struct(&png, &info, nullptr);
     return error;
 }
