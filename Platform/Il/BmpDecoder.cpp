@@ -129,6 +129,7 @@ ILenum DecodeRows(ByteReader& reader, const Header& header, const Palette& palet
             masks[2] = 0x000000FF;
         }
         if (header.hasMasks) {
+            if ((header.masks[0] | header.masks[1] | header.masks[2]) == 0) return IL_ILLEGAL_FILE_VALUE;
             for (int i = 0; i < 3; ++i) masks[i] = header.masks[i];
             masks[3] = header.hasAlphaMask ? header.masks[3] : 0;
         }
@@ -223,6 +224,8 @@ ILenum ReadHeader(ByteReader& reader, Header& header) {
 }
 
 bool CompressionFits(const Header& header) {
+    // The 64-byte header's own codes 3 and 4 (Huffman, RLE24) mean something else.
+    if (header.infoSize == 64 && header.compression >= kCompressionBitFields) return false;
     switch (header.compression) {
         case kCompressionRgb:
             return header.bitsPerPixel == 1 || header.bitsPerPixel == 4 || header.bitsPerPixel == 8 ||

@@ -32,8 +32,10 @@ struct ErrorManager {
 
 void OnMessage(j_common_ptr common, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(common->err);
-    // libjpeg pads a stream that ends early with an end marker and warns: that file is cut off.
-    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+    // libjpeg warns and makes up the rest when the data ends early or a marker cuts a scan
+    // short: that file is cut off.
+    const int code = errors->manager.msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) errors->truncated = true;
 }
 
 void OnProgress(j_common_ptr common) {
@@ -56,6 +58,7 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(info);
+    if (errors->truncated) return IL_FILE_READ_ERROR;
     if (info->output_width != info->image_width || info->output_height != info->image_height ||
         info->output_components != 4) {
         return IL_INTERNAL_ERROR;
@@ -68,6 +71,9 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
         std::uint8_t* row = bitmap->Row(info->output_scanline);
         JSAMPROW target = cmyk ? line->data() : row;
         if (jpeg_read_scanlines(info, &target, 1) != 1) return IL_LIB_JPEG_ERROR;
+        // The rest would be made up from nothing: stop at once, so that the time stays in
+        // proportion to the file rather than to the size it declares.
+        if (errors->truncated) return IL_FILE_READ_ERROR;
         if (!cmyk) continue;
         for (std::uint32_t x = 0; x < bitmap->width; ++x) {
             const std::uint8_t* ink = line->data() + x * 4;
@@ -78,7 +84,6 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
             row[x * 4 + 3] = 255;
         }
     }
-    if (errors->truncated) return IL_FILE_READ_ERROR;
     jpeg_finish_decompress(info);
     return IL_NO_ERROR;
 }

@@ -132,6 +132,7 @@ void AddBmpCases(std::vector<HostileCase>& cases) {
     Bytes split;
     for (const std::uint32_t mask : {0xF00Fu, 0x0FF0u, 0u}) PutU32(split, mask);
     cases.push_back({"bmp bit field in two pieces", IL_BMP, WriteBmp({40, 1, 1, 16, 3, 0, {}, split, {}, Bytes(4, 0)})});
+    cases.push_back({"bmp bit fields without colour", IL_BMP, WriteBmp({40, 1, 1, 16, 3, 0, {}, Bytes(12, 0), {}, Bytes(4, 0)})});
     cases.push_back({"bmp 7 bits per pixel", IL_BMP, WriteBmp({40, 1, 1, 7, 0, 0, {}, {}, {}, Bytes(4, 0)})});
     cases.push_back({"bmp embedded jpeg", IL_BMP, WriteBmp({40, 1, 1, 24, 4, 0, {}, {}, {}, Bytes(4, 0)})});
     Bytes farPixels = WriteBmp(Bmp8(5, 3, 2));
@@ -259,6 +260,10 @@ void AddJpegCases(std::vector<HostileCase>& cases) {
     Bytes wide = valid;
     SetU16BigEndian(wide, frame + 7, 16385);
     cases.push_back({"jpeg 16385 wide", IL_JPG, wide});
+    Bytes large = valid;
+    SetU16BigEndian(large, frame + 5, 4096);
+    SetU16BigEndian(large, frame + 7, 4096);
+    cases.push_back({"jpeg 4096 x 4096 holding 16 x 16", IL_JPG, large});
     Bytes zero = valid;
     SetU16BigEndian(zero, frame + 7, 0);
     cases.push_back({"jpeg zero width", IL_JPG, zero});
