@@ -24,9 +24,10 @@ struct State {
     std::size_t errorCount = 0;
 };
 
+// Never destroyed: an image released by a static destructor at exit still finds it.
 State& GetState() {
-    static State state;
-    return state;
+    static State* const state = new State;
+    return *state;
 }
 
 void PushError(State& state, ILenum error) {
