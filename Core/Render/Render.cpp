@@ -637,9 +637,12 @@ void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresse
 
 void Render::UnregisterBuffer(Buffer* buffer) {
     Unregister(mBuffers, mBufferAddresses, buffer);
-    if (Forget(mWanted.mVertexBuffer, buffer) | Forget(mWanted.mIndexBuffer, buffer)) mStateChanged = 1;
+    // Both slots are always forgotten, so neither check may cut the other short.
+    const bool wanted = Forget(mWanted.mVertexBuffer, buffer);
+    if (Forget(mWanted.mIndexBuffer, buffer) || wanted) mStateChanged = 1;
     // The device may still have the address bound; a buffer made there later must be re-sent.
-    if (Forget(mWritten.mVertexBuffer, buffer) | Forget(mWritten.mIndexBuffer, buffer)) InvalidateState();
+    const bool written = Forget(mWritten.mVertexBuffer, buffer);
+    if (Forget(mWritten.mIndexBuffer, buffer) || written) InvalidateState();
 }
 
 void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAddresses, texture); }
@@ -650,7 +653,8 @@ void Render::UnregisterTexture(Texture* texture) {
         for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetTexture(texture);
     }
     if (Forget(mWanted.mTarget, texture)) mStateChanged = 1;
-    if (Forget(mWritten.mTarget, texture) | Forget(mLastTarget, texture)) InvalidateState();
+    const bool written = Forget(mWritten.mTarget, texture);
+    if (Forget(mLastTarget, texture) || written) InvalidateState();
 }
 
 void Render::RegisterShaderImpl(ShaderImpl* shader) { Register(mShaderImpls, mShaderImplAddresses, shader); }
