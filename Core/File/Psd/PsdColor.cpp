@@ -165,12 +165,22 @@ void PsdConvertChannels(const PsdReaderContext* ctx, const PsdChannelSet& set, s
                                        255 - sample(set.color[2], i), k);
             }
             return;
-        case kPsdModeLab:
-            for (std::int64_t i = 0; i < count; ++i)
-                out[i] = PsdLabToArgb(alphaAt(i), static_cast<std::int32_t>(sample(set.color[0], i) * 100 >> 8),
-                                      static_cast<std::int32_t>(sample(set.color[1], i)) - 128,
-                                      static_cast<std::int32_t>(sample(set.color[2], i)) - 128);
+        case kPsdModeLab: {
+            // Three powers a pixel: a run of equal samples reuses the last result.
+            std::uint32_t lastKey = 0xFFFFFFFFu;
+            std::uint32_t lastColor = 0;
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::uint32_t l = sample(set.color[0], i), a = sample(set.color[1], i), b = sample(set.color[2], i);
+                const std::uint32_t key = l << 16 | a << 8 | b;
+                if (key != lastKey) {
+                    lastColor = PsdLabToArgb(0, static_cast<std::int32_t>(l * 100 >> 8), static_cast<std::int32_t>(a) - 128,
+                                             static_cast<std::int32_t>(b) - 128);
+                    lastKey = key;
+                }
+                out[i] = lastColor | alphaAt(i) << 24;
+            }
             return;
+        }
         default:
             // The header refuses every other mode; clear rather than leave heap bytes.
             for (std::int64_t i = 0; i < count; ++i) out[i] = kPsdTransparentWhite;
