@@ -95,6 +95,7 @@ PsdStatus PsdReaderFree(PsdReaderContext* ctx) {
     PsdReleaseColorModeData(ctx);
     PsdReleaseImageResources(ctx);
     PsdReleaseLayers(ctx);
+    PsdReleasePatterns(ctx);
     PsdFreeIfSet(ctx->mergedImage);
     ctx->mergedImage = nullptr;
     PsdFreeIfSet(ctx->channelData);

@@ -233,7 +233,7 @@ struct PsdReaderContext {
     std::int16_t indexedColorCount;
     std::int16_t transparentIndex;
 
-    std::int16_t layerCount;
+    std::int32_t layerCount;  // never negative
     PsdLayerRecord* layers;
     std::uint32_t globalMaskColor;
     std::uint16_t globalMaskOpacity;
@@ -316,7 +316,16 @@ PsdStatus PsdReadImageData(PsdReaderContext* ctx);
 void PsdReleaseColorModeData(PsdReaderContext* ctx);
 void PsdReleaseImageResources(PsdReaderContext* ctx);
 void PsdReleaseLayers(PsdReaderContext* ctx);
+void PsdReleasePatterns(PsdReaderContext* ctx);
 void PsdReleaseLayerRecord(PsdLayerRecord* record);
+
+// Layer and mask information.
+PsdStatus PsdReadLayerRecords(PsdReaderContext* ctx);
+void PsdReadGlobalMask(PsdReaderContext* ctx);
+PsdStatus PsdReadSectionDivider(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length);
+PsdStatus PsdReadUnicodeName(PsdReaderContext* ctx, PsdLayerRecord* record);
+PsdStatus PsdReadSheetColor(PsdReaderContext* ctx, PsdLayerRecord* record);
+PsdStatus PsdReadBlendingRestrictions(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length);
 
 // Channel data.
 PsdStatus PsdReadLayerChannels(PsdReaderContext* ctx, PsdLayerRecord* record);

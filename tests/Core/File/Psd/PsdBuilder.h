@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -187,6 +188,84 @@ inline Bytes FlatDocument(std::uint32_t mode, std::uint32_t depth, std::uint32_t
     b.U32(0);
     const std::size_t rowBytes = depth == 1 ? (width + 7) / 8 : width * (depth == 16 ? 2 : 1);
     b.Append(MergedData(planes, channels, height, rowBytes, method, depth));
+    return b.mBytes;
+}
+
+// One layer record and its channel data.
+struct LayerSpec {
+    std::string name;
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    // Each channel: id and its data after the method field, written raw unless method is given.
+    struct Channel {
+        std::int16_t id;
+        Bytes data;
+        std::uint16_t method = 0;
+    };
+    std::vector<Channel> channels;
+    std::uint8_t opacity = 255;
+    std::uint8_t flags = 0;
+    std::string blendKey = "norm";
+    Bytes mask;            // the mask block's data (its length is written before it)
+    Bytes blendingRanges;  // the blending-range block's data
+    Bytes extra;           // additional-information blocks after the name
+    std::size_t namePad = 4;
+};
+
+// An additional-information block: "8BIM", key, length, data.
+inline Bytes ExtraBlock(const std::string& key, const Bytes& data, const std::string& signature = "8BIM") {
+    PsdBuilder b;
+    b.Text(signature).Text(key).U32(static_cast<std::uint32_t>(data.size())).Append(data);
+    return b.mBytes;
+}
+
+inline Bytes SectionDivider(std::uint32_t type) {
+    PsdBuilder b;
+    b.U32(type);
+    return ExtraBlock("lsct", b.mBytes);
+}
+
+// Raw pixels of one layer channel: every sample the same value.
+inline LayerSpec::Channel Filled(std::int16_t id, std::size_t count, std::uint8_t value) {
+    return {id, Bytes(count, value)};
+}
+
+// The layer info block (its length, the count, records, then channel data).
+inline Bytes LayerInfo(const std::vector<LayerSpec>& layers, std::int32_t count) {
+    PsdBuilder b;
+    b.Begin();
+    b.U16(static_cast<std::uint32_t>(count) & 0xFFFF);
+    for (const LayerSpec& layer : layers) {
+        b.I32(layer.top).I32(layer.left).I32(layer.bottom).I32(layer.right);
+        b.U16(static_cast<std::uint32_t>(layer.channels.size()));
+        for (const auto& channel : layer.channels)
+            b.U16(static_cast<std::uint16_t>(channel.id)).U32(static_cast<std::uint32_t>(channel.data.size() + 2));
+        b.Text("8BIM").Text(layer.blendKey).U8(layer.opacity).U8(0).U8(layer.flags).U8(0);
+        b.Begin();
+        b.U32(static_cast<std::uint32_t>(layer.mask.size())).Append(layer.mask);
+        b.U32(static_cast<std::uint32_t>(layer.blendingRanges.size())).Append(layer.blendingRanges);
+        b.Pascal(layer.name, layer.namePad);
+        b.Append(layer.extra);
+        b.End();
+    }
+    for (const LayerSpec& layer : layers)
+        for (const auto& channel : layer.channels) b.U16(channel.method).Append(channel.data);
+    if (b.Size() % 2 != 0) b.U8(0);
+    b.End();
+    return b.mBytes;
+}
+
+// A document with layers, written bottom layer first, over a raw merged image of one value.
+inline Bytes LayeredDocument(std::uint32_t mode, std::uint32_t width, std::uint32_t height,
+                             std::uint32_t channels, const std::vector<LayerSpec>& layers,
+                             std::int32_t count = INT32_MIN, const Bytes& afterLayers = {}) {
+    PsdBuilder b;
+    b.Header(channels, height, width, 8, mode).U32(0).U32(0);
+    b.Begin();
+    b.Append(LayerInfo(layers, count == INT32_MIN ? static_cast<std::int32_t>(layers.size()) : count));
+    b.U32(0);  // no global mask
+    b.Append(afterLayers);
+    b.End();
+    b.U16(0).Zeros(static_cast<std::size_t>(width) * height * channels);
     return b.mBytes;
 }
 
