@@ -356,7 +356,8 @@ void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& smal
     ASSERT_TRUE(menu.Opened());
     for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
         EXPECT_TRUE(menu.Draw(name)) << name;
-    const std::uint8_t cream[3] = {255, 246, 226};
+    // The engine sets its captions in the font's own white.
+    const std::uint8_t white[3] = {255, 255, 255};
     const struct {
         const char* name;
         const char* text;
@@ -371,7 +372,7 @@ void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& smal
         const base::ImageInfo* in = menu.Find(prefix + "in");
         ASSERT_NE(in, nullptr);
         CentredCaption(picture, button.font, GuiText(button.text), in->mX + in->mWidth / 2 + LayoutComposite::kLeft,
-                       in->mY + in->mHeight / 2, cream);
+                       in->mY + in->mHeight / 2, white);
     }
     for (const char* name : {"logo", "spell_2", "spell_1"}) EXPECT_TRUE(menu.Draw(name)) << name;
 }
@@ -401,13 +402,12 @@ TEST_F(ContentCheck, LayoutReview) {
     const base::ImageInfo* titleBox = dialog.Find("defolt_menu/def_title");
     const base::ImageInfo* textBox = dialog.Find("defolt_menu/def_txt");
     ASSERT_TRUE(titleBox != nullptr && textBox != nullptr);
-    const std::uint8_t gold[3] = {255, 226, 140};
-    const std::uint8_t cream[3] = {255, 246, 226};
+    const std::uint8_t white[3] = {255, 255, 255};
     const int left = LayoutComposite::kLeft;
     const std::wstring title = GuiText("ExitTitle");
     EXPECT_LE(TextWidth(large, title, 2), titleBox->mWidth);
     CentredCaption(covered, large, title, titleBox->mX + titleBox->mWidth / 2 + left,
-                   titleBox->mY + titleBox->mHeight / 2, gold);
+                   titleBox->mY + titleBox->mHeight / 2, white);
     std::vector<std::wstring> lines;
     std::wstringstream paragraphs(GuiText("ExitText"));
     for (std::wstring paragraph; std::getline(paragraphs, paragraph, L'\n');) {
@@ -430,7 +430,7 @@ TEST_F(ContentCheck, LayoutReview) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         SetSpacedText(covered, large, lines[i],
                       textBox->mX + left + (textBox->mWidth - TextWidth(large, lines[i], 2)) / 2,
-                      textBox->mY + static_cast<int>(i) * step, 2, cream);
+                      textBox->mY + static_cast<int>(i) * step, 2, white);
     EXPECT_TRUE(dialog.Draw("buttons/menu/in"));
     EXPECT_TRUE(dialog.Draw("buttons/next/ac"));
     EXPECT_TRUE(covered.Save("layout_dialog"));
