@@ -332,13 +332,16 @@ public:
     bool Opened() const { return mLayout != nullptr; }
 
     // Draws one element; false when it is missing or does not decode.
-    bool Draw(const std::string& name) {
+    bool Draw(const std::string& name) { return DrawAt(name, kLeft, 0); }
+    // The same, moved by dx, dy from the element's layout position.
+    bool DrawAt(const std::string& name, int dx, int dy) {
         const base::ImageInfo* info = Find(name);
         Decoded image;
         if (info == nullptr || !DecodeElement(*mLayout, name, image)) return false;
-        mPicture.Blend(image, 0, 0, image.width, image.height, info->mX + kLeft, info->mY);
+        mPicture.Blend(image, 0, 0, image.width, image.height, info->mX + dx, info->mY + dy);
         return true;
     }
+    file::ImageContainer* Layout() const { return mLayout.get(); }
 
     const base::ImageInfo* Find(const std::string& name) {
         return mLayout ? mLayout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8)) : nullptr;
@@ -387,6 +390,41 @@ TEST_F(ContentCheck, LayoutReview) {
     ComposeMainMenu(picture, large, small, true);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(picture.Save("layout_main_menu"));
+
+    // Every button in each of its states, shadow behind, on the sky: normal above, active below.
+    {
+        ReviewPicture sheet(1060, 300);
+        LayoutComposite sky(sheet, "data/gui/main_menu");
+        ASSERT_TRUE(sky.Opened());
+        Decoded back;
+        ASSERT_TRUE(DecodeElement(*sky.Layout(), "back/back", back));
+        sheet.Blend(back, 150, 150, 1060, 300, 0, 0);
+        const struct {
+            const char* layout;
+            const char* button;
+            bool shadow;
+        } buttons[] = {{"data/gui/main_menu", "play", true}, {"data/gui/main_menu", "options", true},
+                       {"data/gui/dialog", "menu", false}, {"data/gui/dialog", "next", false}};
+        int x = 20;
+        for (const auto& button : buttons) {
+            LayoutComposite layout(sheet, button.layout);
+            ASSERT_TRUE(layout.Opened());
+            const std::string prefix = std::string("buttons/") + button.button + "/";
+            const base::ImageInfo* in = layout.Find(prefix + "in");
+            ASSERT_NE(in, nullptr);
+            for (int row = 0; row < 2; ++row) {
+                const int dx = x - in->mX;
+                const int dy = 20 + row * 140 - in->mY;
+                if (button.shadow) {
+                    EXPECT_TRUE(layout.DrawAt(prefix + "sh", dx, dy));
+                }
+                EXPECT_TRUE(layout.DrawAt(prefix + (row == 0 ? "in" : "ac"), dx, dy));
+            }
+            x += in->mWidth + 20;
+        }
+        EXPECT_TRUE(sheet.Save("layout_buttons"));
+    }
+
     ReviewPicture covered(1366, 768);
     ComposeMainMenu(covered, large, small, false);
     if (HasFatalFailure()) return;
