@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The architecture, checked on the sources: only Platform/ (and the tools and tests) include
 # SDL, GL, epoxy, Vorbis or POSIX headers, and no folder includes a header of a folder listed
-# after it in GV_FOLDERS (dependencies point down), except one built into the same library.
+# after it in GV_FOLDERS (dependencies point down).
 # Usage: tools/check_includes.sh <source root> <folder>...   (the folders in dependency order)
 set -uo pipefail
 root=${1:?usage: tools/check_includes.sh <source root> <folder>...}
@@ -15,17 +15,10 @@ platform_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL[^/]*\.h|
 sources=$(git ls-files -co --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.inl' 2>/dev/null ||
           find . -name build -prune -o \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' \) -print)
 
-# A folder whose CMakeLists.txt builds no library of its own is built into the library of the
-# next listed folder (Play into Shell): the two are one layer and may include each other.
-layers=()
-for ((i = ${#folders[@]} - 1; i >= 0; i--)); do
-    if ((i < ${#folders[@]} - 1)) && ! grep -qE '^[[:space:]]*(gv_library|add_library|add_executable)\(' \
-        "${folders[$i]}/CMakeLists.txt" 2>/dev/null; then
-        layers[i]=${layers[i + 1]}
-    else
-        layers[i]=$i
-    fi
-done
+# Play and Shell are one library and one layer: play shows the shell's dialogs and the shell
+# makes play screens. Play's files count as Shell's.
+shell_index=-1
+for i in "${!folders[@]}"; do [[ ${folders[$i]} == Shell ]] && shell_index=$i; done
 
 # The listed folder a path belongs to (the longest listed prefix), as its index; -1 for none.
 folder_index() {
@@ -37,6 +30,7 @@ folder_index() {
             length=${#folder}
         fi
     done
+    if ((best >= 0)) && [[ ${folders[$best]} == Play ]] && ((shell_index >= 0)); then best=$shell_index; fi
     echo "$best"
 }
 
@@ -56,7 +50,7 @@ while IFS= read -r file; do
     ((own < 0)) && continue
     while IFS=: read -r line header; do
         target=$(folder_index "$header")
-        if ((target >= 0 && layers[target] > layers[own])); then
+        if ((target > own)); then
             echo "$file:$line: includes $header, from ${folders[$target]}, which is listed after ${folders[$own]}"
             status=1
         fi

@@ -8,8 +8,8 @@ kind=${1:?usage: tools/setup.sh <release|test>}
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev libdevil-dev
-    zlib1g-dev libjpeg-dev libvorbis-dev
+    libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev
+    zlib1g-dev libjpeg-dev libpng-dev libgif-dev libvorbis-dev
     libcairo2-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri libegl-mesa0 libegl1
