@@ -223,6 +223,8 @@ void AddPngCases(std::vector<HostileCase>& cases) {
     AddCuts(cases, "png", IL_PNG, valid, valid.size() - 12);
     cases.push_back({"png 65535 x 65535", IL_PNG, WithPngSize(valid, 65535, 65535)});
     cases.push_back({"png 16385 x 1", IL_PNG, WithPngSize(valid, 16385, 1)});
+    // Within every limit, but the data holds a few rows: the rest is never made up.
+    cases.push_back({"png 16384 x 16384 holding 5 x 3", IL_PNG, WithPngSize(valid, 16384, 16384)});
     cases.push_back({"png zero width", IL_PNG, WithPngSize(valid, 0, 3)});
     cases.push_back({"png zero height", IL_PNG, WithPngSize(valid, 5, 0)});
     cases.push_back({"png 2^31 wide", IL_PNG, WithPngSize(valid, 0x80000000u, 1)});
@@ -305,6 +307,11 @@ void AddGifCases(std::vector<HostileCase>& cases) {
     SetU16(hugeScreen, 6, 65535);
     SetU16(hugeScreen, 8, 65535);
     cases.push_back({"gif 65535 x 65535 screen", IL_GIF, hugeScreen});
+    Bytes largeFrame = WriteGif(Gif4x3());
+    for (const std::size_t at : {std::size_t{6}, std::size_t{8}, std::size_t{13 + 12 + 5}, std::size_t{13 + 12 + 7}}) {
+        SetU16(largeFrame, at, 16384);
+    }
+    cases.push_back({"gif 16384 x 16384 holding 4 x 3", IL_GIF, largeFrame});
     Bytes zeroScreen = valid;
     SetU16(zeroScreen, 6, 0);
     cases.push_back({"gif zero screen width", IL_GIF, zeroScreen});
