@@ -269,6 +269,21 @@ void AddJpegCases(std::vector<HostileCase>& cases) {
     Bytes zero = valid;
     SetU16BigEndian(zero, frame + 7, 0);
     cases.push_back({"jpeg zero width", IL_JPG, zero});
+    // A progressive file whose second scan comes 300 more times: each one redoes the image.
+    JpegSpec progressive{16, 16, 3, JCS_RGB, 0, true, true, samples};
+    const Bytes layered = WriteJpeg(progressive);
+    std::vector<std::size_t> scans;
+    for (std::size_t at = 0; at + 1 < layered.size(); ++at) {
+        if (layered[at] == 0xFF && layered[at + 1] == 0xDA) scans.push_back(at);
+    }
+    ASSERT_GE(scans.size(), 3u);
+    Bytes manyScans(layered.begin(), layered.end() - 2);
+    for (int i = 0; i < 300; ++i) {
+        manyScans.insert(manyScans.end(), layered.begin() + static_cast<std::ptrdiff_t>(scans[1]),
+                         layered.begin() + static_cast<std::ptrdiff_t>(scans[2]));
+    }
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+    cases.push_back({"jpeg 300 scans", IL_JPG, manyScans});
     cases.push_back({"jpeg start and end only", IL_JPG, {0xFF, 0xD8, 0xFF, 0xD9}});
     Bytes noFrame(valid.begin(), valid.begin() + 2);
     noFrame.insert(noFrame.end(), valid.begin() + static_cast<std::ptrdiff_t>(scan), valid.end());
