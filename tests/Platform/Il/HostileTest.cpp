@@ -284,6 +284,8 @@ void AddJpegCases(std::vector<HostileCase>& cases) {
     }
     manyScans.insert(manyScans.end(), {0xFF, 0xD9});
     cases.push_back({"jpeg 300 scans", IL_JPG, manyScans});
+    JpegSpec arithmetic{16, 16, 3, JCS_RGB, 0, false, true, samples, true};
+    cases.push_back({"jpeg arithmetic coding", IL_JPG, WriteJpeg(arithmetic)});
     cases.push_back({"jpeg start and end only", IL_JPG, {0xFF, 0xD8, 0xFF, 0xD9}});
     Bytes noFrame(valid.begin(), valid.begin() + 2);
     noFrame.insert(noFrame.end(), valid.begin() + static_cast<std::ptrdiff_t>(scan), valid.end());
