@@ -231,6 +231,10 @@ void AddPngCases(std::vector<HostileCase>& cases) {
     Bytes badChecksum = valid;
     badChecksum[29] ^= 0xFF;
     cases.push_back({"png header checksum wrong", IL_PNG, badChecksum});
+    // An ancillary chunk declaring 1.7 GiB in a file of a hundred bytes.
+    Bytes longChunk(valid.begin(), valid.begin() + 33);
+    longChunk.insert(longChunk.end(), {0x6B, 0x00, 0x00, 0x0C, 's', 'C', 'A', 'L', 1, '1', 0, '1', 0, 0, 0, 0});
+    cases.push_back({"png chunk longer than the file", IL_PNG, longChunk});
     Bytes badData = valid;
     for (std::size_t at = 41; at < 41 + 8 && at < badData.size(); ++at) badData[at] ^= 0x5A;
     cases.push_back({"png image data damaged", IL_PNG, badData});
