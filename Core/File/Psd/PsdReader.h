@@ -259,6 +259,8 @@ PsdStatus PsdReaderLoadWithMode(PsdReaderContext** out, const char* path, std::i
 PsdStatus PsdReaderLoadFromMemory(PsdReaderContext** out, const std::uint8_t* data, std::size_t size,
                                   std::int32_t mode);
 PsdStatus PsdReaderRunStages(PsdReaderContext* ctx);
+// The allocation budget of loads started from now on (kPsdDefaultBudget until set).
+void PsdSetLoadBudget(std::int64_t bytes);
 PsdStatus PsdReaderFree(PsdReaderContext* ctx);
 
 // Allocation wrappers: every block of the reader goes through them.
@@ -326,6 +328,12 @@ PsdStatus PsdReadSectionDivider(PsdReaderContext* ctx, PsdLayerRecord* record, s
 PsdStatus PsdReadUnicodeName(PsdReaderContext* ctx, PsdLayerRecord* record);
 PsdStatus PsdReadSheetColor(PsdReaderContext* ctx, PsdLayerRecord* record);
 PsdStatus PsdReadBlendingRestrictions(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length);
+
+// Thumbnail: the resource's header, then JPEG data decoded to exactly the header's size
+// (at most 4096 x 4096), or raw data passed over.
+PsdStatus PsdReadThumbnailResource(PsdReaderContext* ctx, std::int64_t size);
+PsdStatus PsdReadThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
+PsdStatus PsdSkipRawThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
 
 // Channel data.
 PsdStatus PsdReadLayerChannels(PsdReaderContext* ctx, PsdLayerRecord* record);
