@@ -159,6 +159,32 @@ const char* PsdReadDescriptorId(PsdReaderContext* ctx, char (&text)[256]) {
 
 std::uint32_t PsdReadKey4(PsdReaderContext* ctx) { return PsdReadU32(ctx); }
 
+std::int32_t PsdReadDescriptorNumber(std::uint32_t type, PsdReaderContext* ctx) { return ReadNumber(type, ctx); }
+
+std::uint8_t PsdReadDescriptorPercent(std::uint32_t type, PsdReaderContext* ctx) {
+    if (type == Key("UntF")) PsdSkipBytes(ctx, 4);
+    if (type != Key("UntF") && type != Key("doub")) {
+        SkipValue(type, ctx, 0);
+        return 0;
+    }
+    return static_cast<std::uint8_t>(PsdDoubleToInt(PsdReadDouble(ctx) * 2.55 + 0.5, 0, 255));
+}
+
+bool PsdReadDescriptorBool(std::uint32_t type, PsdReaderContext* ctx) {
+    if (type == Key("bool")) return PsdReadBool(ctx);
+    SkipValue(type, ctx, 0);
+    return false;
+}
+
+const char* PsdReadDescriptorEnum(std::uint32_t type, PsdReaderContext* ctx, char (&text)[256]) {
+    if (type == Key("enum")) return ReadEnumValue(ctx, text);
+    SkipValue(type, ctx, 0);
+    text[0] = '\0';
+    return text;
+}
+
+std::uint32_t PsdBeginDescriptor(PsdReaderContext* ctx) { return BeginDescriptor(ctx); }
+
 void PsdSkipDescriptor(PsdReaderContext* ctx) { SkipDescriptorAt(ctx, 0); }
 void PsdSkipDescriptorItem(std::uint32_t type, PsdReaderContext* ctx) { SkipValue(type, ctx, 0); }
 void PsdSkipList(PsdReaderContext* ctx) { SkipListAt(ctx, 0); }

@@ -44,6 +44,18 @@ struct PsdPatternReference {
 const char* PsdReadDescriptorId(PsdReaderContext* ctx, char (&text)[256]);
 std::uint32_t PsdReadKey4(PsdReaderContext* ctx);
 
+// A value that stands for an integer ("doub", "UntF" after its unit, "long"), truncated; any
+// other type is skipped and gives 0.
+std::int32_t PsdReadDescriptorNumber(std::uint32_t type, PsdReaderContext* ctx);
+// An opacity percentage as a byte: percent x 2.55 + 0.5, truncated.
+std::uint8_t PsdReadDescriptorPercent(std::uint32_t type, PsdReaderContext* ctx);
+// A "bool" value; any other type is skipped and gives false.
+bool PsdReadDescriptorBool(std::uint32_t type, PsdReaderContext* ctx);
+// The value id of an "enum" (its type id passed over); any other type is skipped and gives "".
+const char* PsdReadDescriptorEnum(std::uint32_t type, PsdReaderContext* ctx, char (&text)[256]);
+// Class name and id passed over; the item count.
+std::uint32_t PsdBeginDescriptor(PsdReaderContext* ctx);
+
 void PsdSkipDescriptor(PsdReaderContext* ctx);
 void PsdSkipDescriptorItem(std::uint32_t type, PsdReaderContext* ctx);
 void PsdSkipList(PsdReaderContext* ctx);

@@ -1,5 +1,6 @@
 // The layer and mask information section: layer records with their blocks, the global mask,
 // the trailing blocks, and the group links.
+#include "Core/File/Psd/PsdEffects.h"
 #include "Core/File/Psd/PsdReader.h"
 
 #include <cstring>
@@ -179,8 +180,12 @@ PsdStatus ReadExtraBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uin
             return kPsdOk;
         case Key("brst"):
             return PsdReadBlendingRestrictions(ctx, record, length);
+        case Key("lrFX"):
+            return PsdReadEffectsLayer(ctx, record);
+        case Key("lfx2"):
+            return PsdReadObjectEffects(ctx, record);
         default:
-            // Effects, adjustment, fill and type blocks are passed over like any unknown key.
+            // Adjustment, fill and type blocks are passed over like any unknown key.
             return kPsdOk;
     }
 }
@@ -379,6 +384,9 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
 void PsdReleaseLayerRecord(PsdLayerRecord* record) {
     if (record == nullptr) return;
     for (std::int32_t i = 0; i < record->itemCount && i < kPsdMaxLayerItems; ++i) {
+        const PsdLayerItemKind kind = record->items[i].kind;
+        if (kind == kPsdItemLayerEffects || kind == kPsdItemObjectEffects)
+            PsdReleaseEffects(static_cast<PsdLayerEffects*>(record->items[i].data));
         PsdFreeIfSet(record->items[i].data);
         record->items[i].data = nullptr;
     }

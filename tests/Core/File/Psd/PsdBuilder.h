@@ -215,6 +215,7 @@ struct LayerSpec {
 inline Bytes ExtraBlock(const std::string& key, const Bytes& data, const std::string& signature = "8BIM") {
     PsdBuilder b;
     b.Text(signature).Text(key).U32(static_cast<std::uint32_t>(data.size())).Append(data);
+    if (data.size() % 2 != 0) b.U8(0);  // the length stays odd; the block is padded to even
     return b.mBytes;
 }
 

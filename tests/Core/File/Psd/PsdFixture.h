@@ -24,6 +24,10 @@ struct FixtureLayer {
     std::int32_t left, top, right, bottom, opacity;
     bool hidden;
     std::vector<FixtureSample> samples;
+    struct Effect {
+        std::string effect, field, value;
+    };
+    std::vector<Effect> effects;
 };
 
 struct Fixture {
@@ -59,6 +63,10 @@ inline Fixture ReadFixture(const std::string& name) {
             in >> sample.x >> sample.y >> argb;
             sample.argb = static_cast<std::uint32_t>(std::stoul(argb, nullptr, 16));
             (tag == "merged" ? fixture.merged : fixture.layers.back().samples).push_back(sample);
+        } else if (tag == "effect") {
+            FixtureLayer::Effect effect;
+            in >> effect.effect >> effect.field >> effect.value;
+            fixture.layers.back().effects.push_back(effect);
         } else if (tag == "layer") {
             FixtureLayer layer;
             std::string kind;
@@ -73,7 +81,7 @@ inline Fixture ReadFixture(const std::string& name) {
 
 inline const char* const kFixtureNames[] = {
     "bitmap", "indexed", "grey16", "rgb", "rgb16", "cmyk", "rgb32", "psb",
-    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers",
+    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers", "effects",
 };
 
 // A pixel compares exactly, except that a fully transparent one compares by its alpha alone.
