@@ -1,0 +1,236 @@
+#include "Shell/PlayerProfile.h"
+
+#include "Core/Base/Log.h"
+#include "Core/File/Profiles.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Shell/LevelData.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+PlayerProfile* gPlayerProfile = nullptr;
+
+namespace {
+
+constexpr char kElement[] = "GameProfile";
+
+// The number of levels the content holds; without level data any index counts.
+std::int32_t ContentLevelCount() {
+    return gLevelData != nullptr ? std::int32_t(gLevelData->mLevels.size()) : std::numeric_limits<std::int32_t>::max();
+}
+
+// Decimal text as a 64-bit number, saturated: leading blanks, an optional sign, digits (none
+// give 0). Wide enough that a crystal count above 32 bits clamps instead of wrapping.
+std::int64_t ParseWide(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    std::int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = std::min<std::int64_t>(value * 10 + (*text - '0'), std::int64_t(1) << 40);
+    }
+    return negative ? -value : value;
+}
+
+// The attribute as a number, or false when it is missing.
+bool ReadNumber(const tinyxml2::XMLElement& element, const char* name, std::int64_t& value) {
+    const char* text = element.Attribute(name);
+    if (text == nullptr) return false;
+    value = ParseWide(text);
+    return true;
+}
+
+std::int32_t Clamp(std::int64_t value, std::int32_t low, std::int32_t high, const char* what) {
+    if (value >= low && value <= high) return std::int32_t(value);
+    const std::int32_t clamped = std::int32_t(std::clamp<std::int64_t>(value, low, high));
+    BR_LOG_ERROR(L"profile: %s %d is outside %d to %d and counts as %d\n") % what % std::int64_t(value) % low % high %
+        clamped;
+    return clamped;
+}
+
+void LogSkipped(const char* child, std::int32_t index, const char* why) {
+    BR_LOG_ERROR(L"profile: %s entry %d %s; it is skipped\n") % child % index % why;
+}
+
+// "%f" whatever the user's locale: six digits after a "." point.
+std::string FixedSix(float value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, 6);
+    return std::string(text, written.ptr);
+}
+
+tinyxml2::XMLElement* CurrentProfile() {
+    file::Profiles* store = file::Profiles::Peek();
+    return store != nullptr ? store->mCurrentProfile : nullptr;
+}
+
+}  // namespace
+
+BRResultEnum PlayerProfile::Load() {
+    tinyxml2::XMLElement* profile = CurrentProfile();
+    if (profile == nullptr) return BR_OK;
+    const tinyxml2::XMLElement* game = profile->FirstChildElement(kElement);
+    if (game == nullptr) return BR_OK;
+    mWindowedAtLoad = game->Attribute("is_windowed", "1") != nullptr;
+
+    std::int64_t number = 0;
+    if (ReadNumber(*game, "crystals", number)) {
+        const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
+        mCrystals = std::uint32_t(std::clamp<std::int64_t>(number, 0, most));
+        if (number < 0 || number > most) {
+            BR_LOG_ERROR(L"profile: crystals %d are outside 0 to %u and count as %u\n") % number % std::uint32_t(most) %
+                mCrystals;
+        }
+    } else {
+        BR_LOG_ERROR(L"profile: \"crystals\" is missing and counts as 0\n");
+    }
+    if (ReadNumber(*game, "last_cluster", number)) {
+        mLastCluster = Clamp(number, 0, kMaxChapter, "last_cluster");
+    } else {
+        BR_LOG_ERROR(L"profile: \"last_cluster\" is missing and counts as 0\n");
+    }
+
+    const std::int32_t levelCount = ContentLevelCount();
+    mStars.clear();
+    mStarsBeyondContent.clear();
+    std::int32_t index = 0;
+    for (const tinyxml2::XMLElement* level = game->FirstChildElement("Level"); level != nullptr;
+         level = level->NextSiblingElement("Level"), ++index) {
+        std::int64_t num = 0;
+        std::int64_t stars = 0;
+        if (!ReadNumber(*level, "num", num) || !ReadNumber(*level, "stars", stars)) {
+            LogSkipped("Level", index, "lacks \"num\" or \"stars\"");
+            continue;
+        }
+        if (num < 0) {
+            LogSkipped("Level", index, "has a negative \"num\"");
+            continue;
+        }
+        const std::int32_t clamped = Clamp(stars, 0, kMaxStars, "stars");
+        if (num >= levelCount) {
+            // Kept for the save; the content has no such level.
+            if (num <= std::numeric_limits<std::int32_t>::max()) mStarsBeyondContent[std::int32_t(num)] = clamped;
+            continue;
+        }
+        if (mStars.size() <= std::size_t(num)) mStars.resize(std::size_t(num) + 1, 0);
+        mStars[std::size_t(num)] = clamped;
+    }
+
+    mBoughtSlots.clear();
+    index = 0;
+    for (const tinyxml2::XMLElement* slot = game->FirstChildElement("SlotMachine"); slot != nullptr;
+         slot = slot->NextSiblingElement("SlotMachine"), ++index) {
+        if (!ReadNumber(*slot, "num", number) || number < 0 || number > std::numeric_limits<std::int32_t>::max()) {
+            LogSkipped("SlotMachine", index, "has no level index");
+            continue;
+        }
+        mBoughtSlots.insert(std::int32_t(number));
+    }
+
+    index = 0;
+    for (const tinyxml2::XMLElement* upgrade = game->FirstChildElement("BonusUpgrade"); upgrade != nullptr;
+         upgrade = upgrade->NextSiblingElement("BonusUpgrade"), ++index) {
+        std::int64_t kind = 0;
+        std::int64_t level = 0;
+        if (!ReadNumber(*upgrade, "num", kind) || !ReadNumber(*upgrade, "upgrade", level)) {
+            LogSkipped("BonusUpgrade", index, "lacks \"num\" or \"upgrade\"");
+            continue;
+        }
+        if (kind < 0 || kind >= kUpgradeKindCount) {
+            LogSkipped("BonusUpgrade", index, "names no upgrade kind");
+            continue;
+        }
+        mUpgradeLevels[kind] = Clamp(level, 0, kMaxUpgradeLevel, "upgrade level");
+    }
+
+    index = 0;
+    for (const tinyxml2::XMLElement* tutorial = game->FirstChildElement("Tutorial"); tutorial != nullptr;
+         tutorial = tutorial->NextSiblingElement("Tutorial"), ++index) {
+        const char* complete = tutorial->Attribute("complete");
+        if (!ReadNumber(*tutorial, "level", number) || complete == nullptr ||
+            number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+            LogSkipped("Tutorial", index, "lacks \"level\" or \"complete\"");
+            continue;
+        }
+        mTutorials[std::int32_t(number)] = std::string_view(complete) == "1" || std::string_view(complete) == "true";
+    }
+    return BR_OK;
+}
+
+BRResultEnum PlayerProfile::Save() {
+    tinyxml2::XMLElement* profile = CurrentProfile();
+    if (profile == nullptr) return BR_OK;
+    if (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
+    tinyxml2::XMLElement* game = profile->GetDocument()->NewElement(kElement);
+    profile->InsertEndChild(game);
+
+    SoundSystem& sound = SoundSystem::Instance();
+    const bool windowed = mIsWindowed ? mIsWindowed() : mWindowedAtLoad;
+    game->SetAttribute("crystals", std::to_string(mCrystals).c_str());
+    game->SetAttribute("last_cluster", std::to_string(std::uint32_t(mLastCluster)).c_str());
+    game->SetAttribute("sounds_volume", FixedSix(sound.GetSoundVolume()).c_str());
+    game->SetAttribute("music_volume", FixedSix(sound.GetMusicVolume()).c_str());
+    game->SetAttribute("is_windowed", windowed ? "1" : "0");
+
+    auto appendLevel = [game](std::int32_t num, std::int32_t stars) {
+        tinyxml2::XMLElement* level = game->InsertNewChildElement("Level");
+        level->SetAttribute("num", std::to_string(num).c_str());
+        level->SetAttribute("stars", std::to_string(stars).c_str());
+    };
+    for (std::size_t num = 0; num < mStars.size(); ++num) appendLevel(std::int32_t(num), mStars[num]);
+    for (const auto& [num, stars] : mStarsBeyondContent) appendLevel(num, stars);
+    for (std::int32_t num : mBoughtSlots) {
+        game->InsertNewChildElement("SlotMachine")->SetAttribute("num", std::to_string(num).c_str());
+    }
+    for (std::int32_t kind = 0; kind < kUpgradeKindCount; ++kind) {
+        tinyxml2::XMLElement* upgrade = game->InsertNewChildElement("BonusUpgrade");
+        upgrade->SetAttribute("num", std::to_string(kind).c_str());
+        upgrade->SetAttribute("upgrade", std::to_string(mUpgradeLevels[kind]).c_str());
+    }
+    for (const auto& [level, complete] : mTutorials) {
+        tinyxml2::XMLElement* tutorial = game->InsertNewChildElement("Tutorial");
+        tutorial->SetAttribute("level", std::to_string(level).c_str());
+        tutorial->SetAttribute("complete", complete ? "1" : "0");
+    }
+    return file::Profiles::Instance().Save();
+}
+
+std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {
+    if (level < 0 || std::size_t(level) >= mStars.size()) return 0;
+    return mStars[std::size_t(level)];
+}
+
+BRResultEnum PlayerProfile::SetLevelStars(std::int32_t level, std::int32_t stars) {
+    if (level < 0 || level >= ContentLevelCount()) {
+        BR_LOG_ERROR(L"profile: cannot record stars for level index %d, which the content does not have\n") % level;
+        return BR_FAIL;
+    }
+    if (mStars.size() <= std::size_t(level)) mStars.resize(std::size_t(level) + 1, 0);
+    mStars[std::size_t(level)] = std::clamp(stars, 0, kMaxStars);
+    return Save();
+}
+
+bool PlayerProfile::IsTutorialComplete(std::int32_t level) const {
+    const auto entry = mTutorials.find(level);
+    return entry != mTutorials.end() && entry->second;
+}
+
+std::int32_t PlayerProfile::GetUpgradeLevel(std::int32_t kind) const {
+    return std::uint32_t(kind) < std::uint32_t(kUpgradeKindCount) ? mUpgradeLevels[kind] : 0;
+}
+
+std::int32_t AwardLevelStars(std::int32_t level, std::int32_t stars) {
+    if (gPlayerProfile == nullptr || level < 0 || level >= ContentLevelCount()) return 0;
+    auto triangle = [](std::int32_t n) { return 5 * n * (n + 1) / 2; };
+    stars = std::clamp(stars, 0, PlayerProfile::kMaxStars);
+    const std::int32_t earned = triangle(stars) - triangle(gPlayerProfile->GetLevelStars(level));
+    if (earned <= 0) return 0;
+    std::vector<std::int32_t>& recorded = gPlayerProfile->mStars;
+    if (recorded.size() <= std::size_t(level)) recorded.resize(std::size_t(level) + 1, 0);
+    recorded[std::size_t(level)] = stars;
+    return earned;
+}

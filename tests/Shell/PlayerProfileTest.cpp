@@ -1,0 +1,212 @@
+// The player profile: its element written exactly, read back tolerantly, and saved safely.
+#include "Core/Sound/SoundSystem.h"
+#include "tests/Shell/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+
+using gvtest::LevelsDocument;
+using gvtest::PlainLevels;
+
+std::string Store(const std::string& gameProfile) {
+    return "<Profiles currentProfile=\"Ann\">\n    <Profile name=\"Ann\">\n        " + gameProfile +
+           "\n    </Profile>\n</Profiles>\n";
+}
+
+class PlayerProfileTest : public gvtest::ShellTest {
+protected:
+    void SetUp() override {
+        gvtest::ShellTest::SetUp();
+        ASSERT_EQ(LoadLevels(LevelsDocument(PlainLevels(5))), BR_OK);
+        gLevelData = &mLevelData;
+        gPlayerProfile = &mProfile;
+        SoundSystem::Instance().SetSoundVolume(0.5f);
+        SoundSystem::Instance().SetMusicVolume(0.25f);
+    }
+    void LoadStore(const std::string& text) {
+        PutProfiles(text);
+        file::Profiles::Instance().Load();
+        mProfile = PlayerProfile();
+        mLog.clear();
+        ASSERT_EQ(mProfile.Load(), BR_OK);
+    }
+
+    PlayerProfile mProfile;
+};
+
+// The element as the game writes it, byte for byte.
+const char kGolden[] =
+    "<Profiles currentProfile=\"Ann\">\n"
+    "    <Profile name=\"Ann\">\n"
+    "        <GameProfile crystals=\"12\" last_cluster=\"1\" sounds_volume=\"0.500000\" music_volume=\"0.250000\" is_windowed=\"1\">\n"
+    "            <Level num=\"0\" stars=\"3\"/>\n"
+    "            <Level num=\"1\" stars=\"0\"/>\n"
+    "            <Level num=\"2\" stars=\"2\"/>\n"
+    "            <SlotMachine num=\"1\"/>\n"
+    "            <SlotMachine num=\"14\"/>\n"
+    "            <BonusUpgrade num=\"0\" upgrade=\"2\"/>\n"
+    "            <BonusUpgrade num=\"1\" upgrade=\"0\"/>\n"
+    "            <BonusUpgrade num=\"2\" upgrade=\"0\"/>\n"
+    "            <BonusUpgrade num=\"3\" upgrade=\"5\"/>\n"
+    "            <BonusUpgrade num=\"4\" upgrade=\"0\"/>\n"
+    "            <BonusUpgrade num=\"5\" upgrade=\"0\"/>\n"
+    "            <BonusUpgrade num=\"6\" upgrade=\"1\"/>\n"
+    "            <Tutorial level=\"0\" complete=\"1\"/>\n"
+    "            <Tutorial level=\"2\" complete=\"0\"/>\n"
+    "        </GameProfile>\n"
+    "    </Profile>\n"
+    "</Profiles>\n";
+
+TEST_F(PlayerProfileTest, TheSavedElementIsExactAndStable) {
+    LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
+    mProfile.mCrystals = 12;
+    mProfile.mLastCluster = 1;
+    mProfile.mStars = {3, 0, 2};
+    mProfile.mBoughtSlots = {14, 1};
+    mProfile.mUpgradeLevels[0] = 2;
+    mProfile.mUpgradeLevels[3] = 5;
+    mProfile.mUpgradeLevels[6] = 1;
+    mProfile.mTutorials = {{2, false}, {0, true}};
+    mProfile.mIsWindowed = [] { return true; };
+    ASSERT_EQ(mProfile.Save(), BR_OK);
+    EXPECT_EQ(StoredProfiles(), kGolden);
+    ASSERT_EQ(mProfile.Save(), BR_OK);
+    EXPECT_EQ(StoredProfiles(), kGolden);
+
+    // Read back, it is the same progress; "true" reads as complete and is written as "1".
+    LoadStore(kGolden);
+    EXPECT_EQ(mProfile.mCrystals, 12u);
+    EXPECT_EQ(mProfile.mStars, (std::vector<std::int32_t>{3, 0, 2}));
+    EXPECT_EQ(mProfile.GetLevelStars(2), 2);
+    EXPECT_EQ(mProfile.GetLevelStars(9), 0);
+    EXPECT_TRUE(mProfile.IsTutorialComplete(0));
+    EXPECT_FALSE(mProfile.IsTutorialComplete(2));
+    EXPECT_FALSE(mProfile.IsTutorialComplete(7));
+    EXPECT_TRUE(mProfile.mWindowedAtLoad);
+    EXPECT_EQ(mLog, L"");
+}
+
+TEST_F(PlayerProfileTest, VolumesAreWrittenWithAPointInAnyLocale) {
+    LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) GTEST_SKIP() << "no decimal-comma locale is installed";
+    ASSERT_EQ(mProfile.Save(), BR_OK);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_NE(StoredProfiles().find("sounds_volume=\"0.500000\" music_volume=\"0.250000\""), std::string::npos)
+        << StoredProfiles();
+}
+
+TEST_F(PlayerProfileTest, DamagedEntriesAreSkippedOrClampedAndTheRestIsKept) {
+    struct Row {
+        const char* name;
+        const char* element;
+        const wchar_t* logged;
+        const char* saved;  // a part of the saved element
+    };
+    const Row rows[] = {
+        {"no crystals", "<GameProfile last_cluster=\"0\"><Level num=\"0\" stars=\"2\"/></GameProfile>",
+         L"\"crystals\" is missing", "<Level num=\"0\" stars=\"2\"/>"},
+        {"negative crystals", "<GameProfile crystals=\"-5\" last_cluster=\"0\"/>", L"crystals -5 are outside",
+         "crystals=\"0\""},
+        {"crystals beyond 32 bits", "<GameProfile crystals=\"99999999999\" last_cluster=\"0\"/>", L"crystals 99999999999",
+         "crystals=\"4294967295\""},
+        {"chapter 8", "<GameProfile crystals=\"1\" last_cluster=\"8\"/>", L"last_cluster 8 is outside 0 to 7",
+         "last_cluster=\"7\""},
+        {"a level without stars, then a good one",
+         "<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"0\"/><Level num=\"1\" stars=\"1\"/></GameProfile>",
+         L"Level entry 0 lacks", "<Level num=\"0\" stars=\"0\"/>\n            <Level num=\"1\" stars=\"1\"/>"},
+        {"a negative level", "<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"-3\" stars=\"1\"/></GameProfile>",
+         L"negative \"num\"", "is_windowed=\"0\">\n            <BonusUpgrade"},
+        {"stars 9", "<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"0\" stars=\"9\"/></GameProfile>",
+         L"stars 9 is outside 0 to 3", "<Level num=\"0\" stars=\"3\"/>"},
+        {"a level beyond the content is kept",
+         "<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"0\" stars=\"1\"/><Level num=\"40\" stars=\"2\"/></GameProfile>",
+         L"", "<Level num=\"0\" stars=\"1\"/>\n            <Level num=\"40\" stars=\"2\"/>"},
+        {"upgrade kind 7", "<GameProfile crystals=\"1\" last_cluster=\"0\"><BonusUpgrade num=\"7\" upgrade=\"1\"/><SlotMachine num=\"3\"/></GameProfile>",
+         L"names no upgrade kind", "<SlotMachine num=\"3\"/>"},
+        {"upgrade level 9", "<GameProfile crystals=\"1\" last_cluster=\"0\"><BonusUpgrade num=\"1\" upgrade=\"9\"/></GameProfile>",
+         L"upgrade level 9 is outside 0 to 5", "<BonusUpgrade num=\"1\" upgrade=\"5\"/>"},
+        {"a tutorial without its flag", "<GameProfile crystals=\"1\" last_cluster=\"0\"><Tutorial level=\"1\"/><Tutorial level=\"2\" complete=\"true\"/></GameProfile>",
+         L"Tutorial entry 0 lacks", "<Tutorial level=\"2\" complete=\"1\"/>\n        </GameProfile>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadStore(Store(row.element));
+        if (*row.logged != 0) {
+            EXPECT_NE(mLog.find(row.logged), std::wstring::npos) << testing::PrintToString(mLog);
+        }
+        ASSERT_EQ(mProfile.Save(), BR_OK);
+        EXPECT_NE(StoredProfiles().find(row.saved), std::string::npos) << StoredProfiles();
+        ForgetStore();
+    }
+    LoadStore(Store("<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"0\" stars=\"1\"/><Level num=\"40\" stars=\"2\"/></GameProfile>"));
+    EXPECT_EQ(mProfile.mStars.size(), 1u);  // level 41 is not reached in a five-level content
+}
+
+TEST_F(PlayerProfileTest, AGarbageStoreStartsFreshAndKeepsTheDamagedFile) {
+    LoadStore("<Profiles currentProfile=\"Ann\"><Profile name=");
+    EXPECT_EQ(mProfile.mCrystals, 0u);
+    EXPECT_TRUE(mProfile.mStars.empty());
+    EXPECT_TRUE(mScratch.Exists("user/profiles.xml.bad"));
+    mProfile.mCrystals = 3;
+    ASSERT_EQ(mProfile.Save(), BR_OK);
+    EXPECT_NE(StoredProfiles().find("crystals=\"3\""), std::string::npos);
+}
+
+TEST_F(PlayerProfileTest, AFailedWriteFailsTheSaveAndKeepsTheStoredFile) {
+    for (auto fault : {win32::test::FileFault::kRenameFails, win32::test::FileFault::kDiskFull}) {
+        SCOPED_TRACE(int(fault));
+        LoadStore(kGolden);
+        mProfile.mCrystals = 500;
+        win32::test::SetFileFault(fault);
+        EXPECT_EQ(mProfile.Save(), BR_FAIL);
+        win32::test::SetFileFault(win32::test::FileFault::kNone);
+        EXPECT_EQ(StoredProfiles(), kGolden);
+        ForgetStore();
+    }
+}
+
+TEST_F(PlayerProfileTest, StarsPayTheDifferenceOverTheBestResult) {
+    LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
+    struct Row {
+        std::int32_t best;
+        std::int32_t stars;
+        std::int32_t crystals;
+        std::int32_t recorded;
+    };
+    const Row rows[] = {{0, 0, 0, 0}, {0, 1, 5, 1}, {0, 3, 30, 3}, {1, 2, 10, 2}, {2, 1, 0, 2}, {3, 3, 0, 3}, {2, 3, 15, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.best << " -> " << row.stars);
+        mProfile.mStars = {row.best};
+        if (row.best == 0) mProfile.mStars.clear();
+        EXPECT_EQ(AwardLevelStars(0, row.stars), row.crystals);
+        EXPECT_EQ(mProfile.GetLevelStars(0), row.recorded);
+    }
+    // Recorded in memory only: the caller adds the crystals and saves once.
+    EXPECT_EQ(StoredProfiles().find("<Level"), std::string::npos);
+    EXPECT_EQ(mProfile.SetLevelStars(4, 2), BR_OK);
+    EXPECT_NE(StoredProfiles().find("<Level num=\"4\" stars=\"2\"/>"), std::string::npos);
+    EXPECT_EQ(mProfile.SetLevelStars(5, 2), BR_FAIL);  // the content has five levels
+    EXPECT_NE(mLog.find(L"level index 5"), std::wstring::npos);
+}
+
+TEST_F(PlayerProfileTest, WithoutACurrentProfileNothingIsReadOrWritten) {
+    ForgetStore();
+    PlayerProfile profile;
+    EXPECT_EQ(profile.Load(), BR_OK);
+    EXPECT_EQ(profile.Save(), BR_OK);
+    EXPECT_FALSE(mScratch.Exists("user/profiles.xml"));
+}
+
+}  // namespace

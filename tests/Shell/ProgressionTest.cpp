@@ -1,0 +1,95 @@
+// Progression: which chapters and level buttons are open for a given record of stars.
+#include "Shell/Progression.h"
+#include "tests/Shell/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressionTest : public gvtest::ShellTest {
+protected:
+    void SetUp() override {
+        gvtest::ShellTest::SetUp();
+        ASSERT_EQ(LoadLevels(gvtest::LevelsDocument(gvtest::PlainLevels(160))), BR_OK);
+        gLevelData = &mLevelData;
+        gPlayerProfile = &mProfile;
+    }
+    // R levels reached, with the chapter-0 stars spread over them (at most 3 a level).
+    void Reach(std::int32_t reached, std::int32_t chapterZeroStars) {
+        mProfile.mStars.assign(std::size_t(reached), 0);
+        for (std::int32_t level = 0; level < reached && level < 20 && chapterZeroStars > 0; ++level) {
+            mProfile.mStars[std::size_t(level)] = std::min(3, chapterZeroStars);
+            chapterZeroStars -= mProfile.mStars[std::size_t(level)];
+        }
+    }
+    // One letter per button of the chapter: L locked, N next, 0-3 the stars of a won level.
+    std::string Map(std::uint32_t chapter) {
+        std::string map;
+        for (std::int32_t b = std::int32_t(chapter) * 20; b < std::int32_t(chapter) * 20 + 20; ++b) {
+            std::int32_t stars = -1;
+            switch (GetLevelButtonState(chapter, b, &stars)) {
+                case LevelButtonState::kLocked: map += 'L'; break;
+                case LevelButtonState::kNext: map += 'N'; break;
+                case LevelButtonState::kWon: map += char('0' + stars); break;
+            }
+        }
+        return map;
+    }
+
+    PlayerProfile mProfile;
+};
+
+TEST_F(ProgressionTest, ChaptersAndButtonsByLevelsReachedAndStars) {
+    struct Row {
+        const char* name;
+        std::int32_t reached;
+        std::int32_t chapterZeroStars;
+        std::int32_t threshold;
+        bool chapterOneLocked;
+        std::uint32_t chapterZeroSum;
+        const char* chapterZero;
+        const char* chapterOne;
+    };
+    const Row rows[] = {
+        {"a new player", 0, 0, 35, true, 0, "NLLLLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLL"},
+        {"chapter 0 done, one star short", 20, 34, 35, true, 34, "33333333333100000000", "LLLLLLLLLLLLLLLLLLLL"},
+        {"chapter 0 done with the threshold", 20, 35, 35, false, 35, "33333333333200000000", "NLLLLLLLLLLLLLLLLLLL"},
+        {"five levels won past a locked chapter", 25, 30, 35, true, 30, "33333333330000000000", "LLLLLLLLLLLLLLLLLLLL"},
+        {"a lower threshold from the content", 20, 10, 10, false, 10, "33310000000000000000", "NLLLLLLLLLLLLLLLLLLL"},
+        {"partly reached chapter 0 counts reached levels", 3, 9, 35, true, 9, "333NLLLLLLLLLLLLLLLL", "LLLLLLLLLLLLLLLLLLLL"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mLevelData.mStarsToUnlockCluster = row.threshold;
+        Reach(row.reached, row.chapterZeroStars);
+        EXPECT_FALSE(IsClusterLocked(0));
+        EXPECT_EQ(IsClusterLocked(1), row.chapterOneLocked);
+        EXPECT_EQ(StarsInCluster(0), row.chapterZeroSum);
+        EXPECT_EQ(StarsInCluster(2), 0u);
+        EXPECT_EQ(Map(0), row.chapterZero);
+        EXPECT_EQ(Map(1), row.chapterOne);
+    }
+    for (std::uint32_t chapter : {8u, 9u, 0xFFFFFFFFu}) {
+        Reach(160, 60);
+        EXPECT_TRUE(IsClusterLocked(chapter)) << chapter;
+    }
+}
+
+TEST_F(ProgressionTest, LevelsTheContentLacksStayLocked) {
+    mLevelData.mLevels.resize(21);
+    Reach(21, 60);
+    mProfile.mStars[20] = 2;
+    EXPECT_EQ(Map(1), "2LLLLLLLLLLLLLLLLLLL");
+    mLevelData.mLevels.resize(20);
+    mProfile.mStars.resize(20);
+    EXPECT_EQ(Map(1), "LLLLLLLLLLLLLLLLLLLL");  // the next button would open a level that does not exist
+}
+
+TEST(LevelToChapter, ChapterAndNumberCountFromOne) {
+    EXPECT_EQ(LevelToChapter(0), (std::pair<std::int32_t, std::int32_t>{1, 1}));
+    EXPECT_EQ(LevelToChapter(19), (std::pair<std::int32_t, std::int32_t>{1, 20}));
+    EXPECT_EQ(LevelToChapter(39), (std::pair<std::int32_t, std::int32_t>{2, 20}));
+    EXPECT_EQ(LevelToChapter(159), (std::pair<std::int32_t, std::int32_t>{8, 20}));
+}
+
+}  // namespace
