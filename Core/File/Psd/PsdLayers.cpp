@@ -1,5 +1,6 @@
 // The layer and mask information section: layer records with their blocks, the global mask,
 // the trailing blocks, and the group links.
+#include "Core/File/Psd/PsdAdjustments.h"
 #include "Core/File/Psd/PsdEffects.h"
 #include "Core/File/Psd/PsdReader.h"
 
@@ -184,9 +185,12 @@ PsdStatus ReadExtraBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uin
             return PsdReadEffectsLayer(ctx, record);
         case Key("lfx2"):
             return PsdReadObjectEffects(ctx, record);
-        default:
-            // Adjustment, fill and type blocks are passed over like any unknown key.
-            return kPsdOk;
+        default: {
+            // Type, gradient-map and unknown blocks are passed over.
+            PsdStatus status = kPsdOk;
+            PsdReadAdjustmentBlock(ctx, record, key, length, &status);
+            return status;
+        }
     }
 }
 
@@ -384,11 +388,7 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
 void PsdReleaseLayerRecord(PsdLayerRecord* record) {
     if (record == nullptr) return;
     for (std::int32_t i = 0; i < record->itemCount && i < kPsdMaxLayerItems; ++i) {
-        const PsdLayerItemKind kind = record->items[i].kind;
-        if (kind == kPsdItemLayerEffects || kind == kPsdItemObjectEffects)
-            PsdReleaseEffects(static_cast<PsdLayerEffects*>(record->items[i].data));
-        PsdFreeIfSet(record->items[i].data);
-        record->items[i].data = nullptr;
+        PsdReleaseLayerItem(&record->items[i]);
     }
     record->itemCount = 0;
     void** owned[] = {

@@ -28,6 +28,7 @@ struct FixtureLayer {
         std::string effect, field, value;
     };
     std::vector<Effect> effects;
+    int kind = -1;  // -1: not given
 };
 
 struct Fixture {
@@ -63,6 +64,8 @@ inline Fixture ReadFixture(const std::string& name) {
             in >> sample.x >> sample.y >> argb;
             sample.argb = static_cast<std::uint32_t>(std::stoul(argb, nullptr, 16));
             (tag == "merged" ? fixture.merged : fixture.layers.back().samples).push_back(sample);
+        } else if (tag == "kind") {
+            in >> fixture.layers.back().kind;
         } else if (tag == "effect") {
             FixtureLayer::Effect effect;
             in >> effect.effect >> effect.field >> effect.value;
@@ -81,7 +84,7 @@ inline Fixture ReadFixture(const std::string& name) {
 
 inline const char* const kFixtureNames[] = {
     "bitmap", "indexed", "grey16", "rgb", "rgb16", "cmyk", "rgb32", "psb",
-    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers", "effects",
+    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers", "effects", "adjustments",
 };
 
 // A pixel compares exactly, except that a fully transparent one compares by its alpha alone.
