@@ -377,9 +377,13 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
             ReleaseScratch(ctx);
             continue;
         }
-        // Patterns ("Patt", "Pat2") and every other block are passed over.
         const std::int64_t blockLength = PsdReadU32(ctx);
-        PsdSkipBytes(ctx, blockLength);
+        PsdBeginBlock(ctx, blockLength);
+        if ((key == Key("Patt") || key == Key("Pat2")) && blockLength >= 4) {
+            while (status == kPsdOk && PsdBytesLeft(ctx) >= 4) status = PsdReadPattern(ctx);
+            ReleaseScratch(ctx);
+        }
+        PsdEndBlock(ctx);
     }
     PsdEndBlock(ctx);
     return status;
@@ -416,6 +420,10 @@ void PsdReleaseLayers(PsdReaderContext* ctx) {
 }
 
 void PsdReleasePatterns(PsdReaderContext* ctx) {
+    for (std::int32_t i = 0; ctx->patterns != nullptr && i < ctx->patternCount; ++i) {
+        PsdFreeIfSet(ctx->patterns[i].name);
+        PsdFreeIfSet(ctx->patterns[i].image);
+    }
     PsdFreeIfSet(ctx->patterns);
     ctx->patterns = nullptr;
     ctx->patternCount = ctx->patternCapacity = 0;

@@ -29,6 +29,7 @@ enum : PsdStatus {
     kPsdBadBlendSignature = -500,
     kPsdBadExtraSignature = -528,
     kPsdBadSectionDivider = -529,
+    kPsdBadPatternVersion = -531,
 };
 
 enum PsdStage : std::int32_t {
@@ -164,6 +165,19 @@ struct PsdLayerRecord {
     PsdLayerRecord* group;
 };
 
+// A document pattern ("Patt", "Pat2"), converted to ARGB.
+struct PsdPattern {
+    std::uint32_t mode;
+    std::uint16_t height, width;
+    std::int32_t nameLength;
+    std::uint8_t* name;  // big-endian UTF-16 as read
+    char id[256];
+    std::uint32_t channelListVersion;
+    std::uint16_t top, left, bottom, right;
+    std::int32_t channelCount;  // channels decoded
+    std::uint32_t* image;       // width x height ARGB
+};
+
 struct PsdReaderContext {
     // File state. Positions are 64-bit so that no length from the file can overflow them.
     const char* path;
@@ -241,7 +255,7 @@ struct PsdReaderContext {
 
     std::int32_t patternCount;
     std::int32_t patternCapacity;
-    void* patterns;
+    PsdPattern* patterns;
 
     std::uint32_t* mergedImage;
     std::uint8_t* channelData;
@@ -320,6 +334,9 @@ void PsdReleaseImageResources(PsdReaderContext* ctx);
 void PsdReleaseLayers(PsdReaderContext* ctx);
 void PsdReleasePatterns(PsdReaderContext* ctx);
 void PsdReleaseLayerRecord(PsdLayerRecord* record);
+
+// One pattern of a "Patt" or "Pat2" block, appended to the context's patterns.
+PsdStatus PsdReadPattern(PsdReaderContext* ctx);
 
 // Layer and mask information.
 PsdStatus PsdReadLayerRecords(PsdReaderContext* ctx);
