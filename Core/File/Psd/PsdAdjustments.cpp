@@ -1,5 +1,6 @@
 #include "Core/File/Psd/PsdAdjustments.h"
 
+#include "Core/File/Psd/PsdColor.h"
 #include "Core/File/Psd/PsdEffects.h"
 
 #include <cstring>
@@ -150,6 +151,79 @@ void WalkFill(PsdReaderContext* ctx, std::uint32_t items, Read read) {
 
 bool Is(const char* key, const char* name) { return std::strcmp(key, name) == 0; }
 
+// Four u16 components, their high bytes converted in the given colour model.
+std::uint32_t ModelColor(PsdReaderContext* ctx, std::uint16_t model) {
+    std::uint8_t components[4];
+    for (std::uint8_t& component : components) component = static_cast<std::uint8_t>(PsdReadU16(ctx) >> 8);
+    std::uint32_t argb = 0;
+    PsdColorToArgb(&argb, model, components);
+    return argb;
+}
+
+Outcome ReadGradientMap(PsdReaderContext* ctx, PsdGradientMap* map, PsdStatus* status) {
+    if (PsdReadU16(ctx) != 1) return Outcome::kPassOver;
+    map->reverse = PsdReadBool(ctx);
+    map->dither = PsdReadBool(ctx);
+    std::int64_t units = PsdReadU32(ctx);
+    if (units > PsdBytesLeft(ctx) / 2) units = PsdBytesLeft(ctx) / 2;
+    map->name = static_cast<std::uint8_t*>(PsdAllocArray(ctx, units * 2, 1));
+    if (map->name == nullptr) {
+        *status = kPsdNoMemory;
+        return Outcome::kFail;
+    }
+    PsdReadBytes(ctx, map->name, units * 2);
+    map->nameLength = static_cast<std::int32_t>(units);
+    // Counts past what the block can hold (20 bytes a colour stop, 10 a transparency stop) are cut.
+    std::int64_t colors = PsdReadU16(ctx);
+    if (colors > PsdBytesLeft(ctx) / 20) colors = PsdBytesLeft(ctx) / 20;
+    map->colorStops = static_cast<PsdColorStop*>(PsdAllocArray(ctx, colors, sizeof(PsdColorStop)));
+    if (map->colorStops == nullptr) {
+        *status = kPsdNoMemory;
+        return Outcome::kFail;
+    }
+    map->colorStopCount = static_cast<std::uint16_t>(colors);
+    for (std::int64_t i = 0; i < colors; ++i) {
+        PsdColorStop& stop = map->colorStops[i];
+        stop.location = PsdReadU32(ctx);
+        stop.midpoint = PsdReadU32(ctx);
+        PsdReadColor(ctx, &stop.color);
+        PsdSkipBytes(ctx, 2);
+        stop.kind = 2;
+    }
+    std::int64_t opacities = PsdReadU16(ctx);
+    if (opacities > PsdBytesLeft(ctx) / 10) opacities = PsdBytesLeft(ctx) / 10;
+    map->transparencyStops =
+        static_cast<PsdTransparencyStop*>(PsdAllocArray(ctx, opacities, sizeof(PsdTransparencyStop)));
+    if (map->transparencyStops == nullptr) {
+        *status = kPsdNoMemory;
+        return Outcome::kFail;
+    }
+    map->transparencyStopCount = static_cast<std::uint16_t>(opacities);
+    for (std::int64_t i = 0; i < opacities; ++i) {
+        PsdTransparencyStop& stop = map->transparencyStops[i];
+        stop.location = PsdReadU32(ctx);
+        stop.midpoint = PsdReadU32(ctx);
+        stop.opacity = PsdReadU16(ctx);
+    }
+    map->expansionCount = PsdReadU16(ctx);
+    if (map->expansionCount > 0) {
+        map->interpolation = PsdReadU16(ctx);
+        map->length = PsdReadU16(ctx);
+        if (map->length >= 32) {
+            map->mode = PsdReadU16(ctx);
+            map->randomSeed = PsdReadU32(ctx);
+            map->showTransparency = PsdReadU16(ctx);
+            map->useVectorColor = PsdReadU16(ctx);
+            map->roughness = PsdReadU32(ctx);
+            map->colorModel = PsdReadU16(ctx);
+            map->minimumColor = ModelColor(ctx, map->colorModel);
+            map->maximumColor = ModelColor(ctx, map->colorModel);
+        }
+    }
+    PsdSkipBytes(ctx, 2);
+    return Outcome::kRead;
+}
+
 }  // namespace
 
 bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uint32_t key, std::int64_t length,
@@ -168,6 +242,7 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
         case Key("nvrt"): itemKind = kPsdItemInvert, layerKind = 13; break;
         case Key("post"): itemKind = kPsdItemPosterize, layerKind = 14; break;
         case Key("mixr"): itemKind = kPsdItemChannelMixer, layerKind = 15; break;
+        case Key("grdm"): itemKind = kPsdItemGradientMap, layerKind = 16; break;
         case Key("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = 17; break;
         case Key("SoCo"): itemKind = kPsdItemSolidColor, layerKind = 3; break;
         case Key("GdFl"): itemKind = kPsdItemGradientFill, layerKind = 4; break;
@@ -265,6 +340,12 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
                 for (auto& table : item->values) table[channel] = I16(ctx);
             break;
         }
+        case kPsdItemGradientMap: {
+            auto* item = Append<PsdGradientMap>(ctx, record, itemKind, status);
+            if (item == nullptr) return true;
+            outcome = ReadGradientMap(ctx, item, status);
+            break;
+        }
         case kPsdItemPhotoFilter: {
             auto* item = Append<PsdPhotoFilter>(ctx, record, itemKind, status);
             if (item == nullptr) return true;
@@ -356,6 +437,14 @@ void PsdReleaseLayerItem(PsdLayerItem* item) {
             break;
         case kPsdItemCurves:
             if (item->data != nullptr) PsdFreeIfSet(static_cast<PsdCurves*>(item->data)->curves);
+            break;
+        case kPsdItemGradientMap:
+            if (item->data != nullptr) {
+                auto* map = static_cast<PsdGradientMap*>(item->data);
+                PsdFreeIfSet(map->name);
+                PsdFreeIfSet(map->colorStops);
+                PsdFreeIfSet(map->transparencyStops);
+            }
             break;
         case kPsdItemGradientFill:
             if (item->data != nullptr) PsdReleaseGradient(&static_cast<PsdGradientFill*>(item->data)->gradient);

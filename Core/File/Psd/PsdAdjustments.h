@@ -17,6 +17,7 @@ enum : PsdLayerItemKind {
     kPsdItemInvert = 8,
     kPsdItemPosterize = 9,
     kPsdItemChannelMixer = 10,
+    kPsdItemGradientMap = 11,
     kPsdItemPhotoFilter = 12,
     kPsdItemSolidColor = 17,
     kPsdItemGradientFill = 18,
@@ -77,6 +78,21 @@ struct PsdLevelValue {
 struct PsdChannelMixer {
     std::uint8_t monochrome;
     std::int16_t values[5][4];  // red, green, blue, constant, fifth; per output channel
+};
+struct PsdGradientMap {
+    std::uint8_t reverse, dither;
+    std::int32_t nameLength;
+    std::uint8_t* name;  // big-endian UTF-16 as read
+    std::uint16_t colorStopCount;
+    PsdColorStop* colorStops;
+    std::uint16_t transparencyStopCount;
+    PsdTransparencyStop* transparencyStops;
+    std::uint16_t expansionCount, interpolation, length, mode;
+    std::uint32_t randomSeed;
+    std::uint16_t showTransparency, useVectorColor;
+    std::uint32_t roughness;
+    std::uint16_t colorModel;
+    std::uint32_t minimumColor, maximumColor;
 };
 struct PsdPhotoFilter {
     std::int32_t x, y, z, density;

@@ -66,6 +66,14 @@ TEST(PsdAdjustments, WriterFixture) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(static_cast<const PsdLevels*>(item->data)->records[0].inputFloor, 10);
     EXPECT_TRUE(levels.adjustment);
+    const PsdLayerItem* map = Item(loaded.ctx->layers[11], kPsdItemGradientMap);
+    ASSERT_NE(map, nullptr);
+    const auto* gradientMap = static_cast<const PsdGradientMap*>(map->data);
+    ASSERT_EQ(gradientMap->colorStopCount, 2);
+    EXPECT_EQ(gradientMap->colorStops[0].color, 0xFF000000u);
+    EXPECT_EQ(gradientMap->colorStops[1].color, 0xFFFFFFFFu);
+    EXPECT_EQ(gradientMap->transparencyStopCount, 2);
+    EXPECT_EQ(gradientMap->nameLength > 0, true);
     const PsdLayerItem* solid = Item(loaded.ctx->layers[13], kPsdItemSolidColor);
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(static_cast<const PsdSolidColor*>(solid->data)->color, 0xFF0080FFu);
@@ -147,6 +155,7 @@ TEST(PsdAdjustments, VersionsAndSimpleBlocks) {
         {"selc", {0, 2}, kPsdOk},
         {"mixr", {0, 2}, kPsdOk},
         {"phfl", {0, 2}, kPsdOk},
+        {"grdm", {0, 2}, kPsdOk},
         {"curv", {0, 0, 3}, kPsdOk},
         {"SoCo", {0, 0, 0, 15}, kPsdBadSolidColorVersion},
         {"GdFl", {0, 0, 0, 15}, kPsdBadGradientFillVersion},
