@@ -160,6 +160,77 @@ std::uint32_t ModelColor(PsdReaderContext* ctx, std::uint16_t model) {
     return argb;
 }
 
+// A length byte and that many bytes, kept NUL-terminated.
+void ReadPascal(PsdReaderContext* ctx, char (&text)[256]) {
+    const std::uint8_t length = PsdReadU8(ctx);
+    PsdReadBytes(ctx, text, length);
+    text[length] = '\0';
+}
+
+// An array of count elements, each at least minimum bytes in the block: the count is cut to what
+// the block can hold.
+template <typename T>
+T* AllocCounted(PsdReaderContext* ctx, std::int64_t* count, std::int64_t minimum, PsdStatus* status) {
+    if (*count > PsdBytesLeft(ctx) / minimum) *count = PsdBytesLeft(ctx) / minimum;
+    T* array = static_cast<T*>(PsdAllocArray(ctx, *count, sizeof(T)));
+    if (array == nullptr) *status = kPsdNoMemory;
+    return array;
+}
+
+Outcome ReadTypeTool(PsdReaderContext* ctx, PsdTypeTool* type, PsdStatus* status) {
+    for (double& value : type->transform) value = PsdReadDouble(ctx);
+    std::int64_t faces = PsdReadU16(ctx);
+    type->faces = AllocCounted<PsdTypeFace>(ctx, &faces, 15, status);
+    if (type->faces == nullptr) return Outcome::kFail;
+    type->faceCount = static_cast<std::uint16_t>(faces);
+    for (std::int64_t i = 0; i < faces; ++i) {
+        PsdTypeFace& face = type->faces[i];
+        face.mark = PsdReadU16(ctx);
+        face.fontType = PsdReadU32(ctx);
+        ReadPascal(ctx, face.fontName);
+        ReadPascal(ctx, face.familyName);
+        ReadPascal(ctx, face.styleName);
+        face.script = PsdReadU16(ctx);
+        std::int64_t axes = PsdReadU32(ctx);
+        face.axes = AllocCounted<std::uint32_t>(ctx, &axes, 4, status);
+        if (face.axes == nullptr) return Outcome::kFail;
+        face.axisCount = static_cast<std::uint32_t>(axes);
+        for (std::int64_t a = 0; a < axes; ++a) face.axes[a] = PsdReadU32(ctx);
+    }
+    std::int64_t styles = PsdReadU16(ctx);
+    type->styles = AllocCounted<PsdTypeStyle>(ctx, &styles, 26, status);
+    if (type->styles == nullptr) return Outcome::kFail;
+    type->styleCount = static_cast<std::uint16_t>(styles);
+    for (std::int64_t i = 0; i < styles; ++i) {
+        PsdTypeStyle& style = type->styles[i];
+        style.mark = PsdReadU16(ctx);
+        style.faceMark = PsdReadU16(ctx);
+        for (std::uint32_t* value : {&style.size, &style.tracking, &style.kerning, &style.leading, &style.baseShift})
+            *value = PsdReadU32(ctx);
+        style.autoKern = PsdReadBool(ctx);
+        style.rotate = PsdReadBool(ctx);
+    }
+    type->textType = PsdReadU16(ctx);
+    for (std::uint32_t* value : {&type->scaling, &type->characterCount, &type->horizontalPlacement,
+                                 &type->verticalPlacement, &type->selectionStart, &type->selectionEnd})
+        *value = PsdReadU32(ctx);
+    std::int64_t lines = PsdReadU16(ctx);
+    type->lines = AllocCounted<PsdTypeLine>(ctx, &lines, 12, status);
+    if (type->lines == nullptr) return Outcome::kFail;
+    type->lineCount = static_cast<std::uint16_t>(lines);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        PsdTypeLine& line = type->lines[i];
+        line.characterCount = PsdReadU32(ctx);
+        line.orientation = PsdReadU16(ctx);
+        line.alignment = PsdReadU16(ctx);
+        line.actualCharacter = PsdReadU16(ctx);
+        line.style = PsdReadU16(ctx);
+    }
+    PsdReadColor(ctx, &type->color);
+    type->antiAliased = PsdReadBool(ctx);
+    return Outcome::kRead;
+}
+
 Outcome ReadGradientMap(PsdReaderContext* ctx, PsdGradientMap* map, PsdStatus* status) {
     if (PsdReadU16(ctx) != 1) return Outcome::kPassOver;
     map->reverse = PsdReadBool(ctx);
@@ -244,6 +315,7 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
         case Key("mixr"): itemKind = kPsdItemChannelMixer, layerKind = 15; break;
         case Key("grdm"): itemKind = kPsdItemGradientMap, layerKind = 16; break;
         case Key("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = 17; break;
+        case Key("tySh"): itemKind = kPsdItemTypeTool, layerKind = record->kind; break;
         case Key("SoCo"): itemKind = kPsdItemSolidColor, layerKind = 3; break;
         case Key("GdFl"): itemKind = kPsdItemGradientFill, layerKind = 4; break;
         case Key("PtFl"): itemKind = kPsdItemPatternFill, layerKind = 19; break;
@@ -360,6 +432,13 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
             item->preserveLuminosity = PsdReadBool(ctx);
             break;
         }
+        case kPsdItemTypeTool: {
+            auto* item = Append<PsdTypeTool>(ctx, record, itemKind, status);
+            if (item == nullptr) return true;
+            outcome = ReadTypeTool(ctx, item, status);
+            adjustment = false;
+            break;
+        }
         case kPsdItemSolidColor: {
             auto* item = Append<PsdSolidColor>(ctx, record, itemKind, status);
             if (item == nullptr) return true;
@@ -444,6 +523,16 @@ void PsdReleaseLayerItem(PsdLayerItem* item) {
                 PsdFreeIfSet(map->name);
                 PsdFreeIfSet(map->colorStops);
                 PsdFreeIfSet(map->transparencyStops);
+            }
+            break;
+        case kPsdItemTypeTool:
+            if (item->data != nullptr) {
+                auto* type = static_cast<PsdTypeTool*>(item->data);
+                for (std::uint16_t i = 0; type->faces != nullptr && i < type->faceCount; ++i)
+                    PsdFreeIfSet(type->faces[i].axes);
+                PsdFreeIfSet(type->faces);
+                PsdFreeIfSet(type->styles);
+                PsdFreeIfSet(type->lines);
             }
             break;
         case kPsdItemGradientFill:

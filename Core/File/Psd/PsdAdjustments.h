@@ -19,6 +19,7 @@ enum : PsdLayerItemKind {
     kPsdItemChannelMixer = 10,
     kPsdItemGradientMap = 11,
     kPsdItemPhotoFilter = 12,
+    kPsdItemTypeTool = 13,
     kPsdItemSolidColor = 17,
     kPsdItemGradientFill = 18,
     kPsdItemPatternFill = 19,
@@ -97,6 +98,36 @@ struct PsdGradientMap {
 struct PsdPhotoFilter {
     std::int32_t x, y, z, density;
     std::uint8_t preserveLuminosity;
+};
+struct PsdTypeFace {
+    std::uint16_t mark;
+    std::uint32_t fontType;
+    char fontName[256], familyName[256], styleName[256];
+    std::uint16_t script;
+    std::uint32_t axisCount;
+    std::uint32_t* axes;
+};
+struct PsdTypeStyle {
+    std::uint16_t mark, faceMark;
+    std::uint32_t size, tracking, kerning, leading, baseShift;
+    std::uint8_t autoKern, rotate;
+};
+struct PsdTypeLine {
+    std::uint32_t characterCount;
+    std::uint16_t orientation, alignment, actualCharacter, style;
+};
+struct PsdTypeTool {
+    double transform[6];
+    std::uint16_t faceCount;
+    PsdTypeFace* faces;
+    std::uint16_t styleCount;
+    PsdTypeStyle* styles;
+    std::uint16_t textType;
+    std::uint32_t scaling, characterCount, horizontalPlacement, verticalPlacement, selectionStart, selectionEnd;
+    std::uint16_t lineCount;
+    PsdTypeLine* lines;
+    std::uint32_t color;
+    std::uint8_t antiAliased;
 };
 struct PsdSolidColor {
     std::uint32_t classId;

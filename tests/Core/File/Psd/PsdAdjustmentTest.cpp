@@ -195,3 +195,45 @@ TEST(PsdAdjustments, ItemsPastTwentyArePassedOver) {
     EXPECT_EQ(loaded.ctx->layers[1].itemCount, kPsdMaxLayerItems);
     EXPECT_EQ(loaded.ctx->layers[1].layerId, 5u);
 }
+
+TEST(PsdAdjustments, TypeTool) {
+    const auto block = [](std::uint32_t axes) {
+        PsdBuilder b;
+        for (int i = 0; i < 6; ++i) b.Double(i + 0.5);
+        b.U16(1).U16(7).U32(2).Pascal("Sans", 1).Pascal("Sans Family", 1).Pascal(std::string(255, 's'), 1).U16(0);
+        b.U32(axes).U32(11).U32(12);
+        b.U16(1).U16(3).U16(7).U32(24).U32(0).U32(0).U32(30).U32(0).U8(1).U8(0);
+        b.U16(0).U32(1).U32(5).U32(10).U32(20).U32(0).U32(5);
+        b.U16(1).U32(5).U16(0).U16(1).U16(0).U16(3);
+        b.U16(0).U16(0x1100).U16(0x2200).U16(0x3300).U16(0).U8(1);
+        return b.mBytes;
+    };
+    {
+        const Loaded loaded = LoadWithBlocks({{"tySh", block(2)}});
+        ASSERT_EQ(loaded.status, kPsdOk);
+        const auto* type = static_cast<const PsdTypeTool*>(Item(loaded.ctx->layers[1], kPsdItemTypeTool)->data);
+        EXPECT_EQ(type->transform[5], 5.5);
+        ASSERT_EQ(type->faceCount, 1);
+        EXPECT_STREQ(type->faces[0].familyName, "Sans Family");
+        EXPECT_EQ(std::string(type->faces[0].styleName), std::string(255, 's'));
+        ASSERT_EQ(type->faces[0].axisCount, 2u);
+        EXPECT_EQ(type->faces[0].axes[1], 12u);
+        ASSERT_EQ(type->styleCount, 1);
+        EXPECT_EQ(type->styles[0].size, 24u);
+        EXPECT_EQ(type->characterCount, 5u);
+        ASSERT_EQ(type->lineCount, 1);
+        EXPECT_EQ(type->lines[0].style, 3);
+        EXPECT_EQ(type->color, 0xFF112233u);
+        EXPECT_TRUE(type->antiAliased);
+        EXPECT_EQ(loaded.ctx->layers[1].kind, 0u);  // a type layer stays a pixel layer
+        EXPECT_EQ(loaded.ctx->layers[1].layerId, 5u);
+    }
+    {
+        SCOPED_TRACE("four billion design axes");
+        const Loaded loaded = LoadWithBlocks({{"tySh", block(0xFFFFFFFF)}});
+        ASSERT_EQ(loaded.status, kPsdOk);
+        const auto* type = static_cast<const PsdTypeTool*>(Item(loaded.ctx->layers[1], kPsdItemTypeTool)->data);
+        EXPECT_LT(type->faces[0].axisCount, 100u);
+        EXPECT_EQ(loaded.ctx->layers[1].layerId, 5u);
+    }
+}
