@@ -111,9 +111,9 @@ const std::string& LayoutFile(std::uint16_t method) {
     static std::string paths[3];
     std::string& path = paths[method];
     if (!path.empty()) return path;
-    std::vector<psdtest::LayerSpec> layers;
+    std::vector<psdtest::LayerPlan> layers;
     for (int i = 0; i < 60; ++i) {
-        psdtest::LayerSpec layer;
+        psdtest::LayerPlan layer;
         layer.name = "layer" + std::to_string(i);
         layer.left = (i % 8) * 112, layer.top = (i / 8) * 84;
         layer.right = layer.left + 128, layer.bottom = layer.top + 96;

@@ -17,7 +17,7 @@ PsdBuilder& Id(PsdBuilder& b, const std::string& text) {
 
 // A document whose top layer carries the block, then an "lyid" block to show the walk went on.
 Loaded LoadWithBlocks(const std::vector<std::pair<std::string, Bytes>>& blocks) {
-    LayerSpec layer;
+    LayerPlan layer;
     layer.name = "adjust";
     for (const auto& [key, data] : blocks) {
         const Bytes block = ExtraBlock(key, data);
@@ -25,7 +25,7 @@ Loaded LoadWithBlocks(const std::vector<std::pair<std::string, Bytes>>& blocks) 
     }
     const Bytes after = ExtraBlock("lyid", {0, 0, 0, 5});
     layer.extra.insert(layer.extra.end(), after.begin(), after.end());
-    LayerSpec bottom;
+    LayerPlan bottom;
     bottom.name = "bottom";
     return Load(LayeredDocument(kPsdModeRgb, 2, 2, 3, {bottom, layer}));
 }

@@ -31,14 +31,14 @@ const PsdLayerEffects* Effects(const PsdLayerRecord& record, PsdLayerItemKind ki
 }
 
 Loaded LoadWithBlock(const std::string& key, const Bytes& data) {
-    LayerSpec layer;
+    LayerPlan layer;
     layer.name = "fx";
     layer.bottom = layer.right = 1;
     layer.channels = {Filled(0, 1, 1), Filled(1, 1, 2), Filled(2, 1, 3)};
     layer.extra = ExtraBlock(key, data);
     Bytes after = ExtraBlock("lyid", {0, 0, 0, 5});
     layer.extra.insert(layer.extra.end(), after.begin(), after.end());
-    LayerSpec bottom = layer;
+    LayerPlan bottom = layer;
     bottom.extra.clear();
     return Load(LayeredDocument(kPsdModeRgb, 2, 2, 3, {bottom, layer}));
 }

@@ -37,7 +37,7 @@ Loaded LoadPatterns(const std::vector<Bytes>& patterns, const std::string& key =
     block.Begin();
     for (const Bytes& p : patterns) block.Append(p);
     block.End();
-    LayerSpec layer;
+    LayerPlan layer;
     layer.name = "bottom";
     return Load(LayeredDocument(kPsdModeRgb, 2, 2, 3, {layer}, INT32_MIN, block.mBytes));
 }
