@@ -30,6 +30,10 @@ public:
     bool IsMatrixMode() const { return mMatrixMode != 0; }
     bool IsRotated() const { return mRotated != 0; }
     bool IsScaled() const { return mScaled != 0; }
+    // The numbers, meaningful while not in matrix mode.
+    const Vector3& GetTranslation() const { return mTranslation; }
+    const Vector3& GetPostTranslation() const { return mPostTranslation; }
+    const Vector3& GetScale() const { return mScale; }
 
 private:
     void SwitchToMatrixMode();

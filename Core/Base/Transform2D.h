@@ -33,6 +33,10 @@ public:
     bool IsMatrixMode() const { return mMatrixMode != 0; }
     bool IsRotated() const { return mRotated != 0; }
     bool IsScaled() const { return mScaled != 0; }
+    // The numbers, meaningful while not in matrix mode.
+    Vector2 GetTranslation() const { return Vector2(mTx, mTy); }
+    Vector2 GetPostTranslation() const { return Vector2(mPtx, mPty); }
+    Vector2 GetScale() const { return Vector2(mSx, mSy); }
 
     // out = a x b for 3 by 3 matrices; out may be a or b.
     static void Multiply(float* out, const float* a, const float* b);

@@ -633,6 +633,22 @@ BRResultEnum Render::GetShaderTexturedTint(RefCountedPtr<Shader>& out) {
 
 bool Render::IsLiveTexture(const void* address) const { return IsLive<Texture>(mTextureAddresses, address); }
 
+void Render::RegisterProjection(const math::Matrix4* projection) { ++mProjections[projection]; }
+
+void Render::UnregisterProjection(const math::Matrix4* projection) {
+    const auto found = mProjections.find(projection);
+    if (found == mProjections.end()) return;
+    if (--found->second != 0) return;
+    mProjections.erase(found);
+    for (ShaderImpl* shader : mShaderImpls) {
+        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetValue(projection);
+    }
+}
+
+bool Render::IsLiveProjection(const void* address) const {
+    return address == &mProjection || mProjections.count(address) != 0;
+}
+
 void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresses, buffer); }
 
 void Render::UnregisterBuffer(Buffer* buffer) {
@@ -650,7 +666,7 @@ void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAdd
 void Render::UnregisterTexture(Texture* texture) {
     Unregister(mTextures, mTextureAddresses, texture);
     for (ShaderImpl* shader : mShaderImpls) {
-        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetTexture(texture);
+        for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetValue(texture);
     }
     if (Forget(mWanted.mTarget, texture)) mStateChanged = 1;
     const bool written = Forget(mWritten.mTarget, texture);
@@ -684,3 +700,5 @@ void Render::ReleaseResources() {
 }
 
 }  // namespace render
+
+render::Render* gRender = nullptr;

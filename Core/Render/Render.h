@@ -191,12 +191,23 @@ public:
     const RenderState& GetWantedState() const { return mWanted; }
     const RenderState& GetWrittenState() const { return mWritten; }
     const math::Matrix4& GetProjection() const { return mProjection; }
+    // The back buffer's transform from game units to pixels (pixel = game * scale + offset);
+    // every drawing context on the back buffer starts from it.
+    float GetScreenScaleX() const { return mScreenScaleX; }
+    float GetScreenScaleY() const { return mScreenScaleY; }
+    float GetScreenOffsetX() const { return mScreenOffsetX; }
+    float GetScreenOffsetY() const { return mScreenOffsetY; }
     bool IsInScene() const { return mInScene != 0; }
     const std::vector<Buffer*>& GetBuffers() const { return mBuffers; }
     const std::vector<Texture*>& GetTextures() const { return mTextures; }
     const std::vector<ShaderImpl*>& GetShaderImpls() const { return mShaderImpls; }
     // Whether a recorded address names a texture that is still registered.
     bool IsLiveTexture(const void* address) const;
+    // Projections that recorded shader variables may name besides the renderer's own (a render
+    // target's): the replay refuses any other, so a matrix freed before the replay is never read.
+    void RegisterProjection(const math::Matrix4* projection);
+    void UnregisterProjection(const math::Matrix4* projection);
+    bool IsLiveProjection(const void* address) const;
 
     RenderCaps mCaps;
     // Back-end policies: reset the recorded state at every scene begin; re-send the whole
@@ -258,6 +269,12 @@ protected:
     std::unordered_map<const void*, Buffer*> mBufferAddresses;
     std::unordered_map<const void*, Texture*> mTextureAddresses;
     std::unordered_map<const void*, ShaderImpl*> mShaderImplAddresses;
+    // Registered projections with their registration counts.
+    std::unordered_map<const void*, std::uint32_t> mProjections;
 };
 
 }  // namespace render
+
+// The application's renderer, published by the game at start-up before any animation set is
+// loaded; null until then. Defined in the engine so that the engine never depends on the game.
+extern render::Render* gRender;

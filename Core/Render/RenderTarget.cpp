@@ -7,10 +7,16 @@ namespace render {
 
 RenderTarget::RenderTarget(Texture* texture, bool makeProjection) {
     SetOwnTexture(texture);
+    mRender = texture != nullptr ? texture->GetRender() : nullptr;
+    if (mRender != nullptr) mRender->RegisterProjection(&mProjection);
     if (makeProjection && texture != nullptr && texture->GetRender() != nullptr) {
         texture->GetRender()->MakeOrthoProjection(static_cast<float>(texture->GetWidth()),
                                                   static_cast<float>(texture->GetHeight()), mProjection);
     }
+}
+
+RenderTarget::~RenderTarget() {
+    if (mRender != nullptr) mRender->UnregisterProjection(&mProjection);
 }
 
 BRResultEnum Render::CreateRenderTarget(std::int32_t width, std::int32_t height, RenderTarget*& out,

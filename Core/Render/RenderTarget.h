@@ -9,6 +9,7 @@
 
 namespace render {
 
+class Render;
 class Texture;
 
 class RenderTarget : public TextureHandle {
@@ -16,11 +17,19 @@ public:
     // Takes ownership of texture (a render target); with makeProjection the projection is the
     // pixel projection of the texture's size, else the identity.
     RenderTarget(Texture* texture, bool makeProjection);
+    // Its projection leaves the renderer's list of live projections.
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
 
     math::Matrix4 mProjection;
     // Game units to target pixels: pixel = game * scale + offset.
     math::Vector2 mOffset{0.0f, 0.0f};
     math::Vector2 mScale{1.0f, 1.0f};
+
+private:
+    // The renderer the projection is registered with.
+    Render* mRender = nullptr;
 };
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Render/Render.h"
+#include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
 
 namespace render {
@@ -55,6 +56,8 @@ BRResultEnum ShaderTextured::CreateVariables() {
     mImpl->AddVariable(mTextureVariable);
     return BR_OK;
 }
+
+BRResultEnum ShaderTextured::SetTexture(const TextureHandle& texture) { return SetTexture(texture.GetTexture()); }
 
 BRResultEnum ShaderTextured::SetTexture(Texture* texture) {
     if (mTextureVariable != nullptr) mTextureVariable->SetValue(texture);

@@ -13,6 +13,7 @@ namespace render {
 
 class Render;
 class Texture;
+class TextureHandle;
 
 class Shader : public resource::Resource {
 public:
@@ -47,7 +48,9 @@ public:
 
     BRResultEnum DoUnLoad() override;
     BRResultEnum CreateVariables() override;
-    // Flags the variable only when the texture differs.
+    // The handle's device texture; flags the variable only when the texture differs.
+    BRResultEnum SetTexture(const TextureHandle& texture);
+    // A device texture directly (tests and the back end's own draws).
     BRResultEnum SetTexture(Texture* texture);
 
     ShaderTextureVariable<1>* GetTextureVariable() const { return mTextureVariable; }

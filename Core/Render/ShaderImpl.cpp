@@ -14,6 +14,11 @@ bool ShaderVariable::IsLiveTexture(const void* texture) const {
     return mOwner->GetRender()->IsLiveTexture(texture);
 }
 
+bool ShaderVariable::IsLiveProjection(const void* projection) const {
+    if (projection == nullptr || mOwner == nullptr || mOwner->GetRender() == nullptr) return true;
+    return mOwner->GetRender()->IsLiveProjection(projection);
+}
+
 ShaderImpl::ShaderImpl(Render* render) : mRender(render) {
     if (mRender != nullptr) mRender->RegisterShaderImpl(this);
 }

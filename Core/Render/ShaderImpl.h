@@ -50,14 +50,16 @@ public:
     virtual BRResultEnum Write(base::Stream* stream) = 0;
     // Reads a recorded value and hands it to the device setter.
     virtual BRResultEnum Read(base::Stream* stream) = 0;
-    // Drops a value that names a departing texture; true when it did.
-    virtual bool ForgetTexture(const Texture*) { return false; }
+    // Drops a value that names a departing object (a texture, a projection); true when it did.
+    virtual bool ForgetValue(const void*) { return false; }
 
     ShaderImpl* GetOwner() const { return mOwner; }
 
 protected:
     // Whether a recorded texture still lives (null counts as live: no texture).
     bool IsLiveTexture(const void* texture) const;
+    // Whether a recorded projection still lives (null counts as live: nothing to set).
+    bool IsLiveProjection(const void* projection) const;
     // Marks the variable for writing: the owner then reports changed variables.
     void Flag();
 

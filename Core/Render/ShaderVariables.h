@@ -5,6 +5,8 @@
 #include "Core/Render/CommandBuffer.h"
 #include "Core/Render/ShaderImpl.h"
 
+#include <type_traits>
+
 namespace render {
 
 template <int Count>
@@ -23,7 +25,7 @@ public:
         if (!ReadPointer(stream, value) || !IsLiveTexture(value)) return BR_FAIL;
         return mSetter->SetTexture(value);
     }
-    bool ForgetTexture(const Texture* texture) override {
+    bool ForgetValue(const void* texture) override {
         if (texture == nullptr || mValue != texture) return false;
         mValue = nullptr;
         Flag();
@@ -58,7 +60,17 @@ public:
         void* raw = nullptr;
         if (!ReadPointer(stream, raw)) return BR_FAIL;
         value = static_cast<const T*>(raw);
+        // A matrix freed after the recording (a render target's projection) must not be read.
+        if constexpr (std::is_same_v<T, math::Matrix4>) {
+            if (!IsLiveProjection(value)) return BR_FAIL;
+        }
         return Apply(value);
+    }
+    bool ForgetValue(const void* value) override {
+        if (value == nullptr || mValue != value) return false;
+        mValue = nullptr;
+        Flag();
+        return true;
     }
 
     // Flags the variable only when the pointer differs.

@@ -65,6 +65,8 @@ class World {
 public:
     explicit World(std::uint32_t seed) : mRandom(seed) {
         EXPECT_EQ(mRender.InitDefault(), BR_OK);
+        // A second projection, as a render target's would be.
+        mRender.RegisterProjection(&mProjectionB);
         RefCountedPtr<Shader> handle;
         mRender.GetShaderGeom(handle);
         mShaders[0] = handle.Get();
