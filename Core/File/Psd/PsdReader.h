@@ -351,6 +351,13 @@ PsdStatus PsdReadBlendingRestrictions(PsdReaderContext* ctx, PsdLayerRecord* rec
 PsdStatus PsdReadThumbnailResource(PsdReaderContext* ctx, std::int64_t size);
 PsdStatus PsdReadThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
 PsdStatus PsdSkipRawThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
+// The JPEG decoder gathers the fed chunks and decodes them whole: exactly width x height ARGB,
+// kPsdBadThumbnail for damaged or short data.
+struct PsdJpegDecoder;
+PsdJpegDecoder* PsdJpegDecoderCreate();
+bool PsdJpegDecoderFeed(PsdJpegDecoder* decoder, const std::uint8_t* bytes, std::int64_t count);
+PsdStatus PsdJpegDecoderDecode(PsdJpegDecoder* decoder, std::int32_t width, std::int32_t height, std::uint32_t** image);
+void PsdJpegDecoderDestroy(PsdJpegDecoder* decoder);
 
 // Channel data.
 PsdStatus PsdReadLayerChannels(PsdReaderContext* ctx, PsdLayerRecord* record);

@@ -107,18 +107,67 @@ PsdStatus PsdSkipRawThumbnail(std::uint32_t** image, std::int64_t compressedSize
     return kPsdOk;
 }
 
+struct PsdJpegDecoder {
+    std::uint8_t* data;
+    std::int64_t size;
+    std::int64_t capacity;
+};
+
+PsdJpegDecoder* PsdJpegDecoderCreate() {
+    auto* decoder = static_cast<PsdJpegDecoder*>(PsdMalloc(sizeof(PsdJpegDecoder)));
+    if (decoder != nullptr) *decoder = PsdJpegDecoder{};
+    return decoder;
+}
+
+bool PsdJpegDecoderFeed(PsdJpegDecoder* decoder, const std::uint8_t* bytes, std::int64_t count) {
+    if (decoder == nullptr || count < 0) return false;
+    if (count == 0) return true;
+    if (decoder->size + count > decoder->capacity) {
+        std::int64_t capacity = decoder->capacity < 4096 ? 4096 : decoder->capacity * 2;
+        while (capacity < decoder->size + count) capacity *= 2;
+        auto* grown = static_cast<std::uint8_t*>(PsdRealloc(decoder->data, static_cast<std::size_t>(capacity)));
+        if (grown == nullptr) return false;
+        decoder->data = grown;
+        decoder->capacity = capacity;
+    }
+    std::memcpy(decoder->data + decoder->size, bytes, static_cast<std::size_t>(count));
+    decoder->size += count;
+    return true;
+}
+
+PsdStatus PsdJpegDecoderDecode(PsdJpegDecoder* decoder, std::int32_t width, std::int32_t height, std::uint32_t** image) {
+    *image = nullptr;
+    if (decoder == nullptr || decoder->size < 1) return kPsdBadThumbnail;
+    return DecodeJpeg(decoder->data, decoder->size, width, height, image);
+}
+
+void PsdJpegDecoderDestroy(PsdJpegDecoder* decoder) {
+    if (decoder == nullptr) return;
+    PsdFreeIfSet(decoder->data);
+    PsdFree(decoder);
+}
+
 PsdStatus PsdReadThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx) {
     *image = nullptr;
     if (compressedSize < 1 || compressedSize > PsdBytesLeft(ctx)) return kPsdBadThumbnail;
     if (ctx->thumbnailWidth < 1 || ctx->thumbnailHeight < 1 || ctx->thumbnailWidth > kMaxThumbnailSide ||
         ctx->thumbnailHeight > kMaxThumbnailSide)
         return kPsdBadThumbnail;
-    auto* data = static_cast<std::uint8_t*>(PsdAllocArray(ctx, compressedSize, 1));
-    if (data == nullptr) return kPsdNoMemory;
-    PsdReadBytes(ctx, data, compressedSize);
-    const PsdStatus status = DecodeJpeg(data, compressedSize, ctx->thumbnailWidth, ctx->thumbnailHeight, image);
-    PsdFree(data);
-    ctx->allocated -= compressedSize;
+    // The stream is gathered in 4096-byte chunks, then decoded whole in one pass.
+    std::uint8_t chunk[4096];
+    PsdJpegDecoder* decoder = PsdJpegDecoderCreate();
+    if (decoder == nullptr) return kPsdNoMemory;
+    for (std::int64_t left = compressedSize; left > 0;) {
+        const std::int64_t wanted = left < 4096 ? left : 4096;
+        const std::int64_t got = PsdReadBytes(ctx, chunk, wanted);
+        if (got < 1 || !PsdJpegDecoderFeed(decoder, chunk, got)) {
+            PsdJpegDecoderDestroy(decoder);
+            return kPsdBadThumbnail;
+        }
+        left -= got;
+    }
+    const PsdStatus status = PsdJpegDecoderDecode(decoder, ctx->thumbnailWidth, ctx->thumbnailHeight, image);
+    PsdJpegDecoderDestroy(decoder);
     return status;
 }
 
