@@ -244,14 +244,20 @@ TEST(PsdHostile, DescriptorsAdjustmentsPatternsAndThumbnails) {
     wrappingPattern[0] = wrappingPattern[1] = wrappingPattern[2] = wrappingPattern[3] = 0xFF;
     const Bytes jpeg = EncodeJpeg(16, 8, {});
     const Bytes truncatedJpeg(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3));
+    // A comment segment of the largest length right after the start marker: more than a 32 KB
+    // input window holds at once.
+    Bytes longSegmentJpeg(jpeg.begin(), jpeg.begin() + 2);
+    longSegmentJpeg.insert(longSegmentJpeg.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+    longSegmentJpeg.insert(longSegmentJpeg.end(), 0xFFFF - 2, 'c');
+    longSegmentJpeg.insert(longSegmentJpeg.end(), jpeg.begin() + 2, jpeg.end());
     // Contour points as inputs; every output is 9. A table of 0xEE shows what was written.
     const auto contour = [](std::function<void(const std::uint8_t*)> check) {
         return [check](const Bytes& inputs) {
             const Bytes outputs(inputs.size(), 9), corners(inputs.size(), 0);
             std::uint8_t table[256];
             std::memset(table, 0xEE, sizeof table);
-            PsdBuildContourTable(static_cast<std::int32_t>(inputs.size()), inputs.data(), outputs.data(), corners.data(),
-                                 table);
+            const auto count = static_cast<std::int32_t>(inputs.size());
+            PsdBuildContourTable(count, inputs.data(), outputs.data(), corners.data(), table);
             check(table);
             return kPsdOk;
         };
@@ -349,6 +355,11 @@ TEST(PsdHostile, DescriptorsAdjustmentsPatternsAndThumbnails) {
              EXPECT_EQ(record.layerId, 5u);
          })},
         // Thumbnails decoded whole from memory, bounded by their resource and header.
+        {"a thumbnail with a marker segment of 65533 bytes",
+         ThumbnailDocument(ThumbnailResource(1, 16, 8, longSegmentJpeg)), kPsdOk, Loading([](const Loaded& loaded) {
+             EXPECT_NE(loaded.ctx->thumbnail, nullptr);
+             EXPECT_EQ(loaded.ctx->thumbnailWidth, 16);
+         })},
         {"a thumbnail that ends early", ThumbnailDocument(ThumbnailResource(1, 16, 8, truncatedJpeg)),
          kPsdBadThumbnail, Loading()},
         {"a thumbnail that is no JPEG", ThumbnailDocument(ThumbnailResource(1, 16, 8, Bytes(64, 0x5A))),

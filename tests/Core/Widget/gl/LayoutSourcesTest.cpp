@@ -87,14 +87,17 @@ std::vector<Element> Screen() {
                        return Mix(cream, sand, y / 198, 0.96 * RoundedCoverage(x, y, 300, 198, 22));
                    })});
     for (int i = 0; i < 3; ++i) {
-        out.push_back({"icons/gem" + std::to_string(i), 150 + 64 * i, 70, 52, 52, Paint(52, 52, [&](double x, double y) {
-                           const double d = std::hypot(x - 22, y - 20) / 30;
-                           const double edge = std::clamp(25.5 - std::hypot(x - 26, y - 26), 0.0, 1.0);
-                           return Mix(gold, amber, d, edge);
-                       })});
+        const Picture gem = Paint(52, 52, [&](double x, double y) {
+            const double d = std::hypot(x - 22, y - 20) / 30;
+            const double edge = std::clamp(25.5 - std::hypot(x - 26, y - 26), 0.0, 1.0);
+            return Mix(gold, amber, d, edge);
+        });
+        out.push_back({"icons/gem" + std::to_string(i), 150 + 64 * i, 70, 52, 52, gem});
     }
     auto button = [&](const double* top, const double* bottom, int w, int h) {
-        return Paint(w, h, [=](double x, double y) { return Mix(top, bottom, y / h, RoundedCoverage(x, y, w, h, h / 2.0)); });
+        return Paint(w, h, [=](double x, double y) {
+            return Mix(top, bottom, y / h, RoundedCoverage(x, y, w, h, h / 2.0));
+        });
     };
     out.push_back({"button/normal", 160, 160, 160, 50, button(mint, leaf, 160, 50)});
     out.push_back({"button/pressed", 162, 163, 156, 46, button(leaf, moss, 156, 46)});
@@ -206,7 +209,8 @@ protected:
     }
 
     // Builds the screen from the layout by element name, draws it once and reads it back.
-    void Draw(const std::wstring& layoutName, const std::vector<Element>& elements, std::vector<std::uint32_t>& pixels) {
+    void Draw(const std::wstring& layoutName, const std::vector<Element>& elements,
+              std::vector<std::uint32_t>& pixels) {
         std::unique_ptr<file::ImageContainer> layout(file::FileManager::Instance().OpenImageContainer(layoutName));
         ASSERT_NE(layout, nullptr);
         auto screen = std::make_unique<widget::BaseBoard>();
