@@ -74,7 +74,9 @@ inline std::vector<std::wstring> GuiTexts() {
     return ids;
 }
 
-// Still to come, checked once their readers or content exist: the layouts under "data/gui/",
-// "data/levels.xml", the game's animation sets and the mesh libraries.
+// Still to come with the game's content: the layouts under "data/gui/", the chapter backdrops
+// "data/scene/1_bg.scn" .. "8_bg.scn" with their mesh libraries, the lightning arms
+// "data/scene/2_la.scn" .. "7_la.scn", the banner moves "l_move.scn", "r_move.scn",
+// "text_move.scn".
 
 }  // namespace gvtest::content

@@ -5,12 +5,20 @@
 #include "tests/Content/ContentFixture.h"
 #include "tests/Content/ContentNames.h"
 
+#include "Core/Render/BMFont.h"
+#include "Core/Resource/ResourceManager.h"
+#include "tests/Core/Render/RecordingRender.h"
 #include "tools/contentgen/Png.h"
+#if defined(GV_WITH_PARTICLE_READER)
+#include "Platform/Particles/Magic.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +63,16 @@ public:
                     d[c] = static_cast<std::uint8_t>((value * a + d[c] * (255 - a)) / 255);
                 }
             }
+    }
+
+    // Blends one colour (straight alpha) into a pixel, or adds it for additive particles.
+    void Put(int x, int y, const float rgba[4], bool additive) {
+        if (x < 0 || y < 0 || x >= mImage.width || y >= mImage.height) return;
+        std::uint8_t* d = Pixel(x, y);
+        for (int c = 0; c < 3; ++c) {
+            const float value = additive ? d[c] + rgba[c] * rgba[3] * 255 : d[c] + (rgba[c] * 255 - d[c]) * rgba[3];
+            d[c] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+        }
     }
 
     bool Save(const std::string& name) const {
@@ -150,6 +168,25 @@ void SetText(ReviewPicture& picture, const Font& font, const std::wstring& text,
     }
 }
 
+// Each font through the engine's reader, its pages through the renderer.
+TEST_F(ContentCheck, FontsLoadThroughTheEngine) {
+    render::test::RecordingRender renderer;
+    ASSERT_EQ(renderer.InitDefault(), BR_OK);
+    for (const std::string& name : content::kFonts) {
+        SCOPED_TRACE(name);
+        RefCountedPtr<render::BMFont> font =
+            resource::ResourceManager::GetResource<render::BMFont>(base::ToWide("data/" + name, base::ENCODING_UTF8));
+        ASSERT_TRUE(font);
+        font->SetRenderer(&renderer);
+        ASSERT_EQ(font->Load(), BR_OK);
+        EXPECT_EQ(font->GetSize(), std::stof(name.substr(name.rfind('/') + 1)));
+        EXPECT_GT(font->GetBase(), font->GetSize() / 2);
+        for (std::uint32_t code : {0x41u, 0x7Au, 0x30u, 0xE9u, 0x20ACu}) EXPECT_TRUE(font->HasGlyph(code)) << code;
+        font.Release();
+    }
+    EXPECT_TRUE(resource::ResourceManager::GetResourceMap<render::BMFont>().empty());
+}
+
 TEST_F(ContentCheck, FontsAndTheirPages) {
     const std::uint8_t cream[3] = {255, 244, 220};
     const std::uint8_t gold[3] = {252, 204, 82};
@@ -227,6 +264,107 @@ TEST_F(ContentCheck, PicturesDecode) {
     ASSERT_TRUE(Read("data/gui/cursor.png", bytes) && DecodeImage(bytes, cursor));
     EXPECT_GT(cursor.bgra[(3 * 48 + 3) * 4 + 3], 200);
 }
+
+#if defined(GV_WITH_PARTICLE_READER)
+// Every emitter simulated through the particle stand-in and its quads drawn from the atlas, one
+// cell each, with its name set in the small font.
+TEST_F(ContentCheck, ParticleEffectsReview) {
+    std::string bytes;
+    ASSERT_TRUE(Read("data/fx/fx2.ptc", bytes));
+    const magic::HM_FILE file = magic::Magic_OpenFileInMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    ASSERT_NE(file, 0) << magic::Magic_GetLastError();
+    Decoded atlas;
+    ASSERT_TRUE(Read("data/fx/fx_atlas.png", bytes) && DecodeImage(bytes, atlas));
+    Font label;
+    LoadFont("font/24", label);
+
+    constexpr int kCell = 220;
+    constexpr int kColumns = 7;
+    const int rows = static_cast<int>((content::kEmitters.size() + kColumns - 1) / kColumns);
+    ReviewPicture picture(kCell * kColumns, kCell * rows);
+    const std::set<std::string> looping = {"clouds", "vol_a", "fly", "star", "btn_ef_0", "scroll",
+                                           "bonus_lg", "bonus_sp", "sshh"};
+    const std::set<std::string> forever = {"btn_over_2", "slot"};
+    for (std::size_t i = 0; i < content::kEmitters.size(); ++i) {
+        const std::string& name = content::kEmitters[i];
+        SCOPED_TRACE(name);
+        // The emitter in whichever top-level folder holds it.
+        magic::HM_EMITTER emitter = 0;
+        magic::Magic_SetCurrentFolder(file, "");
+        std::vector<std::string> folders = {""};
+        magic::MAGIC_FIND_DATA find;
+        for (const char* item = magic::Magic_FindFirst(file, &find, magic::MAGIC_FOLDER_FOLDER); item != nullptr;
+             item = magic::Magic_FindNext(file, &find))
+            folders.push_back(item);
+        for (const std::string& folder : folders) {
+            magic::Magic_SetCurrentFolder(file, "");
+            if (!folder.empty()) magic::Magic_SetCurrentFolder(file, folder.c_str());
+            if (emitter == 0) emitter = magic::Magic_LoadEmitter(file, name.c_str());
+        }
+        ASSERT_NE(emitter, 0u);
+        const bool ambient = looping.count(name) != 0;
+        magic::Magic_SetLoopMode(emitter, ambient ? magic::MAGIC_LOOP : forever.count(name) ? magic::MAGIC_FOREVER
+                                                                                          : magic::MAGIC_NOLOOP);
+        magic::Magic_SetRandomMode(emitter, 0);
+        magic::Magic_EmitterToInterval1(emitter, 1.0f, nullptr);
+        for (double ms = 0; ms < (ambient || forever.count(name) ? 2500.0 : 180.0); ms += 1000.0 / 60)
+            magic::Magic_Update(emitter, 1000.0 / 60);
+        EXPECT_GT(magic::Magic_GetParticleCount(emitter), 0u);
+
+        // The effect's quads, fitted into the cell.
+        std::vector<std::pair<magic::MAGIC_PARTICLE_VERTEXES, bool>> quads;
+        magic::MAGIC_RENDERING list;
+        for (magic::Magic_CreateFirstRenderedParticlesList(emitter, &list); list.count != 0;
+             magic::Magic_CreateNextRenderedParticlesList(&list)) {
+            magic::MAGIC_PARTICLE_VERTEXES quad;
+            for (std::uint32_t k = 0; k < list.count && magic::Magic_GetNextParticleVertexes(&quad) == magic::MAGIC_SUCCESS; ++k)
+                quads.push_back({quad, list.intense != 0});
+        }
+        float extent = 1;
+        for (const auto& [q, additive] : quads)
+            for (float v : {q.x1, q.y1, q.x2, q.y2, q.x3, q.y3, q.x4, q.y4}) extent = std::max(extent, std::fabs(v));
+        const float scale = std::min(1.0f, (kCell / 2 - 14) / extent);
+        const float cx = static_cast<float>((i % kColumns) * kCell + kCell / 2);
+        const float cy = static_cast<float>((i / kColumns) * kCell + kCell / 2 + 8);
+        for (const auto& [q, additive] : quads) {
+            const float ox = cx + q.x1 * scale, oy = cy + q.y1 * scale;
+            const float ax = (q.x2 - q.x1) * scale, ay = (q.y2 - q.y1) * scale;
+            const float bx = (q.x4 - q.x1) * scale, by = (q.y4 - q.y1) * scale;
+            const float det = ax * by - ay * bx;
+            if (std::fabs(det) < 1e-3f) continue;
+            const float tint[4] = {((q.color >> 16) & 0xFF) / 255.0f, ((q.color >> 8) & 0xFF) / 255.0f,
+                                   (q.color & 0xFF) / 255.0f, (q.color >> 24) / 255.0f};
+            const float xs[4] = {ox, ox + ax, ox + ax + bx, ox + bx};
+            const float ys[4] = {oy, oy + ay, oy + ay + by, oy + by};
+            const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+            const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+            const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+            const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const float px = x + 0.5f - ox, py = y + 0.5f - oy;
+                    const float a = (px * by - py * bx) / det;
+                    const float b = (ax * py - ay * px) / det;
+                    if (a < 0 || a > 1 || b < 0 || b > 1) continue;
+                    const float u = q.u1 + a * (q.u2 - q.u1) + b * (q.u4 - q.u1);
+                    const float v = q.v1 + a * (q.v2 - q.v1) + b * (q.v4 - q.v1);
+                    const int tx = std::clamp(static_cast<int>(u * atlas.width), 0, atlas.width - 1);
+                    const int ty = std::clamp(static_cast<int>(v * atlas.height), 0, atlas.height - 1);
+                    const std::uint8_t* t = &atlas.bgra[(static_cast<std::size_t>(ty) * atlas.width + tx) * 4];
+                    const float rgba[4] = {t[2] / 255.0f * tint[0], t[1] / 255.0f * tint[1], t[0] / 255.0f * tint[2],
+                                           t[3] / 255.0f * tint[3]};
+                    picture.Put(x, y, rgba, additive);
+                }
+        }
+        const std::uint8_t cream[3] = {255, 244, 220};
+        std::wstring caption(name.begin(), name.end());
+        SetText(picture, label, caption, static_cast<int>((i % kColumns) * kCell) + 8, static_cast<int>((i / kColumns) * kCell) + 4, cream);
+        magic::Magic_UnloadEmitter(emitter);
+    }
+    magic::Magic_CloseFile(file);
+    EXPECT_TRUE(picture.Save("fx_effects"));
+}
+#endif
 
 }  // namespace
 }  // namespace gvtest

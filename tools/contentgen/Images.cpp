@@ -79,6 +79,8 @@ void Hills(cairo_t* cr, int width, int height) {
 
 }  // namespace
 
+void PrepareDrawing() { BoldFace(); }
+
 bool DrawCursor(const std::string& path) {
     Canvas canvas(48, 48);
     cairo_t* cr = canvas.cr();

@@ -6,7 +6,6 @@
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Music.h"
-#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/Scene.h"
 #include "tools/contentgen/Sounds.h"
 
@@ -78,15 +77,14 @@ int main(int argc, char** argv) {
                    DrawStudioLogo(logo.string() + "/studio.png") && DrawTitleLogo(logo.string() + "/title.png");
         },
         [&] {
-            return WriteScene(d + "scene/dlg_show.scn", DialogShowScene()) &&
-                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene()) &&
-                   WriteScene(d + "scene/start_level.scn", StartLevelScene());
+            return WriteSceneFile(d + "scene/dlg_show.scn", DialogShowScene()) &&
+                   WriteSceneFile(d + "scene/dlg_hide.scn", DialogHideScene()) &&
+                   WriteSceneFile(d + "scene/start_level.scn", StartLevelScene());
         },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
-    // The fonts' shared face is made once before the threads start.
-    BoldFace();
+    PrepareDrawing();
     std::vector<std::future<bool>> running;
     for (auto& job : jobs) running.push_back(std::async(std::launch::async, job));
     for (auto& result : running) ok = result.get() && ok;
