@@ -10,6 +10,7 @@
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/SoundTable.h"
+#include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
@@ -49,6 +50,8 @@ GameApplication::GameApplication()
 }
 
 GameApplication::~GameApplication() {
+    // The application is the first singleton to go: the game's sounds go before the sound system.
+    SoundTable::Instance().DeleteSounds();
     base::DeleteAll(*this);
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
@@ -134,7 +137,11 @@ BRResultEnum GameApplication::Init() {
 
 render::Render* GameApplication::CreateRenderer() { return new render::RenderDX9; }
 
-BRResultEnum GameApplication::LoadDialogEffects(const tinyxml2::XMLElement&) { return BR_OK; }
+BRResultEnum GameApplication::LoadDialogEffects(const tinyxml2::XMLElement& element) {
+    const BRResultEnum result = widget::DialogEffectsManager::Instance().Load(element);
+    if (result != BR_OK) BR_LOG_ERROR(L"cannot read the DialogEffects of data/game.xml\n");
+    return result;
+}
 
 BRResultEnum GameApplication::ShowPackScreen(const std::wstring& folder) {
     if (const BRResultEnum result = ShowScreen(new gui::PackScreen(folder)); result != BR_OK) {
