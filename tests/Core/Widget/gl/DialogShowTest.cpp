@@ -11,6 +11,7 @@
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/GameControl.h"
+#include "tests/Core/Widget/TwoStateControl.h"
 #include "tests/Core/Widget/gl/CasualArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tools/SceneWriter/SceneWriter.h"
@@ -232,14 +233,7 @@ public:
     gui::GameControlHelper mHelper;
 };
 
-class SummaryButton : public gui::GameControl {
-public:
-    SummaryButton() {
-        mStateLayers = mStates;
-        mStateCount = 2;
-    }
-    layer::ImageLayer* mStates[2] = {nullptr, nullptr};
-};
+using SummaryButton = widgettest::TwoStateControl;
 
 class SummaryDialog : public widget::Dialog {
 public:
