@@ -30,6 +30,7 @@
 namespace {
 
 using gvtest::Channel;
+using gvtest::GlossyGem;
 using gvtest::MakeImage;
 using gvtest::RoundedRect;
 
@@ -60,19 +61,7 @@ void Background(cairo_t* cr) {
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 8; ++column) {
             const double* c = colours[(row * 3 + column * 5 + row * column) % 4];
-            const double cx = 146 + column * 50, cy = 70 + row * 48;
-            cairo_pattern_t* body = cairo_pattern_create_radial(cx - 5, cy - 6, 2, cx, cy, 20);
-            cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, c[0] + 0.45), std::min(1.0, c[1] + 0.45),
-                                             std::min(1.0, c[2] + 0.45));
-            cairo_pattern_add_color_stop_rgb(body, 0.7, c[0], c[1], c[2]);
-            cairo_pattern_add_color_stop_rgb(body, 1, c[0] * 0.55, c[1] * 0.55, c[2] * 0.55);
-            cairo_arc(cr, cx, cy, 18, 0, 2 * M_PI);
-            cairo_set_source(cr, body);
-            cairo_fill(cr);
-            cairo_pattern_destroy(body);
-            cairo_arc(cr, cx - 5, cy - 7, 5, 0, 2 * M_PI);
-            cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-            cairo_fill(cr);
+            GlossyGem(cr, 146 + column * 50, 70 + row * 48, c[0], c[1], c[2]);
         }
     }
 }

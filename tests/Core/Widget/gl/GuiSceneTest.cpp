@@ -25,6 +25,7 @@
 namespace {
 
 using gvtest::Channel;
+using gvtest::GlossyGem;
 using gvtest::MakeFont;
 using gvtest::MakeImage;
 using gvtest::RoundedRect;
@@ -68,20 +69,6 @@ void Panel(cairo_t* cr) {
     cairo_set_line_width(cr, 3);
     cairo_set_source_rgb(cr, 0.86, 0.62, 0.38);
     cairo_stroke(cr);
-}
-
-void Gem(cairo_t* cr, double r, double g, double b) {
-    cairo_pattern_t* body = cairo_pattern_create_radial(15, 13, 2, 20, 20, 19);
-    cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, r + 0.45), std::min(1.0, g + 0.45), std::min(1.0, b + 0.45));
-    cairo_pattern_add_color_stop_rgb(body, 0.7, r, g, b);
-    cairo_pattern_add_color_stop_rgb(body, 1, r * 0.55, g * 0.55, b * 0.55);
-    cairo_arc(cr, 20, 20, 18, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    cairo_arc(cr, 15, 12, 6, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-    cairo_fill(cr);
 }
 
 void ButtonImage(cairo_t* cr, bool hover) {
@@ -164,7 +151,7 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
     const double gems[4][3] = {{0.90, 0.18, 0.25}, {0.20, 0.75, 0.30}, {0.20, 0.45, 0.95}, {0.98, 0.78, 0.15}};
     for (int i = 0; i < 4; ++i) {
         MakeImage("gui/gem" + std::to_string(i) + ".png", 40, 40,
-                  [&](cairo_t* cr) { Gem(cr, gems[i][0], gems[i][1], gems[i][2]); });
+                  [&](cairo_t* cr) { GlossyGem(cr, 20, 20, gems[i][0], gems[i][1], gems[i][2]); });
     }
     MakeImage("gui/cursor.png", 24, 28, Arrow);
     MakeFont("font", "title", 26);
