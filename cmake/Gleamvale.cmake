@@ -4,6 +4,10 @@ set(GV_WARNINGS -Wall -Wextra -Werror)
 # Exact f32 results: no fused multiply-add contraction, never fast-math.
 set(GV_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
+# A program records only the shared libraries it calls: a test of pure engine code names no SDL
+# even though the platform library it links wraps SDL.
+add_link_options(LINKER:--as-needed)
+
 if(GV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
@@ -15,16 +19,21 @@ function(gv_apply_flags target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# gv_library(<target> [DEPS ...]): a static library of every .cpp in this folder and its
-# Win32/ subfolder (a folder's Win32 half belongs to the same library).
+# gv_library(<target> [DEPS ...] [PRIVATE ...]): a static library of every .cpp in this folder
+# and its Win32/ subfolder (a folder's Win32 half belongs to the same library). DEPS are our own
+# libraries whose headers this one's headers use; third-party libraries go under PRIVATE, so that
+# their include paths stay inside the Platform/ target that wraps them.
 function(gv_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;PRIVATE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Win32/*.cpp)
     add_library(${target} STATIC ${sources} ${ARG_SOURCES})
     gv_apply_flags(${target})
     if(ARG_DEPS)
         target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    endif()
+    if(ARG_PRIVATE)
+        target_link_libraries(${target} PRIVATE ${ARG_PRIVATE})
     endif()
 endfunction()
 

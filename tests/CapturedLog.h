@@ -4,6 +4,7 @@
 
 #include "Core/Base/Log.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ public:
     }
     ~CapturedLog() override { std::erase(base::MainLog::Instance().mTextOutputs, this); }
     void Write(const std::wstring& text) override { mText += text; }
+    // How often part occurs in what was captured.
+    std::size_t Count(const std::wstring& part) const {
+        std::size_t count = 0;
+        for (std::size_t at = mText.find(part); at != std::wstring::npos; at = mText.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
 
     std::wstring mText;
 };

@@ -8,8 +8,8 @@ kind=${1:?usage: tools/setup.sh <release|test>}
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev libdevil-dev
-    zlib1g-dev libjpeg-dev libvorbis-dev
+    libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev
+    zlib1g-dev libjpeg-dev libpng-dev libgif-dev libvorbis-dev
     libcairo2-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri libegl-mesa0 libegl1
@@ -43,6 +43,17 @@ if ((${#missing[@]})); then
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The number tests read text under a decimal-comma locale; a minimal system has none.
+if [ "$kind" = test ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Generating the de_DE.UTF-8 locale for the number tests"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+# One job cap for the build and the test run: CMAKE_BUILD_PARALLEL_LEVEL, else every core.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 build="$root/build/$kind"
 case "$kind" in
     release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=OFF) ;;
@@ -54,4 +65,10 @@ case "$kind" in
 esac
 
 cmake -S "$root" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# The clang fuzz build of the test tree is one step of the outer build that runs its own build
+# inside: it inherits the cap, and runs first and alone so that the two never add up.
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+if grep -q '^build gv_fuzz_build:' "$build/build.ninja" 2>/dev/null; then
+    cmake --build "$build" --parallel "$jobs" --target gv_fuzz_build
+fi
+cmake --build "$build" --parallel "$jobs"

@@ -2,7 +2,7 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Base/Log.h"
-#include "Core/Resource/GlobalRender.h"
+#include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
 
 BRResultEnum LoadAnimData(const std::wstring& name, RefCountedPtr<animation::AnimData>& handle) {

@@ -40,7 +40,11 @@ std::int32_t ParseInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-float ParseFloat(std::string_view text) {
+namespace {
+
+// The shared reader of ParseFloat and ParseDouble.
+template <class T>
+T ParseDecimal(std::string_view text) {
     bool negative = false;
     const std::size_t start = SkipBlanksAndSign(text, negative);
     // The extent of the number: digits, an optional fraction, an exponent only when it has
@@ -63,7 +67,7 @@ float ParseFloat(std::string_view text) {
             significant = significant || text[end] != '0';
         }
     }
-    if (digits == 0) return 0.0f;
+    if (digits == 0) return T{0};
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         std::size_t exponent = end + 1;
         bool negativeExponent = false;
@@ -81,24 +85,30 @@ float ParseFloat(std::string_view text) {
     }
     const char* first = text.data() + start;
     const char* last = text.data() + end;
-    float value = 0.0f;
+    T value{0};
     const auto [ptr, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        // Beyond the float range: read wider to tell overflow from underflow.
+        // Beyond the range: read wider to tell overflow from underflow.
         double wide = 0.0;
         const auto [widePtr, wideError] = std::from_chars(first, last, wide, std::chars_format::general);
-        const bool overflow = wideError == std::errc() ? std::fabs(wide) > std::numeric_limits<float>::max()
+        const bool overflow = wideError == std::errc() ? std::fabs(wide) > std::numeric_limits<T>::max()
                                                        : order > 0;
         if (overflow) {
-            value = std::numeric_limits<float>::infinity();
+            value = std::numeric_limits<T>::infinity();
         } else {
-            value = wideError == std::errc() ? static_cast<float>(wide) : 0.0f;
+            value = wideError == std::errc() ? static_cast<T>(wide) : T{0};
         }
     } else if (error != std::errc()) {
-        value = 0.0f;
+        value = T{0};
     }
     return negative ? -value : value;
 }
+
+}  // namespace
+
+float ParseFloat(std::string_view text) { return ParseDecimal<float>(text); }
+
+double ParseDouble(std::string_view text) { return ParseDecimal<double>(text); }
 
 std::string FloatToText(double value) {
     char buffer[64];

@@ -15,6 +15,8 @@ std::int32_t ParseInt(std::string_view text);
 // Decimal floating point in the same manner (optional "." fraction and exponent); 0 when
 // there is no number. Values beyond the float range give an infinity of their sign.
 float ParseFloat(std::string_view text);
+// The same at double precision.
+double ParseDouble(std::string_view text);
 
 // The shortest text that reads back as the same value, with "." as the decimal point.
 std::string FloatToText(double value);

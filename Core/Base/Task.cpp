@@ -1,6 +1,6 @@
 #include "Core/Base/Task.h"
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 
 namespace base {
 

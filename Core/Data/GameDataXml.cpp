@@ -25,7 +25,9 @@ std::string ToUtf8(const std::wstring& text) { return base::FromWide(text, base:
 std::wstring FromAnsi(const char* text) { return base::ToWide(text, base::ENCODING_ANSI); }
 std::string ToAnsi(const std::wstring& text) { return base::FromWide(text, base::ENCODING_ANSI); }
 
-float ToFloat(const char* text) { return base::ParseFloat(text); }
+// To double first, then rounded once more to float: a direct float reading of a text that lies
+// just past a float halfway point differs in the last bit.
+float ToFloat(const char* text) { return static_cast<float>(base::ParseDouble(text)); }
 
 bool ToBool(const char* text) {
     bool value = false;
@@ -44,14 +46,19 @@ std::uint32_t ToUnsigned(const char* text) { return static_cast<std::uint32_t>(T
 GameDataXml::GameDataXml() : mDocument(true) {}
 
 BRResultEnum GameDataXml::ParseText(const char* text, std::size_t length, const std::wstring& sourceName) {
-    return ParseXml(mDocument, text, length, sourceName);
+    return CheckRoot(ParseXml(mDocument, text, length, sourceName), sourceName);
 }
 
 BRResultEnum GameDataXml::Load(const std::wstring& path) {
     bool found = false;
     const BRResultEnum result = LoadXml(mDocument, path, &found);
     if (!found) BR_LOG_ERROR(L"cannot find %s\n") % path;
-    return result;
+    return CheckRoot(result, path);
+}
+
+BRResultEnum GameDataXml::CheckRoot(BRResultEnum parsed, const std::wstring& sourceName) {
+    if (parsed == BR_OK && GetRoot() == nullptr) BR_LOG_ERROR(L"no \"Data\" element in %s\n") % sourceName;
+    return parsed;
 }
 
 BRResultEnum LoadGameData(const std::wstring& name, GameData** document) {
@@ -72,7 +79,7 @@ BRResultEnum LoadGameData(const std::wstring& name, GameData** document) {
 }
 
 BRResultEnum GameDataXml::Parse(base::Stream& stream, const std::wstring& sourceName) {
-    return ParseXml(mDocument, stream, sourceName);
+    return CheckRoot(ParseXml(mDocument, stream, sourceName), sourceName);
 }
 
 BRResultEnum GameDataXml::CopyFrom(GameData& source) {
@@ -201,15 +208,28 @@ std::uint32_t GameDataRecordXml::GetValueCount() {
 
 BRResultEnum GameDataRecordXml::GetValueName(std::uint32_t index, std::wstring& name) {
     if (mRecord == nullptr) return BR_FAIL;
-    const tinyxml2::XMLAttribute* attribute = mRecord->FirstAttribute();
-    for (std::uint32_t at = 0; attribute != nullptr && at < index; ++at) attribute = attribute->Next();
-    if (attribute == nullptr) return BR_FAIL;
-    name = FromUtf8(attribute->Name());
+    // From the last one given when the walk goes forward on the same record, else from the first.
+    if (mNamed != mRecord || mNamedAttribute == nullptr || index < mNamedIndex) {
+        mNamed = mRecord;
+        mNamedAttribute = mRecord->FirstAttribute();
+        mNamedIndex = 0;
+    }
+    for (; mNamedAttribute != nullptr && mNamedIndex < index; ++mNamedIndex) mNamedAttribute = mNamedAttribute->Next();
+    if (mNamedAttribute == nullptr) return BR_FAIL;
+    name = FromUtf8(mNamedAttribute->Name());
     return BR_OK;
 }
 
 const char* GameDataRecordXml::FindValue(const std::wstring& name) const {
-    return mRecord ? mRecord->Attribute(ToAnsi(name).c_str()) : nullptr;
+    if (mRecord == nullptr) return nullptr;
+    if (mIndexed != mRecord) {
+        mIndex.clear();
+        for (const auto* attribute = mRecord->FirstAttribute(); attribute != nullptr; attribute = attribute->Next())
+            mIndex.emplace(attribute->Name(), attribute->Value());  // the first of a name, as tinyxml2 finds it
+        mIndexed = mRecord;
+    }
+    const auto found = mIndex.find(ToAnsi(name));
+    return found != mIndex.end() ? found->second : nullptr;
 }
 
 template <class T, class Convert>

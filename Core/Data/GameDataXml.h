@@ -9,7 +9,10 @@
 #include <tinyxml2.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace data {
 
@@ -37,6 +40,8 @@ public:
 
 private:
     tinyxml2::XMLElement* GetRoot() { return mDocument.FirstChildElement("Data"); }
+    // A well-formed document without "Data" has no sheets: logged, as it is surely the wrong file.
+    BRResultEnum CheckRoot(BRResultEnum parsed, const std::wstring& sourceName);
     tinyxml2::XMLElement* GetSheetElement(std::uint32_t index);
 };
 
@@ -84,6 +89,17 @@ public:
 private:
     // The text of the named value, or null past the end or without one.
     const char* FindValue(const std::wstring& name) const;
+
+    // Lookups by name go through an index of the current record's values, made by one walk of
+    // its attributes on the first lookup, so that reading every value of a record is linear in
+    // their number (tinyxml2 walks the whole list for each name).
+    mutable const tinyxml2::XMLElement* mIndexed = nullptr;
+    mutable std::unordered_map<std::string_view, const char*> mIndex;
+    // The attribute GetValueName gave last, so that a walk by index is linear too.
+    const tinyxml2::XMLElement* mNamed = nullptr;
+    const tinyxml2::XMLAttribute* mNamedAttribute = nullptr;
+    std::uint32_t mNamedIndex = 0;
+
     template <class T, class Convert>
     T Get(const std::wstring& name, T defaultValue, bool* found, Convert convert) const;
     template <class T, class Convert>

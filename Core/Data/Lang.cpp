@@ -38,6 +38,8 @@ std::wstring EntryText(const tinyxml2::XMLElement& entry) {
 
 Lang::Lang(base::SingletoneRegistry& registry) : base::Singletone<Lang>(registry) { SetInstance(this); }
 
+Lang* Lang::Create() { return new Lang; }
+
 Lang::~Lang() {
     UnLoad();
     if (sInstance == this) SetInstance(nullptr);

@@ -21,6 +21,10 @@ public:
     explicit Lang(base::SingletoneRegistry& registry);
     ~Lang() override;
 
+    // The table Instance makes on first use: empty, registered with the process-wide registry.
+    static Lang* Create();
+    static Lang* CreateSingleton() { return Create(); }
+
     // Destroyed before the file manager that it reads through.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 

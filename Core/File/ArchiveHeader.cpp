@@ -49,8 +49,14 @@ std::vector<std::uint16_t> ToUtf16(const std::wstring& text) {
     return units;
 }
 
-// Empty string when the name may be used; otherwise why not.
-std::wstring NameProblem(const std::wstring& name) {
+BRResultEnum Refuse(std::wstring* problem, const std::wstring& why) {
+    if (problem != nullptr) *problem = why;
+    return BR_FAIL;
+}
+
+}  // namespace
+
+std::wstring ArchiveNameProblem(const std::wstring& name) {
     if (name.empty()) return L"an empty name";
     if (name.find(L'\0') != std::wstring::npos) return L"a name holding NUL";
     if (name.find(L'\\') != std::wstring::npos) return L"a name holding '\\'";
@@ -65,13 +71,6 @@ std::wstring NameProblem(const std::wstring& name) {
         start = end + 1;
     }
 }
-
-BRResultEnum Refuse(std::wstring* problem, const std::wstring& why) {
-    if (problem != nullptr) *problem = why;
-    return BR_FAIL;
-}
-
-}  // namespace
 
 BRResultEnum ReadString(base::Stream& stream, std::string& text) {
     std::uint32_t count = 0;
@@ -129,7 +128,7 @@ BRResultEnum ArchiveHeader::Read(base::Stream& stream, std::wstring* problem) {
         ArchiveEntry entry;
         if (ReadWString(stream, name) != BR_OK || entry.Read(stream) != BR_OK)
             return Refuse(problem, L"the directory is cut off at entry " + std::to_wstring(i));
-        if (const std::wstring why = NameProblem(name); !why.empty())
+        if (const std::wstring why = ArchiveNameProblem(name); !why.empty())
             return Refuse(problem, L"entry " + std::to_wstring(i) + L" has " + why);
         if (static_cast<std::uint64_t>(entry.mOffset) + entry.mSize > streamSize)
             return Refuse(problem, L"the data of \"" + name + L"\" lies outside the file");

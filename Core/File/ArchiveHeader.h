@@ -28,6 +28,10 @@ BRResultEnum ReadString(base::Stream& stream, std::string& text);
 // pairs become one character; an unpaired surrogate is kept as it is.
 BRResultEnum ReadWString(base::Stream& stream, std::wstring& text);
 
+// Empty when an entry may carry the name; otherwise why the reader refuses it (empty, a
+// leading '/', '\', NUL, an empty or ".." part).
+std::wstring ArchiveNameProblem(const std::wstring& name);
+
 struct ArchiveEntry {
     std::uint32_t mSize = 0;
     std::uint32_t mOffset = 0;

@@ -4,11 +4,15 @@
 #include "Core/Base/FrameStream.h"
 #include "Core/Base/Log.h"
 
+#include <cstdint>
 #include <set>
 
 namespace file {
 
 namespace {
+
+// One past the last byte a signed 32-bit seek reaches.
+constexpr std::uint64_t kReachable = std::uint64_t{1} << 31;
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -30,6 +34,17 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& archivePath,
         // Half a directory would serve some files and silently miss others.
         mDirectory.mEntries.clear();
         BR_LOG_ERROR(L"pack archive %s refused: %s\n") % archivePath % problem;
+    }
+    // An entry is read through signed 32-bit seeks: bytes at or past 2 GiB cannot be reached, and
+    // such an entry would read as empty or cut short without a word.
+    for (auto it = mDirectory.mEntries.begin(); it != mDirectory.mEntries.end();) {
+        const ArchiveEntry& entry = it->second;
+        if (entry.mSize > 0 && std::uint64_t{entry.mOffset} + entry.mSize > kReachable) {
+            BR_LOG_ERROR(L"pack archive %s: entry %s lies beyond 2 GiB and is left out\n") % archivePath % it->first;
+            it = mDirectory.mEntries.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -106,6 +106,13 @@ Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& pr
         problem = L"has no \"Profiles\" element";
         return Parsed::kDamaged;
     }
+    // Only the declaration and the store's element are kept: tinyxml2 reads stray text beside
+    // the element that it then prints in a form it cannot read back, and a save must read back.
+    for (tinyxml2::XMLNode* node = mDocument->FirstChild(); node != nullptr;) {
+        tinyxml2::XMLNode* next = node->NextSibling();
+        if (node != mRootElement && node->ToDeclaration() == nullptr) mDocument->DeleteNode(node);
+        node = next;
+    }
     return Parsed::kGood;
 }
 
@@ -142,23 +149,12 @@ BRResultEnum Profiles::Load() {
             StartFresh();
         }
     } else if (stored == Parsed::kMissing) {
-        // A first start, or a stored file that went missing beside its backup.
-        const Parsed backup = ReadStored(kBackupName, problem);
-        if (backup == Parsed::kGood) {
-            BR_LOG(L"%s is missing: progress taken from %s\n") % UserPath(kStoreName) % UserPath(kBackupName);
-        } else {
-            if (backup == Parsed::kDamaged) {
-                // The second save from now would replace the backup.
-                result = BR_FAIL;
-                const std::wstring damaged = UserPath(kDamagedName);
-                const bool movedAside = MoveAside(kBackupName);
-                mMustNotSave = !movedAside;
-                BR_LOG_ERROR(L"%s is missing and %s %s: kept as %s, starting a new profile store\n") %
-                    UserPath(kStoreName) % UserPath(kBackupName) % problem %
-                    (movedAside ? damaged : std::wstring(L"(not moved)"));
-            }
-            StartFresh();
-        }
+        // A first start, or the player removed the file: the save never leaves the name missing.
+        // A backup beside it is left as it is, unread, until the second save replaces it.
+        if (UserDataFileContainer::Instance().FileExists(kBackupName))
+            BR_LOG(L"%s is missing: a new profile store, %s is kept unread\n") % UserPath(kStoreName) %
+                UserPath(kBackupName);
+        StartFresh();
     }
     const char* current = mRootElement->Attribute("currentProfile");
     SetCurrentProfile(current != nullptr ? base::ToWide(current, base::ENCODING_UTF8) : std::wstring(kDefaultName));

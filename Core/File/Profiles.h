@@ -35,9 +35,10 @@ public:
     // The per-user container and the log must outlive the store.
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
-    // (Re)reads "profiles.xml" from the per-user folder, falling back to the backup, or to a
-    // fresh store with the default profile; afterwards there is always a root and a current
-    // profile. BR_FAIL when the stored file, or the backup standing in for a missing one, was
+    // (Re)reads "profiles.xml" from the per-user folder. A missing file gives a fresh store with
+    // the default profile (a backup is not read: the save never leaves the file missing, so the
+    // player removed it); a damaged one falls back to the backup, else to a fresh store.
+    // Afterwards there is always a root and a current profile. BR_FAIL when the stored file was
     // damaged (logged and kept as "profiles.xml.bad").
     BRResultEnum Load();
     // Selects the first "Profile" of that name, or appends one; "currentProfile" follows.

@@ -1,6 +1,7 @@
 #include "Core/File/PsdFolder.h"
 
 #include "Core/Base/Encoding.h"
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/File/FileContainer.h"
 
@@ -31,20 +32,34 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 
 PsdFolder::PsdFolder(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent) {
     if (parent == nullptr) return;
-    std::unique_ptr<FileInfo> info(parent->GetFileInfo(path + L"/layers.xml"));
-    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
-    if (!stream) return;
+    const std::wstring listPath = path + L"/layers.xml";
+    std::unique_ptr<FileInfo> info(parent->GetFileInfo(listPath));
+    if (!info) return;  // a folder of loose images
+    std::unique_ptr<base::Stream> stream(info->Open());
+    if (!stream) {
+        BR_LOG_ERROR(L"cannot open %s: the layout is empty\n") % listPath;
+        return;
+    }
     const std::uint32_t size = stream->GetSize();
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    if (stream->Read(buffer.data(), size) != size) return;
-    Parse(buffer.data(), size);
+    if (const std::uint32_t got = stream->Read(buffer.data(), size); got != size) {
+        BR_LOG_ERROR(L"cannot read %s: %u of %u bytes, the layout is empty\n") % listPath % got % size;
+        return;
+    }
+    Parse(buffer.data(), size, listPath);
 }
 
-void PsdFolder::Parse(const char* text, std::uint32_t size) {
+void PsdFolder::Parse(const char* text, std::uint32_t size, const std::wstring& sourceName) {
     tinyxml2::XMLDocument document(true);
-    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return;
+    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
+        BR_LOG_ERROR(L"cannot parse %s: %s, the layout is empty\n") % sourceName % document.ErrorStr();
+        return;
+    }
     const tinyxml2::XMLElement* root = document.FirstChildElement("Layers");
-    if (root == nullptr) return;
+    if (root == nullptr) {
+        BR_LOG_ERROR(L"no \"Layers\" element in %s: the layout is empty\n") % sourceName;
+        return;
+    }
     for (const tinyxml2::XMLElement* layer = root->FirstChildElement("Layer"); layer != nullptr;
          layer = layer->NextSiblingElement("Layer")) {
         const char* nameText = layer->Attribute("name");

@@ -42,8 +42,9 @@ public:
     // The elements in "layers.xml" order; a repeated name appears again.
     std::vector<base::ImageInfo*> mList;
 
-private:
-    void Parse(const char* text, std::uint32_t size);
+    // Adds the layers of a layer list of size bytes (text[size] must be 0); a list that is not
+    // well-formed or has no "Layers" element adds none and is logged under sourceName.
+    void Parse(const char* text, std::uint32_t size, const std::wstring& sourceName);
 };
 
 }  // namespace file

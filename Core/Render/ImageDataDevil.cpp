@@ -5,7 +5,7 @@
 #include "Core/Render/AlphaMask.h"
 #include "Core/Render/ImageHeader.h"
 
-#include <IL/il.h>
+#include "Platform/Il/Il.h"
 
 #include <cwchar>
 #include <vector>
@@ -15,33 +15,33 @@ namespace render {
 namespace {
 
 constexpr std::uint32_t kOpaqueFrom = 10;
-// DevIL keeps a short error stack; more pops than this would mean it never empties.
+// The library keeps a short error stack; more pops than this would mean it never empties.
 constexpr int kMostErrors = 64;
 
 std::int32_t gLiveImages = 0;
 
 void DrainErrors() {
-    for (int i = 0; i < kMostErrors && ilGetError() != IL_NO_ERROR; ++i) {
+    for (int i = 0; i < kMostErrors && il::ilGetError() != il::IL_NO_ERROR; ++i) {
     }
 }
 
-// The first error DevIL reports, emptying the stack; IL_NO_ERROR when there is none.
-ILenum TakeError() {
-    const ILenum error = ilGetError();
+// The first error the library reports, emptying the stack; il::IL_NO_ERROR when there is none.
+il::ILenum TakeError() {
+    const il::ILenum error = il::ilGetError();
     DrainErrors();
     return error;
 }
 
 struct FileType {
     const wchar_t* extension;
-    ILenum type;
+    il::ILenum type;
     ImageFileKind kind;
 };
 
 // The DDS entry is never used: the loader reads DDS files itself.
-const FileType kTypes[] = {{L".bmp", IL_BMP, IMAGE_FILE_BMP}, {L".gif", IL_GIF, IMAGE_FILE_GIF},
-                           {L".jpg", IL_JPG, IMAGE_FILE_JPEG}, {L".png", IL_PNG, IMAGE_FILE_PNG},
-                           {L".tga", IL_TGA, IMAGE_FILE_TGA}};
+const FileType kTypes[] = {{L".bmp", il::IL_BMP, IMAGE_FILE_BMP}, {L".gif", il::IL_GIF, IMAGE_FILE_GIF},
+                           {L".jpg", il::IL_JPG, IMAGE_FILE_JPEG}, {L".png", il::IL_PNG, IMAGE_FILE_PNG},
+                           {L".tga", il::IL_TGA, IMAGE_FILE_TGA}};
 
 // By the extension's first four characters; null when it names none of them.
 const FileType* TypeOf(const std::wstring& extension) {
@@ -60,15 +60,19 @@ ImageDataDevil::~ImageDataDevil() { Free(); }
 
 void ImageDataDevil::Free() const {
     if (!mHoldsImage) return;
-    ILuint name = mImageName;
-    ilDeleteImages(1, &name);
+    il::ILuint name = mImageName;
+    il::ilDeleteImages(1, &name);
     mHoldsImage = false;
     mPixels = nullptr;
-    if (--gLiveImages == 0) ilShutDown();
+    if (--gLiveImages == 0) il::ilShutDown();
 }
 
-BRResultEnum ImageDataDevil::Fail(const wchar_t* what) const {
-    BR_LOG_ERROR(L"cannot decode image %s: %s\n") % GetLogName() % what;
+BRResultEnum ImageDataDevil::Fail(const wchar_t* what, std::uint32_t error) const {
+    if (error != 0) {
+        BR_LOG_ERROR(L"cannot decode image %s: %s (image library error 0x%04X)\n") % GetLogName() % what % error;
+    } else {
+        BR_LOG_ERROR(L"cannot decode image %s: %s\n") % GetLogName() % what;
+    }
     Free();
     return BR_FAIL;
 }
@@ -86,7 +90,7 @@ BRResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
     if (stream->Read(buffer.data(), size) != size) return Fail(L"the stream ended early");
     const FileType* type = TypeOf(mExtension);
     if (type == nullptr) return Fail(L"unknown file type");
-    // DevIL allocates whatever the header says before it reads a pixel: refuse first.
+    // Sizes the device cannot hold are refused before the decoder allocates for them.
     std::int64_t declaredWidth = 0;
     std::int64_t declaredHeight = 0;
     if (!ReadImageHeaderSize(buffer.data(), buffer.size(), type->kind, declaredWidth, declaredHeight)) {
@@ -96,33 +100,35 @@ BRResultEnum ImageDataDevil::Load(base::Stream* stream, const wchar_t* extension
         return Fail(L"declared size out of range");
     }
 
-    if (gLiveImages++ == 0) ilInit();
+    if (gLiveImages++ == 0) il::ilInit();
     mHoldsImage = true;
-    ILuint name = 0;
-    ilGenImages(1, &name);
+    il::ILuint name = 0;
+    il::ilGenImages(1, &name);
     mImageName = name;
-    ilBindImage(name);
+    il::ilBindImage(name);
     // Errors left by an earlier image must not count against this one.
     DrainErrors();
 
-    const ILboolean loaded = ilLoadL(type->type, buffer.data(), size);
-    if (TakeError() != IL_NO_ERROR || loaded != IL_TRUE) return Fail(L"damaged or unsupported file");
-    const ILboolean converted = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    if (TakeError() != IL_NO_ERROR || converted != IL_TRUE) return Fail(L"conversion to RGBA failed");
+    const il::ILboolean loaded = il::ilLoadL(type->type, buffer.data(), size);
+    il::ILenum error = TakeError();
+    if (error != il::IL_NO_ERROR || loaded != il::IL_TRUE) return Fail(L"damaged or unsupported file", error);
+    const il::ILboolean converted = il::ilConvertImage(il::IL_RGBA, il::IL_UNSIGNED_BYTE);
+    error = TakeError();
+    if (error != il::IL_NO_ERROR || converted != il::IL_TRUE) return Fail(L"conversion to RGBA failed", error);
 
-    const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
-    const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
-    const ILint bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
-    const ILint origin = ilGetInteger(IL_IMAGE_ORIGIN);
-    mPixels = ilGetData();
-    if (TakeError() != IL_NO_ERROR || mPixels == nullptr) return Fail(L"no pixel data");
+    const il::ILint width = il::ilGetInteger(il::IL_IMAGE_WIDTH);
+    const il::ILint height = il::ilGetInteger(il::IL_IMAGE_HEIGHT);
+    const il::ILint bytesPerPixel = il::ilGetInteger(il::IL_IMAGE_BYTES_PER_PIXEL);
+    const il::ILint origin = il::ilGetInteger(il::IL_IMAGE_ORIGIN);
+    mPixels = il::ilGetData();
+    if (TakeError() != il::IL_NO_ERROR || mPixels == nullptr) return Fail(L"no pixel data");
     if (!IsImageSizeAllowed(width, height, mOptions.mMaxWidth, mOptions.mMaxHeight)) return Fail(L"size out of range");
     if (bytesPerPixel != 3 && bytesPerPixel != 4) return Fail(L"unexpected pixel size");
 
     mWidth = width;
     mHeight = height;
     mBytesPerPixel = bytesPerPixel;
-    mFlip = origin == IL_ORIGIN_LOWER_LEFT;
+    mFlip = origin == il::IL_ORIGIN_LOWER_LEFT;
     return BR_OK;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Picks the decoder for an image stream: raw layer pixels by the layout description, else the
 // first four characters of the lower-case extension (".bmp", ".gif", ".jpg", ".png", ".tga"
-// through DevIL, ".dds" by the engine's own reader).
+// through the image library, ".dds" by the engine's own reader).
 
 #include "Core/Base/Singletone.h"
 #include "Core/Render/ImageData.h"

@@ -700,3 +700,5 @@ void Render::ReleaseResources() {
 }
 
 }  // namespace render
+
+render::Render* gRender = nullptr;

@@ -274,3 +274,7 @@ protected:
 };
 
 }  // namespace render
+
+// The application's renderer, published by the game at start-up before any animation set is
+// loaded; null until then. Defined in the engine so that the engine never depends on the game.
+extern render::Render* gRender;

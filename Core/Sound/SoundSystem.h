@@ -6,7 +6,7 @@
 // 1.0 s. The library's syncs only mark that a track ended or faded; the next-track step runs on
 // the main thread in Update, under the music lock, as every other music operation does.
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 #include "Core/Base/Singletone.h"
 #include "Platform/Bass/Bass.h"
 

@@ -32,6 +32,8 @@ public:
     // hangs its root layer below parentLayer or this widget's root layer, and passes the
     // disabled state on. The child must have a root layer.
     virtual BRResultEnum AddChild(Widget* child, layer::Layer* parentLayer);
+    // The same below this widget's root layer.
+    BRResultEnum AddChild(Widget* child) override { return AddChild(child, nullptr); }
     virtual const WidgetClassId& GetClassId() const;
     static WidgetClassId& StaticClassId();
 

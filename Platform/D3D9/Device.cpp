@@ -2,6 +2,7 @@
 
 #include "Platform/D3D9/Direct3D9.h"
 #include "Platform/D3D9/GlInternal.h"
+#include "Platform/D3D9/GlTables.h"
 #include "Platform/D3D9/TestHooks.h"
 
 #include <SDL.h>
@@ -459,6 +460,23 @@ HRESULT IDirect3DDevice9::GetScissorRect(RECT* rect) {
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (const HRESULT failure = TakeFailure(Call::SetRenderState); FAILED(failure)) return failure;
     if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
+    // The states a draw maps to GL take only the values it has a mapping for.
+    bool known = true;
+    switch (state) {
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA: known = value >= D3DBLEND_ZERO && value <= D3DBLEND_SRCALPHASAT; break;
+    case D3DRS_BLENDOP:
+    case D3DRS_BLENDOPALPHA: known = value >= D3DBLENDOP_ADD && value <= D3DBLENDOP_MAX; break;
+    case D3DRS_ZFUNC: known = value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS; break;
+    case D3DRS_CULLMODE: known = value >= D3DCULL_NONE && value <= D3DCULL_CCW; break;
+    default: break;
+    }
+    if (!known) {
+        LogLine("SetRenderState: unknown value " + std::to_string(value) + " for state " + std::to_string(state));
+        return D3DERR_INVALIDCALL;
+    }
     mRenderStates[state] = value;
     return D3D_OK;
 }
@@ -485,6 +503,20 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     if (const HRESULT failure = TakeFailure(Call::SetSamplerState); FAILED(failure)) return failure;
     if (sampler >= kSamplerCount || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
+    bool known = true;
+    switch (type) {
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV:
+    case D3DSAMP_ADDRESSW: known = value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_BORDER; break;
+    case D3DSAMP_MAGFILTER:
+    case D3DSAMP_MINFILTER:
+    case D3DSAMP_MIPFILTER: known = value <= tables::kLastFilter; break;
+    default: break;
+    }
+    if (!known) {
+        LogLine("SetSamplerState: unknown value " + std::to_string(value) + " for state " + std::to_string(type));
+        return D3DERR_INVALIDCALL;
+    }
     mSamplerStates[sampler][type] = value;
     return D3D_OK;
 }

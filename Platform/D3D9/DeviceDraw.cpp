@@ -1,77 +1,28 @@
 // The draw half of the device: validation, the GL state a draw needs, and the draw calls.
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GlInternal.h"
+#include "Platform/D3D9/GlTables.h"
 #include "Platform/D3D9/TestHooks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace d3d9 {
 namespace {
 
 constexpr DWORD kMaxPrimitiveCount = 0xFFFFF;
 
-// GL mode and vertex (or index) count for a D3D primitive type; false for an unknown type.
+// GL mode and vertex (or index) count for a D3D primitive type; false (logged) for an unknown type.
 bool PrimitiveMode(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, std::uint64_t& count) {
-    const std::uint64_t p = primitives;
-    switch (type) {
-    case D3DPT_POINTLIST: mode = GL_POINTS; count = p; return true;
-    case D3DPT_LINELIST: mode = GL_LINES; count = 2 * p; return true;
-    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; count = p + 1; return true;
-    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; count = 3 * p; return true;
-    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; count = p + 2; return true;
-    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; count = p + 2; return true;
+    tables::Primitive primitive{};
+    if (!tables::Find(tables::kPrimitives, D3DPT_POINTLIST, type, primitive)) {
+        LogLine("draw: unknown primitive type " + std::to_string(type));
+        return false;
     }
-    return false;
-}
-
-GLenum BlendFactor(DWORD blend) {
-    switch (blend) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
-    }
-}
-
-GLenum BlendOp(DWORD op) {
-    switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum CompareFunc(DWORD func) {
-    switch (func) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    case D3DCMP_ALWAYS: return GL_ALWAYS;
-    default: return GL_LEQUAL;
-    }
-}
-
-GLint AddressMode(DWORD mode) {
-    switch (mode) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
-    }
+    mode = primitive.mode;
+    count = std::uint64_t{primitives} * primitive.perPrimitive + primitive.extra;
+    return true;
 }
 
 GLint MinFilter(DWORD min, DWORD mip) {
@@ -167,17 +118,20 @@ void IDirect3DDevice9::ApplyRenderStates() {
     if (rs[D3DRS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
         const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE];
-        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
-                            BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
-                            BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
-        glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+        // The values were checked by SetRenderState.
+        const auto factor = [](DWORD value) { return tables::At(tables::kBlendFactors, D3DBLEND_ZERO, value); };
+        const auto op = [](DWORD value) { return tables::At(tables::kBlendOps, D3DBLENDOP_ADD, value); };
+        glBlendFuncSeparate(factor(rs[D3DRS_SRCBLEND]), factor(rs[D3DRS_DESTBLEND]),
+                            factor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+                            factor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
+        glBlendEquationSeparate(op(rs[D3DRS_BLENDOP]), op(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
     } else {
         glDisable(GL_BLEND);
     }
 
     if (rs[D3DRS_ZENABLE]) {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+        glDepthFunc(tables::At(tables::kCompareFuncs, D3DCMP_NEVER, rs[D3DRS_ZFUNC]));
     } else {
         glDisable(GL_DEPTH_TEST);
     }
@@ -219,9 +173,11 @@ void IDirect3DDevice9::ApplySamplers() {
         const GLuint sampler = mSamplers[s];
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(st[D3DSAMP_MINFILTER], st[D3DSAMP_MIPFILTER]));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(st[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(st[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(st[D3DSAMP_ADDRESSW]));
+        // The values were checked by SetSamplerState.
+        const auto wrap = [](DWORD value) { return tables::At(tables::kAddressModes, D3DTADDRESS_WRAP, value); };
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(st[D3DSAMP_ADDRESSU]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(st[D3DSAMP_ADDRESSV]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrap(st[D3DSAMP_ADDRESSW]));
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
         const D3DCOLOR border = st[D3DSAMP_BORDERCOLOR];
         const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,

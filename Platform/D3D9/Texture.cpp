@@ -2,22 +2,24 @@
 
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GlInternal.h"
+#include "Platform/D3D9/GlTables.h"
 #include "Platform/D3D9/TestHooks.h"
 
 #include <algorithm>
+#include <string>
 
 namespace d3d9 {
 namespace {
 
 UINT BlockBytes(D3DFORMAT format) { return format == D3DFMT_DXT1 ? 8 : 16; }
 
+// CreateTexture makes compressed textures of the table's formats only.
 GLenum CompressedFormat(D3DFORMAT format) {
-    switch (format) {
-    // The RGBA flavour of DXT1: index 3 with colour0 <= colour1 is transparent.
-    case D3DFMT_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case D3DFMT_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    default: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    for (const tables::CompressedFormat& entry : tables::kCompressedFormats) {
+        if (entry.format == format) return entry.internalFormat;
     }
+    LogLine("texture: no GL format for the compressed format " + std::to_string(format));
+    return GL_NONE;
 }
 
 // Uncompressed rows are padded so that code ignoring the pitch shows up in tests.

@@ -163,11 +163,17 @@ bool MatchesPattern(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool FillEntry(const std::string& path, const std::string& name, FindEntry& entry) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return false;
     entry.name = name;
     entry.attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (IsLink(path)) entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
     return true;
 }
@@ -375,7 +381,8 @@ DWORD GetFileAttributesW(const wchar_t* fileName) {
         SetLastError(ErrorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;
     }
-    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    const DWORD kind = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    return IsLink(ToDiskPath(fileName)) ? kind | FILE_ATTRIBUTE_REPARSE_POINT : kind;
 }
 
 BOOL MoveFileExW(const wchar_t* existingFileName, const wchar_t* newFileName, DWORD flags) {

@@ -31,6 +31,8 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// Added to what the target reports when the entry itself is a symbolic link.
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 // The move is on disk (the folder is synced) before the call returns.

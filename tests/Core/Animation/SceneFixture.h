@@ -2,7 +2,7 @@
 // A scratch folder as the working directory, with the renderer published for animation sets
 // and the log captured: what loading sets and mesh libraries through the file manager needs.
 
-#include "Core/Resource/GlobalRender.h"
+#include "Core/Render/Render.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/Render/ImageFixtures.h"
 #include "tests/Core/Render/RecordingRender.h"

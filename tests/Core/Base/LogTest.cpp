@@ -1,9 +1,11 @@
 // The log: per-output formatting, decorators, the exact bytes of log.html and the framing of
 // the debugger output.
 #include "Core/Base/Log.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,7 +14,8 @@
 
 namespace {
 
-// Collects what one output receives, each write on its own.
+// Collects what one output of a log of the test's own receives, each write on its own (the log
+// owns it; tests of the main log use CapturedLog).
 class CapturedOutput : public base::LogOutput {
 public:
     explicit CapturedOutput(std::shared_ptr<std::vector<std::wstring>> writes)
@@ -150,24 +153,33 @@ TEST(Log, DetachHandsTheOutputBack) {
     delete output;
 }
 
+// A log file that cannot be made costs its own messages only: nothing is created, nothing is
+// printed, and the other outputs of the log still get every message.
 TEST(Log, UnopenableFileLosesMessagesSilently) {
-    base::Log log;
-    log.AddHtmlOutput(new base::LogUtf8File(L"/nonexistent-folder/for/sure/log.html"));
-    TEST_LOG(log, L"lost %d") % 1;
+    const std::string folder = testing::TempDir() + "gleamvale-no-such-folder";
+    std::filesystem::remove_all(folder);
+    auto writes = std::make_shared<std::vector<std::wstring>>();
+    testing::internal::CaptureStderr();
+    {
+        base::Log log;
+        log.AddHtmlOutput(new base::LogUtf8File(std::wstring(folder.begin(), folder.end()) + L"/log.html"));
+        log.AddTextOutput(new CapturedOutput(writes));
+        TEST_LOG(log, L"lost %d\n") % 1;
+        TEST_LOG(log, L"lost %d\n") % 2;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    const std::vector<std::wstring> expected = {L"log initialized\n", L"lost 1\n", L"lost 2\n",
+                                                L"log terminated\n"};
+    EXPECT_EQ(*writes, expected);
 }
 
 TEST(Log, MacrosReachTheMainLog) {
-    auto writes = std::make_shared<std::vector<std::wstring>>();
-    auto* output = new CapturedOutput(writes);
-    base::MainLog::Instance().AddTextOutput(output);
+    CapturedLog log;
     BR_LOG(L"plain %s %d\n") % L"a" % 1;
     BR_LOG_ERROR(L"error %u\n") % 2u;
     BR_LOG_DECORATED(L"block\n", L"block");
-    base::MainLog::Instance().DetachOutput(output);
-    delete output;
-    const std::vector<std::wstring> expected = {L"log initialized\n", L"plain a 1\n", L"error 2\n",
-                                                L"block\n"};
-    EXPECT_EQ(*writes, expected);
+    EXPECT_EQ(log.mText, L"plain a 1\nerror 2\nblock\n");
 }
 
 }  // namespace

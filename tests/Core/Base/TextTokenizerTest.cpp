@@ -107,6 +107,22 @@ TEST(NumberText, ParseFloatLikeTheCLibrary) {
     EXPECT_EQ(base::ParseFloat("1" + zeros + "e-390"), 1e10f);
 }
 
+TEST(NumberText, ParseDoubleReadsTheSameShapesWider) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::string zeros(400, '0');
+    const std::pair<std::string, double> cases[] = {
+        {"1.5", 1.5},       {" -0.25x", -0.25}, {"0.1", 0.1},         {"1e300", 1e300},
+        {"1e60", 1e60},     {"1e999", infinity}, {"-1e999", -infinity}, {"1e-999", 0.0},
+        {"abc", 0.0},       {"2e+", 2.0},       {"1" + zeros + "e-390", 1e10},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseDouble(text), value) << text;
+    // Just past the halfway point between 1 and the next float: the double is the halfway point
+    // itself, and rounding that to float goes to even, unlike the direct float reading.
+    const char* halfway = "1.000000059604644775390625000001";
+    EXPECT_EQ(base::ParseFloat(halfway), 1.0f + 0x1p-23f);
+    EXPECT_EQ(static_cast<float>(base::ParseDouble(halfway)), 1.0f);
+}
+
 TEST(NumberText, FloatToTextIsShortestWithAPoint) {
     EXPECT_EQ(base::FloatToText(0.5), "0.5");
     EXPECT_EQ(base::FloatToText(-3.0), "-3");
@@ -114,33 +130,11 @@ TEST(NumberText, FloatToTextIsShortestWithAPoint) {
     EXPECT_EQ(base::FloatToText(1e20), "1e+20");
 }
 
-// The user's locale (a decimal comma) changes nothing.
+// The user's locale (a decimal comma) changes nothing. tools/setup.sh generates de_DE.UTF-8.
 TEST(NumberText, DecimalCommaLocaleChangesNothing) {
-    locale_t comma = nullptr;
-    const char* commaName = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "nl_NL.UTF-8"}) {
-        comma = newlocale(LC_NUMERIC_MASK, name, nullptr);
-        commaName = name;
-        if (comma != nullptr) break;
-    }
-    if (comma == nullptr) {
-        // None installed (a minimal system): compile one from the locale sources into a
-        // scratch folder and look there.
-        const std::string folder = testing::TempDir() + "gv-locales";
-        const std::string command = "mkdir -p '" + folder + "' && localedef -c -i de_DE -f UTF-8 '" +
-                                    folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0) {
-            setenv("LOCPATH", folder.c_str(), 1);
-            // Through setlocale: newlocale keeps an allocation of its own when LOCPATH is set.
-            const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-                commaName = "de_DE.UTF-8";
-                comma = duplocale(LC_GLOBAL_LOCALE);
-            }
-            std::setlocale(LC_NUMERIC, before.c_str());
-        }
-    }
-    if (comma == nullptr) GTEST_SKIP() << "no decimal-comma locale installed or buildable";
+    const char* commaName = "de_DE.UTF-8";
+    const locale_t comma = newlocale(LC_NUMERIC_MASK, commaName, nullptr);
+    ASSERT_NE(comma, nullptr) << "no de_DE.UTF-8 locale: tools/setup.sh test generates it";
     ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comma), ",");
     const locale_t previous = uselocale(comma);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);

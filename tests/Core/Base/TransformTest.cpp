@@ -22,11 +22,23 @@ struct Call {
     float a, b, c;
 };
 
+// n x n matrices of doubles, row-major, multiplied here rather than by the code under test.
+template <int n>
+void MultiplyInto(double (&out)[n * n], const double (&a)[n * n], const double (&b)[n * n]) {
+    double result[n * n] = {};
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < n; ++k) result[i * n + j] += a[i * n + k] * b[k * n + j];
+        }
+    }
+    for (int i = 0; i < n * n; ++i) out[i] = result[i];
+}
+
 // The 2D reference: each call multiplies on the left of the whole (column vectors).
 struct Reference2D {
-    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     void Apply(const Call& call) {
-        float op[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        double op[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         if (call.kind == 't') {
             op[2] = call.a;
             op[5] = call.b;
@@ -39,10 +51,11 @@ struct Reference2D {
             op[0] = call.a;
             op[4] = call.b;
         }
-        Transform2D::Multiply(m, op, m);
+        MultiplyInto<3>(m, op, m);
     }
     Vector2 Map(Vector2 p) const {
-        return Vector2(m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]);
+        return Vector2(static_cast<float>(m[0] * p.x + m[1] * p.y + m[2]),
+                       static_cast<float>(m[3] * p.x + m[4] * p.y + m[5]));
     }
 };
 
@@ -145,15 +158,34 @@ TEST(Transform2D, HandComputedPoints) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(identity[i], (i % 4 == 0) ? 1.0f : 0.0f);
 }
 
-// The 3D reference: row vectors, so each call multiplies on the right of the whole.
+// The 3D reference: row vectors, so each call multiplies on the right of the whole. A rotation
+// by (x, y, z) turns by z about the z axis, then by x about the x axis, then by y about the y
+// axis (roll, pitch, yaw), each built from its own sine and cosine.
 struct Reference3D {
-    Matrix4 m;
+    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     void Apply(const Call& call) {
-        Matrix4 op;
-        if (call.kind == 't') op.SetTranslation(Vector3(call.a, call.b, call.c));
-        if (call.kind == 'r') op.SetRotation(Vector3(call.a, call.b, call.c));
-        if (call.kind == 's') op.SetScale(Vector3(call.a, call.b, call.c));
-        m = m * op;
+        if (call.kind == 't') {
+            const double op[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, call.a, call.b, call.c, 1};
+            MultiplyInto<4>(m, m, op);
+        } else if (call.kind == 's') {
+            const double op[16] = {call.a, 0, 0, 0, 0, call.b, 0, 0, 0, 0, call.c, 0, 0, 0, 0, 1};
+            MultiplyInto<4>(m, m, op);
+        } else {
+            const double cx = std::cos(double{call.a}), sx = std::sin(double{call.a});
+            const double cy = std::cos(double{call.b}), sy = std::sin(double{call.b});
+            const double cz = std::cos(double{call.c}), sz = std::sin(double{call.c});
+            const double aboutZ[16] = {cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const double aboutX[16] = {1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
+            const double aboutY[16] = {cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+            MultiplyInto<4>(m, m, aboutZ);
+            MultiplyInto<4>(m, m, aboutX);
+            MultiplyInto<4>(m, m, aboutY);
+        }
+    }
+    Vector3 Map(const Vector3& p) const {
+        double out[3];
+        for (int j = 0; j < 3; ++j) out[j] = p.x * m[j] + p.y * m[4 + j] + p.z * m[8 + j] + m[12 + j];
+        return Vector3(static_cast<float>(out[0]), static_cast<float>(out[1]), static_cast<float>(out[2]));
     }
 };
 
@@ -183,10 +215,12 @@ TEST(Transform, NumberAndMatrixModeAgreeWithTheProduct) {
         ApplyAll(cases[i].calls, transform, reference);
         EXPECT_EQ(transform.IsMatrixMode(), cases[i].matrixMode) << "case " << i;
         for (const Vector3& p : points) {
-            Vector3 got, want;
+            Vector3 got;
             transform.TransformPoint(p, got);
-            reference.m.TransformPoint(p, want);
-            EXPECT_EQ(got, want) << "case " << i << ": " << got.x << " " << got.y << " " << got.z;
+            const Vector3 want = reference.Map(p);
+            EXPECT_NEAR(got.x, want.x, 1e-4f) << "case " << i;
+            EXPECT_NEAR(got.y, want.y, 1e-4f) << "case " << i;
+            EXPECT_NEAR(got.z, want.z, 1e-4f) << "case " << i;
             // The matrix gives what the numbers give.
             Vector3 fromMatrix;
             transform.GetMatrix().TransformPoint(p, fromMatrix);

@@ -92,9 +92,12 @@ TEST(GameData, FindSheetTakesTheFirstDataSheetWithTheId) {
     EXPECT_FALSE(Records(*empty)->IsValid()) << "a sheet without records";
 }
 
+// A well-formed file with another root is surely the wrong file: it has no sheets and says so.
 TEST(GameData, ADocumentWithoutRootHasNoSheets) {
     for (const char* text : {"<Other><DataSheet id=\"levels\"/></Other>", "<!-- nothing --><data/>"}) {
+        CapturedLog log;
         auto document = Parse(text);
+        EXPECT_EQ(log.Count(L"no \"Data\" element in data/test.xml"), 1u) << win32::WideToUtf8(log.mText);
         EXPECT_EQ(document->GetSheetCount(), 0u);
         std::wstring name;
         EXPECT_EQ(document->GetSheetName(0, name), BR_FAIL);
@@ -114,6 +117,13 @@ TEST(GameData, TheCursorSkipsOtherElementsAndStopsPastTheEnd) {
     ASSERT_EQ(records->GetValueName(5, name), BR_OK);
     EXPECT_EQ(name, L"név");
     EXPECT_EQ(records->GetValueName(6, name), BR_FAIL);
+    // Any order of indexes, forward, back and again after running past the end.
+    const std::pair<std::uint32_t, const wchar_t*> names[] = {
+        {1, L"moves"}, {2, L"time"}, {0, L"number"}, {4, L"title"}, {3, L"bonus"}, {5, L"név"}};
+    for (const auto& [index, expected] : names) {
+        ASSERT_EQ(records->GetValueName(index, name), BR_OK) << index;
+        EXPECT_EQ(name, expected) << index;
+    }
 
     EXPECT_TRUE(records->Next());
     EXPECT_EQ(records->GetInt(L"number", 0), 2) << "the Note element is skipped";
@@ -139,7 +149,7 @@ const char kValues[] = R"(<Data><DataSheet id="v"><Element
     int="42" blanks="  -17" plus="+5" digits="12abc" letters="abc" minus_one="-1"
     big="99999999999" small="-99999999999"
     float="2.5" exponent="1e3" trailing="0.75m" point=".5" negative="-.25" huge="1e999" tiny="1e-999"
-    hex="0x10" inf="inf"
+    hex="0x10" inf="inf" halfway="1.000000059604644775390625000001"
     text="Première étoile" entity="a &amp; b &#x263A;"/></DataSheet></Data>)";
 
 class GameDataValues : public testing::Test {
@@ -197,7 +207,10 @@ TEST_F(GameDataValues, Float) {
     const std::pair<const wchar_t*, float> rows[] = {
         {L"float", 2.5f},     {L"exponent", 1000.0f}, {L"trailing", 0.75f}, {L"point", 0.5f},
         {L"negative", -0.25f}, {L"int", 42.0f},       {L"letters", 0.0f},   {L"empty", 0.0f},
-        {L"huge", infinity},  {L"tiny", 0.0f},        {L"hex", 0.0f},       {L"inf", 0.0f}};
+        {L"huge", infinity},  {L"tiny", 0.0f},        {L"hex", 0.0f},       {L"inf", 0.0f},
+        // Just past the halfway point between 1 and the next float: as a double it is the
+        // halfway point itself, which rounds to even (1); read straight as a float it is 1 + 2^-23.
+        {L"halfway", 1.0f}};
     for (const auto& [name, expected] : rows) {
         bool found = false;
         EXPECT_EQ(mRecord->GetFloat(name, 9.0f, &found), expected) << win32::WideToUtf8(name);

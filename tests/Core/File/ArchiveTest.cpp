@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A reader that trusted a length field would ask for gigabytes; under the sanitizers such an
@@ -324,6 +326,39 @@ TEST_F(PackArchive, DamagedOrForeignArchiveIsRefusedWithItsNameInTheLog) {
     Put("data.dat", "PK\x03\x04 not ours at all");
     EXPECT_EQ(file::ReadTextFile(L"data/a.txt", nullptr), "");
     EXPECT_NE(mLog.find(L"data.dat"), std::wstring::npos);
+}
+
+// Entries are read through signed 32-bit seeks. One that reaches past 2 GiB is left out at the
+// mount, by name in the log, instead of reading as empty; one that ends right at 2 GiB reads.
+// The archive is a sparse file: only its header and the entries' bytes are written.
+TEST_F(PackArchive, EntriesPast2GiBAreLeftOutAtTheMount) {
+    constexpr std::uint32_t kTwoGiB = 0x80000000u;
+    file::ArchiveHeader header;
+    header.mEntries[L"low.txt"] = {3, 0, 0, 0};
+    header.mEntries[L"edge.txt"] = {4, kTwoGiB - 4, 0, 0};
+    header.mEntries[L"straddle.txt"] = {4, kTwoGiB - 2, 0, 0};
+    header.mEntries[L"high.txt"] = {4, kTwoGiB, 0, 0};
+    header.mEntries[L"low.txt"].mOffset = header.GetSize();
+    Bytes bytes = HeaderBytes(header);
+    for (char c : std::string("abc")) bytes.push_back(static_cast<std::uint8_t>(c));
+    Put("big.dat", std::string(bytes.begin(), bytes.end()));
+    {
+        std::fstream file(mScratch.Root() / "big.dat", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(kTwoGiB - 4);
+        file.write("wxyz", 4);
+        file.seekp(kTwoGiB + 4);
+        file.write("", 1);
+        ASSERT_TRUE(file.good());
+    }
+    Manager().mMounts[L"big/"] = L"big.dat";
+    EXPECT_EQ(file::ReadTextFile(L"big/low.txt", nullptr), "abc");
+    EXPECT_EQ(file::ReadTextFile(L"big/edge.txt", nullptr), "wxyz");
+    EXPECT_FALSE(Manager().FileExists(L"big/straddle.txt"));
+    EXPECT_FALSE(Manager().FileExists(L"big/high.txt"));
+    for (const wchar_t* name : {L"straddle.txt", L"high.txt"}) {
+        EXPECT_NE(mLog.find(std::wstring(L"big.dat: entry ") + name + L" lies beyond 2 GiB"), std::wstring::npos)
+            << testing::PrintToString(mLog);
+    }
 }
 
 }  // namespace

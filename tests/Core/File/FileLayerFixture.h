@@ -3,9 +3,9 @@
 // the log's text captured, for tests of the file layer.
 
 #include "Core/Base/FileStream.h"
-#include "Core/Base/Log.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
+#include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,6 @@
 #include <vector>
 
 namespace gvtest {
-
-// Appends every log message to a string the test owns.
-class LogCapture : public base::LogOutput {
-public:
-    explicit LogCapture(std::wstring& text) : mText(text) {}
-    void Write(const std::wstring& text) override { mText += text; }
-
-private:
-    std::wstring& mText;
-};
 
 inline void ForgetArchives(file::FileContainer& container) {
     for (auto& [path, archive] : container.mArchives) delete archive;
@@ -61,13 +51,9 @@ protected:
         std::filesystem::current_path(mScratch.Root());
         Manager().mMounts.clear();
         ForgetArchives(Manager());
-        mCapture = new LogCapture(mLog);
-        base::MainLog::Instance().AddTextOutput(mCapture);
         mLog.clear();
     }
     void TearDown() override {
-        base::MainLog::Instance().DetachOutput(mCapture);
-        delete mCapture;
         Manager().mMounts.clear();
         ForgetArchives(Manager());
         std::filesystem::current_path(mPrevious);
@@ -84,11 +70,12 @@ protected:
     void Remove(const std::string& name) const { std::filesystem::remove_all(mScratch.Root() / name); }
 
     ScratchFolder mScratch;
-    std::wstring mLog;
+    CapturedLog mCaptured;
+    // What the main log printed since SetUp.
+    std::wstring& mLog = mCaptured.mText;
 
 private:
     std::filesystem::path mPrevious;
-    LogCapture* mCapture = nullptr;
 };
 
 }  // namespace gvtest

@@ -200,18 +200,29 @@ TEST_F(LayerFolder, ArchivedLayoutMatchesTheLooseOne) {
     EXPECT_EQ(mLog, L"");
 }
 
+// A broken list gives an empty layout and says so with the list's path; a folder without a list
+// is a folder of loose images and says nothing.
 TEST_F(Layouts, BrokenLayerListsGiveEmptyLayouts) {
-    const char* const broken[] = {"", "<Layers><Layer name=\"a\"", "<Other><Layer name=\"a\"/></Other>", "\0\0\0"};
+    const std::pair<std::string, const wchar_t*> broken[] = {
+        {"", L"cannot parse"},
+        {"<Layers><Layer name=\"a\"", L"cannot parse"},
+        {"<Other><Layer name=\"a\"/></Other>", L"no \"Layers\" element in"},
+        {std::string("\0\0\0", 3), L"cannot parse"}};
     int i = 0;
-    for (const char* text : broken) {
+    for (const auto& [text, complaint] : broken) {
         const std::string folder = "gui/broken" + std::to_string(i++);
         Put(folder + "/layers.xml", text);
+        mLog.clear();
         std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(win32::Utf8ToWide(folder)));
         ASSERT_NE(layout, nullptr) << folder;
         EXPECT_EQ(layout->GetImageCount(), 0u) << folder;
         EXPECT_EQ(layout->FindImageInfo(L"a"), nullptr);
         EXPECT_FALSE(layout->ImageExists(L"a"));
+        EXPECT_NE(mLog.find(complaint), std::wstring::npos) << testing::PrintToString(mLog);
+        EXPECT_NE(mLog.find(win32::Utf8ToWide(folder) + L"/layers.xml"), std::wstring::npos)
+            << testing::PrintToString(mLog);
     }
+    mLog.clear();
     MakeFolder("gui/no_list");
     std::unique_ptr<file::ImageContainer> empty(Manager().OpenImageContainer(L"gui/no_list"));
     ASSERT_NE(empty, nullptr);

@@ -99,8 +99,9 @@ TEST_F(ProfileStore, LoadCases) {
         {"not XML", "stars=3", std::nullopt, BR_FAIL, fresh, "", true},
         {"empty, good backup", "", backup, BR_FAIL, L"Ann", "backup", true},
         {"truncated, broken backup", valid.substr(0, 20), "<Profiles", BR_FAIL, fresh, "", true},
-        {"missing, good backup", std::nullopt, backup, BR_OK, L"Ann", "backup", false},
-        {"missing, broken backup", std::nullopt, backup.substr(0, 30), BR_FAIL, fresh, "", true},
+        // The player removed the file: a fresh store, the backup kept as it is and not read.
+        {"missing, good backup", std::nullopt, backup, BR_OK, fresh, "", false},
+        {"missing, broken backup", std::nullopt, backup.substr(0, 30), BR_OK, fresh, "", false},
         {"valid over backup", valid, backup, BR_OK, L"Ann", "main", false},
         {"no currentProfile", StoreText(nullptr, "Ann", "main"), std::nullopt, BR_OK, fresh, "", false},
         {"current without element", StoreText("Bob", "Ann", "main"), std::nullopt, BR_OK, L"Bob", "", false},
@@ -126,12 +127,15 @@ TEST_F(ProfileStore, LoadCases) {
         EXPECT_EQ(Progress(), c.progress) << c.what;
         EXPECT_EQ(UserHas("profiles.xml.bad"), c.keptAsBad) << c.what;
         if (c.keptAsBad) {
-            // The stored file, or the backup standing in for a missing one.
-            EXPECT_EQ(GetUser("profiles.xml.bad"), c.stored ? *c.stored : *c.backup) << c.what;
+            EXPECT_EQ(GetUser("profiles.xml.bad"), *c.stored) << c.what;
             EXPECT_NE(mLog.find(L"profiles.xml"), std::wstring::npos) << c.what;
         }
         // Loading writes nothing but the moved-aside file.
         EXPECT_EQ(UserHas("profiles.xml"), c.stored.has_value() && !c.keptAsBad) << c.what;
+        if (c.backup) {
+            ASSERT_TRUE(UserHas("profiles.xml.bak")) << c.what;
+            EXPECT_EQ(GetUser("profiles.xml.bak"), *c.backup) << c.what;
+        }
     }
 }
 
@@ -157,6 +161,36 @@ TEST_F(ProfileStore, SelectingProfiles) {
     EXPECT_EQ(CurrentName(), L"Zo\u00eb");
     Store().mRootElement = root;
     EXPECT_EQ(std::wstring(file::Profiles::kDefaultName).size(), 26u);
+}
+
+// A removed "profiles.xml" is the player's wish for a new start; the backup is not brought back
+// but survives the first save, which has no file to turn into a backup.
+TEST_F(ProfileStore, ARemovedFileStartsFreshAndTheFirstSaveKeepsTheBackup) {
+    UseFolder("removed/");
+    const std::string backup = StoreText("Ann", "Ann", "backup");
+    PutUser("profiles.xml.bak", backup);
+    EXPECT_EQ(Store().Load(), BR_OK);
+    EXPECT_EQ(CurrentName(), file::Profiles::kDefaultName);
+    EXPECT_NE(mLog.find(L"profiles.xml.bak is kept unread"), std::wstring::npos) << testing::PrintToString(mLog);
+    SetProgress("1");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_NE(GetUser("profiles.xml").find("stars=\"1\""), std::string::npos);
+    EXPECT_EQ(GetUser("profiles.xml.bak"), backup);
+}
+
+// tinyxml2 takes text beside the root element that it prints back in a form it then refuses
+// (found by the fuzzer): the store keeps only its element, so that what it saves loads again.
+TEST_F(ProfileStore, StrayTextBesideTheStoreIsDroppedSoThatTheSaveLoadsAgain) {
+    UseFolder("stray/");
+    PutUser("profiles.xml", StoreText("Ann", "Ann", "main") + "\xce\xd0Profile></Profilis>");
+    ASSERT_EQ(Store().Load(), BR_OK);
+    EXPECT_EQ(Progress(), "main");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml").find("Profile&gt;"), std::string::npos);
+    EXPECT_EQ(Store().Load(), BR_OK);
+    EXPECT_EQ(Progress(), "main");
+    EXPECT_FALSE(UserHas("profiles.xml.bad"));
+    EXPECT_EQ(mLog, L"");
 }
 
 TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {

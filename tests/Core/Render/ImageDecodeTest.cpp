@@ -1,4 +1,4 @@
-// Image decoding: DevIL images, the DDS reader and raw layer pixels into a texture's level
+// Image decoding: images of the image library, the DDS reader and raw layer pixels into a texture's level
 // memory at a padded pitch with the alpha mask; DXT alphas; mip levels; rejected files.
 #include "ImageFixtures.h"
 
@@ -62,7 +62,7 @@ struct DecodeRow {
 
 TEST(ImageDecode, PixelsAtAPaddedPitchAndMaskBitsByEachDecodersThreshold) {
     const Picture picture = ThresholdPicture();
-    // Alphas: 255 10 9 / 11 0 128. DevIL and raw pixels are opaque from 10 on, DDS above 10.
+    // Alphas: 255 10 9 / 11 0 128. Library and raw pixels are opaque from 10 on, DDS above 10.
     const DecodeRow rows[] = {
         {"png", MakePng(picture), L".png", false, false, "##./#.#"},
         {"png with a longer extension", MakePng(picture), L".pngfile", false, false, "##./#.#"},
@@ -415,7 +415,7 @@ TEST(ImageDecode, ShortPayloadsFillWhatTheyHoldAndShortStreamsFail) {
     for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(partial.Word(i % 3, i / 3), picture.pixels[i].Word()) << i;
     EXPECT_EQ(MaskText(partial.mMask), "##./#..");
 
-    // DevIL reads the whole stream and refuses a short one.
+    // The library reads the whole stream and refuses a short one.
     const Bytes8 png = MakePng(picture);
     ShortStream shortPng(png, static_cast<std::uint32_t>(png.size() + 1));
     EXPECT_EQ(Decode(shortPng, L".png"), nullptr);
@@ -424,7 +424,7 @@ TEST(ImageDecode, ShortPayloadsFillWhatTheyHoldAndShortStreamsFail) {
 TEST(ImageDecode, ABrokenImageNeverFailsTheNextGoodOne) {
     const Picture picture = ThresholdPicture();
     const Bytes8 png = MakePng(picture);
-    // Cut in the pixel data: DevIL leaves more than one error behind.
+    // Cut in the pixel data: the library leaves an error behind.
     base::MemoryStream truncated = StreamOf(Bytes8(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
     EXPECT_EQ(Decode(truncated, L".png"), nullptr);
     EXPECT_EQ(ImageDataDevil::GetLiveImageCount(), 0);
@@ -452,11 +452,11 @@ TEST(ImageDecode, DevilImagesAreFreedByTheCopyOrTheDestructorAndMayOverlap) {
     MemoryTexture texture(nullptr);
     ASSERT_EQ(texture.CreateFromImage(*a), BR_OK);
     EXPECT_EQ(ImageDataDevil::GetLiveImageCount(), 1);
-    // The first copy did not shut DevIL down under the second image.
+    // The first copy did not shut the library down under the second image.
     MemoryTexture other(nullptr);
     ASSERT_EQ(other.CreateFromImage(*b), BR_OK);
     EXPECT_EQ(other.Word(0, 1), picture.At(0, 1).Word());
-    // A copy after the DevIL image is gone fails instead of reading freed pixels.
+    // A copy after the library image is gone fails instead of reading freed pixels.
     EXPECT_EQ(texture.CreateFromImage(*a), BR_FAIL);
 
     base::MemoryStream third = StreamOf(png);

@@ -2,7 +2,7 @@
 
 #include "RenderFixture.h"
 
-#include "Core/Base/Log.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,8 @@ const Calls kWholeStateFrame = {
     "SetIndexBuffer(IB)", "SetBlendMode(1)", "SetScissorEnable(0)", "SetScissorRect(0, 0, 0, 0)",
     "SetDepth(0, 0)", "SetMatrix(P)", "SetTexture(A)", "DrawIndexed(3, 2, 0, 2, 0, 4)", "EndScene", "Present"};
 
-class CapturedLog : public base::LogOutput {
-public:
-    void Write(const std::wstring& text) override { sText += text; }
-    static inline std::wstring sText;
-};
-
 TEST(RenderRecoveryTest, AFailedReplayRewindsEndsTheSceneLogsAndResendsEverythingNextFrame) {
-    static bool attached = false;
-    if (!attached) base::MainLog::Instance().AddTextOutput(new CapturedLog);
-    attached = true;
-    CapturedLog::sText.clear();
-
+    CapturedLog log;
     Recording r;
     r.Quad();
     r.mRender.mFailAtCall = 3;  // BeginScene, SetShader, SetVertexFormat, then SetVertexBuffer fails
@@ -41,7 +31,7 @@ TEST(RenderRecoveryTest, AFailedReplayRewindsEndsTheSceneLogsAndResendsEverythin
     EXPECT_EQ(r.mRender.GetCommandBuffer().GetPosition(), 0);
     EXPECT_EQ(r.mRender.mCalls.back(), "EndScene");
     EXPECT_FALSE(r.mRender.mDevice.mInScene);
-    EXPECT_NE(CapturedLog::sText.find(L"set vertex buffer (opcode 9"), std::wstring::npos) << CapturedLog::sText;
+    EXPECT_NE(log.mText.find(L"set vertex buffer (opcode 9"), std::wstring::npos) << log.mText;
 
     r.NextFrame();
     r.Quad();

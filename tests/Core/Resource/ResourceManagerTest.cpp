@@ -1,10 +1,11 @@
 // Resources, their per-kind registries and the registries' teardown.
-#include "Core/Base/Log.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Platform/Win32/Process.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,34 +45,24 @@ private:
 using Texture = TestKind<'T'>;
 using Sound = TestKind<'S'>;
 
-// Collects what the log's text outputs receive.
-class CapturedLog : public base::LogOutput {
-public:
-    void Write(const std::wstring& text) override { mText += text; }
-    std::wstring mText;
-};
-
 class ResourceRegistry : public testing::Test {
 protected:
     void SetUp() override {
         gJournal = &mJournal;
         mManager = new ResourceManager(mSingletons);
-        mLog = new CapturedLog;
-        base::MainLog::Instance().AddTextOutput(mLog);
-        mLog->mText.clear();
+        mLog = std::make_unique<CapturedLog>();
     }
     void TearDown() override {
         mSingletons.DestroySingletons();
-        auto& outputs = base::MainLog::Instance().mTextOutputs;
-        std::erase(outputs, mLog);
-        delete mLog;
+        mLog.reset();
         gJournal = nullptr;
     }
 
     Journal mJournal;
     base::SingletoneRegistry mSingletons;
     ResourceManager* mManager = nullptr;
-    CapturedLog* mLog = nullptr;
+    // Until the singletons are gone.
+    std::unique_ptr<CapturedLog> mLog;
 };
 
 TEST_F(ResourceRegistry, TwoHandlesShareOneResourceUntilTheLastRelease) {

@@ -131,6 +131,7 @@ protected:
 
     // Opens the device with the disk driver writing to a file of this test.
     void OpenDisk() {
+        mOutput.reset();  // the earlier output of the test goes first: it removes its file
         mOutput = std::make_unique<fixture::DiskOutput>(
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(BASS_Init(-1, 44100, 0, nullptr, nullptr), TRUE);
@@ -173,6 +174,61 @@ TEST_F(MixerTest, SampleToneIsPlayedAtTheChannelVolume) {
     EXPECT_NEAR(static_cast<double>(end - onset), 0.25 * kRate, 60.0);
     EXPECT_NEAR(Rms(out, onset + 1000, 8000), 0.4 / std::sqrt(2.0), 0.01);
     EXPECT_EQ(FirstAbove(out, 0.01f, end), npos);  // played once
+}
+
+// The mixer's main job: the output is the sum of the playing channels at their volumes, clamped
+// to full scale. Two tones of different pitch add in power whatever their phases, so the RMS
+// of the overlap tells a sum from either tone alone; two loud ones reach full scale and stop there.
+TEST_F(MixerTest, ChannelsAreSummedAtTheirVolumesAndClampedAtFullScale) {
+    struct Row {
+        const char* name;
+        double amplitude;
+        float volume;
+        double rms;       // of the overlap; 0 for a clamped row
+        bool clamped;
+    };
+    const Row rows[] = {
+        {"two tones at half volume", 0.8, 0.5f, std::sqrt(0.4 * 0.4 / 2.0 + 0.4 * 0.4 / 2.0), false},
+        {"two near-full-scale tones", 0.9, 1.0f, 0.0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenDisk();
+        HSAMPLE samples[2] = {};
+        HCHANNEL channels[2] = {};
+        const double pitches[2] = {1000.0, 1500.0};
+        for (int i = 0; i < 2; ++i) {
+            samples[i] = LoadSample(fixture::MakeWav(fixture::Tone(pitches[i], row.amplitude, 0.25, 44100, 1), {}));
+            ASSERT_NE(samples[i], 0u);
+            channels[i] = BASS_SampleGetChannel(samples[i], TRUE);
+            ASSERT_EQ(BASS_ChannelSetAttribute(channels[i], BASS_ATTRIB_VOL, row.volume), TRUE);
+        }
+        ASSERT_EQ(BASS_ChannelPlay(channels[0], TRUE), TRUE);
+        ASSERT_EQ(BASS_ChannelPlay(channels[1], TRUE), TRUE);
+        ASSERT_TRUE(WaitUntil([&] {
+            return BASS_ChannelIsActive(channels[0]) == BASS_ACTIVE_STOPPED &&
+                   BASS_ChannelIsActive(channels[1]) == BASS_ACTIVE_STOPPED;
+        }));
+        const std::vector<float> out = Played();
+        const std::size_t onset = FirstAbove(out, 0.01f);
+        ASSERT_NE(onset, npos);
+        // Both play from a few mixer blocks after the first start for most of 0.25 s.
+        const std::size_t from = onset + 2000, count = 6000;
+        ASSERT_LE(from + count, out.size());
+        float peak = 0.0f;
+        for (std::size_t i = from; i < from + count; ++i) peak = std::max(peak, std::fabs(out[i]));
+        if (row.clamped) {
+            EXPECT_EQ(peak, 1.0f) << "the sum reaches 1.8 and is held at full scale";
+        } else {
+            EXPECT_NEAR(Rms(out, from, count), row.rms, 0.01);
+            EXPECT_LE(peak, 2 * row.amplitude * row.volume + 0.01);
+        }
+        float loudest = 0.0f;
+        for (float value : out) loudest = std::max(loudest, std::fabs(value));
+        EXPECT_LE(loudest, 1.0f);
+        BASS_SampleFree(samples[0]);
+        BASS_SampleFree(samples[1]);
+    }
 }
 
 TEST_F(MixerTest, RestartWhileSoundingStartsAgainAndChannelOutlivesItsEnd) {

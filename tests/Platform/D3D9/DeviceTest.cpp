@@ -110,6 +110,54 @@ TEST_F(DeviceTest, CapsAndFormatChecksAnswerWhatTheEngineTests) {
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
 }
 
+// The states a draw maps to GL take only the values there is a mapping for: anything else is
+// refused with a log line and leaves the state as it was; the last value of each table is taken.
+TEST_F(DeviceTest, StateValuesWithoutAMappingAreRefusedAndLogged) {
+    struct Case {
+        bool sampler;
+        DWORD state;
+        DWORD value;
+        bool known;
+    };
+    const Case cases[] = {
+        {false, D3DRS_SRCBLEND, D3DBLEND_SRCALPHASAT, true},   {false, D3DRS_SRCBLEND, 0, false},
+        {false, D3DRS_DESTBLEND, 12, false},                   {false, D3DRS_SRCBLENDALPHA, 99, false},
+        {false, D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO, true},    {false, D3DRS_BLENDOP, D3DBLENDOP_MAX, true},
+        {false, D3DRS_BLENDOP, 6, false},                      {false, D3DRS_BLENDOPALPHA, 0, false},
+        {false, D3DRS_ZFUNC, D3DCMP_ALWAYS, true},             {false, D3DRS_ZFUNC, 9, false},
+        {false, D3DRS_CULLMODE, D3DCULL_NONE, true},           {false, D3DRS_CULLMODE, 4, false},
+        {false, D3DRS_ALPHAREF, 0x12345678, true},             {true, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER, true},
+        {true, D3DSAMP_ADDRESSV, 5, false},                    {true, D3DSAMP_ADDRESSW, 0, false},
+        {true, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC, true},  {true, D3DSAMP_MIPFILTER, 4, false},
+        {true, D3DSAMP_MAGFILTER, 6, false},                   {true, D3DSAMP_BORDERCOLOR, 0xFFFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " = " + std::to_string(c.value));
+        DWORD before = 0;
+        if (c.sampler) {
+            mDevice->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(c.state), &before);
+        } else {
+            mDevice->GetRenderState(static_cast<D3DRENDERSTATETYPE>(c.state), &before);
+        }
+        testing::internal::CaptureStderr();
+        const HRESULT result = c.sampler ? mDevice->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(c.state), c.value)
+                                         : mDevice->SetRenderState(static_cast<D3DRENDERSTATETYPE>(c.state), c.value);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        DWORD after = 0;
+        if (c.sampler) {
+            mDevice->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(c.state), &after);
+        } else {
+            mDevice->GetRenderState(static_cast<D3DRENDERSTATETYPE>(c.state), &after);
+        }
+        EXPECT_EQ(result, c.known ? D3D_OK : D3DERR_INVALIDCALL);
+        EXPECT_EQ(after, c.known ? c.value : before);
+        EXPECT_EQ(logged.find("d3d9: Set") != std::string::npos, !c.known) << logged;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(mDevice->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 1), D3DERR_INVALIDCALL);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("d3d9: draw: unknown primitive type 7"), std::string::npos);
+}
+
 TEST_F(DeviceTest, CreateTextureRejectsWhatD3D9Rejects) {
     D3DCAPS9 caps;
     mDevice->GetDeviceCaps(&caps);

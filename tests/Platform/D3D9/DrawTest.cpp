@@ -487,7 +487,7 @@ float4 pixel_shader(float4 c : COLOR0) : COLOR0
     float4 r = c;
     r.rgb = saturate(lerp(r.rgb, Tint.rgb, 0.5) * Gain);
     r.a = max(min(r.a, 1.0), abs(-0.25));
-    r += float4(0, 0, 0, dot(c.rg, c.rg) * 0);
+    r += float4(0, 0, 0, dot(c.rg, c.rg));
     r.b /= 2;
     return r;
 }
@@ -498,11 +498,39 @@ float4 pixel_shader(float4 c : COLOR0) : COLOR0
     const d3dx::D3DXVECTOR4 tint{1.0f, 0.0f, 1.0f, 1.0f};
     ASSERT_EQ(pair.psTable->SetVector(mDevice, pair.psTable->GetConstantByName(nullptr, "Tint"), &tint), D3D_OK);
     ASSERT_EQ(pair.psTable->SetFloat(mDevice, pair.psTable->GetConstantByName(nullptr, "Gain"), 1.5f), D3D_OK);
-    // Colour (0, 0.4, 0.8, 0.1): lerp to tint (0.5, 0.2, 0.9) * 1.5 = (0.75, 0.3, 1.35 -> 1 -> 0.5), alpha 0.25.
+    // Colour (0, 0.4, 0.8, 0.1): lerp to tint (0.5, 0.2, 0.9) * 1.5 = (0.75, 0.3, 1.35 -> 1 -> 0.5),
+    // alpha 0.25 plus the dot product 0 x 0 + 0.4 x 0.4 = 0.41.
     ASSERT_EQ(DrawRect(3, 3, 2, 2, 0x1A0066CC), D3D_OK);
     const std::uint32_t got = Pixel(3, 3);
-    const std::uint32_t want = 0x40BF4D80;
+    const std::uint32_t want = 0x69BF4D80;
     for (int shift : {24, 16, 8, 0}) EXPECT_NEAR(Channel(got, shift), Channel(want, shift), 1) << Hex(got);
+}
+
+// mul(M, v) takes v as a column (M's rows dotted with v), mul(v, M) as a row (v dotted with M's
+// columns): with one red vertex colour (1, 0, 0, 1) the first gives M's first plus last column,
+// the second its first plus last row.
+TEST_F(DrawTest, MulTakesTheVectorAsAColumnOnTheRightAndAsARowOnTheLeft) {
+    d3dx::D3DXMATRIX m{};
+    m.m[0][0] = 0.5f;
+    m.m[1][0] = 0.25f;
+    m.m[2][0] = 0.75f;
+    m.m[3][3] = 1.0f;
+    struct Case {
+        const char* product;
+        std::uint32_t expect;
+    };
+    for (const Case& c : {Case{"mul(M, c)", 0xFF8040BFu}, Case{"mul(c, M)", 0xFF800000u}}) {
+        SCOPED_TRACE(c.product);
+        const std::string pixel = std::string("float4x4 M;\nfloat4 pixel_shader(float4 c : COLOR0) : COLOR0 { return ") +
+                                  c.product + "; }\n";
+        ShaderPair pair;
+        ASSERT_TRUE(MakeShaders(kVertexShaderGeomText, pixel.c_str(), pair));
+        UsePair(pair);
+        ASSERT_EQ(pair.psTable->SetMatrix(mDevice, pair.psTable->GetConstantByName(nullptr, "M"), &m), D3D_OK);
+        ASSERT_EQ(DrawRect(2, 2, 2, 2, 0xFFFF0000), D3D_OK);
+        const std::uint32_t got = Pixel(2, 2);
+        for (int shift : {24, 16, 8, 0}) EXPECT_NEAR(Channel(got, shift), Channel(c.expect, shift), 1) << Hex(got);
+    }
 }
 
 TEST_F(DrawTest, ConstantTableWritesMatrixColumnsVectorsAndFloatsIntoRegisters) {

@@ -78,6 +78,17 @@ TEST_F(WindowFixture, KeyEventsBecomeKeyMessages) {
     // A key without a virtual key, and a key for no window, give nothing.
     PushKey(true, SDL_SCANCODE_AUDIOMUTE, SDLK_AUDIOMUTE);
     EXPECT_TRUE(Take().empty());
+    SDL_Event stray{};
+    stray.type = SDL_KEYDOWN;
+    stray.key.windowID = mWindowId + 1000;
+    stray.key.state = SDL_PRESSED;
+    stray.key.keysym.scancode = SDL_SCANCODE_A;
+    stray.key.keysym.sym = SDLK_a;
+    Push(stray);
+    EXPECT_TRUE(Take().empty()) << "a key for a window that does not exist";
+    // The same key for the window still arrives: the stray one was dropped, not the queue stuck.
+    PushKey(true, SDL_SCANCODE_A, SDLK_a);
+    EXPECT_EQ(Take().size(), 1u);
 }
 
 TEST_F(WindowFixture, MouseEventsBecomeMouseMessages) {
@@ -478,6 +489,34 @@ TEST_F(WindowFixture, DefaultHandlingClosesOnAltF4) {
     win32::DispatchMessageW(&message);
     win32::DefWindowProcW(mWindow, win32::WM_CLOSE, 0, 0);
     EXPECT_FALSE(win32::IsWindow(mWindow));
+}
+
+// One queue in arrival order: a posted message never overtakes input that is already in the
+// queue, and input still waiting on the platform joins at the next look at the queue, behind
+// what was posted before it. The game's scripted tests post input between platform events and
+// rely on this order.
+TEST_F(WindowFixture, PostedAndInputMessagesKeepTheOrderTheyJoinedIn) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    std::vector<win32::UINT> order;
+    const auto takeAll = [&] {
+        for (const win32::MSG& message : Take()) {
+            if (message.message == win32::WM_KEYDOWN || message.message >= win32::WM_USER) order.push_back(message.message);
+        }
+    };
+    win32::PostMessageW(mWindow, win32::WM_USER + 1, 0, 0);
+    PushKey(true, SDL_SCANCODE_A, SDLK_a);
+    win32::PostMessageW(mWindow, win32::WM_USER + 2, 0, 0);
+    takeAll();
+    EXPECT_EQ(order, (std::vector<win32::UINT>{win32::WM_USER + 1, win32::WM_USER + 2, win32::WM_KEYDOWN}));
+
+    order.clear();
+    PushKey(true, SDL_SCANCODE_B, SDLK_b);
+    win32::MSG peeked;
+    ASSERT_TRUE(win32::PeekMessageW(&peeked, nullptr, 0, 0, win32::PM_NOREMOVE));  // the key joins here
+    win32::PostMessageW(mWindow, win32::WM_USER + 3, 0, 0);
+    PushKey(true, SDL_SCANCODE_C, SDLK_c);
+    takeAll();
+    EXPECT_EQ(order, (std::vector<win32::UINT>{win32::WM_KEYDOWN, win32::WM_USER + 3, win32::WM_KEYDOWN}));
 }
 
 TEST_F(WindowFixture, FiltersPickTheirWindowAndRange) {

@@ -7,7 +7,7 @@
 #include "Core/App/Window.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Resource/GlobalRender.h"
+#include "Core/Render/Render.h"
 #include "Platform/D3D9/TestHooks.h"
 #include "Platform/Win32/Window.h"
 #include "tests/Core/Render/ImageFixtures.h"

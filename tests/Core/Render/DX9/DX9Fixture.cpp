@@ -26,18 +26,6 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
-void CapturedLog::Attach() {
-    static bool attached = false;
-    if (!attached) base::MainLog::Instance().AddTextOutput(new CapturedLog);
-    attached = true;
-}
-
-std::size_t CapturedLog::Count(const std::wstring& part) {
-    std::size_t count = 0;
-    for (std::size_t at = sText.find(part); at != std::wstring::npos; at = sText.find(part, at + part.size())) ++count;
-    return count;
-}
-
 WordImage::WordImage(std::int32_t width, std::int32_t height, std::vector<std::uint32_t> words)
     : mWords(std::move(words)) {
     mWidth = width;
@@ -57,8 +45,7 @@ BRResultEnum WordImage::CopyTo(std::int32_t pitch, void* destination, AlphaMask&
 }
 
 void DX9Fixture::SetUp() {
-    CapturedLog::Attach();
-    CapturedLog::Clear();
+    mLog.mText.clear();
     d3d9::ClearFailures();
     // One window for the whole run keeps the GL libraries loaded (see CMakeLists.txt).
     if (sHandle == nullptr) {

@@ -9,6 +9,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/RenderTarget.h"
 #include "Core/Render/Shader.h"
+#include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,6 @@ constexpr std::uint32_t kQuadColour = 0xFF4080C0u;
 std::string Hex(std::uint32_t value);
 // Each channel within tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance);
-
-// Everything logged since the last Clear (attached to the main log once per run).
-class CapturedLog : public base::LogOutput {
-public:
-    void Write(const std::wstring& text) override { sText += text; }
-    static void Attach();
-    static void Clear() { sText.clear(); }
-    // How often part occurs.
-    static std::size_t Count(const std::wstring& part);
-    static inline std::wstring sText;
-};
 
 // An uncompressed image of given words, row by row; the mask bit is set where alpha >= 10.
 class WordImage : public ImageData {
@@ -94,6 +84,8 @@ protected:
     // The colour the frame clears the off-screen target to.
     float mOffscreenColour[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     RenderState mState;
+    // Made before SetUp, so that the device's own lines there are counted too.
+    CapturedLog mLog;
 };
 
 }  // namespace render::test

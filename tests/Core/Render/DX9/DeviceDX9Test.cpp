@@ -35,8 +35,8 @@ TEST_F(DeviceTest, AFailedHardwareDeviceFallsBackToSoftwareVertexProcessing) {
     mRender = std::make_unique<RenderDX9>();
     ASSERT_EQ(mRender->InitRender(&mWindow, Params()), BR_OK);
     EXPECT_NE(mRender->GetDevice(), nullptr);
-    EXPECT_EQ(CapturedLog::Count(L"Max texture Width: "), 2u);
-    EXPECT_EQ(CapturedLog::Count(L"Max texture Height: "), 2u);
+    EXPECT_EQ(mLog.Count(L"Max texture Width: "), 2u);
+    EXPECT_EQ(mLog.Count(L"Max texture Height: "), 2u);
 }
 
 TEST_F(DeviceTest, WhenNeitherHardwareNorSoftwareDeviceCanBeMadeInitFails) {
@@ -185,14 +185,14 @@ TEST_F(DeviceTest, AFailedPresentIsLoggedWithItsError) {
         {E_FAIL, nullptr},
     };
     for (const auto& c : cases) {
-        CapturedLog::Clear();
+        mLog.mText.clear();
         FailNext(Call::Present, c.result);
         EXPECT_EQ(mRender->DoPresent(), BR_FAIL);
-        EXPECT_EQ(CapturedLog::Count(L"mDevice->Present failed\n"), 1u);
+        EXPECT_EQ(mLog.Count(L"mDevice->Present failed\n"), 1u);
         if (c.line != nullptr) {
-            EXPECT_EQ(CapturedLog::Count(c.line), 1u) << c.result;
+            EXPECT_EQ(mLog.Count(c.line), 1u) << c.result;
         }
-        EXPECT_EQ(CapturedLog::Count(L"\t"), c.line != nullptr ? 1u : 0u) << c.result;
+        EXPECT_EQ(mLog.Count(L"\t"), c.line != nullptr ? 1u : 0u) << c.result;
     }
     EXPECT_EQ(mRender->DoPresent(), BR_OK);
 }

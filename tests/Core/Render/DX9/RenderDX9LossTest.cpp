@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(mRender->CheckDevice());
         MakeTexture();
         MakeOffscreen(16, 16);
-        CapturedLog::Clear();
+        mLog.mText.clear();
     }
 
     void Reply(Answer answer) {
@@ -119,13 +119,13 @@ TEST_F(LossTest, ALossCycleReleasesOnceRebuildsEverythingAndDrawsTheSameFrame) {
         }
         for (int i = 0; i < 2 && !drawn; ++i) drawn = Frame();
         ASSERT_TRUE(drawn);
-        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), c.releases);
-        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), c.resets);
-        EXPECT_EQ(CapturedLog::Count(L"\tD3D_OK\n"), c.resets);
+        EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), c.releases);
+        EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), c.resets);
+        EXPECT_EQ(mLog.Count(L"\tD3D_OK\n"), c.resets);
         EXPECT_FALSE(mRender->IsDeviceLost());
         ExpectRebuilt();
         EXPECT_EQ(Pixels(), before);
-        CapturedLog::Clear();
+        mLog.mText.clear();
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(LossTest, AFailedRebuildReleasesAgainAndTheNextCheckRetries) {
     ASSERT_TRUE(Frame());
     ExpectRebuilt();
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 2u);
+    EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), 2u);
 }
 
 TEST_F(LossTest, ATargetMadeWhileTheDeviceIsLostDoesNotBlockTheReset) {
@@ -161,7 +161,7 @@ TEST_F(LossTest, ATargetMadeWhileTheDeviceIsLostDoesNotBlockTheReset) {
     ASSERT_TRUE(Frame());
     ExpectRebuilt();
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 1u);
+    EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 1u);
 }
 
 TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
@@ -178,17 +178,17 @@ TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
     ASSERT_TRUE(Frame());
     const std::vector<std::uint32_t> before = Pixels();
     for (const auto& failure : failures) {
-        CapturedLog::Clear();
+        mLog.mText.clear();
         ForceNotReset(mRender->GetDevice());
         FailNext(Call::Reset, failure.result);
         EXPECT_FALSE(Frame());
-        EXPECT_EQ(CapturedLog::Count(failure.line), 1u) << "for " << failure.result;
+        EXPECT_EQ(mLog.Count(failure.line), 1u) << "for " << failure.result;
         EXPECT_TRUE(mRender->AreResourcesReleased());
         // The stand-in went on answering not-reset: the next check resets.
         ForceNotReset(mRender->GetDevice());
         EXPECT_FALSE(Frame());
         ASSERT_TRUE(Frame());
-        EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 1u);
+        EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 1u);
         EXPECT_EQ(Pixels(), before);
     }
 }
@@ -220,8 +220,8 @@ TEST_F(LossTest, AScreenModeSwitchMakesTheBackBufferProjectionAndTargetAnew) {
     EXPECT_EQ(Pixel(40, 4) & 0xFFFFFFu, kTexels[0] & 0xFFFFFFu);
     EXPECT_EQ(Pixel(51, 21) & 0xFFFFFFu, 0x336699u);
     EXPECT_EQ(Pixel(95, 79) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::LostDevice()"), 2u);
-    EXPECT_EQ(CapturedLog::Count(L"RenderDX9::ResetDevice()"), 1u);
+    EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 2u);
+    EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), 1u);
 }
 
 TEST_F(LossTest, AScreenModeSwitchWhoseResetFailsIsResetByTheNextCheck) {

@@ -93,11 +93,11 @@ TEST_F(ShaderTest, ACompileErrorFailsTheCreationAndIsLogged) {
          "// broken pixel\nfloat4 pixel_shader(float4 c : COLOR0) : COLOR0 { return undefined_name; }\n"},
     };
     for (const auto& c : cases) {
-        CapturedLog::Clear();
+        mLog.mText.clear();
         ShaderImpl* impl = nullptr;
         EXPECT_EQ(mRender->CreateShader(c.vertex, c.pixel, impl), BR_FAIL);
         EXPECT_EQ(impl, nullptr);
-        EXPECT_EQ(CapturedLog::Count(L"cannot compile // broken"), 1u) << CapturedLog::sText;
+        EXPECT_EQ(mLog.Count(L"cannot compile // broken"), 1u) << mLog.mText;
     }
     // The failed pairs left the registry.
     EXPECT_EQ(mRender->GetShaderImpls().size(), 3u);

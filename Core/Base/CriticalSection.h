@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/App/Win32/CriticalSectionWin32.h"
+#include "Core/Base/Win32/CriticalSectionWin32.h"
 
 namespace app {
 

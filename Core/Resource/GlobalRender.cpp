@@ -1,3 +1,0 @@
-#include "Core/Resource/GlobalRender.h"
-
-render::Render* gRender = nullptr;

@@ -1,0 +1,80 @@
+#pragma once
+// The names the game reads from its content, by kind. Each issue that adds a use adds its names
+// here; the content check requires every one to exist with exactly this case.
+
+#include <string>
+#include <vector>
+
+namespace gvtest::content {
+
+// Files in data.dat, below "data/".
+inline const std::vector<std::string> kDataFiles = {
+    "game.xml", "lang.xml", "sounds.ini", "gui/cursor.png",
+    "font/24.fnt", "font/32.fnt", "font/42.fnt",
+    "scene/dlg_show.scn", "scene/dlg_hide.scn", "scene/start_level.scn", "fx/fx2.ptc", "fx/fx_atlas.png",
+};
+
+// Loose files beside data.dat.
+inline const std::vector<std::string> kLooseFiles = {"logo/logo.ini"};
+
+inline const std::vector<std::string> kFonts = {"font/24", "font/32", "font/42"};
+
+// Dialog names that set effects (the buy-slot dialog has an empty name and none).
+inline const std::vector<std::string> kDialogs = {
+    "Common", "Exit", "LevelSelect", "IngameDialog", "Options", "TutorialDialog",
+    "LevelStartDialog", "LevelSummaryDialog", "UpgradeDialog",
+};
+
+inline const std::vector<std::string> kMusicContexts = {"Menu", "Game"};
+
+inline const std::vector<std::wstring> kSounds = {
+    L"button_click", L"button_over", L"upgrade_increase",
+    L"game_chip_select", L"game_chip_collect",
+    L"game_chip_fall_bonus", L"game_chip_fall_red", L"game_chip_fall_blue", L"game_chip_fall_green",
+    L"game_chip_fall_yellow",
+    L"game_bonus_bomb", L"game_bonus_chained_bomb", L"game_bonus_lightning", L"game_bonus_chained_lightning",
+    L"game_quest_done", L"shuffle_start", L"shuffle_end",
+};
+
+// Emitters of "data/fx/fx2.ptc": the main menu, dialogs and shop, the board (the chip crusts,
+// the banner, the slot machine, bonus chips) and the bomb blasts named by their extent + 1.
+inline const std::vector<std::string> kEmitters = {
+    "clouds", "vol_a", "fly", "btn_over_0", "btn_over_1", "btn_over_2", "star", "btn_ef_0", "scroll",
+    "bonus_lg", "slot", "slot_flash", "bonus_sp", "sshh",
+    "red_crust_a", "red_crust_b", "blue_crust_a", "blue_crust_b", "green_crust_a", "green_crust_b",
+    "yellow_crust_a", "yellow_crust_b", "1", "2", "3", "4", "5", "6",
+};
+
+// Text ids of the "GUI" section.
+inline std::vector<std::wstring> GuiTexts() {
+    std::vector<std::wstring> ids = {
+        L"MenuPlay", L"MenuOptions", L"MenuExit", L"ExitTitle", L"ExitText",
+        L"LevelSelectMainMenu", L"LevelSelectUpgrades", L"LevelSelectLock",
+        L"OptionsTitle", L"OptionsSounds", L"OptionsWindowType", L"OptionsWindowMain", L"OptionsWindowAdd",
+        L"OptionsFullscreen", L"Restart", L"MainMenu", L"Resume",
+        L"TutorialTitle", L"TutorialSteps", L"TutorialDescription_1_1", L"TutorialDescription_1_2",
+        L"TutorialDescription_2", L"TutorialDescription_5", L"TutorialDescription_6_1", L"TutorialDescription_6_2",
+        L"TutorialDescription_15_1", L"TutorialDescription_15_2", L"TutorialDescription_16",
+        L"TutorialDescription_bonus",
+        L"LevelTitle", L"LevelQuests", L"WinnerTitle", L"LoserTitle", L"SummaryGemsLabel", L"SummaryScoreLabel",
+        L"SummaryQuestComplete", L"PlayerCoinsText", L"BonusPriceText", L"FullBonusPriceText",
+        L"OnlyText", L"BuyThisSlot", L"SlotWithGems", L"SlotNoGems",
+        L"InGameMenu", L"StartText", L"MovesGone", L"TimeGone", L"QuestsDone", L"ShuffleMessage",
+    };
+    for (int i = 1; i <= 8; ++i) ids.push_back(L"LevelSelectChapter" + std::to_wstring(i));
+    for (int i = 1; i <= 20; ++i) ids.push_back(L"LevelSelectLevel" + std::to_wstring(i));
+    for (int c = 1; c <= 8; ++c)
+        for (int n = 1; n <= 20; ++n)
+            ids.push_back(L"Level_" + std::to_wstring(c) + L"_" + std::to_wstring(n) + L"_Description");
+    for (int k = 0; k <= 6; ++k) {
+        ids.push_back(L"LevelSelectBonusTitle" + std::to_wstring(k));
+        for (int l = 0; l <= 5; ++l)
+            ids.push_back(L"LevelSelectBonus" + std::to_wstring(k) + L"_" + std::to_wstring(l));
+    }
+    return ids;
+}
+
+// Still to come, checked once their readers or content exist: the layouts under "data/gui/",
+// "data/levels.xml", the game's animation sets and the mesh libraries.
+
+}  // namespace gvtest::content

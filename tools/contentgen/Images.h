@@ -1,0 +1,16 @@
+#pragma once
+// The pictures of the engine-level content: the cursor, the two logo screens and the particle
+// atlas. Each writes one PNG; false on a write failure.
+
+#include <string>
+
+namespace contentgen {
+
+bool DrawCursor(const std::string& path);
+// The studio's logo and the game's title card, 1024x768 each.
+bool DrawStudioLogo(const std::string& path);
+bool DrawTitleLogo(const std::string& path);
+// White sprites in a 4x4 grid of 64-pixel cells (tinted by the particle colours).
+bool DrawParticleAtlas(const std::string& path);
+
+}  // namespace contentgen

@@ -1,0 +1,106 @@
+// contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
+// and synthesises everything else into <build>/data/ and <build>/logo/, then packs data/ into
+// <build>/data.dat. Exit code 0 on success, 1 on any failure.
+#include "Core/Base/Encoding.h"
+#include "Core/File/PackWriter.h"
+#include "tools/contentgen/Fonts.h"
+#include "tools/contentgen/Images.h"
+#include "tools/contentgen/Music.h"
+#include "tools/contentgen/Paint.h"
+#include "tools/contentgen/Scene.h"
+#include "tools/contentgen/Sounds.h"
+
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace contentgen;
+
+namespace {
+
+constexpr double kMinMusicSeconds = 62.0;
+
+bool CopySources(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (!fs::exists(from)) return true;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) std::fprintf(stderr, "contentgen: cannot copy %s: %s\n", from.c_str(), error.message().c_str());
+    return !error;
+}
+
+std::uintmax_t FolderBytes(const fs::path& folder, int& files) {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        bytes += entry.file_size();
+        ++files;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: contentgen <Content folder> <build folder>\n");
+        return 1;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path source = argv[1];
+    const fs::path build = argv[2];
+    const fs::path data = build / "data";
+    const fs::path logo = build / "logo";
+    std::error_code error;
+    fs::remove_all(data, error);
+    fs::remove_all(logo, error);
+    for (const char* sub : {"font", "gui", "sound", "music", "scene", "fx"}) fs::create_directories(data / sub, error);
+    fs::create_directories(logo, error);
+    if (error) {
+        std::fprintf(stderr, "contentgen: cannot make the folders under %s\n", build.c_str());
+        return 1;
+    }
+    bool ok = CopySources(source / "data", data) && CopySources(source / "logo", logo);
+
+    const std::string d = data.string() + "/";
+    std::vector<std::function<bool()>> jobs = {
+        [&] { return MakeFont(d + "font/", "24", 24); },
+        [&] { return MakeFont(d + "font/", "32", 32); },
+        [&] { return MakeFont(d + "font/", "42", 42); },
+        [&] { return MakeSounds(d + "sound/"); },
+        [&] {
+            return DrawCursor(d + "gui/cursor.png") && DrawParticleAtlas(d + "fx/fx_atlas.png") &&
+                   DrawStudioLogo(logo.string() + "/studio.png") && DrawTitleLogo(logo.string() + "/title.png");
+        },
+        [&] {
+            return WriteScene(d + "scene/dlg_show.scn", DialogShowScene()) &&
+                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene()) &&
+                   WriteScene(d + "scene/start_level.scn", StartLevelScene());
+        },
+    };
+    for (const TrackPlan& plan : TrackPlans())
+        jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
+    // The fonts' shared face is made once before the threads start.
+    BoldFace();
+    std::vector<std::future<bool>> running;
+    for (auto& job : jobs) running.push_back(std::async(std::launch::async, job));
+    for (auto& result : running) ok = result.get() && ok;
+    if (!ok) return 1;
+
+    const std::wstring folder = base::ToWide(data.string(), base::ENCODING_UTF8);
+    const std::wstring archive = base::ToWide((build / "data.dat").string(), base::ENCODING_UTF8);
+    if (file::WritePackArchive(folder, archive) != BR_OK) {
+        std::fprintf(stderr, "contentgen: packing %s failed\n", data.c_str());
+        return 1;
+    }
+    int files = 0;
+    const std::uintmax_t bytes = FolderBytes(data, files) + FolderBytes(logo, files);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("contentgen: %d files, %.1f MB, generated and packed in %.2f s\n", files, bytes / 1048576.0, seconds);
+    return 0;
+}

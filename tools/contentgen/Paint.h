@@ -1,0 +1,53 @@
+#pragma once
+// The look shared by every generated picture: one warm palette (deep plum dusk, honey gold,
+// cream) and the glossy chips of the four colours, drawn with Cairo.
+
+#include <cairo.h>
+
+#include <string>
+
+namespace contentgen {
+
+struct Colour {
+    double r, g, b;
+};
+
+namespace palette {
+constexpr Colour kNight{0.13, 0.06, 0.20};
+constexpr Colour kPlum{0.33, 0.14, 0.40};
+constexpr Colour kDusk{0.62, 0.27, 0.45};
+constexpr Colour kGold{0.99, 0.80, 0.32};
+constexpr Colour kHoney{0.90, 0.55, 0.14};
+constexpr Colour kBark{0.30, 0.14, 0.08};
+constexpr Colour kCream{1.00, 0.96, 0.86};
+constexpr Colour kMint{0.45, 0.88, 0.78};
+// The chips, in colour order 1..4: red, blue, green, yellow.
+constexpr Colour kChips[4] = {{0.93, 0.24, 0.27}, {0.22, 0.55, 0.97}, {0.30, 0.80, 0.34}, {0.99, 0.79, 0.18}};
+}  // namespace palette
+
+Colour Mix(Colour a, Colour b, double t);
+Colour Lighter(Colour c, double amount);  // towards white
+Colour Darker(Colour c, double amount);   // towards black
+
+void SetColour(cairo_t* cr, Colour c, double alpha = 1.0);
+void AddStop(cairo_pattern_t* pattern, double offset, Colour c, double alpha = 1.0);
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A four-pointed sparkle (the points on the axes).
+void Sparkle(cairo_t* cr, double cx, double cy, double radius, double alpha);
+// A soft round glow that fades to nothing at radius.
+void Glow(cairo_t* cr, double cx, double cy, double radius, Colour c, double alpha);
+// A glossy round chip: shadow, rim, body gradient, facet and highlight.
+void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c);
+// A dusk sky: vertical gradient with a warm glow low in the middle and a vignette.
+void DuskBackdrop(cairo_t* cr, int width, int height);
+
+// The bold face of the game's type, shared by every Cairo text; null when the font is missing.
+cairo_font_face_t* BoldFace();
+// Centred text with an outline, a gold gradient fill and a soft shadow.
+void TitleText(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Colour top,
+               Colour bottom, Colour outline);
+// The font files (Debian's fonts-dejavu-core).
+extern const char* const kBoldFontPath;
+extern const char* const kRegularFontPath;
+
+}  // namespace contentgen
