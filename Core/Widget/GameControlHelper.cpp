@@ -5,7 +5,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Resource/GlobalRender.h"
+#include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
 #include "Core/Widget/Widget.h"
 #include "Core/Widget/WidgetHitTestListener.h"

@@ -164,3 +164,22 @@ TEST_F(DialogTest, PreloadCountsByPresenceAndSharesTheSets) {
 
 }  // namespace
 }  // namespace widgettest
+
+namespace widgettest {
+namespace {
+
+TEST_F(DialogTest, AKindRegisteredUnderAnotherNameReadsItsElements) {
+    // A kind already there keeps its creator.
+    EXPECT_TRUE(mManager.RegisterCreator("Anim"));
+    EXPECT_FALSE(mManager.RegisterCreator("Fade"));
+    EXPECT_TRUE(mManager.RegisterCreator("Fade"));
+    ASSERT_EQ(Load(R"(<DialogEffects><Data>
+        <Fade name="fade" show_anim_data="scene/hide.scn" hide_anim_data="scene/show.scn"/></Data></DialogEffects>)"),
+              BR_OK);
+    auto* fade = dynamic_cast<widget::DialogAnimEffectsData*>(mManager.FindData("fade"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->mShowSetName, L"scene/hide.scn");
+}
+
+}  // namespace
+}  // namespace widgettest

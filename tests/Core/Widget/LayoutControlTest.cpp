@@ -6,7 +6,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/TextureHandle.h"
-#include "Core/Resource/GlobalRender.h"
+#include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/CreateImageLayer.h"
 #include "Core/Widget/Frame.h"
