@@ -68,6 +68,21 @@ inline std::string SolidPng(int width, int height) {
     return std::string(png.begin(), png.end());
 }
 
+// A solid border of the given thickness around a transparent middle.
+inline std::string RingPng(int width, int height, int border) {
+    render::test::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x < border || y < border || x >= width - border || y >= height - border;
+            picture.pixels.push_back(edge ? render::test::Rgba{90, 60, 140, 255} : render::test::Rgba{0, 0, 0, 0});
+        }
+    }
+    const render::test::Bytes8 png = render::test::MakePng(picture);
+    return std::string(png.begin(), png.end());
+}
+
 inline std::vector<std::wstring>& RecordedSounds() {
     static std::vector<std::wstring> sounds;
     return sounds;
@@ -94,6 +109,8 @@ protected:
         for (const auto& image : images) {
             mScratch.Put(std::string("gui/kit/") + image.name + ".png", SolidPng(image.width, image.height));
         }
+        // Presses inside the slider's frame reach the bar below it.
+        mScratch.Put("gui/kit/sl/frame.png", RingPng(208, 28, 4));
         mScratch.Put("data/fx/kit.ptc", kEffects);
         render::ParticleSystem& particles = render::ParticleSystem::Instance();
         particles.mFolder = "data/fx/";
