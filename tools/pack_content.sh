@@ -2,7 +2,8 @@
 # Packs <build>/data/ into <build>/data.dat with the program's own "--pack" mode: the program
 # runs from its folder (the build folder) on the offscreen video driver, with a per-user folder
 # and runtime folder of its own (so a game already running is neither raised nor written to),
-# and is ended with SIGTERM once start-up is over, since the pack screen keeps running.
+# and is ended with SIGTERM once start-up is over, since the pack screen keeps running. No leak
+# check, and no slow unwinder inherited from a test run (it deadlocks with the GL driver's JIT).
 # Exit code 0 when data/ was packed, else 1 with the log's lines.
 set -u
 program=$1
@@ -12,7 +13,7 @@ rm -rf "$home"
 mkdir -p "$home/data" "$home/runtime"
 chmod 700 "$home/runtime"
 log="$home/data/Pellwick Games/Gleamvale/log.html"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS= \
     XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" HOME="$home" \
     "$program" --pack data.dat >"$home/out" 2>"$home/err" &
 pid=$!
