@@ -13,8 +13,8 @@
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
+#include "Core/Widget/PackScreen.h"
 #include "Framework/GameWindow.h"
-#include "Framework/PackScreen.h"
 
 #include <tinyxml2.h>
 

@@ -1,5 +1,6 @@
 #include "Shell/Game.h"
 
+#include "Core/File/FileManager.h"
 #include "Core/Widget/Frame.h"
 
 Game* gGame = nullptr;
@@ -18,6 +19,7 @@ Game::~Game() { gGame = nullptr; }
 app::Application* Game::CreateInstance() { return new Game; }
 
 BRResultEnum Game::PreInit() {
+    file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
     mCaption = L"Gleamvale";
     return BR_OK;
 }

@@ -1,8 +1,6 @@
 // contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
-// and synthesises everything else into <build>/data/ and <build>/logo/, then packs data/ into
-// <build>/data.dat. Exit code 0 on success, 1 on any failure.
-#include "Core/Base/Encoding.h"
-#include "Core/File/PackWriter.h"
+// and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
+// data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
@@ -93,15 +91,9 @@ int main(int argc, char** argv) {
     for (auto& result : running) ok = result.get() && ok;
     if (!ok) return 1;
 
-    const std::wstring folder = base::ToWide(data.string(), base::ENCODING_UTF8);
-    const std::wstring archive = base::ToWide((build / "data.dat").string(), base::ENCODING_UTF8);
-    if (file::WritePackArchive(folder, archive) != BR_OK) {
-        std::fprintf(stderr, "contentgen: packing %s failed\n", data.c_str());
-        return 1;
-    }
     int files = 0;
     const std::uintmax_t bytes = FolderBytes(data, files) + FolderBytes(logo, files);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("contentgen: %d files, %.1f MB, generated and packed in %.2f s\n", files, bytes / 1048576.0, seconds);
+    std::printf("contentgen: %d files, %.1f MB, generated in %.2f s\n", files, bytes / 1048576.0, seconds);
     return 0;
 }

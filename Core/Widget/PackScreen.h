@@ -10,13 +10,16 @@ namespace gui {
 
 class PackScreen : public widget::BaseBoard {
 public:
-    // path is the command line's folder; the archives and their folders come from the mounts.
+    // path is the command line's value; the folders and archives come from the mount table.
     explicit PackScreen(const std::wstring& path) : mPath(path) {}
+    ~PackScreen() override = default;
 
-    // Every mount in prefix order; the first failure is returned and later mounts are left.
+    // Packs every mount in ascending prefix order; the first failure is returned and the later
+    // mounts are left as they are.
     BRResultEnum Init() override;
-    // The loose files below the folder prefix into the archive (written aside and renamed into
-    // place, so a failure leaves the earlier archive as it was).
+    // Packs the loose files below the folder prefix (such as "data/") into the archive. The
+    // archive is written aside and renamed into place, so a failure leaves the earlier one as
+    // it was; an archive the file manager has open already serves the new directory afterwards.
     static BRResultEnum PackFolder(const std::wstring& prefix, const std::wstring& archive);
 
     std::wstring mPath;
