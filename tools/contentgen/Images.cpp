@@ -122,13 +122,7 @@ bool DrawStudioLogo(const std::string& path) {
     Sparkle(cr, 578, 226, 34, 0.95);
     Sparkle(cr, 444, 372, 18, 0.8);
     TitleText(cr, "Pellwick Games", 512, 540, 84, palette::kGold, palette::kHoney, palette::kBark);
-    cairo_set_font_face(cr, BoldFace());
-    cairo_set_font_size(cr, 26);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, "p r e s e n t s", &extents);
-    cairo_move_to(cr, 512 - extents.x_advance / 2, 596);
-    SetColour(cr, palette::kCream, 0.85);
-    cairo_show_text(cr, "p r e s e n t s");
+    CentredLabel(cr, "p r e s e n t s", 512, 596, 26, palette::kCream, 0.85);
     return canvas.Save(path);
 }
 
@@ -165,13 +159,7 @@ bool DrawTitleLogo(const std::string& path) {
     SetColour(cr, palette::kBark);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_set_font_face(cr, BoldFace());
-    cairo_set_font_size(cr, 28);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, "A Match-3 Adventure", &extents);
-    cairo_move_to(cr, 512 - extents.x_advance / 2, 520);
-    SetColour(cr, palette::kCream);
-    cairo_show_text(cr, "A Match-3 Adventure");
+    CentredLabel(cr, "A Match-3 Adventure", 512, 520, 28, palette::kCream);
     return canvas.Save(path);
 }
 

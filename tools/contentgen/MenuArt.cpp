@@ -354,13 +354,7 @@ void PaintLogo(cairo_t* cr, int width, int height) {
     SetColour(cr, palette::kGold);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_set_font_face(cr, BoldFace());
-    cairo_set_font_size(cr, 25);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, "A Match-3 Adventure", &extents);
-    cairo_move_to(cr, cx - extents.x_advance / 2, 294);
-    SetColour(cr, palette::kCream);
-    cairo_show_text(cr, "A Match-3 Adventure");
+    CentredLabel(cr, "A Match-3 Adventure", cx, 294, 25, palette::kCream);
 }
 
 // A trail of magic sweeping in from the lower left and curling up around the title.

@@ -235,6 +235,17 @@ cairo_font_face_t* BoldFace() {
     return face;
 }
 
+void CentredLabel(cairo_t* cr, const char* text, double cx, double baseline, double size, Colour c,
+                  double alpha) {
+    cairo_set_font_face(cr, BoldFace());
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text, &extents);
+    cairo_move_to(cr, cx - extents.x_advance / 2, baseline);
+    SetColour(cr, c, alpha);
+    cairo_show_text(cr, text);
+}
+
 void TitleText(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Colour top,
                Colour bottom, Colour outline) {
     cairo_font_face_t* face = BoldFace();

@@ -52,6 +52,9 @@ cairo_font_face_t* BoldFace();
 // Centred text with an outline, a gold gradient fill and a soft shadow.
 void TitleText(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Colour top,
                Colour bottom, Colour outline);
+// A line of the bold face centred on cx at the baseline, in one flat colour.
+void CentredLabel(cairo_t* cr, const char* text, double cx, double baseline, double size, Colour c,
+                  double alpha = 1.0);
 // The font files (Debian's fonts-dejavu-core).
 extern const char* const kBoldFontPath;
 extern const char* const kRegularFontPath;
