@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -43,17 +45,28 @@ struct PageRun {
     std::uint32_t mPage = 0;
 };
 
-// A list that keeps its first N entries in place and spills the rest to the heap.
+// A list that keeps its first N entries in place and spills the rest to the heap. The in-place
+// entries are not constructed until added, so a list costs nothing until it is used.
 template <class T, std::size_t N>
 class ScratchList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
+    ScratchList() = default;
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+
     void Add(const T& value) {
-        if (mSize < N) mLocal[mSize] = value;
+        if (mSize < N) new (mLocal + mSize * sizeof(T)) T(value);
         else mSpill.push_back(value);
         ++mSize;
     }
-    T& operator[](std::size_t index) { return index < N ? mLocal[index] : mSpill[index - N]; }
-    const T& operator[](std::size_t index) const { return index < N ? mLocal[index] : mSpill[index - N]; }
+    T& operator[](std::size_t index) {
+        return index < N ? *std::launder(reinterpret_cast<T*>(mLocal + index * sizeof(T))) : mSpill[index - N];
+    }
+    const T& operator[](std::size_t index) const {
+        return index < N ? *std::launder(reinterpret_cast<const T*>(mLocal + index * sizeof(T))) : mSpill[index - N];
+    }
     std::size_t Size() const { return mSize; }
     void Clear() {
         mSize = 0;
@@ -61,7 +74,7 @@ public:
     }
 
 private:
-    T mLocal[N];
+    alignas(T) unsigned char mLocal[N * sizeof(T)];
     std::vector<T> mSpill;
     std::size_t mSize = 0;
 };

@@ -26,7 +26,11 @@ void DropRequestsFor(List* requests, const Frame* frame) {
 FrameManager::FrameManager() : base::Task(false, false, true, false) {}
 
 FrameManager::~FrameManager() {
-    DeleteQueued();
+    // Frames still stacked may be gone already: the queue is deleted without looking at them.
+    mStack.clear();
+    base::DeleteAll(*this);
+    // Children queued during the last update (a dialog's effects) go with the others.
+    mChildren.splice(mChildren.end(), mPendingChildren);
     DeleteChildren();
     mChildren.clear();
     if (mOwnsCursorWidget) delete mCursorWidget;

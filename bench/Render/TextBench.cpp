@@ -11,10 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -38,7 +37,7 @@ std::wstring Paragraph() {
 class BenchFont {
 public:
     BenchFont() {
-        mFolder = std::filesystem::temp_directory_path() / ("gv_text_bench_" + std::to_string(getpid()));
+        mFolder = std::filesystem::temp_directory_path() / ("gv_text_bench_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(mFolder);
         test::TestFontDesc desc = test::SyntheticFont();
         desc.pageFiles = {"p.tga"};

@@ -4,6 +4,8 @@
 
 #include "tests/Content/ContentFixture.h"
 
+#include "Core/Animation/AnimData.h"
+#include "Core/Animation/Envelope.h"
 #include "Core/Data/Lang.h"
 #include "Core/Sound/SoundTable.h"
 #include "Platform/Bass/Decoder.h"
@@ -14,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,102 +133,27 @@ TEST_F(ContentCheck, SoundNamesAndFiles) {
     }
 }
 
-// A little-endian reader over a file's bytes; Ok() turns false at the first short field.
-class Fields {
-public:
-    explicit Fields(const std::string& bytes) : mBytes(bytes) {}
-    std::uint32_t U32() {
-        if (mAt + 4 > mBytes.size()) {
-            mOk = false;
-            return 0;
-        }
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(mBytes[mAt + i]);
-        mAt += 4;
-        return value;
-    }
-    float F32() {
-        const std::uint32_t bits = U32();
-        float value = 0;
-        std::memcpy(&value, &bits, 4);
-        return value;
-    }
-    std::string String() {
-        const std::uint32_t count = U32();
-        if (!mOk || count > mBytes.size() - mAt) {
-            mOk = false;
-            return {};
-        }
-        mAt += count;
-        return mBytes.substr(mAt - count, count);
-    }
-    bool Ok() const { return mOk; }
-    bool AtEnd() const { return mAt == mBytes.size(); }
+// The set through the engine's reader.
+void ReadScene(const std::string& bytes, animation::AnimData& set) {
+    base::MemoryStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    ASSERT_EQ(set.Read(stream), BR_OK);
+    EXPECT_EQ(stream.Seek(0, base::kSeekCurrent), static_cast<std::int32_t>(bytes.size())) << "bytes left over";
+}
 
-private:
-    const std::string& mBytes;
-    std::size_t mAt = 0;
-    bool mOk = true;
-};
-
-// An animation set as its bytes lay it out: per object the names and each channel's keys
-// (value, time).
-struct SceneObject {
-    std::string name, library, mesh;
-    std::vector<std::vector<std::pair<float, float>>> channels;
-};
-
-struct SceneFile {
-    float start = 0, end = 0;
-    std::vector<SceneObject> objects;
-};
-
-void ParseScene(const std::string& bytes, SceneFile& scene) {
-    Fields in(bytes);
-    in.String();
-    scene.start = in.F32();
-    scene.end = in.F32();
-    const std::uint32_t count = in.U32();
-    ASSERT_TRUE(in.Ok() && count < 64);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        SceneObject object;
-        object.name = in.String();
-        object.library = in.String();
-        object.mesh = in.String();
-        EXPECT_EQ(in.U32(), 0u);  // parent
-        in.U32();
-        in.U32();
-        const bool colour = in.U32() == 1;
-        object.channels.resize(colour ? 14 : 10);
-        for (auto& keys : object.channels) {
-            const std::uint32_t keyCount = in.U32();
-            ASSERT_TRUE(in.Ok() && keyCount < 64);
-            in.U32();
-            in.U32();
-            for (std::uint32_t k = 0; k < keyCount; ++k) {
-                const float value = in.F32();
-                const float time = in.F32();
-                keys.push_back({value, time});
-                for (int skip = 0; skip < 7; ++skip) in.U32();
-            }
-        }
-        if (colour) object.channels.erase(object.channels.begin(), object.channels.begin() + 4);
-        scene.objects.push_back(object);
-    }
-    ASSERT_TRUE(in.Ok());
-    EXPECT_TRUE(in.AtEnd());
+std::vector<std::pair<float, float>> Keys(const animation::Envelope& envelope) {
+    std::vector<std::pair<float, float>> keys;
+    for (const animation::EnvelopeKey& key : envelope.mKeys) keys.push_back({key.mValue, key.mTime});
+    return keys;
 }
 
 // Scale channels without keys would shrink the object to nothing.
-void ExpectUnitScale(const SceneObject& object) {
-    for (int axis = 6; axis <= 8; ++axis) {
-        ASSERT_EQ(object.channels[axis].size(), 1u) << object.name << " scale " << axis;
-        EXPECT_EQ(object.channels[axis][0].first, 1.0f);
-    }
+void ExpectUnitScale(const animation::AnimObject& object) {
+    for (auto axis : {animation::kChannelScaleX, animation::kChannelScaleY, animation::kChannelScaleZ})
+        EXPECT_EQ(Keys(object.mEnvelopes[axis]), (std::vector<std::pair<float, float>>{{1.0f, 0.0f}})) << object.mName;
 }
 
-// The dialog effect sets: one object without a mesh, fading over the set's time.
 TEST_F(ContentCheck, AnimationSets) {
+    // The dialog effect sets: one object without a mesh, fading over the set's time.
     struct Case {
         const char* path;
         float fromDissolve, toDissolve;
@@ -236,31 +162,32 @@ TEST_F(ContentCheck, AnimationSets) {
         SCOPED_TRACE(c.path);
         std::string bytes;
         ASSERT_TRUE(Read(c.path, bytes));
-        SceneFile scene;
-        ParseScene(bytes, scene);
+        animation::AnimData set;
+        ReadScene(bytes, set);
         if (HasFatalFailure()) return;
-        EXPECT_LT(scene.start, scene.end);
-        ASSERT_EQ(scene.objects.size(), 1u);
-        const SceneObject& object = scene.objects[0];
-        EXPECT_EQ(object.library, "null");
-        EXPECT_EQ(object.mesh, "null");
+        EXPECT_LT(set.mStartTime, set.mEndTime);
+        ASSERT_EQ(set.GetObjectCount(), 1u);
+        const animation::AnimObject& object = *set.GetObject(0);
+        EXPECT_EQ(object.mLibraryName, "null");
+        EXPECT_EQ(object.mMeshName, "null");
+        EXPECT_FALSE(object.mHasParent);
         ExpectUnitScale(object);
-        ASSERT_EQ(object.channels[9].size(), 2u);
-        EXPECT_EQ(object.channels[9].front(), std::make_pair(c.fromDissolve, scene.start));
-        EXPECT_EQ(object.channels[9].back(), std::make_pair(c.toDissolve, scene.end));
+        EXPECT_EQ(Keys(object.mEnvelopes[animation::kChannelDissolve]),
+                  (std::vector<std::pair<float, float>>{{c.fromDissolve, set.mStartTime}, {c.toDissolve, set.mEndTime}}));
     }
 
     // The level start: "phase_1" and "phase_2", x running from 1 at 0 s to 0 at 1 s.
     std::string bytes;
     ASSERT_TRUE(Read("data/scene/start_level.scn", bytes));
-    SceneFile scene;
-    ParseScene(bytes, scene);
-    ASSERT_EQ(scene.objects.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const SceneObject& phase = scene.objects[i];
-        EXPECT_EQ(phase.name, "phase_" + std::to_string(i + 1));
-        ExpectUnitScale(phase);
-        EXPECT_EQ(phase.channels[0], (std::vector<std::pair<float, float>>{{1.0f, 0.0f}, {0.0f, 1.0f}}));
+    animation::AnimData set;
+    ReadScene(bytes, set);
+    for (const char* name : {"phase_1", "phase_2"}) {
+        const animation::AnimObject* phase = set.FindObject(name);
+        ASSERT_NE(phase, nullptr) << name;
+        ExpectUnitScale(*phase);
+        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(0.0f), 1.0f);
+        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(1.0f), 0.0f);
+        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(0.25f), 0.75f);
     }
 }
 
@@ -296,6 +223,34 @@ TEST_F(ContentCheck, ParticleEmitters) {
     ASSERT_TRUE(Read("data/fx/fx2.ptc", bytes));
     EXPECT_TRUE(magic::ReadParticleFile(bytes.data(), bytes.size(), parsed, error)) << error;
 #endif
+}
+
+// Each layout opens from the archive as a layer folder; every element the game reads is listed
+// with exactly its name, its picture is found beside the list and has the element's size, and
+// the list holds nothing else.
+TEST_F(ContentCheck, LayoutsHoldTheirElements) {
+    for (const auto& [path, elements] : content::Layouts()) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(base::ToWide(path, base::ENCODING_UTF8)));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetImageCount(), elements.size());
+        for (const std::string& name : elements) {
+            SCOPED_TRACE(name);
+            const base::ImageInfo* info = layout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8));
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(layout->ImageExists(base::ToWide(name, base::ENCODING_UTF8)));
+            Decoded image;
+            ASSERT_TRUE(DecodeElement(*layout, name, image));
+            EXPECT_EQ(image.width, info->mWidth);
+            EXPECT_EQ(image.height, info->mHeight);
+            EXPECT_EQ(info->mOpacity, 255u);
+            // Everything stays inside the widest visible area.
+            EXPECT_GE(info->mX, -171);
+            EXPECT_LE(info->mX + info->mWidth, 1195);
+            EXPECT_GE(info->mY, 0);
+            EXPECT_LE(info->mY + info->mHeight, 768);
+        }
+    }
 }
 
 TEST_F(ContentCheck, LanguageTexts) {

@@ -6,6 +6,9 @@
 
 namespace contentgen {
 
+// Opens the shared typeface; call once before drawing from several threads.
+void PrepareDrawing();
+
 bool DrawCursor(const std::string& path);
 // The studio's logo and the game's title card, 1024x768 each.
 bool DrawStudioLogo(const std::string& path);

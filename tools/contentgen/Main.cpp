@@ -5,8 +5,8 @@
 #include "Core/File/PackWriter.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
+#include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Music.h"
-#include "tools/contentgen/Paint.h"
 #include "tools/contentgen/Scene.h"
 #include "tools/contentgen/Sounds.h"
 
@@ -78,15 +78,16 @@ int main(int argc, char** argv) {
                    DrawStudioLogo(logo.string() + "/studio.png") && DrawTitleLogo(logo.string() + "/title.png");
         },
         [&] {
-            return WriteScene(d + "scene/dlg_show.scn", DialogShowScene()) &&
-                   WriteScene(d + "scene/dlg_hide.scn", DialogHideScene()) &&
-                   WriteScene(d + "scene/start_level.scn", StartLevelScene());
+            return WriteSceneFile(d + "scene/dlg_show.scn", DialogShowScene()) &&
+                   WriteSceneFile(d + "scene/dlg_hide.scn", DialogHideScene()) &&
+                   WriteSceneFile(d + "scene/start_level.scn", StartLevelScene());
         },
+        [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
+        [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
-    // The fonts' shared face is made once before the threads start.
-    BoldFace();
+    PrepareDrawing();
     std::vector<std::future<bool>> running;
     for (auto& job : jobs) running.push_back(std::async(std::launch::async, job));
     for (auto& result : running) ok = result.get() && ok;

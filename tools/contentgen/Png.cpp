@@ -1,5 +1,6 @@
 #include "tools/contentgen/Png.h"
 
+#include <cairo.h>
 #include <png.h>
 
 #include <algorithm>

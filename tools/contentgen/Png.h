@@ -1,11 +1,12 @@
 #pragma once
 // PNG files of 8-bit RGBA pixels, and the premultiplied Cairo surfaces the generator draws into.
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Cairo's own declaration, so that users of the PNG writer need not see Cairo.
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace contentgen {
 

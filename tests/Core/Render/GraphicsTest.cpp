@@ -369,16 +369,20 @@ TEST(GraphicsTest, LinesRectanglesAndCustomDrawsWriteGeometryAndDeriveTheirPrimi
     EXPECT_EQ(draws, (std::vector<std::string>{"3ix2", "1x4", "5x4"}));
 }
 
-TEST(GraphicsTest, LinesAndRectanglesOutsideAScenePendNothingAndRecordNothing) {
+TEST(GraphicsTest, DrawsWhoseCachesCannotSupplyThemRecordNothing) {
     RecordingRender render;
     ASSERT_EQ(render.InitDefault(), BR_OK);
     Graphics g(&render);
+    // Outside a scene the caches hand out nothing: lines and rectangles draw nothing, an image
+    // fails before it writes or records anything.
     const float rect[4] = {0, 0, 5, 5};
     {
         auto r = g.DrawRect(rect);
         EXPECT_EQ(r.Draw(), BR_OK);
     }
     g.DrawLine(math::Vector3(), math::Vector3(1, 1, 0));
+    auto texture = OwnTexture(render, 4, 4);
+    EXPECT_NE(g.DrawImage(texture.get()).Draw(), BR_OK);
     EXPECT_TRUE(render.Recorded().empty());
 }
 

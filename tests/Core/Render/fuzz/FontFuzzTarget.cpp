@@ -1,10 +1,11 @@
-// libFuzzer entry over the ".fnt" reader, and the layout and measuring of a text in every font
-// it accepts. Page images resolve to one small image in a private folder beside the font's
+// libFuzzer entry over the ".fnt" reader, and the layout, measuring and drawing of a text in
+// every font it accepts. Page images resolve to one small image in a private folder beside the font's
 // name. GV_FONT_FUZZ_VERBOSE prints each read's result.
 #include "tests/Core/Render/RecordingRender.h"
 
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/BMFont.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Platform/Win32/Process.h"
 
@@ -66,6 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         font->DrawText(nullptr, nullptr, text, style, measured);
         render::PageRunList runs;
         font->CountPageRuns(text, style, font->FindFallback(style), runs);
+        // And drawn, recorded and replayed.
+        setup.render.mDraws.clear();
+        setup.render.BeginFrame();
+        setup.render.BeginScene();
+        {
+            render::Graphics graphics(&setup.render);
+            graphics.SetFont(font.Get());
+            graphics.DrawText(text)->SetStyle(style).SetBoxAlignment(render::TEXT_BOX_H_CENTER,
+                                                                     render::TEXT_BOX_V_BASELINE);
+        }
+        setup.render.EndScene();
+        setup.render.Present();
+        setup.render.ExecuteCommands();
     }
     font->DoUnLoad();
     font.Release();
