@@ -69,6 +69,18 @@ private:
     std::uint32_t mGroup;
 };
 
+// The back end, counting the draws it makes on the device.
+class CountingRender : public RenderDX9 {
+public:
+    BRResultEnum DoDrawIndexedPrimitive(std::uint32_t type, std::uint32_t indexSize, std::uint32_t startIndex,
+                                        std::uint32_t count, std::uint32_t lowestVertex,
+                                        std::uint32_t vertexCount) override {
+        ++mDraws;
+        return RenderDX9::DoDrawIndexedPrimitive(type, indexSize, startIndex, count, lowestVertex, vertexCount);
+    }
+    std::size_t mDraws = 0;
+};
+
 win32::HWND MakeWindow() {
     static win32::HWND handle = [] {
         win32::WNDCLASSEXW windowClass;
@@ -103,7 +115,7 @@ void BM_EngineSprites(benchmark::State& state) {
     window.mWindowed = true;
     window.mActive = true;
     window.mMinimised = false;
-    RenderDX9 render;
+    CountingRender render;
     RenderInitParam params;
     params.mWidth = kWidth;
     params.mHeight = kHeight;
@@ -131,7 +143,9 @@ void BM_EngineSprites(benchmark::State& state) {
     block.mBlendMode = BLEND_ALPHA;
     const float clear[4] = {0.1f, 0.15f, 0.3f, 1.0f};
 
+    std::size_t draws = 0;
     for (auto _ : state) {
+        render.mDraws = 0;
         if (!render.CheckDevice()) continue;
         render.BeginFrame();
         render.BeginScene();
@@ -160,7 +174,9 @@ void BM_EngineSprites(benchmark::State& state) {
             break;
         }
         glFinish();
+        draws = render.mDraws;
     }
+    state.counters["device_draws"] = static_cast<double>(draws);
     state.counters["on_window"] = render.GetDevice()->BackBufferOnWindow() ? 1 : 0;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
     textures.clear();
@@ -263,6 +279,7 @@ void BM_ReferenceSprites(benchmark::State& state) {
     glViewport(0, 0, kWidth, kHeight);
     std::vector<SVertex2D> vertices(std::size_t{sprites} * 4);
     std::vector<unsigned short> indices(std::size_t{sprites} * 6);
+    std::size_t draws = 0;
 
     for (auto _ : state) {
         glClearColor(0.1f, 0.15f, 0.3f, 1.0f);
@@ -276,6 +293,7 @@ void BM_ReferenceSprites(benchmark::State& state) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
         // One draw per texture, as the engine's merging leaves them.
         std::uint32_t first = 0;
+        draws = 0;
         for (std::uint32_t group = 0; group < kTextures; ++group) {
             std::uint32_t end = first;
             while (end < sprites && end * kTextures / sprites == group) ++end;
@@ -284,10 +302,12 @@ void BM_ReferenceSprites(benchmark::State& state) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(std::uintptr_t{first} * 6 * sizeof(unsigned short)));
             first = end;
+            ++draws;
         }
         SDL_GL_SwapWindow(window);
         glFinish();
     }
+    state.counters["device_draws"] = static_cast<double>(draws);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &vao);
