@@ -64,14 +64,16 @@ void DeviceBuffer::UploadThrough(UINT end) {
     // Draws read their ranges in order, so the written bytes go up as the draws reach them.
     end = std::min(end, mPendingEnd);
     const UINT begin = mPendingBegin;
+    const std::uint64_t lastDraw = mLastDrawFrame;
+    mLastDrawFrame = Device()->CurrentFrame();
     if (end <= begin) return;
     Device()->BindArrayBuffer(mGlBuffer);
-    if (mOrphan) {
+    if (mOrphan && !Device()->FrameDone(lastDraw)) {
         // A fresh store: draws queued on the old one keep theirs.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), nullptr,
                      (mUsage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-        mOrphan = false;
     }
+    mOrphan = false;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
                     mShadow.data() + begin);
     mPendingBegin = end;

@@ -33,6 +33,7 @@ IDirect3DDevice9::IDirect3DDevice9(SDL_Window* window, HWND hwnd, void* context)
 IDirect3DDevice9::~IDirect3DDevice9() {
     MakeCurrent();
     UnregisterDevice(this);
+    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
     for (auto& entry : mPrograms) glDeleteProgram(entry.second.id);
     mPrograms.clear();
     mTarget = nullptr;
@@ -302,6 +303,7 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
     const GLint bw = static_cast<GLint>(mParams.BackBufferWidth);
     const GLint bh = static_cast<GLint>(mParams.BackBufferHeight);
+    MarkFrameEnd();
     if (mDirect) {
         // The frame is on the window already.
         SDL_GL_SwapWindow(mSdlWindow);

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,8 +215,11 @@ layout(location = 0) out vec4 result;
 void main() { result = texture(image, texel) * colour; }
 )";
 
+// Arguments: the sprites, and the draws the engine's row makes of them (its buffer caches may
+// split a texture's run where a buffer fills); the first texture runs are split in two to match.
 void BM_ReferenceSprites(benchmark::State& state) {
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
+    const auto splits = static_cast<std::uint32_t>(state.range(1)) - kTextures;
     const win32::HWND handle = MakeWindow();
     SDL_Window* window = handle != nullptr ? handle->sdlWindow : nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -299,10 +303,14 @@ void BM_ReferenceSprites(benchmark::State& state) {
             while (end < sprites && end * kTextures / sprites == group) ++end;
             if (end == first) continue;
             glBindTexture(GL_TEXTURE_2D, textures[group]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(std::uintptr_t{first} * 6 * sizeof(unsigned short)));
+            const std::uint32_t middle = group < splits ? (first + end) / 2 : first;
+            for (const auto& [from, to] : {std::pair{first, middle}, std::pair{middle, end}}) {
+                if (to == from) continue;
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(std::uintptr_t{from} * 6 * sizeof(unsigned short)));
+                ++draws;
+            }
             first = end;
-            ++draws;
         }
         SDL_GL_SwapWindow(window);
         glFinish();
@@ -318,7 +326,7 @@ void BM_ReferenceSprites(benchmark::State& state) {
 }
 
 // Each pair runs side by side; --benchmark_repetitions gives several runs.
-BENCHMARK(BM_ReferenceSprites)->Arg(2000)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSprites)->Args({2000, 22})->Args({200, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSprites)->Arg(2000)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
