@@ -143,7 +143,10 @@ void IDirect3DDevice9::ChooseBackBufferPath() {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
+    // Full screen keeps the off-screen back buffer: read-backs after a flip of a double-buffered
+    // window found an undefined back buffer there.
     const bool direct = BackBufferPathForced() != BackBufferPath::OffScreen && mWindowFits && mBackBuffer &&
+                        mParams.Windowed &&
                         static_cast<UINT>(w) == mBackBuffer->Width() && static_cast<UINT>(h) == mBackBuffer->Height();
     if (direct == mDirect) return;
     mDirect = direct;
