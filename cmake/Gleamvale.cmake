@@ -55,4 +55,17 @@ function(gv_test name)
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    # GL programs run twice: the back buffer on the window (when it has the window's size) and
+    # off screen, so that every pixel test holds on both of the device's paths.
+    # The copies run in a folder of their own, so that their scratch files never meet.
+    if(ARG_LABEL STREQUAL "gl")
+        file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offscreen)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            TEST_PREFIX "offscreen/"
+            TEST_LIST ${name}_OFFSCREEN_TESTS
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offscreen
+            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
+                ENVIRONMENT "${ARG_ENVIRONMENT};GV_D3D9_BACK_BUFFER=offscreen")
+    endif()
 endfunction()

@@ -13,13 +13,14 @@ DeviceBuffer::DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D
     device->MakeCurrent();
     glGenBuffers(1, &mGlBuffer);
     // The element-array binding is vertex-array state; upload through the array target.
-    glBindBuffer(GL_ARRAY_BUFFER, mGlBuffer);
+    device->BindArrayBuffer(mGlBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), mShadow.data(),
                  (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
 }
 
 DeviceBuffer::~DeviceBuffer() {
     Device()->MakeCurrent();
+    Device()->ForgetArrayBuffer(mGlBuffer);
     glDeleteBuffers(1, &mGlBuffer);
 }
 
@@ -31,7 +32,14 @@ HRESULT DeviceBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     // Size 0 locks from offset to the end.
     if (size != 0 && size > mShadow.size() - offset) return D3DERR_INVALIDCALL;
     mLocked = true;
-    if ((flags & D3DLOCK_DISCARD) && DebugPoison()) std::fill(mShadow.begin(), mShadow.end(), kPoisonByte);
+    mLockBegin = offset;
+    mLockEnd = size == 0 ? static_cast<UINT>(mShadow.size()) : offset + size;
+    if (flags & D3DLOCK_DISCARD) {
+        // Earlier draws uploaded what they read; the rest of the old contents is dropped.
+        mPendingBegin = mPendingEnd = 0;
+        mOrphan = true;
+        if (DebugPoison()) std::fill(mShadow.begin(), mShadow.end(), kPoisonByte);
+    }
     *data = mShadow.data() + offset;
     return D3D_OK;
 }
@@ -40,12 +48,36 @@ HRESULT DeviceBuffer::Unlock() {
     if (const HRESULT failure = TakeFailure(Call::UnlockBuffer); FAILED(failure)) return failure;
     if (!mLocked) return D3DERR_INVALIDCALL;
     mLocked = false;
-    Device()->MakeCurrent();
-    // Re-specifying the whole store also orphans what earlier draws still read.
-    glBindBuffer(GL_ARRAY_BUFFER, mGlBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), mShadow.data(),
-                 (mUsage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (mLockEnd > mLockBegin) {
+        if (mPendingEnd > mPendingBegin) {
+            mPendingBegin = std::min(mPendingBegin, mLockBegin);
+            mPendingEnd = std::max(mPendingEnd, mLockEnd);
+        } else {
+            mPendingBegin = mLockBegin;
+            mPendingEnd = mLockEnd;
+        }
+    }
     return D3D_OK;
+}
+
+void DeviceBuffer::UploadThrough(UINT end) {
+    // Draws read their ranges in order, so the written bytes go up as the draws reach them.
+    end = std::min(end, mPendingEnd);
+    const UINT begin = mPendingBegin;
+    const std::uint64_t lastDraw = mLastDrawFrame;
+    mLastDrawFrame = Device()->CurrentFrame();
+    if (end <= begin) return;
+    Device()->BindArrayBuffer(mGlBuffer);
+    if (mOrphan && !Device()->FrameDone(lastDraw)) {
+        // A fresh store: draws queued on the old one keep theirs.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), nullptr,
+                     (mUsage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    }
+    mOrphan = false;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
+                    mShadow.data() + begin);
+    mPendingBegin = end;
+    if (mPendingBegin >= mPendingEnd) mPendingBegin = mPendingEnd = 0;
 }
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)

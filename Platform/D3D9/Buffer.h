@@ -1,5 +1,10 @@
 #pragma once
-// Vertex and index buffers: a GL buffer and a CPU copy that Lock hands out; Unlock uploads it.
+// Vertex and index buffers: a GL buffer and a CPU copy that Lock hands out. Unlock records the
+// locked range as written; the first draw that reads it uploads the written bytes it reaches
+// (glBufferSubData), so a large dynamic store filled only in part costs only that part. A
+// D3DLOCK_DISCARD lock orphans the GL store before its first upload when draws that may still be
+// running read it (a store whose draws are done is written in place, as a D3D9 driver renames
+// only busy buffers); D3DLOCK_NOOVERWRITE keeps the store and writes beside what earlier draws read.
 
 #include "Platform/D3D9/DeviceResource.h"
 
@@ -18,6 +23,10 @@ public:
     unsigned GlBuffer() const { return mGlBuffer; }
     bool Locked() const { return mLocked; }
     const std::uint8_t* Shadow() const { return mShadow.data(); }
+    // Makes the written bytes below end current in the GL store; the device calls it before a draw.
+    void UploadThrough(UINT end);
+    // Bytes written and not yet uploaded (for tests of the upload rule).
+    UINT PendingBytes() const { return mPendingEnd > mPendingBegin ? mPendingEnd - mPendingBegin : 0; }
 
 protected:
     DeviceBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DPOOL pool);
@@ -28,6 +37,13 @@ private:
     DWORD mUsage;
     unsigned mGlBuffer = 0;
     bool mLocked = false;
+    UINT mLockBegin = 0;
+    UINT mLockEnd = 0;
+    // Written by unlocked locks, not yet in the GL store.
+    UINT mPendingBegin = 0;
+    UINT mPendingEnd = 0;
+    bool mOrphan = false;
+    std::uint64_t mLastDrawFrame = 0;  // the device frame of the last draw that read the store
 };
 
 class IDirect3DVertexBuffer9 : public DeviceBuffer {

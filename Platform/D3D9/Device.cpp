@@ -33,6 +33,7 @@ IDirect3DDevice9::IDirect3DDevice9(SDL_Window* window, HWND hwnd, void* context)
 IDirect3DDevice9::~IDirect3DDevice9() {
     MakeCurrent();
     UnregisterDevice(this);
+    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
     for (auto& entry : mPrograms) glDeleteProgram(entry.second.id);
     mPrograms.clear();
     mTarget = nullptr;
@@ -72,6 +73,19 @@ HRESULT IDirect3DDevice9::Initialise(const D3DPRESENT_PARAMETERS& params) {
     // Xvfb refuses a zero interval; presentation is then vsynced, which only costs time.
     SDL_GL_SetSwapInterval(mParams.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 
+    // The window's framebuffer can hold the back buffer only with its alpha (targets keep it,
+    // and blends read it) and the automatic depth-stencil.
+    GLint alphaBits = 0;
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    mWindowFits = alphaBits >= 8 && depthBits >= 24 && stencilBits >= 8;
+    ForgetGlState();
     glGenVertexArrays(1, &mVao);
     glBindVertexArray(mVao);
     glGenSamplers(static_cast<GLsizei>(mSamplers.size()), mSamplers.data());
@@ -120,7 +134,25 @@ HRESULT IDirect3DDevice9::MakeBackBuffer(UINT width, UINT height) {
     }
     mBackBuffer->mWidth = width;
     mBackBuffer->mHeight = height;
+    ForgetGlState();
+    ChooseBackBufferPath();
     return D3D_OK;
+}
+
+void IDirect3DDevice9::ChooseBackBufferPath() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
+    // Full screen keeps the off-screen back buffer: read-backs after a flip of a double-buffered
+    // window found an undefined back buffer there.
+    const bool direct = BackBufferPathForced() != BackBufferPath::OffScreen && mWindowFits && mBackBuffer &&
+                        mParams.Windowed &&
+                        static_cast<UINT>(w) == mBackBuffer->Width() && static_cast<UINT>(h) == mBackBuffer->Height();
+    if (direct == mDirect) return;
+    mDirect = direct;
+    // The render states depend on the target's row order.
+    mGl.rasterKnown = false;
+    mGl.framebuffer = ~0u;
 }
 
 void IDirect3DDevice9::ReleaseBackBuffer() {
@@ -178,6 +210,8 @@ void IDirect3DDevice9::ResetStates() {
     }
     for (auto& c : mVertexConstants) c = {0, 0, 0, 0};
     for (auto& c : mPixelConstants) c = {0, 0, 0, 0};
+    ++mVertexSerial;
+    ++mPixelSerial;
     mFvf = 0;
     DropBindings();
     mTarget = mBackBuffer.get();
@@ -280,6 +314,22 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
     const GLint bw = static_cast<GLint>(mParams.BackBufferWidth);
     const GLint bh = static_cast<GLint>(mParams.BackBufferHeight);
+    MarkFrameEnd();
+    if (mDirect) {
+        // The frame is on the window already.
+        SDL_GL_SwapWindow(mSdlWindow);
+        if (DebugPoison()) {
+            BindFramebuffer(0);
+            glDisable(GL_SCISSOR_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            mGl.rasterKnown = false;
+        }
+        ChooseBackBufferPath();
+        return D3D_OK;
+    }
+    ForgetGlState();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (w == bw && h == bh) {
@@ -298,7 +348,8 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, mTarget ? mTarget->Framebuffer() : 0);
+    ForgetGlState();
+    ChooseBackBufferPath();
     return D3D_OK;
 }
 
@@ -371,13 +422,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
         return D3DERR_INVALIDCALL;
     }
     MakeCurrent();
-    const unsigned fbo = mTarget->Framebuffer();
-    if (!fbo) return D3DERR_INVALIDCALL;
+    const bool window = mTarget == mBackBuffer.get() && mDirect;
+    const unsigned fbo = FramebufferOf(mTarget);
+    if (!fbo && !window) return D3DERR_INVALIDCALL;
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    BindFramebuffer(fbo);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                  ((color >> 24) & 0xFF) / 255.0f);
     glClearDepth(std::clamp(z, 0.0f, 1.0f));
@@ -388,12 +440,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
+    mGl.rasterKnown = false;
+    const LONG targetHeight = static_cast<LONG>(mTarget->Height());
     RECT area{static_cast<LONG>(mViewport.X), static_cast<LONG>(mViewport.Y),
               static_cast<LONG>(mViewport.X + mViewport.Width), static_cast<LONG>(mViewport.Y + mViewport.Height)};
     if (mRenderStates[D3DRS_SCISSORTESTENABLE]) area = Intersect(area, mScissor);
     auto clearRect = [&](const RECT& r) {
         if (r.right <= r.left || r.bottom <= r.top) return;
-        glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        glScissor(r.left, window ? targetHeight - r.bottom : r.top, r.right - r.left, r.bottom - r.top);
         glClear(bits);
     };
     if (count == 0) {
@@ -426,7 +480,6 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
     Rebind(mTargetTexture, surface->Container());
     mTarget = surface;
     TargetChanged(surface);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface->Framebuffer());
     return D3D_OK;
 }
 
@@ -713,6 +766,7 @@ HRESULT CopyConstants(std::vector<std::array<float, 4>>& registers, UINT start, 
 }  // namespace
 
 HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+    ++mVertexSerial;
     return CopyConstants(mVertexConstants, start, data, count, true, nullptr);
 }
 
@@ -721,6 +775,7 @@ HRESULT IDirect3DDevice9::GetVertexShaderConstantF(UINT start, float* data, UINT
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+    ++mPixelSerial;
     return CopyConstants(mPixelConstants, start, data, count, true, nullptr);
 }
 
@@ -729,6 +784,9 @@ HRESULT IDirect3DDevice9::GetPixelShaderConstantF(UINT start, float* data, UINT 
 }
 
 void IDirect3DDevice9::ForgetShader(const ShaderObject* shader) {
+    mLastProgram = nullptr;
+    mLastVs = mLastPs = nullptr;
+    mGl.program = ~0u;
     for (auto it = mPrograms.begin(); it != mPrograms.end();) {
         if (it->first.first == shader || it->first.second == shader) {
             glDeleteProgram(it->second.id);

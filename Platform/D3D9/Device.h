@@ -1,11 +1,14 @@
 #pragma once
 // IDirect3DDevice9 over an OpenGL 3.3 core context on the window's SDL window.
 //
-// Conventions kept for every draw: all drawing goes into framebuffer objects with row 0 at the
-// top (the back buffer is one too, of exactly the back-buffer size, blitted to the window by
-// Present); the vertex epilogue adds D3D9's half pixel, flips y and maps depth 0..1 to -1..1;
-// shader constants are device-global registers; states keep D3D9's values and are applied to GL
-// at draw time.
+// Conventions kept for every draw: row 0 is the top of every target the engine can see. Render
+// targets are framebuffer objects stored top row first. The back buffer is drawn straight into
+// the window's framebuffer (bottom row first) when it has the window's size; the y flip is then
+// folded into the vertex epilogue, the viewport and the scissor rectangle. For other sizes it
+// is a framebuffer object of its own that Present stretches onto the window. The vertex
+// epilogue adds D3D9's half pixel and maps depth 0..1 to -1..1; shader constants are
+// device-global registers; states keep D3D9's values and are applied to GL at draw time,
+// through a cache of what GL already has, so that a state set again sends nothing.
 
 #include "Platform/D3D9/Buffer.h"
 #include "Platform/D3D9/Shader.h"
@@ -13,6 +16,7 @@
 #include "Platform/D3D9/Unknown.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -23,6 +27,7 @@ struct SDL_Window;
 namespace d3d9 {
 
 class IDirect3D9;
+using GLintArray4 = std::array<int, 4>;
 
 class IDirect3DDevice9 : public Unknown {
 public:
@@ -96,6 +101,23 @@ public:
     bool HasS3tc() const { return mHasS3tc; }
     // Makes this device's GL context current when another one is (tests may hold several).
     void MakeCurrent() const;
+    // True while the back buffer is the window's own framebuffer.
+    bool BackBufferOnWindow() const { return mDirect; }
+    // The GL framebuffer a surface draws into: 0 for the back buffer on the window.
+    unsigned FramebufferOf(IDirect3DSurface9* surface);
+
+    // The GL state cache. Code that changes GL state behind it says so.
+    void BindArrayBuffer(unsigned buffer);
+    void BindTexture(unsigned unit, unsigned texture);
+    void ForgetArrayBuffer(unsigned buffer);
+    void ForgetTexture(unsigned texture);
+    void ForgetFramebuffer(unsigned framebuffer);
+    void ForgetGlState();
+    // Frames are counted by Present; FrameDone tells whether GL has finished a frame's draws.
+    std::uint64_t CurrentFrame() const { return mFrame; }
+    bool FrameDone(std::uint64_t frame);
+    // GL calls the draws sent since the counter was last read (for tests of the cache).
+    unsigned TakeGlCallCount();
 
 private:
     friend class IDirect3D9;
@@ -111,6 +133,8 @@ private:
     void DropBindings();
     void TargetChanged(IDirect3DSurface9* surface);
     void StretchToWindow(int width, int height);
+    // Chooses between drawing straight to the window and the off-screen back buffer.
+    void ChooseBackBufferPath();
 
     // Draw-time GL state.
     HRESULT PrepareDraw(const char* call);
@@ -130,6 +154,8 @@ private:
     bool mHasS3tc = false;
     bool mHasAnisotropy = false;
     bool mWarnedNoShader = false;
+    bool mDirect = false;
+    bool mWindowFits = false;
 
     // The back buffer: colour and the auto depth-stencil buffer.
     std::unique_ptr<IDirect3DSurface9> mBackBuffer;
@@ -167,8 +193,64 @@ private:
         int vertexConstants = -1;
         int pixelConstants = -1;
         int fix = -1;
+        // What the uniforms hold: the constant writes they saw and the epilogue values.
+        std::uint64_t vertexSerial = ~std::uint64_t{0};
+        std::uint64_t pixelSerial = ~std::uint64_t{0};
+        std::array<float, 4> fixValue{};
+        bool fixKnown = false;
     };
     std::map<std::pair<const ShaderObject*, const ShaderObject*>, Program> mPrograms;
+    Program* mLastProgram = nullptr;
+    const ShaderObject* mLastVs = nullptr;
+    const ShaderObject* mLastPs = nullptr;
+    std::uint64_t mVertexSerial = 0;
+    std::uint64_t mPixelSerial = 0;
+
+    // What GL holds, as last sent. valid false: unknown, everything is sent again.
+    struct RasterState {
+        GLintArray4 viewport{};
+        float depthNear = 0, depthFar = 0;
+        bool blend = false;
+        // GL's own initial values, sent whole while the cache is unknown.
+        std::array<unsigned, 4> blendFunc{1, 0, 1, 0};           // GL_ONE, GL_ZERO
+        std::array<unsigned, 2> blendEquation{0x8006, 0x8006};  // GL_FUNC_ADD
+        bool depthTest = false;
+        unsigned depthFunc = 0x0201;  // GL_LESS
+        bool depthMask = false;
+        unsigned cull = 0;  // 0 none, else the GL face culled
+        unsigned frontFace = 0;
+        bool scissor = false;
+        GLintArray4 scissorRect{};
+        std::array<bool, 4> colorMask{};
+        bool operator==(const RasterState&) const = default;
+    };
+    struct GlCache {
+        bool rasterKnown = false;
+        RasterState raster;
+        unsigned framebuffer = ~0u;
+        unsigned arrayBuffer = ~0u;
+        unsigned program = ~0u;
+        unsigned activeUnit = ~0u;
+        std::array<unsigned, kSamplerCount> textures;
+        std::array<bool, kSamplerCount> samplerBound{};
+        std::array<bool, kSamplerCount> samplerKnown{};
+        std::array<std::array<DWORD, kSamplerStateCount>, kSamplerCount> samplerStates{};
+        bool layoutKnown = false;
+        DWORD layoutFvf = 0;
+        unsigned layoutBuffer = 0;
+        UINT layoutOffset = 0;
+        UINT layoutStride = 0;
+        unsigned elementBuffer = ~0u;
+    };
+    GlCache mGl;
+    std::uint64_t mFrame = 1;
+    std::uint64_t mCompletedFrame = 0;
+    void* mFrameFence = nullptr;  // GLsync of frame mFenceFrame
+    std::uint64_t mFenceFrame = 0;
+    void MarkFrameEnd();
+    unsigned mGlCalls = 0;
+    void BindFramebuffer(unsigned framebuffer);
+    void ActiveUnit(unsigned unit);
     std::vector<Unknown*> mDefaultPool;
 };
 

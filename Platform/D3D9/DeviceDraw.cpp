@@ -76,9 +76,99 @@ UINT FvfSize(DWORD fvf) {
     return ParseFvf(fvf, layout) ? layout.size : 0;
 }
 
+bool IDirect3DDevice9::FrameDone(std::uint64_t frame) {
+    if (frame <= mCompletedFrame) return true;
+    if (mFrameFence) {
+        const GLenum state = glClientWaitSync(static_cast<GLsync>(mFrameFence), 0, 0);
+        if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED) {
+            mCompletedFrame = mFenceFrame;
+            glDeleteSync(static_cast<GLsync>(mFrameFence));
+            mFrameFence = nullptr;
+        }
+    }
+    return frame <= mCompletedFrame;
+}
+
+void IDirect3DDevice9::MarkFrameEnd() {
+    // The newest fence says enough: its frame done means every earlier one is.
+    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
+    mFrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    mFenceFrame = mFrame;
+    ++mFrame;
+}
+
+void IDirect3DDevice9::ForgetGlState() {
+    mGl = GlCache{};
+    mGl.textures.fill(~0u);
+}
+
+unsigned IDirect3DDevice9::TakeGlCallCount() {
+    const unsigned calls = mGlCalls;
+    mGlCalls = 0;
+    return calls;
+}
+
+void IDirect3DDevice9::BindFramebuffer(unsigned framebuffer) {
+    if (mGl.framebuffer == framebuffer) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mGl.framebuffer = framebuffer;
+    ++mGlCalls;
+}
+
+void IDirect3DDevice9::BindArrayBuffer(unsigned buffer) {
+    if (mGl.arrayBuffer == buffer) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    mGl.arrayBuffer = buffer;
+    ++mGlCalls;
+}
+
+void IDirect3DDevice9::BindTexture(unsigned unit, unsigned texture) {
+    ActiveUnit(unit);
+    if (mGl.textures[unit] == texture) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    mGl.textures[unit] = texture;
+    ++mGlCalls;
+}
+
+void IDirect3DDevice9::ActiveUnit(unsigned unit) {
+    if (mGl.activeUnit == unit) return;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    mGl.activeUnit = unit;
+    ++mGlCalls;
+}
+
+void IDirect3DDevice9::ForgetArrayBuffer(unsigned buffer) {
+    // GL unbinds a deleted buffer, and a new one may get its name.
+    if (mGl.arrayBuffer == buffer) mGl.arrayBuffer = ~0u;
+    if (mGl.elementBuffer == buffer) mGl.elementBuffer = ~0u;
+    if (mGl.layoutBuffer == buffer) mGl.layoutKnown = false;
+}
+
+void IDirect3DDevice9::ForgetTexture(unsigned texture) {
+    for (unsigned& bound : mGl.textures) {
+        if (bound == texture) bound = ~0u;
+    }
+}
+
+void IDirect3DDevice9::ForgetFramebuffer(unsigned framebuffer) {
+    if (mGl.framebuffer == framebuffer) mGl.framebuffer = ~0u;
+}
+
+unsigned IDirect3DDevice9::FramebufferOf(IDirect3DSurface9* surface) {
+    if (!surface) return 0;
+    if (surface == mBackBuffer.get()) return mDirect ? 0 : mBackBufferFbo;
+    return surface->Framebuffer();
+}
+
 unsigned IDirect3DDevice9::ProgramFor(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps) {
+    if (mLastProgram && mLastVs == vs && mLastPs == ps) return mLastProgram->id;
     const auto key = std::make_pair(static_cast<const ShaderObject*>(vs), static_cast<const ShaderObject*>(ps));
-    if (auto found = mPrograms.find(key); found != mPrograms.end()) return found->second.id;
+    if (auto found = mPrograms.find(key); found != mPrograms.end()) {
+        mLastProgram = &found->second;
+        mLastVs = vs;
+        mLastPs = ps;
+        return found->second.id;
+    }
     Program program;
     program.id = glCreateProgram();
     glAttachShader(program.id, vs->GlShader());
@@ -96,6 +186,7 @@ unsigned IDirect3DDevice9::ProgramFor(IDirect3DVertexShader9* vs, IDirect3DPixel
         return 0;
     }
     glUseProgram(program.id);
+    mGl.program = program.id;
     program.vertexConstants = glGetUniformLocation(program.id, kGlslVertexConstants);
     program.pixelConstants = glGetUniformLocation(program.id, kGlslPixelConstants);
     program.fix = glGetUniformLocation(program.id, kGlslPixelFix);
@@ -105,64 +196,120 @@ unsigned IDirect3DDevice9::ProgramFor(IDirect3DVertexShader9* vs, IDirect3DPixel
         const GLint location = glGetUniformLocation(program.id, name.c_str());
         if (location >= 0) glUniform1i(location, static_cast<GLint>(s));
     }
-    mPrograms[key] = program;
+    auto placed = mPrograms.emplace(key, program).first;
+    mLastProgram = &placed->second;
+    mLastVs = vs;
+    mLastPs = ps;
     return program.id;
 }
 
 void IDirect3DDevice9::ApplyRenderStates() {
     const auto& rs = mRenderStates;
-    glViewport(static_cast<GLint>(mViewport.X), static_cast<GLint>(mViewport.Y), static_cast<GLsizei>(mViewport.Width),
-               static_cast<GLsizei>(mViewport.Height));
-    glDepthRange(mViewport.MinZ, mViewport.MaxZ);
-
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
+    // On the window, GL's rows run bottom up: rectangles are mirrored, and so is the winding.
+    const bool window = mTarget == mBackBuffer.get() && mDirect;
+    const LONG targetHeight = static_cast<LONG>(mTarget->Height());
+    RasterState want;
+    const LONG viewportY = window ? targetHeight - static_cast<LONG>(mViewport.Y + mViewport.Height)
+                                  : static_cast<LONG>(mViewport.Y);
+    want.viewport = {static_cast<int>(mViewport.X), static_cast<int>(viewportY), static_cast<int>(mViewport.Width),
+                     static_cast<int>(mViewport.Height)};
+    want.depthNear = mViewport.MinZ;
+    want.depthFar = mViewport.MaxZ;
+    want.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    if (want.blend) {
         const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE];
         // The values were checked by SetRenderState.
         const auto factor = [](DWORD value) { return tables::At(tables::kBlendFactors, D3DBLEND_ZERO, value); };
         const auto op = [](DWORD value) { return tables::At(tables::kBlendOps, D3DBLENDOP_ADD, value); };
-        glBlendFuncSeparate(factor(rs[D3DRS_SRCBLEND]), factor(rs[D3DRS_DESTBLEND]),
-                            factor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
-                            factor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
-        glBlendEquationSeparate(op(rs[D3DRS_BLENDOP]), op(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+        want.blendFunc = {factor(rs[D3DRS_SRCBLEND]), factor(rs[D3DRS_DESTBLEND]),
+                          factor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+                          factor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND])};
+        want.blendEquation = {op(rs[D3DRS_BLENDOP]), op(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP])};
     } else {
-        glDisable(GL_BLEND);
+        // Factors do not matter while blending is off: keep what GL has.
+        want.blendFunc = mGl.raster.blendFunc;
+        want.blendEquation = mGl.raster.blendEquation;
     }
-
-    if (rs[D3DRS_ZENABLE]) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(tables::At(tables::kCompareFuncs, D3DCMP_NEVER, rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glDisable(GL_STENCIL_TEST);
-
-    // Under the flipped framebuffer, D3D9's on-screen clockwise is GL's counter-clockwise.
+    want.depthTest = rs[D3DRS_ZENABLE] != 0;
+    want.depthFunc = want.depthTest ? tables::At(tables::kCompareFuncs, D3DCMP_NEVER, rs[D3DRS_ZFUNC])
+                                    : mGl.raster.depthFunc;
+    want.depthMask = rs[D3DRS_ZWRITEENABLE] != 0;
+    // In a top-down framebuffer, D3D9's on-screen clockwise is GL's counter-clockwise; on the
+    // window it is GL's clockwise.
+    want.frontFace = window ? GL_CW : GL_CCW;
     switch (rs[D3DRS_CULLMODE]) {
-    case D3DCULL_CCW:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
-        break;
-    case D3DCULL_CW:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_FRONT);
-        break;
-    default:
-        glDisable(GL_CULL_FACE);
-        break;
+    case D3DCULL_CCW: want.cull = GL_BACK; break;
+    case D3DCULL_CW: want.cull = GL_FRONT; break;
+    default: want.cull = 0; break;
     }
-
-    if (rs[D3DRS_SCISSORTESTENABLE]) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(mScissor.left, mScissor.top, mScissor.right - mScissor.left, mScissor.bottom - mScissor.top);
+    want.scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
+    if (want.scissor) {
+        const LONG top = window ? targetHeight - mScissor.bottom : mScissor.top;
+        want.scissorRect = {mScissor.left, top, mScissor.right - mScissor.left, mScissor.bottom - mScissor.top};
     } else {
-        glDisable(GL_SCISSOR_TEST);
+        want.scissorRect = mGl.raster.scissorRect;
     }
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    want.colorMask = {(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+
+    const bool all = !mGl.rasterKnown;
+    RasterState& have = mGl.raster;
+    if (!all && want == have) return;
+    auto toggle = [this](GLenum cap, bool on) {
+        if (on) glEnable(cap);
+        else glDisable(cap);
+        ++mGlCalls;
+    };
+    if (all) {
+        glDisable(GL_STENCIL_TEST);
+        ++mGlCalls;
+    }
+    if (all || want.viewport != have.viewport) {
+        glViewport(want.viewport[0], want.viewport[1], want.viewport[2], want.viewport[3]);
+        ++mGlCalls;
+    }
+    if (all || want.depthNear != have.depthNear || want.depthFar != have.depthFar) {
+        glDepthRange(want.depthNear, want.depthFar);
+        ++mGlCalls;
+    }
+    if (all || want.blend != have.blend) toggle(GL_BLEND, want.blend);
+    if (all || want.blendFunc != have.blendFunc) {
+        glBlendFuncSeparate(want.blendFunc[0], want.blendFunc[1], want.blendFunc[2], want.blendFunc[3]);
+        ++mGlCalls;
+    }
+    if (all || want.blendEquation != have.blendEquation) {
+        glBlendEquationSeparate(want.blendEquation[0], want.blendEquation[1]);
+        ++mGlCalls;
+    }
+    if (all || want.depthTest != have.depthTest) toggle(GL_DEPTH_TEST, want.depthTest);
+    if (all || want.depthFunc != have.depthFunc) {
+        glDepthFunc(want.depthFunc);
+        ++mGlCalls;
+    }
+    if (all || want.depthMask != have.depthMask) {
+        glDepthMask(want.depthMask ? GL_TRUE : GL_FALSE);
+        ++mGlCalls;
+    }
+    if (all || (want.cull != 0) != (have.cull != 0)) toggle(GL_CULL_FACE, want.cull != 0);
+    if (want.cull != 0 && (all || want.cull != have.cull)) {
+        glCullFace(want.cull);
+        ++mGlCalls;
+    }
+    if (all || want.frontFace != have.frontFace) {
+        glFrontFace(want.frontFace);
+        ++mGlCalls;
+    }
+    if (all || want.scissor != have.scissor) toggle(GL_SCISSOR_TEST, want.scissor);
+    if (all || want.scissorRect != have.scissorRect) {
+        glScissor(want.scissorRect[0], want.scissorRect[1], want.scissorRect[2], want.scissorRect[3]);
+        ++mGlCalls;
+    }
+    if (all || want.colorMask != have.colorMask) {
+        glColorMask(want.colorMask[0], want.colorMask[1], want.colorMask[2], want.colorMask[3]);
+        ++mGlCalls;
+    }
+    have = want;
+    mGl.rasterKnown = true;
 }
 
 void IDirect3DDevice9::ApplySamplers() {
@@ -171,39 +318,52 @@ void IDirect3DDevice9::ApplySamplers() {
         if (!(used & (1u << s))) continue;
         const auto& st = mSamplerStates[s];
         const GLuint sampler = mSamplers[s];
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(st[D3DSAMP_MINFILTER], st[D3DSAMP_MIPFILTER]));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-        // The values were checked by SetSamplerState.
-        const auto wrap = [](DWORD value) { return tables::At(tables::kAddressModes, D3DTADDRESS_WRAP, value); };
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(st[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(st[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrap(st[D3DSAMP_ADDRESSW]));
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
-        const D3DCOLOR border = st[D3DSAMP_BORDERCOLOR];
-        const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                      (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
-        if (mHasAnisotropy) {
-            // D3D9 filters anisotropically only with the ANISOTROPIC filter, at MAXANISOTROPY.
-            const bool aniso = st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-            const float level = aniso ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
-            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+        if (!mGl.samplerKnown[s] || mGl.samplerStates[s] != st) {
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(st[D3DSAMP_MINFILTER], st[D3DSAMP_MIPFILTER]));
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+            // The values were checked by SetSamplerState.
+            const auto wrap = [](DWORD value) { return tables::At(tables::kAddressModes, D3DTADDRESS_WRAP, value); };
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(st[D3DSAMP_ADDRESSU]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(st[D3DSAMP_ADDRESSV]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrap(st[D3DSAMP_ADDRESSW]));
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(st[D3DSAMP_MAXMIPLEVEL]));
+            const D3DCOLOR border = st[D3DSAMP_BORDERCOLOR];
+            const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                          (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
+            if (mHasAnisotropy) {
+                // D3D9 filters anisotropically only with the ANISOTROPIC filter, at MAXANISOTROPY.
+                const bool aniso = st[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || st[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+                const float level = aniso ? static_cast<float>(std::max<DWORD>(st[D3DSAMP_MAXANISOTROPY], 1)) : 1.0f;
+                glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, level);
+            }
+            mGl.samplerStates[s] = st;
+            mGl.samplerKnown[s] = true;
+            mGlCalls += 8;
         }
-        glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(GL_TEXTURE_2D, mTextures[s] ? mTextures[s]->GlTexture() : 0);
-        glBindSampler(s, sampler);
+        const unsigned texture = mTextures[s] ? mTextures[s]->GlTexture() : 0;
+        if (mGl.textures[s] != texture) BindTexture(s, texture);
+        if (!mGl.samplerBound[s]) {
+            glBindSampler(s, sampler);
+            mGl.samplerBound[s] = true;
+            ++mGlCalls;
+        }
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 bool IDirect3DDevice9::ApplyVertexAttributes() {
+    const unsigned buffer = mStream->GlBuffer();
+    if (mGl.layoutKnown && mGl.layoutFvf == mFvf && mGl.layoutBuffer == buffer && mGl.layoutOffset == mStreamOffset &&
+        mGl.layoutStride == mStreamStride) {
+        return true;
+    }
     FvfLayout layout;
     if (!ParseFvf(mFvf, layout)) {
         LogLine("draw: unsupported FVF " + std::to_string(mFvf));
         return false;
     }
     const GLsizei stride = static_cast<GLsizei>(mStreamStride ? mStreamStride : layout.size);
-    glBindBuffer(GL_ARRAY_BUFFER, mStream->GlBuffer());
+    BindArrayBuffer(buffer);
     for (GLuint i = 0; i <= kAttribPointSize; ++i) glDisableVertexAttribArray(i);
     std::uintptr_t offset = mStreamOffset;
     auto floats = [&](GLuint location, UINT count) {
@@ -226,6 +386,12 @@ bool IDirect3DDevice9::ApplyVertexAttributes() {
     if (layout.specular) color(kAttribColor1);
     else glVertexAttrib4f(kAttribColor1, 0.0f, 0.0f, 0.0f, 1.0f);
     for (UINT i = 0; i < layout.texSets; ++i) floats(kAttribTexCoord0 + i, layout.texFloats[i]);
+    mGlCalls += 16;
+    mGl.layoutKnown = true;
+    mGl.layoutFvf = mFvf;
+    mGl.layoutBuffer = buffer;
+    mGl.layoutOffset = mStreamOffset;
+    mGl.layoutStride = mStreamStride;
     return true;
 }
 
@@ -247,24 +413,43 @@ HRESULT IDirect3DDevice9::PrepareDraw(const char* call) {
         return D3DERR_INVALIDCALL;
     }
     MakeCurrent();
-    if (!mTarget || !mTarget->Framebuffer()) return D3DERR_INVALIDCALL;
-    glBindFramebuffer(GL_FRAMEBUFFER, mTarget->Framebuffer());
-    glBindVertexArray(mVao);
+    if (!mTarget) return D3DERR_INVALIDCALL;
+    const bool window = mTarget == mBackBuffer.get() && mDirect;
+    const unsigned fbo = FramebufferOf(mTarget);
+    if (!fbo && !window) return D3DERR_INVALIDCALL;
+    BindFramebuffer(fbo);
     if (!ApplyVertexAttributes()) return D3DERR_INVALIDCALL;
     const GLuint program = ProgramFor(mVertexShader, mPixelShader);
     if (!program) return D3DERR_INVALIDCALL;
-    const Program& info = mPrograms[std::make_pair(static_cast<const ShaderObject*>(mVertexShader),
-                                                   static_cast<const ShaderObject*>(mPixelShader))];
-    glUseProgram(program);
-    if (info.vertexConstants >= 0 && mVertexShader->Registers() > 0) {
+    Program& info = *mLastProgram;
+    if (mGl.program != program) {
+        glUseProgram(program);
+        mGl.program = program;
+        ++mGlCalls;
+    }
+    if (info.vertexConstants >= 0 && mVertexShader->Registers() > 0 && info.vertexSerial != mVertexSerial) {
         glUniform4fv(info.vertexConstants, static_cast<GLsizei>(std::min<UINT>(mVertexShader->Registers(), kVertexShaderConstants)),
                      mVertexConstants[0].data());
+        info.vertexSerial = mVertexSerial;
+        ++mGlCalls;
     }
-    if (info.pixelConstants >= 0 && mPixelShader->Registers() > 0) {
+    if (info.pixelConstants >= 0 && mPixelShader->Registers() > 0 && info.pixelSerial != mPixelSerial) {
         glUniform4fv(info.pixelConstants, static_cast<GLsizei>(std::min<UINT>(mPixelShader->Registers(), kPixelShaderConstants)),
                      mPixelConstants[0].data());
+        info.pixelSerial = mPixelSerial;
+        ++mGlCalls;
     }
-    if (info.fix >= 0) glUniform2f(info.fix, 1.0f / static_cast<float>(mViewport.Width), 1.0f / static_cast<float>(mViewport.Height));
+    if (info.fix >= 0) {
+        // The half pixel, and the y direction of the target's rows (-1: bottom up, the window).
+        const std::array<float, 4> fix = {1.0f / static_cast<float>(mViewport.Width),
+                                          1.0f / static_cast<float>(mViewport.Height), window ? -1.0f : 1.0f, 0.0f};
+        if (!info.fixKnown || info.fixValue != fix) {
+            glUniform4f(info.fix, fix[0], fix[1], fix[2], fix[3]);
+            info.fixValue = fix;
+            info.fixKnown = true;
+            ++mGlCalls;
+        }
+    }
     ApplyRenderStates();
     ApplySamplers();
     return D3D_OK;
@@ -284,6 +469,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     }
     if (WithoutShaders("DrawPrimitive")) return D3D_OK;
     if (const HRESULT result = PrepareDraw("DrawPrimitive"); FAILED(result)) return result;
+    mStream->UploadThrough(static_cast<UINT>(mStreamOffset + (std::uint64_t(startVertex) + count) * stride));
+    ++mGlCalls;
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
     return D3D_OK;
 }
@@ -311,6 +498,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
     }
     // Every index must name a vertex inside the buffer (the GPU would read past it).
     const std::uint8_t* indices = mIndices->Shadow() + std::size_t(startIndex) * indexSize;
+    std::int64_t maxIndexSeen = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint32_t index = 0;
         if (indexSize == 2) {
@@ -320,6 +508,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
         } else {
             std::memcpy(&index, indices + i * 4, 4);
         }
+        maxIndexSeen = std::max<std::int64_t>(maxIndexSeen, index);
         const std::int64_t vertex = std::int64_t(baseVertexIndex) + index;
         if (vertex < 0 || vertex >= vertices) {
             LogLine("DrawIndexedPrimitive: index " + std::to_string(index) + " outside the vertex buffer");
@@ -328,7 +517,17 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
     }
     if (WithoutShaders("DrawIndexedPrimitive")) return D3D_OK;
     if (const HRESULT result = PrepareDraw("DrawIndexedPrimitive"); FAILED(result)) return result;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->GlBuffer());
+    // Indices may reach below the lowest vertex named; the whole used range is made current.
+    std::uint64_t highest = first + numVertices;
+    if (maxIndexSeen + 1 + std::int64_t(baseVertexIndex) > std::int64_t(highest)) highest = maxIndexSeen + 1 + baseVertexIndex;
+    mStream->UploadThrough(static_cast<UINT>(mStreamOffset + highest * stride));
+    mIndices->UploadThrough(static_cast<UINT>((std::uint64_t(startIndex) + count) * indexSize));
+    if (mGl.elementBuffer != mIndices->GlBuffer()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->GlBuffer());
+        mGl.elementBuffer = mIndices->GlBuffer();
+        ++mGlCalls;
+    }
+    ++mGlCalls;
     const GLenum indexType = indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     glDrawRangeElementsBaseVertex(mode, minIndex, minIndex + std::max<UINT>(numVertices, 1) - 1,
                                   static_cast<GLsizei>(count), indexType,

@@ -818,9 +818,10 @@ std::string Translator::Finish(const Type& result, const std::string& resultSema
         if (vertex && semantic == "POSITION") {
             if (source.second != 4) return Fail<std::string>(at, "POSITION output must be float4");
             position = true;
-            // D3D9's half pixel, y flipped into the top-down framebuffer, depth 0..1 to -1..1.
+            // D3D9's half pixel, y flipped into a top-down framebuffer (gvFix.z 1) or kept for
+            // the window's bottom-up one (-1), depth 0..1 to -1..1.
             main += "    vec4 gvPos = " + source.first + ";\n";
-            main += "    gl_Position = vec4(gvPos.x + gvPos.w * gvFix.x, -gvPos.y + gvPos.w * gvFix.y, "
+            main += "    gl_Position = vec4(gvPos.x + gvPos.w * gvFix.x, gvFix.z * (-gvPos.y + gvPos.w * gvFix.y), "
                     "2.0 * gvPos.z - gvPos.w, gvPos.w);\n";
         } else if (vertex) {
             if (!IsVarying(semantic)) return Fail<std::string>(at, "semantic " + semantic + " is not a vertex-shader output here");
@@ -909,7 +910,7 @@ Translation Translator::Run() {
     std::string uniforms;
     const std::string file = mKind == ShaderKind::Vertex ? d3d9::kGlslVertexConstants : d3d9::kGlslPixelConstants;
     if (floatRegs > 0) uniforms += "uniform vec4 " + file + "[" + std::to_string(floatRegs) + "];\n";
-    if (mKind == ShaderKind::Vertex) uniforms += std::string("uniform vec2 ") + d3d9::kGlslPixelFix + ";\n";
+    if (mKind == ShaderKind::Vertex) uniforms += std::string("uniform vec4 ") + d3d9::kGlslPixelFix + ";\n";
     for (unsigned s = 0; s < samplerRegs; ++s) uniforms += "uniform sampler2D " + std::string(d3d9::kGlslSamplerPrefix) + std::to_string(s) + ";\n";
 
     if (Failed()) return Error();

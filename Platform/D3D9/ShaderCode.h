@@ -29,7 +29,7 @@ bool ParseShaderCode(const DWORD* code, ShaderCodeInfo& info);
 // GLSL names shared by the translator and the device.
 inline constexpr const char* kGlslVertexConstants = "gvVC";
 inline constexpr const char* kGlslPixelConstants = "gvPC";
-inline constexpr const char* kGlslPixelFix = "gvFix";  // (1/viewport width, 1/viewport height)
+inline constexpr const char* kGlslPixelFix = "gvFix";  // (1/viewport width, 1/viewport height, y direction, 0)
 inline constexpr const char* kGlslSamplerPrefix = "gvS";  // gvS0 is sampler register 0
 
 // Vertex attribute locations by input semantic.

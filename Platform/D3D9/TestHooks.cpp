@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 namespace d3d9 {
 namespace {
@@ -16,6 +18,12 @@ struct PendingFailure {
 std::array<PendingFailure, static_cast<std::size_t>(Call::Count)> gFailures{};
 std::vector<IDirect3DDevice9*> gDevices;
 bool gPoison = false;
+
+BackBufferPath StartPath() {
+    const char* value = std::getenv("GV_D3D9_BACK_BUFFER");
+    return value && std::strcmp(value, "offscreen") == 0 ? BackBufferPath::OffScreen : BackBufferPath::Automatic;
+}
+BackBufferPath gPath = StartPath();
 
 }  // namespace
 
@@ -33,6 +41,10 @@ HRESULT TakeFailure(Call call) {
 }
 
 void SetDebugPoison(bool on) { gPoison = on; }
+
+void ForceBackBufferPath(BackBufferPath path) { gPath = path; }
+
+BackBufferPath BackBufferPathForced() { return gPath; }
 
 bool DebugPoison() { return gPoison; }
 

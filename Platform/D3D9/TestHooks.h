@@ -75,6 +75,15 @@ bool DebugPoison();
 constexpr std::uint8_t kPoisonByte = 0xCD;
 constexpr D3DCOLOR kPoisonColor = 0xFFFF00FF;
 
+// Where the back buffer lives. Automatic: on the window when it has the window's size and the
+// window has 8 alpha bits, a 24-bit depth and an 8-bit stencil buffer; else off screen.
+// OffScreen keeps it off screen at every size. The start value is OffScreen when the
+// environment variable GV_D3D9_BACK_BUFFER is "offscreen", so that a whole test program can run
+// on either path. Takes effect at the next device creation, reset or Present.
+enum class BackBufferPath { Automatic, OffScreen };
+void ForceBackBufferPath(BackBufferPath path);
+BackBufferPath BackBufferPathForced();
+
 // The number of live default-pool objects the application still references.
 UINT LiveDefaultPoolObjects(IDirect3DDevice9* device);
 

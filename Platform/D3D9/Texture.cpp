@@ -44,7 +44,10 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, IDirect3DTexture9
     : mDevice(device), mTexture(texture), mLevel(level), mWidth(width), mHeight(height) {}
 
 IDirect3DSurface9::~IDirect3DSurface9() {
-    if (mOwnsFramebuffer && mFramebuffer) glDeleteFramebuffers(1, &mFramebuffer);
+    if (mOwnsFramebuffer && mFramebuffer) {
+        mDevice->ForgetFramebuffer(mFramebuffer);
+        glDeleteFramebuffers(1, &mFramebuffer);
+    }
 }
 
 ULONG IDirect3DSurface9::AddRef() { return mTexture ? mTexture->AddRef() : ++mOwnRefs; }
@@ -76,6 +79,7 @@ unsigned IDirect3DSurface9::Framebuffer() {
     if (mFramebuffer || !mTexture || !IsRenderTarget()) return mFramebuffer;
     IDirect3DDevice9* device = mDevice;
     glGenFramebuffers(1, &mFramebuffer);
+    device->ForgetGlState();
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture->GlTexture(),
                            static_cast<GLint>(mLevel));
@@ -116,14 +120,17 @@ IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, UINT width, UINT 
 IDirect3DTexture9::~IDirect3DTexture9() {
     Device()->MakeCurrent();
     for (Level& level : mLevels) level.surface.reset();
-    if (mGlTexture) glDeleteTextures(1, &mGlTexture);
+    if (mGlTexture) {
+        Device()->ForgetTexture(mGlTexture);
+        glDeleteTextures(1, &mGlTexture);
+    }
 }
 
 HRESULT IDirect3DTexture9::Allocate() {
     while (glGetError() != GL_NO_ERROR) {
     }
     glGenTextures(1, &mGlTexture);
-    glBindTexture(GL_TEXTURE_2D, mGlTexture);
+    Device()->BindTexture(0, mGlTexture);
     for (UINT i = 0; i < mLevels.size(); ++i) {
         const Level& level = mLevels[i];
         if (IsCompressed(mFormat)) {
@@ -181,8 +188,7 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT index) {
     Level& level = mLevels[index];
     level.locked = false;
     Device()->MakeCurrent();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mGlTexture);
+    Device()->BindTexture(0, mGlTexture);
     if (IsCompressed(mFormat)) {
         // Block rows are stored tightly, as GL wants them.
         glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), 0, 0, static_cast<GLsizei>(level.width),
@@ -222,18 +228,28 @@ HRESULT IDirect3DTexture9::GetLevelDesc(UINT index, D3DSURFACE_DESC* desc) {
 
 HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height) {
     if (!surface) return D3DERR_INVALIDCALL;
-    const unsigned fbo = surface->Framebuffer();
-    if (!fbo) return D3DERR_INVALIDCALL;
+    IDirect3DDevice9* device = surface->mDevice;
+    device->MakeCurrent();
+    const bool window = !surface->Container() && device->BackBufferOnWindow();
+    const unsigned fbo = device->FramebufferOf(surface);
+    if (!fbo && !window) return D3DERR_INVALIDCALL;
     width = surface->Width();
     height = surface->Height();
     pixels.assign(std::size_t(width) * height, 0);
     while (glGetError() != GL_NO_ERROR) {
     }
+    device->ForgetGlState();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // GL row 0 is the framebuffer's first row, which holds the top row here.
+    glReadBuffer(window ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    // GL row 0 is the framebuffer's first row: the top row in a target, the bottom one on the window.
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (window) {
+        for (UINT y = 0; y < height / 2; ++y) {
+            std::swap_ranges(pixels.begin() + std::ptrdiff_t(y) * width, pixels.begin() + std::ptrdiff_t(y + 1) * width,
+                             pixels.begin() + std::ptrdiff_t(height - 1 - y) * width);
+        }
+    }
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 

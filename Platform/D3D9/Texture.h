@@ -30,6 +30,7 @@ public:
 private:
     friend class IDirect3DTexture9;
     friend class IDirect3DDevice9;
+    friend HRESULT ReadPixels(IDirect3DSurface9*, std::vector<std::uint32_t>&, UINT&, UINT&);
     IDirect3DSurface9(IDirect3DDevice9* device, IDirect3DTexture9* texture, UINT level, UINT width, UINT height);
     ~IDirect3DSurface9() override;
 
