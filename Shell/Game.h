@@ -1,22 +1,18 @@
 #pragma once
 
-#include "Core/App/Application.h"
-
-#include <string>
+#include "Framework/GameApplication.h"
 
 // The game's application object.
-class Game : public app::Application {
+class Game : public framework::GameApplication {
 public:
     Game();
     ~Game() override;
 
     static app::Application* CreateInstance();
 
-    int mGameWidth = 1024;
-    int mGameHeight = 768;
-    int mWideWidth = 1366;
-    std::wstring mMakerFolderName = L"Pellwick Games";
-    std::wstring mProductFolderName = L"Gleamvale";
+    BRResultEnum PreInit() override;
+    BRResultEnum InitGame() override;
+    BRResultEnum UpdateGame(float dt) override;
 };
 
 // The one game instance, set by its constructor.
