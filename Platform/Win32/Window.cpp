@@ -46,6 +46,42 @@ struct Cursor {
 
 bool IsFullScreenStyle(LONG_PTR style) { return (static_cast<DWORD>(style) & WS_CAPTION) == 0; }
 
+// Frame widths as left, top, right, bottom. The window manager reports them only once a
+// framed window is on screen (never on the offscreen and dummy drivers); the last nonzero
+// answer is kept, so a full-screen window still knows the frame it gets back.
+RECT gKnownFrame{0, 0, 0, 0};
+bool gFrameOverridden = false;
+RECT gFrameOverride{0, 0, 0, 0};
+
+bool HasWidth(const RECT& frame) { return frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0; }
+
+void RefreshKnownFrame(WindowObject* window) {
+    if (window == nullptr || window->fullScreen) return;
+    RECT frame{0, 0, 0, 0};
+    if (gFrameOverridden) {
+        frame = gFrameOverride;
+    } else {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right) != 0) return;
+        frame = RECT{left, top, right, bottom};
+    }
+    if (HasWidth(frame)) gKnownFrame = frame;
+}
+
+// The frame around this window: none in full screen.
+RECT FrameOf(WindowObject* window) {
+    if (window->fullScreen) return RECT{0, 0, 0, 0};
+    RefreshKnownFrame(window);
+    return gKnownFrame;
+}
+
+// The frame any framed window gets, from the live windows.
+RECT KnownFrame() {
+    for (WindowObject* window : detail::LiveWindows())
+        if (!window->destroying) RefreshKnownFrame(window);
+    return gKnownFrame;
+}
+
 bool IsRemote(HWND handle) {
     for (const auto& remote : RemoteWindows())
         if (remote.get() == handle) return true;
@@ -55,10 +91,9 @@ bool IsRemote(HWND handle) {
 void RememberNormalRect(WindowObject* window) {
     const Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
     if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0 || window->fullScreen) return;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(window->sdlWindow, &x, &y);
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    window->normalRect = RECT{x, y, x + width, y + height};
+    RECT outer;
+    GetWindowRect(window, &outer);
+    window->normalRect = outer;
 }
 
 // Windowed: decorated, fixed size. Full screen: desktop full screen on the window's own
@@ -195,7 +230,14 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
     const int top = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     const int w = width == CW_USEDEFAULT || width <= 0 ? 640 : width;
     const int h = height == CW_USEDEFAULT || height <= 0 ? 480 : height;
-    window->sdlWindow = SDL_CreateWindow(WideToUtf8(caption).c_str(), left, top, w, h, flags);
+    // The size and place asked for are the outer ones, as far as the frame is known yet.
+    const RECT frame = window->fullScreen ? RECT{0, 0, 0, 0} : KnownFrame();
+    const int clientWidth = w - frame.left - frame.right > 0 ? w - frame.left - frame.right : w;
+    const int clientHeight = h - frame.top - frame.bottom > 0 ? h - frame.top - frame.bottom : h;
+    const int clientLeft = left == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) ? left : left + frame.left;
+    const int clientTop = top == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) ? top : top + frame.top;
+    window->sdlWindow =
+        SDL_CreateWindow(WideToUtf8(caption).c_str(), clientLeft, clientTop, clientWidth, clientHeight, flags);
     if (window->sdlWindow == nullptr) {
         OutputDebugStringA(("gleamvale: cannot create the window: " + std::string(SDL_GetError()) + "\n").c_str());
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -371,14 +413,23 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
     if (window == nullptr) return FALSE;
     if ((flags & SWP_FRAMECHANGED) != 0) ApplyFrame(window);
     if (!window->fullScreen) {
-        if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) SDL_SetWindowSize(window->sdlWindow, width, height);
-        if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdlWindow, x, y);
+        // The size and place asked for are the outer ones; SDL's are the client area's.
+        const RECT frame = FrameOf(window);
+        const int clientWidth = width - frame.left - frame.right, clientHeight = height - frame.top - frame.bottom;
+        if ((flags & SWP_NOSIZE) == 0 && clientWidth > 0 && clientHeight > 0)
+            SDL_SetWindowSize(window->sdlWindow, clientWidth, clientHeight);
+        if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdlWindow, x + frame.left, y + frame.top);
         if ((flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window->sdlWindow, &w, &h);
             int left = x, top = y;
-            if ((flags & SWP_NOMOVE) != 0) SDL_GetWindowPosition(window->sdlWindow, &left, &top);
-            window->normalRect = RECT{left, top, left + w, top + h};
+            if ((flags & SWP_NOMOVE) != 0) {
+                SDL_GetWindowPosition(window->sdlWindow, &left, &top);
+                left -= frame.left;
+                top -= frame.top;
+            }
+            window->normalRect =
+                RECT{left, top, left + w + frame.left + frame.right, top + h + frame.top + frame.bottom};
         }
     }
     if ((flags & SWP_SHOWWINDOW) != 0) SDL_ShowWindow(window->sdlWindow);
@@ -434,7 +485,8 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window->sdlWindow, &x, &y);
     SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    *rect = RECT{x, y, x + width, y + height};
+    const RECT frame = FrameOf(window);
+    *rect = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
     return TRUE;
 }
 
@@ -448,7 +500,16 @@ BOOL SetWindowTextW(HWND handle, const wchar_t* title) {
     return TRUE;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect != nullptr ? TRUE : FALSE; }
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
+    if (rect == nullptr) return FALSE;
+    if (IsFullScreenStyle(static_cast<LONG_PTR>(style))) return TRUE;
+    const RECT frame = KnownFrame();
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
+}
 
 BOOL ClientToScreen(HWND handle, POINT* point) {
     WindowObject* window = FindLiveWindow(handle);
@@ -560,6 +621,11 @@ void SetCursorPosOverride(const POINT* point) {
     else gCursorOverride.reset();
 }
 bool IsCursorShown() { return gCursorShown; }
+void SetFrameOverride(const RECT* frame) {
+    gFrameOverridden = frame != nullptr;
+    gFrameOverride = frame != nullptr ? *frame : RECT{0, 0, 0, 0};
+    gKnownFrame = RECT{0, 0, 0, 0};
+}
 }  // namespace test
 
 }  // namespace win32

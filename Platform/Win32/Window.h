@@ -1,9 +1,10 @@
 #pragma once
 // Window classes, windows, styles and placement, coordinates, the cursor and capture.
 //
-// A window is an SDL window made for OpenGL. Sizes are client sizes: the window manager
-// draws the frame outside them, so the frame counts as zero wide (AdjustWindowRect leaves a
-// rectangle as it is, and a window's outer size equals its client size).
+// A window is an SDL window made for OpenGL. As on Windows, the sizes and places given to
+// CreateWindowExW, SetWindowPos and GetWindowRect are the outer ones, frame included; the
+// frame is the window manager's, known once a framed window is on screen (until then, and on
+// drivers without a window manager, it counts as zero wide and outer equals client).
 
 #include "Platform/Win32/Messages.h"
 
@@ -165,7 +166,8 @@ BOOL IsIconic(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL SetWindowTextW(HWND window, const wchar_t* title);
-// Leaves rect as it is (the frame counts as zero wide).
+// Grows rect by the window manager's frame for a captioned style (unchanged while no frame is
+// known yet, and for a style without a caption).
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
 BOOL ClientToScreen(HWND window, POINT* point);
@@ -194,6 +196,9 @@ namespace test {
 void SetCursorPosOverride(const POINT* point);
 // Whether the system cursor is shown over the program's windows (the last SetCursor).
 bool IsCursorShown();
+// While set, the window manager's frame widths (left, top, right, bottom) are taken as these;
+// null goes back to the real ones. Either way the remembered frame is forgotten.
+void SetFrameOverride(const RECT* frame);
 }  // namespace test
 
 }  // namespace win32

@@ -33,6 +33,7 @@ void WindowFixture::TearDown() {
     if (win32::IsWindow(mWindow)) win32::DestroyWindow(mWindow);
     Take();
     win32::test::SetCursorPosOverride(nullptr);
+    win32::test::SetFrameOverride(nullptr);
     win32::test::ResetKeyboardState();
 }
 

@@ -137,13 +137,83 @@ TEST_F(WindowFixture, StylesSwitchBetweenWindowedAndFullScreen) {
     win32::DestroyWindow(popup);
 }
 
-TEST_F(WindowFixture, TheFrameCountsAsZeroWide) {
+// Sizes given to and read from windows are outer ones; SDL's are the client area's. The
+// window manager's frame is faked here (the offscreen driver has none).
+TEST_F(WindowFixture, OuterSizesCountTheWindowManagersFrame) {
+    constexpr win32::DWORD kFramed = 0x82CA0000u;
+    // No frame known: outer equals client.
     win32::RECT rect{0, 0, 1366, 768};
-    ASSERT_TRUE(win32::AdjustWindowRect(&rect, 0x82CA0000u, win32::FALSE));
+    ASSERT_TRUE(win32::AdjustWindowRect(&rect, kFramed, win32::FALSE));
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right, 1366);
     EXPECT_EQ(rect.bottom, 768);
+    EXPECT_FALSE(win32::AdjustWindowRect(nullptr, kFramed, win32::FALSE));
+
+    const win32::RECT frame{2, 30, 3, 4};
+    win32::test::SetFrameOverride(&frame);
+    // Known only once a framed window exists.
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.bottom - rect.top, 768);
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.left, -2);
+    EXPECT_EQ(rect.top, -30);
+    EXPECT_EQ(rect.right, 1369);
+    EXPECT_EQ(rect.bottom, 772);
+    // A style without a caption has no frame.
+    win32::RECT popup{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&popup, win32::WS_POPUP, win32::FALSE);
+    EXPECT_EQ(popup.bottom, 768);
+
+    // The outer place and size asked for leave the client area inside the frame.
+    win32::SetWindowPos(mWindow, nullptr, 60, 70, 405, 334, win32::SWP_NOZORDER);
+    win32::RECT client, outer;
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    EXPECT_EQ(outer.left, 60);
+    EXPECT_EQ(outer.top, 70);
+    EXPECT_EQ(outer.right, 465);
+    EXPECT_EQ(outer.bottom, 404);
+    win32::POINT origin{0, 0};
+    ASSERT_TRUE(win32::ClientToScreen(mWindow, &origin));
+    EXPECT_EQ(origin.x, 62);
+    EXPECT_EQ(origin.y, 100);
+    win32::WINDOWPLACEMENT placement;
+    ASSERT_TRUE(win32::GetWindowPlacement(mWindow, &placement));
+    EXPECT_EQ(placement.rcNormalPosition.left, 60);
+    EXPECT_EQ(placement.rcNormalPosition.top, 70);
+    EXPECT_EQ(placement.rcNormalPosition.right, 465);
+    EXPECT_EQ(placement.rcNormalPosition.bottom, 404);
+    // Moving alone keeps the outer size.
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 0, 0, win32::SWP_NOZORDER | win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+    win32::SetWindowPos(mWindow, nullptr, 10, 20, 0, 0, win32::SWP_NOZORDER | win32::SWP_NOSIZE);
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 20);
+    EXPECT_EQ(outer.right - outer.left, 405);
+
+    // A new window is made from its outer size too.
+    const win32::HWND second =
+        win32::CreateWindowExW(0, kClassName, L"", kFramed, 0, 0, 325, 234, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(win32::GetClientRect(second, &client));
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    win32::DestroyWindow(second);
+
+    // Full screen has no frame, but the frame is remembered for the way back.
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, win32::WS_POPUP);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 640, 480, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(outer.right - outer.left, client.right);
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.bottom - rect.top, 802);
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
