@@ -29,6 +29,8 @@ FrameManager::~FrameManager() {
     // Frames still stacked may be gone already: the queue is deleted without looking at them.
     mStack.clear();
     base::DeleteAll(*this);
+    // Children queued during the last update (a dialog's effects) go with the others.
+    mChildren.splice(mChildren.end(), mPendingChildren);
     DeleteChildren();
     mChildren.clear();
     if (mOwnsCursorWidget) delete mCursorWidget;

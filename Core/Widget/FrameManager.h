@@ -36,7 +36,8 @@ enum FrameMode : std::uint32_t {
 class FrameManager : public base::Task, public base::DeferredDeleteManager {
 public:
     FrameManager();
-    // Deletes the queued deferred deletions, the child tasks and an owned cursor widget.
+    // Deletes the queued deferred deletions, the child tasks (queued ones too) and an owned
+    // cursor widget.
     // Frames still in the stack are neither told nor deleted.
     ~FrameManager() override;
 

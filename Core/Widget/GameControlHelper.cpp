@@ -1,0 +1,121 @@
+#include "Core/Widget/GameControlHelper.h"
+
+#include "Core/Base/ImageInfo.h"
+#include "Core/Base/Log.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Render.h"
+#include "Core/Widget/CreateImageLayer.h"
+#include "Core/Widget/Widget.h"
+#include "Core/Widget/WidgetHitTestListener.h"
+
+namespace gui {
+
+GameControlHelper::~GameControlHelper() {
+    for (layer::Layer* owned : mOwnedLayers) {
+        layer::DetachLayer(owned);
+        delete owned;
+    }
+    mOwnedLayers.clear();
+    delete mTrapListener;
+    mTrapListener = nullptr;
+    if (mOwnsLayout) delete mLayout;
+    mLayout = nullptr;
+}
+
+BRResultEnum GameControlHelper::Init(const std::wstring& layoutName, widget::Widget* owner,
+                                     layer::HitTestListener* listener, layer::Layer* parent, bool ownsLayout) {
+    file::ImageContainer* layout = file::FileManager::Instance().OpenImageContainer(layoutName);
+    if (layout == nullptr) {
+        BR_LOG_ERROR(L"cannot open layout %s\n") % layoutName;
+        return BR_FAIL;
+    }
+    return InitWithContainer(layout, owner, listener, parent, ownsLayout);
+}
+
+BRResultEnum GameControlHelper::InitWithContainer(file::ImageContainer* layout, widget::Widget* owner,
+                                                  layer::HitTestListener* listener, layer::Layer* parent,
+                                                  bool ownsLayout) {
+    mLayout = layout;
+    mOwnsLayout = ownsLayout;
+    mOwnerWidget = owner;
+    mDefaultListener = listener;
+    mParentLayer = parent != nullptr ? parent : (owner != nullptr ? owner->GetLayer() : nullptr);
+    return BR_OK;
+}
+
+widget::TrapHitTestListener* GameControlHelper::GetTrapListener() {
+    if (mTrapListener == nullptr) mTrapListener = new widget::TrapHitTestListener(mOwnerWidget);
+    return mTrapListener;
+}
+
+BRResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::Rect& rect, layer::ImageLayer*& out) {
+    base::ImageInfo info;
+    const BRResultEnum result = CreateImageLayer(gRender, name, mLayout, out, true, &info);
+    if (result != BR_OK) return result;
+    out->mHitTestListener = mDefaultListener;
+    rect = math::Rect(info.mX, info.mY, info.mWidth, info.mHeight);
+    return BR_OK;
+}
+
+BRResultEnum GameControlHelper::Attach(layer::Layer* child, HitMode mode, layer::Layer* parent, bool inFront) {
+    switch (mode) {
+        case kHitKeep: break;
+        case kHitNone: child->mHitTestable = false; break;
+        case kHitTrap: child->mHitTestListener = GetTrapListener(); break;
+        case kHitModeCount:
+        default:
+            BR_LOG_ERROR(L"layout layer: unknown hit mode %u\n") % static_cast<std::uint32_t>(mode);
+            return BR_FAIL;
+    }
+    mOwnedLayers.push_back(child);
+    layer::Layer* under = parent != nullptr ? parent : mParentLayer;
+    if (under == nullptr) {
+        BR_LOG_ERROR(L"layout layer: no parent layer to hang it under\n");
+        return BR_FAIL;
+    }
+    if (inFront) {
+        under->AddChild(child);
+    } else {
+        under->InsertChild(child, 0);
+    }
+    return BR_OK;
+}
+
+BRResultEnum GameControlHelper::InsertLayer(layer::Layer* child, HitMode mode, layer::Layer* parent) {
+    return Attach(child, mode, parent, false);
+}
+
+BRResultEnum GameControlHelper::AddLayer(layer::Layer* child, HitMode mode, layer::Layer* parent) {
+    return Attach(child, mode, parent, true);
+}
+
+BRResultEnum GameControlHelper::AttachImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
+                                                 layer::ImageLayer** out, bool inFront) {
+    if (mode >= kHitModeCount) {
+        BR_LOG_ERROR(L"layout layer %s: unknown hit mode %u\n") % name % static_cast<std::uint32_t>(mode);
+        return BR_FAIL;
+    }
+    math::Rect rect;
+    layer::ImageLayer* created = nullptr;
+    const BRResultEnum result = LoadImageLayer(name, rect, created);
+    if (result != BR_OK) return result;
+    // Relative to the helper's parent layer even when hung under another one.
+    if (mParentLayer != nullptr) created->SetPosition(created->mPosition - mParentLayer->mPosition);
+    const BRResultEnum attached = Attach(created, mode, parent, inFront);
+    if (out != nullptr) *out = created;
+    return attached;
+}
+
+BRResultEnum GameControlHelper::InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
+                                                 layer::ImageLayer** out) {
+    return AttachImageLayer(name, mode, parent, out, false);
+}
+
+BRResultEnum GameControlHelper::AddImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
+                                              layer::ImageLayer** out) {
+    return AttachImageLayer(name, mode, parent, out, true);
+}
+
+}  // namespace gui

@@ -1,0 +1,94 @@
+#pragma once
+// The game's modal dialogs go through one queue: it counts the open ones and dims the screen
+// behind them with one shared FadeFrame, lets a dialog replace another once the old one has
+// finished hiding, and tells the menu screen when it is covered. TavrinDialog is the base of
+// the game's dialogs: disabled until its show effect has ended, reporting its hiding.
+
+#include "Core/Base/Result.h"
+#include "Core/Widget/Dialog.h"
+#include "Core/Widget/Frame.h"
+#include "Core/Widget/GameControlHelper.h"
+
+#include <cstdint>
+
+namespace widget {
+class FrameManager;
+}
+
+// The menu screen's part the queue drives: not interactive while a dialog covers it.
+class CoveredScreen {
+public:
+    virtual ~CoveredScreen() = default;
+    bool mInteractive = true;
+};
+
+class TavrinDialog;
+class FadeFrame;
+
+class DialogQueue {
+public:
+    // Without a replaced dialog: builds and shows it, counted, with the dimming. A dialog whose
+    // Init fails is deleted and its code returned. With one: hides the replaced dialog and shows
+    // the new one when that has closed; refused (logged, deleted, 1) while a replacement is
+    // already pending.
+    BRResultEnum Show(TavrinDialog* dialog, TavrinDialog* replaced);
+    void ShowFade();
+    BRResultEnum HideFade();
+    // A dialog starts hiding: counted down unless it is being replaced.
+    BRResultEnum OnDialogClosing(TavrinDialog* dialog);
+    // A dialog has finished hiding: a pending replacement is shown now. When it cannot be, it
+    // is deleted and the replaced dialog counted closed, so the game goes on.
+    BRResultEnum OnDialogClosed(TavrinDialog* dialog);
+
+    CoveredScreen* mScreen = nullptr;
+    FadeFrame* mFade = nullptr;
+    std::uint32_t mOpenCount = 0;
+    TavrinDialog* mPending = nullptr;
+    TavrinDialog* mReplaced = nullptr;
+};
+
+// Dims the whole wide screen while dialogs are open and removes itself once faded out.
+class FadeFrame : public widget::BaseBoard {
+public:
+    FadeFrame();
+    // Clears the queue's field and refreshes the hover under the pointer.
+    ~FadeFrame() override;
+
+    BRResultEnum OnUpdate(float seconds) override;
+    BRResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
+    // 0.25 - 0.25 cos(pi alpha): 0 clear .. 0.5 dimmed.
+    float GetOpacity() const;
+
+    bool mFadeIn = false;
+    float mDuration = 0.8f;
+    float mAlpha = 0.0f;
+
+private:
+    bool mHideAsked = false;
+};
+
+class TavrinDialog : public widget::Dialog, public gui::GameControlHelper {
+public:
+    // Disabled until shown.
+    TavrinDialog();
+    ~TavrinDialog() override;
+
+    // Derived dialogs build their layers in Init() and open their layout with the helper's.
+    using widget::Dialog::Init;
+    using gui::GameControlHelper::Init;
+
+    BRResultEnum OnShown() override;
+    BRResultEnum Close() override;
+    // The queue counts the dialog closed before the hide runs (which may close it at once);
+    // a dialog already hiding ignores a second call.
+    BRResultEnum Hide(bool deleteOnClose) override;
+
+    bool IsHiding() const { return mHiding; }
+
+private:
+    bool mHiding = false;
+};
+
+// The game's queue and frame manager, published by the game (tests set their own).
+extern DialogQueue* gDialogQueue;
+extern widget::FrameManager* gFrameManager;

@@ -1,0 +1,68 @@
+#pragma once
+// Layers made from one layout element each, for layers the caller keeps itself; centred text
+// captions; the interface texts; the sine easing curves of the game's animations.
+
+#include "Core/Base/RefCountedPtr.h"
+#include "Core/Base/Result.h"
+
+#include <string>
+
+namespace base {
+class ImageInfo;
+}
+namespace file {
+class ImageContainer;
+}
+namespace gui {
+class GameControlHelper;
+}
+namespace layer {
+class Layer;
+class TextLayer;
+}  // namespace layer
+namespace render {
+class Font;
+}
+
+class TavrinDialog;
+
+// A layer made for an element and a copy of the element's description; both the caller's.
+struct LayoutItem {
+    layer::Layer* layer = nullptr;
+    base::ImageInfo* info = nullptr;
+
+    // Takes the layer out of its parent, deletes both and nulls the fields; an empty item is
+    // left as it is.
+    static void Release(LayoutItem& item);
+};
+
+// The element's image in a new image layer at the element's position, under parent when given.
+// A missing element gives a layer without an image at the origin.
+LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent);
+// The same through a layout opened by name for the call; a layout that does not open makes the
+// element a plain texture name.
+LayoutItem CreateLayoutImageFromFile(const std::wstring& layoutName, const std::wstring& element,
+                                     layer::Layer* parent);
+// A text layer in the game's 24 font at the element's position. Without the element: an empty
+// description at the origin, logged.
+LayoutItem CreateLayoutText(file::ImageContainer* layout, const std::wstring& element, const std::wstring& text,
+                            layer::Layer* parent);
+
+// A text layer centred on the parent's origin (the helper's parent when null), not hit-tested,
+// owned by the helper; out (may be null) receives it.
+BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCountedPtr<render::Font>& font,
+                                const std::wstring& text, layer::Layer* parent, layer::TextLayer** out);
+// A caption centred on the element of the dialog's layout; 1 when the layout lacks it.
+BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element, const std::wstring& text,
+                              const RefCountedPtr<render::Font>& font);
+
+// The text of the key in the language section "GUI"; "" for a missing key.
+std::wstring GetGuiText(const std::wstring& key);
+
+// 0 at or below 0, 1 at or above 1, a sine curve between.
+float EaseInSine(float t);
+float EaseOutSine(float t);
+float EaseInOutSine(float t);
+
+// The game's text font ("data/font/24"), loaded on first use with the published renderer.
+RefCountedPtr<render::Font> GetGameFont(const std::wstring& name);
