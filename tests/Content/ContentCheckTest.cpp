@@ -225,6 +225,34 @@ TEST_F(ContentCheck, ParticleEmitters) {
 #endif
 }
 
+// Each layout opens from the archive as a layer folder; every element the game reads is listed
+// with exactly its name, its picture is found beside the list and has the element's size, and
+// the list holds nothing else.
+TEST_F(ContentCheck, LayoutsHoldTheirElements) {
+    for (const auto& [path, elements] : content::Layouts()) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(base::ToWide(path, base::ENCODING_UTF8)));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetImageCount(), elements.size());
+        for (const std::string& name : elements) {
+            SCOPED_TRACE(name);
+            const base::ImageInfo* info = layout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8));
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(layout->ImageExists(base::ToWide(name, base::ENCODING_UTF8)));
+            Decoded image;
+            ASSERT_TRUE(DecodeElement(*layout, name, image));
+            EXPECT_EQ(image.width, info->mWidth);
+            EXPECT_EQ(image.height, info->mHeight);
+            EXPECT_EQ(info->mOpacity, 255u);
+            // Everything stays inside the widest visible area.
+            EXPECT_GE(info->mX, -171);
+            EXPECT_LE(info->mX + info->mWidth, 1195);
+            EXPECT_GE(info->mY, 0);
+            EXPECT_LE(info->mY + info->mHeight, 768);
+        }
+    }
+}
+
 TEST_F(ContentCheck, LanguageTexts) {
     base::SingletoneRegistry registry;
     auto* table = new lang::Lang(registry);

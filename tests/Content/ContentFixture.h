@@ -7,6 +7,7 @@
 #include "Core/File/Archiver.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Render/AlphaMask.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ImageLoader.h"
@@ -83,6 +84,19 @@ inline bool DecodeImage(const std::string& bytes, Decoded& out) {
     render::AlphaMask mask;
     mask.Resize(out.width, out.height);
     return image->CopyTo(out.width * 4, out.bgra.data(), mask) == BR_OK;
+}
+
+// An element's picture read through its layout, as the texture code finds it.
+inline bool DecodeElement(file::ImageContainer& layout, const std::string& name, Decoded& out) {
+    std::unique_ptr<file::ImageFileInfo> info(
+        layout.GetImageFileInfo(base::ToWide(name, base::ENCODING_UTF8), file::kTextureExtensions, 6, nullptr));
+    if (info == nullptr) return false;
+    std::unique_ptr<base::Stream> stream(info->Open());
+    if (stream == nullptr) return false;
+    std::string bytes(stream->GetSize(), '\0');
+    if (!bytes.empty() && stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
+        return false;
+    return DecodeImage(bytes, out);
 }
 
 }  // namespace gvtest

@@ -2,6 +2,7 @@
 // The names the game reads from its content, by kind. Each issue that adds a use adds its names
 // here; the content check requires every one to exist with exactly this case.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,25 @@ inline std::vector<std::wstring> GuiTexts() {
     return ids;
 }
 
-// Still to come with the game's content: the layouts under "data/gui/", the chapter backdrops
+// Layouts (layer folders below "data/gui/") and the elements the game reads from each; a
+// layout with none must still open.
+inline std::map<std::string, std::vector<std::string>> Layouts() {
+    std::map<std::string, std::vector<std::string>> layouts = {
+        {"data/gui/main_menu",
+         {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees", "logo",
+          "spell_2", "spell_1"}},
+        {"data/gui/dialog",
+         {"title", "defolt_menu/def_title", "defolt_menu/def_txt", "buttons/menu/in", "buttons/menu/ac",
+          "buttons/next/in", "buttons/next/ac"}},
+        {"data/gui/movies", {}},
+    };
+    for (const char* button : {"play", "options", "exit"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);
+    return layouts;
+}
+
+// Still to come with the game's content: the other layouts under "data/gui/", the chapter backdrops
 // "data/scene/1_bg.scn" .. "8_bg.scn" with their mesh libraries, the lightning arms
 // "data/scene/2_la.scn" .. "7_la.scn", the banner moves "l_move.scn", "r_move.scn",
 // "text_move.scn".

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,7 @@ struct Font {
     std::map<unsigned, Glyph> glyphs;
     std::map<std::pair<unsigned, unsigned>, int> kerning;
     std::vector<Decoded> pages;
+    int lineHeight = 0;
 };
 
 // The description, checked for what the engine's reader requires.
@@ -118,6 +121,7 @@ void LoadFont(const std::string& name, Font& font) {
     for (const char* channel : {"redChnl", "greenChnl", "blueChnl"}) EXPECT_EQ(common->UnsignedAttribute(channel), 4u);
     font.size = info->IntAttribute("size");
     font.base = common->IntAttribute("base");
+    font.lineHeight = common->IntAttribute("lineHeight");
     EXPECT_GT(font.base, font.size / 2);
     EXPECT_LT(font.base, font.size);
     const unsigned pages = common->UnsignedAttribute("pages");
@@ -263,6 +267,173 @@ TEST_F(ContentCheck, PicturesDecode) {
     Decoded cursor;
     ASSERT_TRUE(Read("data/gui/cursor.png", bytes) && DecodeImage(bytes, cursor));
     EXPECT_GT(cursor.bgra[(3 * 48 + 3) * 4 + 3], 200);
+}
+
+
+// The width of a line set with the given letter spacing.
+int TextWidth(const Font& font, const std::wstring& text, int spacing) {
+    int width = 0;
+    unsigned previous = 0;
+    for (wchar_t character : text) {
+        const auto code = static_cast<unsigned>(character);
+        const auto found = font.glyphs.find(code);
+        if (found == font.glyphs.end()) continue;
+        if (const auto kern = font.kerning.find({previous, code}); kern != font.kerning.end()) width += kern->second;
+        width += found->second.xadvance + spacing;
+        previous = code;
+    }
+    return width - spacing;
+}
+
+void SetSpacedText(ReviewPicture& picture, const Font& font, const std::wstring& text, int x, int top, int spacing,
+                   const std::uint8_t tint[3]) {
+    for (wchar_t character : text) {
+        const std::wstring one(1, character);
+        SetText(picture, font, one, x, top, tint);
+        const auto found = font.glyphs.find(static_cast<unsigned>(character));
+        if (found != font.glyphs.end()) x += found->second.xadvance + spacing;
+    }
+}
+
+// A caption centred on a rectangle, the way the menu and dialog centre theirs.
+void CentredCaption(ReviewPicture& picture, const Font& font, const std::wstring& text, int cx, int cy,
+                    const std::uint8_t tint[3]) {
+    SetSpacedText(picture, font, text, cx - TextWidth(font, text, 2) / 2, cy - font.lineHeight / 2, 2, tint);
+}
+
+// A GUI text of the language file, with its "\n" pairs as line breaks.
+std::wstring GuiText(const std::string& id) {
+    std::string bytes;
+    EXPECT_TRUE(ContentCheck::Read("data/lang.xml", bytes));
+    tinyxml2::XMLDocument document;
+    document.Parse(bytes.data(), bytes.size());
+    const tinyxml2::XMLElement* gui = document.RootElement() ? document.RootElement()->FirstChildElement("GUI") : nullptr;
+    for (const tinyxml2::XMLElement* entry = gui ? gui->FirstChildElement() : nullptr; entry != nullptr;
+         entry = entry->NextSiblingElement()) {
+        if (entry->Attribute("id", id.c_str()) == nullptr || entry->GetText() == nullptr) continue;
+        std::wstring text = base::ToWide(entry->GetText(), base::ENCODING_UTF8);
+        for (std::size_t at; (at = text.find(L"\\n")) != std::wstring::npos;) text.replace(at, 2, L"\n");
+        return text;
+    }
+    ADD_FAILURE() << "no GUI text " << id;
+    return L"";
+}
+
+// The composite of a layout: its elements blended at their positions into a picture of the
+// widest visible area (design x 0 at picture x 171).
+class LayoutComposite {
+public:
+    static constexpr int kLeft = 171;
+
+    LayoutComposite(ReviewPicture& picture, const std::string& path)
+        : mPicture(picture),
+          mLayout(ContentCheck::Manager().OpenImageContainer(base::ToWide(path, base::ENCODING_UTF8))) {}
+
+    bool Opened() const { return mLayout != nullptr; }
+
+    // Draws one element; false when it is missing or does not decode.
+    bool Draw(const std::string& name) {
+        const base::ImageInfo* info = Find(name);
+        Decoded image;
+        if (info == nullptr || !DecodeElement(*mLayout, name, image)) return false;
+        mPicture.Blend(image, 0, 0, image.width, image.height, info->mX + kLeft, info->mY);
+        return true;
+    }
+
+    const base::ImageInfo* Find(const std::string& name) {
+        return mLayout ? mLayout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8)) : nullptr;
+    }
+
+private:
+    ReviewPicture& mPicture;
+    std::unique_ptr<file::ImageContainer> mLayout;
+};
+
+// The title screen as the menu builds it (its particle effects aside), the play button
+// highlighted as under the pointer. Under a dialog the buttons have faded out.
+void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& small, bool buttonsShown) {
+    LayoutComposite menu(picture, "data/gui/main_menu");
+    ASSERT_TRUE(menu.Opened());
+    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
+        EXPECT_TRUE(menu.Draw(name)) << name;
+    const std::uint8_t cream[3] = {255, 246, 226};
+    const struct {
+        const char* name;
+        const char* text;
+        const Font& font;
+        const char* state;
+    } buttons[] = {{"play", "MenuPlay", large, "ac"}, {"options", "MenuOptions", small, "in"}, {"exit", "MenuExit", small, "in"}};
+    for (const auto& button : buttons) {
+        if (!buttonsShown) break;
+        const std::string prefix = std::string("buttons/") + button.name + "/";
+        EXPECT_TRUE(menu.Draw(prefix + "sh"));
+        EXPECT_TRUE(menu.Draw(prefix + button.state));
+        const base::ImageInfo* in = menu.Find(prefix + "in");
+        ASSERT_NE(in, nullptr);
+        CentredCaption(picture, button.font, GuiText(button.text), in->mX + in->mWidth / 2 + LayoutComposite::kLeft,
+                       in->mY + in->mHeight / 2, cream);
+    }
+    for (const char* name : {"logo", "spell_2", "spell_1"}) EXPECT_TRUE(menu.Draw(name)) << name;
+}
+
+TEST_F(ContentCheck, LayoutReview) {
+    Font large;
+    Font small;
+    LoadFont("font/42", large);
+    LoadFont("font/32", small);
+    if (HasFatalFailure()) return;
+    ReviewPicture picture(1366, 768);
+    ComposeMainMenu(picture, large, small, true);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(picture.Save("layout_main_menu"));
+    ReviewPicture covered(1366, 768);
+    ComposeMainMenu(covered, large, small, false);
+    if (HasFatalFailure()) return;
+
+    // The exit confirmation over the dimmed menu: title centred on its box, the body wrapped to
+    // its box's width with every line centred, lines 5 units closer than the font's.
+    const float dim[4] = {0.05f, 0.0f, 0.08f, 0.55f};
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1366; ++x) covered.Put(x, y, dim, false);
+    LayoutComposite dialog(covered, "data/gui/dialog");
+    ASSERT_TRUE(dialog.Opened());
+    EXPECT_TRUE(dialog.Draw("title"));
+    const base::ImageInfo* titleBox = dialog.Find("defolt_menu/def_title");
+    const base::ImageInfo* textBox = dialog.Find("defolt_menu/def_txt");
+    ASSERT_TRUE(titleBox != nullptr && textBox != nullptr);
+    const std::uint8_t gold[3] = {255, 226, 140};
+    const std::uint8_t cream[3] = {255, 246, 226};
+    const int left = LayoutComposite::kLeft;
+    const std::wstring title = GuiText("ExitTitle");
+    EXPECT_LE(TextWidth(large, title, 2), titleBox->mWidth);
+    CentredCaption(covered, large, title, titleBox->mX + titleBox->mWidth / 2 + left,
+                   titleBox->mY + titleBox->mHeight / 2, gold);
+    std::vector<std::wstring> lines;
+    std::wstringstream paragraphs(GuiText("ExitText"));
+    for (std::wstring paragraph; std::getline(paragraphs, paragraph, L'\n');) {
+        std::wstringstream words(paragraph);
+        std::wstring line;
+        for (std::wstring word; words >> word;) {
+            const std::wstring longer = line.empty() ? word : line + L" " + word;
+            if (!line.empty() && TextWidth(large, longer, 2) > textBox->mWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines.push_back(line);
+    }
+    const int step = large.lineHeight - 5;
+    // The body stays inside its box, clear of the buttons below it.
+    EXPECT_LE(static_cast<int>(lines.size()) * step, textBox->mHeight);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        SetSpacedText(covered, large, lines[i],
+                      textBox->mX + left + (textBox->mWidth - TextWidth(large, lines[i], 2)) / 2,
+                      textBox->mY + static_cast<int>(i) * step, 2, cream);
+    EXPECT_TRUE(dialog.Draw("buttons/menu/in"));
+    EXPECT_TRUE(dialog.Draw("buttons/next/ac"));
+    EXPECT_TRUE(covered.Save("layout_dialog"));
 }
 
 #if defined(GV_WITH_PARTICLE_READER)

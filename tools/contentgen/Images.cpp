@@ -1,7 +1,7 @@
 #include "tools/contentgen/Images.h"
 
+#include "tools/contentgen/Canvas.h"
 #include "tools/contentgen/Paint.h"
-#include "tools/contentgen/Png.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,41 +10,6 @@
 namespace contentgen {
 
 namespace {
-
-// A Cairo image surface and context, freed at the end of the scope.
-class Canvas {
-public:
-    Canvas(int width, int height)
-        : mSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), mCr(cairo_create(mSurface)) {
-        cairo_set_antialias(mCr, CAIRO_ANTIALIAS_BEST);
-    }
-    ~Canvas() {
-        cairo_destroy(mCr);
-        cairo_surface_destroy(mSurface);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    cairo_t* cr() const { return mCr; }
-    bool Save(const std::string& path) const { return WriteSurfacePng(path, mSurface); }
-
-private:
-    cairo_surface_t* mSurface;
-    cairo_t* mCr;
-};
-
-// A small deterministic generator for scattered decoration.
-class Scatter {
-public:
-    explicit Scatter(std::uint32_t seed) : mState(seed) {}
-    double Next() {
-        mState = mState * 1664525u + 1013904223u;
-        return (mState >> 8) / 16777216.0;
-    }
-
-private:
-    std::uint32_t mState;
-};
 
 void StarField(cairo_t* cr, int width, int height, std::uint32_t seed) {
     Scatter scatter(seed);

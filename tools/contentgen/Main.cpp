@@ -5,6 +5,7 @@
 #include "Core/File/PackWriter.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
+#include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Music.h"
 #include "tools/contentgen/Scene.h"
 #include "tools/contentgen/Sounds.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
                    WriteSceneFile(d + "scene/dlg_hide.scn", DialogHideScene()) &&
                    WriteSceneFile(d + "scene/start_level.scn", StartLevelScene());
         },
+        [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
+        [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });

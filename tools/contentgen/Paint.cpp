@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -129,6 +130,94 @@ void DuskBackdrop(cairo_t* cr, int width, int height) {
     cairo_set_source(cr, vignette);
     cairo_paint(cr);
     cairo_pattern_destroy(vignette);
+}
+
+void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body, bool active) {
+    const double x = margin;
+    const double y = margin;
+    const double w = width - 2 * margin;
+    const double h = height - 2 * margin;
+    const double r = h / 2;
+    if (active) {
+        // A halo in the margin: stacked rounded rims of fading gold.
+        for (int i = 0; i < 8; ++i) {
+            const double grow = margin * (i + 1) / 8.0;
+            RoundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
+            SetColour(cr, palette::kGold, 0.09 * (1.0 - i / 8.0));
+            cairo_fill(cr);
+        }
+        body = Lighter(body, 0.14);
+    }
+    // Rim: a dark outline, then the gold band.
+    RoundedRect(cr, x, y, w, h, r);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    const double band = std::max(3.0, h * 0.07);
+    RoundedRect(cr, x + 1.5, y + 1.5, w - 3, h - 3, r - 1.5);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, y, 0, y + h);
+    AddStop(rim, 0, Lighter(palette::kGold, active ? 0.65 : 0.45));
+    AddStop(rim, 0.5, palette::kGold);
+    AddStop(rim, 1, Darker(palette::kHoney, 0.2));
+    cairo_set_source(cr, rim);
+    cairo_fill(cr);
+    cairo_pattern_destroy(rim);
+    // Body.
+    const double bx = x + 1.5 + band;
+    const double by = y + 1.5 + band;
+    const double bw = w - 3 - 2 * band;
+    const double bh = h - 3 - 2 * band;
+    const double br = bh / 2;
+    RoundedRect(cr, bx - 1, by - 1, bw + 2, bh + 2, br + 1);
+    SetColour(cr, Darker(palette::kBark, 0.2), 0.9);
+    cairo_fill(cr);
+    RoundedRect(cr, bx, by, bw, bh, br);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, by, 0, by + bh);
+    AddStop(fill, 0, Lighter(body, 0.28));
+    AddStop(fill, 0.5, body);
+    AddStop(fill, 1, Darker(body, 0.38));
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+    // A warm inner light at the bottom.
+    cairo_save(cr);
+    RoundedRect(cr, bx, by, bw, bh, br);
+    cairo_clip(cr);
+    cairo_save(cr);
+    cairo_translate(cr, bx + bw / 2, by + bh * 1.05);
+    cairo_scale(cr, bw * 0.55, bh * 0.45);
+    cairo_pattern_t* bounce = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    AddStop(bounce, 0, Lighter(body, 0.5), active ? 0.7 : 0.5);
+    AddStop(bounce, 1, Lighter(body, 0.5), 0);
+    cairo_set_source(cr, bounce);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(bounce);
+    cairo_restore(cr);
+    // Gloss over the upper half.
+    RoundedRect(cr, bx + br * 0.35, by + bh * 0.06, bw - br * 0.7, bh * 0.44, bh * 0.22);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, by, 0, by + bh * 0.5);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, active ? 0.55 : 0.42);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.03);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+    cairo_restore(cr);
+    // Glints on the rim.
+    Sparkle(cr, x + r * 0.75, y + band * 0.9, h * 0.13, active ? 1.0 : 0.75);
+    if (active) Sparkle(cr, x + w - r * 0.9, y + h - band, h * 0.1, 0.85);
+}
+
+void ButtonShadow(cairo_t* cr, int width, int height) {
+    // Nested pills of low opacity stand in for a blur.
+    const int steps = 12;
+    const double inset = std::min(width, height) * 0.22;
+    for (int i = 0; i < steps; ++i) {
+        const double d = inset * i / steps;
+        const double h = height - 2 * d;
+        RoundedRect(cr, d, d, width - 2 * d, h, h / 2);
+        cairo_set_source_rgba(cr, 0.06, 0.0, 0.09, 0.085);
+        cairo_fill(cr);
+    }
 }
 
 cairo_font_face_t* BoldFace() {

@@ -41,6 +41,12 @@ void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c);
 // A dusk sky: vertical gradient with a warm glow low in the middle and a vignette.
 void DuskBackdrop(cairo_t* cr, int width, int height);
 
+// A glossy pill button filling the canvas less a margin (the room for the active state's halo):
+// gold rim, body gradient, gloss and a bounce light. Active is brighter and glows.
+void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body, bool active);
+// The soft shadow a button casts: a blurred pill, darker towards the middle.
+void ButtonShadow(cairo_t* cr, int width, int height);
+
 // The bold face of the game's type, shared by every Cairo text; null when the font is missing.
 cairo_font_face_t* BoldFace();
 // Centred text with an outline, a gold gradient fill and a soft shadow.
