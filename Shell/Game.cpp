@@ -1,9 +1,222 @@
 #include "Shell/Game.h"
 
+#include "Core/Base/Log.h"
+#include "Core/Data/Lang.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/Profiles.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/Sound/SoundTable.h"
+#include "Core/Widget/FrameManager.h"
+#include "Shell/GameButtons.h"
+#include "Shell/LevelData.h"
+#include "Shell/MainMenu.h"
+#include "Shell/PlayerProfile.h"
+#include "Shell/SplashScreen.h"
+
+#include <tinyxml2.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
 Game* gGame = nullptr;
 
-Game::Game() : app::Application(true, false) { gGame = this; }
+namespace {
 
-Game::~Game() { gGame = nullptr; }
+constexpr float kClockLimit = 100.0f;
+
+// A font of the game's three sizes; the offset moves its first line.
+BRResultEnum LoadGameFont(const std::wstring& name, float offset, RefCountedPtr<render::Font>& out) {
+    RefCountedPtr<render::BMFont> font = resource::ResourceManager::GetResource<render::BMFont>(name);
+    if (!font->IsLoaded()) {
+        if (gRender != nullptr) font->SetRenderer(gRender);
+        const BRResultEnum result = font->Load();
+        if (result != BR_OK) return result;
+    }
+    font->SetFirstLineOffset(offset);
+    out = RefCountedPtr<render::Font>(font);
+    return BR_OK;
+}
+
+}  // namespace
+
+const tinyxml2::XMLElement* FindGameProfile(const file::Profiles& profiles) {
+    if (profiles.mCurrentProfile == nullptr) return nullptr;
+    return profiles.mCurrentProfile->FirstChildElement("GameProfile");
+}
+
+bool ReadWindowedFlag(const file::Profiles& profiles) {
+    const tinyxml2::XMLElement* game = FindGameProfile(profiles);
+    if (game == nullptr) return false;
+    const char* value = game->Attribute("is_windowed");
+    return value != nullptr && std::string(value) == "1";
+}
+
+float ReadVolume(const tinyxml2::XMLElement* gameProfile, const char* attribute, float fallback) {
+    const char* text = gameProfile != nullptr ? gameProfile->Attribute(attribute) : nullptr;
+    if (text == nullptr) return fallback;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    if (!(in >> value)) value = 0.0f;
+    if (!(value >= 0.0f)) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    return value;
+}
+
+void AdvanceSoundClock(SoundTable& table, float dt) {
+    table.mClock += dt;
+    if (table.mClock > kClockLimit) {
+        for (auto& [name, time] : table.mLastPlayed) time -= table.mClock;
+        table.mClock = 0.0f;
+    }
+}
+
+Game::Game() : app::Application(true, false) {
+    gGame = this;
+    gDialogQueue = &mDialogQueue;
+}
+
+Game::~Game() {
+    SoundTable& sounds = SoundTable::Instance();
+    // The map goes with the sounds: nothing may find a deleted sound afterwards.
+    sounds.DeleteSounds();
+    if (mPlayerProfile != nullptr && mProfileLoaded) mPlayerProfile->Save();
+    if (gFrameManager != nullptr) gFrameManager->RemoveAllFrames(true, false);
+    mScreen = nullptr;
+    render::ParticleSystem::Instance().ClearAtlases();
+    mFont24 = RefCountedPtr<render::Font>();
+    mFont32 = RefCountedPtr<render::Font>();
+    mFont42 = RefCountedPtr<render::Font>();
+    mLevelData.reset();
+    mPlayerProfile.reset();
+    gDialogQueue = nullptr;
+    gLevelData = nullptr;
+    gPlayerProfile = nullptr;
+}
 
 app::Application* Game::CreateInstance() { return new Game; }
+
+BRResultEnum Game::PreInit() {
+    file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+    lang::Lang::Instance().Load(L"data/lang.xml");
+    mCaption = lang::GetText(L"Window", L"Caption");
+    file::Profiles& profiles = file::Profiles::Instance();
+    profiles.Load();
+    mWindowed = ReadWindowedFlag(profiles);
+    return BR_OK;
+}
+
+BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result) {
+    std::string narrow(file.begin(), file.end());
+    std::fprintf(stderr, "Gleamvale: start-up failed at step %d (%s), code %d\n", step, narrow.c_str(),
+                 static_cast<int>(result));
+    std::fflush(stderr);
+    mStartFailure = 1;
+    return result;
+}
+
+BRResultEnum Game::InitGame() {
+    // 1: the engine's services are published by the framework before this runs.
+    gButtonHoverSpeed = 7.0f;
+    gButtonPressSpeed = 10.0f;
+
+    // 2
+    BRResultEnum result = LoadGameFont(L"data/font/24", -2.0f, mFont24);
+    if (result != BR_OK) return Fail(2, L"data/font/24", result);
+    result = LoadGameFont(L"data/font/32", -3.0f, mFont32);
+    if (result != BR_OK) return Fail(2, L"data/font/32", result);
+    result = LoadGameFont(L"data/font/42", -4.0f, mFont42);
+    if (result != BR_OK) return Fail(2, L"data/font/42", result);
+
+    // 3
+    lang::Lang::Instance().mMissingText.clear();
+
+    // 4
+    render::ParticleSystem& particles = render::ParticleSystem::Instance();
+    particles.mFolder = "data/fx/";
+    particles.Load("fx2.ptc", gRender);
+
+    // 5
+    mLevelData = std::make_unique<LevelData>(mGameDocument);
+    result = mLevelData->Load();
+    if (result != BR_OK) return Fail(5, L"data/levels.xml", result);
+    gLevelData = mLevelData.get();
+
+    // 6
+    mPlayerProfile = std::make_unique<PlayerProfile>();
+    result = mPlayerProfile->Load();
+    if (result != BR_OK) return Fail(6, L"profiles.xml", result);
+    mProfileLoaded = true;
+    gPlayerProfile = mPlayerProfile.get();
+
+    // 7
+    SoundTable::Instance().Load();
+
+    // 8
+    const tinyxml2::XMLElement* stored = FindGameProfile(file::Profiles::Instance());
+    SoundSystem& soundSystem = SoundSystem::Instance();
+    soundSystem.SetSoundVolume(ReadVolume(stored, "sounds_volume", 0.5f));
+    soundSystem.SetMusicVolume(ReadVolume(stored, "music_volume", 0.5f));
+
+    // 9
+    auto* cursor = new GameCursor;
+    result = cursor->Load();
+    if (result != BR_OK) {
+        delete cursor;
+        return Fail(9, L"data/gui/cursor", result);
+    }
+
+    // 10, 11
+    if (gFrameManager != nullptr) {
+        gFrameManager->SetCursorWidget(cursor, true);
+    } else {
+        delete cursor;
+    }
+
+    // 12
+    auto* splash = new SplashScreen(this);
+    if (gFrameManager != nullptr) {
+        gFrameManager->ShowFrame(splash, true, true, true);
+    } else {
+        delete splash;
+    }
+    return BR_OK;
+}
+
+BRResultEnum Game::Update(float dt) {
+    AdvanceSoundClock(SoundTable::Instance(), dt);
+    return app::Application::Update(dt);
+}
+
+BRResultEnum Game::ShowMainMenu(bool openLevels) {
+    mInMainMenu = true;
+    auto* menu = new MainMenu;
+    if (mGameDocument != nullptr) {
+        std::wstring name;
+        menu->GetName(name);
+        PlayContextMusic(*mGameDocument, std::string(name.begin(), name.end()));
+    }
+    if (openLevels) menu->StartWithLevelSelect();
+    const BRResultEnum result = menu->Init();
+    if (result != BR_OK) {
+        BR_LOG_ERROR(L"the main menu cannot be built; the run ends\n");
+        delete menu;
+        mStartFailure = 1;
+        mExitCode = 1;
+        Finish();
+        return BR_OK;
+    }
+    if (gFrameManager != nullptr) {
+        if (mScreen != nullptr) gFrameManager->HideFrame(mScreen, true, true);
+        gFrameManager->ShowFrame(menu, false, true, true);
+    }
+    mScreen = menu;
+    return BR_OK;
+}
