@@ -11,18 +11,20 @@
 namespace gvtest {
 
 inline const std::filesystem::path& FuzzScratch() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the clean-up at exit runs after static objects made later are gone.
+    static const std::filesystem::path* const folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "gleamvale-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         std::filesystem::current_path(pattern);
+        auto* made = new std::filesystem::path(pattern);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
             std::filesystem::remove_all(FuzzScratch(), ignored);
         });
-        return std::filesystem::path(pattern);
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 // Writes bytes as name below the scratch folder (folders included).

@@ -15,6 +15,7 @@ packages=(
     libgl1-mesa-dri libegl-mesa0 libegl1
     xvfb xauth clang libclang-rt-14-dev
     locales
+    imagemagick
 )
 
 missing=()

@@ -6,16 +6,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace il {
+
+// Zeroed pixel memory that the system hands out untouched: a file declaring a large size but
+// holding little data costs only the rows it really fills, so that failing it stays quick.
+class PixelBuffer {
+public:
+    // False when the memory is not there.
+    bool Allocate(std::size_t size) {
+        mBytes.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+        mSize = mBytes ? size : 0;
+        return mBytes != nullptr;
+    }
+    std::uint8_t* data() const { return mBytes.get(); }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t, Free> mBytes;
+    std::size_t mSize = 0;
+};
 
 struct Bitmap {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     // Row 0 is the bottom row of the picture.
     bool lowerLeft = false;
-    std::vector<std::uint8_t> rgba;
+    PixelBuffer rgba;
 
     std::uint8_t* Row(std::uint32_t y) { return rgba.data() + static_cast<std::size_t>(y) * width * 4; }
 };

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 
 namespace il {
 
@@ -72,14 +71,12 @@ ILenum Detect(const std::uint8_t* bytes, std::size_t size) {
 
 ILenum AllocateBitmap(Bitmap& bitmap, std::uint64_t width, std::uint64_t height) {
     if (!IsSizeAllowed(width, height)) return IL_BAD_DIMENSIONS;
-    bitmap.width = static_cast<std::uint32_t>(width);
-    bitmap.height = static_cast<std::uint32_t>(height);
-    try {
-        bitmap.rgba.assign(static_cast<std::size_t>(width * height * 4), 0);
-    } catch (const std::bad_alloc&) {
+    if (!bitmap.rgba.Allocate(static_cast<std::size_t>(width * height * 4))) {
         bitmap = Bitmap{};
         return IL_OUT_OF_MEMORY;
     }
+    bitmap.width = static_cast<std::uint32_t>(width);
+    bitmap.height = static_cast<std::uint32_t>(height);
     return IL_NO_ERROR;
 }
 

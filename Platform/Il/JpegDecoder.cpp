@@ -1,6 +1,7 @@
-// JPEG through libjpeg-turbo, from memory: baseline and progressive, grey, RGB, CMYK and YCCK
-// (Adobe's inverted form included) to RGBA. libjpeg reports errors by longjmp; the jump lands in
-// a function that holds no C++ object, over libjpeg's own frames and the plain callbacks below.
+// JPEG through libjpeg-turbo, from memory: baseline and progressive Huffman-coded files, grey,
+// RGB, CMYK and YCCK (Adobe's inverted form included) to RGBA. libjpeg reports errors by
+// longjmp; the jump lands in a function that holds no C++ object, over libjpeg's own frames and
+// the plain callbacks below.
 #include "Platform/Il/Bitmap.h"
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
@@ -55,6 +56,9 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
     jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return IL_LIB_JPEG_ERROR;
     if (!IsSizeAllowed(info->image_width, info->image_height)) return IL_BAD_DIMENSIONS;
+    // Arithmetic-coded data that runs out is made up as zeros without a word, so that a few
+    // bytes stand for a whole image: such files are refused.
+    if (info->arith_code) return IL_FORMAT_NOT_SUPPORTED;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(info);

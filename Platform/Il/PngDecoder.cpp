@@ -96,10 +96,26 @@ ILenum ReadPng(png_structp png, png_infop info, Source* source, Bitmap* bitmap, 
     return IL_NO_ERROR;
 }
 
+// Every chunk's declared length must fit in the bytes after it: libpng allocates an ancillary
+// chunk's length before reading it, and would otherwise ask for up to 2 GiB for a few bytes.
+bool ChunksFit(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t at = 8;
+    while (size - at >= 8) {
+        const std::uint32_t length = std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                                     std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length > size - at - 8 || size - at - 8 - length < 4) return false;
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += 12 + static_cast<std::size_t>(length);
+        if (end) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 ILenum DecodePng(const std::uint8_t* bytes, std::size_t size, Bitmap& bitmap) {
     if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return IL_INVALID_FILE_HEADER;
+    if (!ChunksFit(bytes, size)) return IL_FILE_READ_ERROR;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) return IL_OUT_OF_MEMORY;
     png_infop info = png_create_info_struct(png);

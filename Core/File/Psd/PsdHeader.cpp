@@ -132,21 +132,6 @@ PsdStatus ReadUnicodeText(PsdReaderContext* ctx, std::uint8_t** units, std::int3
     return kPsdOk;
 }
 
-PsdStatus ReadThumbnailResource(PsdReaderContext* ctx) {
-    if (ctx->loadMode == kPsdLoadLayers) return kPsdOk;
-    ctx->thumbnailFormat = PsdReadU32(ctx);
-    ctx->thumbnailWidth = static_cast<std::int32_t>(PsdReadU32(ctx));
-    ctx->thumbnailHeight = static_cast<std::int32_t>(PsdReadU32(ctx));
-    PsdReadU32(ctx);  // width in bytes
-    PsdReadU32(ctx);  // total size
-    PsdReadU32(ctx);  // compressed size
-    PsdReadU16(ctx);  // bits per pixel
-    PsdReadU16(ctx);  // surfaces
-    // The JPEG data is left for the block's end: no decoder is built in yet.
-    ctx->hasThumbnail = 1;
-    return kPsdOk;
-}
-
 PsdStatus ReadResource(PsdReaderContext* ctx, std::uint16_t id, std::int64_t size) {
     switch (id) {
         case 1005:
@@ -188,7 +173,7 @@ PsdStatus ReadResource(PsdReaderContext* ctx, std::uint16_t id, std::int64_t siz
         }
         case 1033:
         case 1036:
-            return ReadThumbnailResource(ctx);
+            return PsdReadThumbnailResource(ctx, size);
         case 1034:
             ctx->rightsProtected = static_cast<std::uint8_t>(PsdReadU16(ctx));
             return kPsdOk;

@@ -1,5 +1,7 @@
 // The layer and mask information section: layer records with their blocks, the global mask,
 // the trailing blocks, and the group links.
+#include "Core/File/Psd/PsdAdjustments.h"
+#include "Core/File/Psd/PsdEffects.h"
 #include "Core/File/Psd/PsdReader.h"
 
 #include <cstring>
@@ -179,9 +181,16 @@ PsdStatus ReadExtraBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uin
             return kPsdOk;
         case Key("brst"):
             return PsdReadBlendingRestrictions(ctx, record, length);
-        default:
-            // Effects, adjustment, fill and type blocks are passed over like any unknown key.
-            return kPsdOk;
+        case Key("lrFX"):
+            return PsdReadEffectsLayer(ctx, record);
+        case Key("lfx2"):
+            return PsdReadObjectEffects(ctx, record);
+        default: {
+            // Type, gradient-map and unknown blocks are passed over.
+            PsdStatus status = kPsdOk;
+            PsdReadAdjustmentBlock(ctx, record, key, length, &status);
+            return status;
+        }
     }
 }
 
@@ -368,9 +377,13 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
             ReleaseScratch(ctx);
             continue;
         }
-        // Patterns ("Patt", "Pat2") and every other block are passed over.
         const std::int64_t blockLength = PsdReadU32(ctx);
-        PsdSkipBytes(ctx, blockLength);
+        PsdBeginBlock(ctx, blockLength);
+        if ((key == Key("Patt") || key == Key("Pat2")) && blockLength >= 4) {
+            while (status == kPsdOk && PsdBytesLeft(ctx) >= 4) status = PsdReadPattern(ctx);
+            ReleaseScratch(ctx);
+        }
+        PsdEndBlock(ctx);
     }
     PsdEndBlock(ctx);
     return status;
@@ -379,8 +392,7 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
 void PsdReleaseLayerRecord(PsdLayerRecord* record) {
     if (record == nullptr) return;
     for (std::int32_t i = 0; i < record->itemCount && i < kPsdMaxLayerItems; ++i) {
-        PsdFreeIfSet(record->items[i].data);
-        record->items[i].data = nullptr;
+        PsdReleaseLayerItem(&record->items[i]);
     }
     record->itemCount = 0;
     void** owned[] = {
@@ -408,6 +420,10 @@ void PsdReleaseLayers(PsdReaderContext* ctx) {
 }
 
 void PsdReleasePatterns(PsdReaderContext* ctx) {
+    for (std::int32_t i = 0; ctx->patterns != nullptr && i < ctx->patternCount; ++i) {
+        PsdFreeIfSet(ctx->patterns[i].name);
+        PsdFreeIfSet(ctx->patterns[i].image);
+    }
     PsdFreeIfSet(ctx->patterns);
     ctx->patterns = nullptr;
     ctx->patternCount = ctx->patternCapacity = 0;

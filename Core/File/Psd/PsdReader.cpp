@@ -1,9 +1,12 @@
 // Loading, the stage loop and freeing.
 #include "Core/File/Psd/PsdReader.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+std::atomic<std::int64_t> gLoadBudget{kPsdDefaultBudget};
 
 PsdStatus LoadFrom(PsdReaderContext** out, const char* path, PsdFileHandle* file, std::int32_t mode) {
     auto* ctx = static_cast<PsdReaderContext*>(PsdMalloc(sizeof(PsdReaderContext)));
@@ -14,7 +17,7 @@ PsdStatus LoadFrom(PsdReaderContext** out, const char* path, PsdFileHandle* file
     std::memset(static_cast<void*>(ctx), 0, sizeof(PsdReaderContext));
     ctx->path = path;
     ctx->file = file;
-    ctx->budget = kPsdDefaultBudget;
+    ctx->budget = gLoadBudget.load();
     ctx->stage = kPsdStageHeader;
     ctx->fileSize = PsdFileSize(file);
     ctx->loadMode = mode;
@@ -33,6 +36,8 @@ PsdStatus LoadFrom(PsdReaderContext** out, const char* path, PsdFileHandle* file
 }
 
 }  // namespace
+
+void PsdSetLoadBudget(std::int64_t bytes) { gLoadBudget.store(bytes); }
 
 PsdStatus PsdReaderLoad(PsdReaderContext** out, const char* path) {
     return PsdReaderLoadWithMode(out, path, kPsdLoadAll);

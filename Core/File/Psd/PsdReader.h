@@ -29,6 +29,7 @@ enum : PsdStatus {
     kPsdBadBlendSignature = -500,
     kPsdBadExtraSignature = -528,
     kPsdBadSectionDivider = -529,
+    kPsdBadPatternVersion = -531,
 };
 
 enum PsdStage : std::int32_t {
@@ -164,6 +165,19 @@ struct PsdLayerRecord {
     PsdLayerRecord* group;
 };
 
+// A document pattern ("Patt", "Pat2"), converted to ARGB.
+struct PsdPattern {
+    std::uint32_t mode;
+    std::uint16_t height, width;
+    std::int32_t nameLength;
+    std::uint8_t* name;  // big-endian UTF-16 as read
+    char id[256];
+    std::uint32_t channelListVersion;
+    std::uint16_t top, left, bottom, right;
+    std::int32_t channelCount;  // channels decoded
+    std::uint32_t* image;       // width x height ARGB
+};
+
 struct PsdReaderContext {
     // File state. Positions are 64-bit so that no length from the file can overflow them.
     const char* path;
@@ -241,7 +255,7 @@ struct PsdReaderContext {
 
     std::int32_t patternCount;
     std::int32_t patternCapacity;
-    void* patterns;
+    PsdPattern* patterns;
 
     std::uint32_t* mergedImage;
     std::uint8_t* channelData;
@@ -259,6 +273,8 @@ PsdStatus PsdReaderLoadWithMode(PsdReaderContext** out, const char* path, std::i
 PsdStatus PsdReaderLoadFromMemory(PsdReaderContext** out, const std::uint8_t* data, std::size_t size,
                                   std::int32_t mode);
 PsdStatus PsdReaderRunStages(PsdReaderContext* ctx);
+// The allocation budget of loads started from now on (kPsdDefaultBudget until set).
+void PsdSetLoadBudget(std::int64_t bytes);
 PsdStatus PsdReaderFree(PsdReaderContext* ctx);
 
 // Allocation wrappers: every block of the reader goes through them.
@@ -319,6 +335,9 @@ void PsdReleaseLayers(PsdReaderContext* ctx);
 void PsdReleasePatterns(PsdReaderContext* ctx);
 void PsdReleaseLayerRecord(PsdLayerRecord* record);
 
+// One pattern of a "Patt" or "Pat2" block, appended to the context's patterns.
+PsdStatus PsdReadPattern(PsdReaderContext* ctx);
+
 // Layer and mask information.
 PsdStatus PsdReadLayerRecords(PsdReaderContext* ctx);
 void PsdReadGlobalMask(PsdReaderContext* ctx);
@@ -326,6 +345,19 @@ PsdStatus PsdReadSectionDivider(PsdReaderContext* ctx, PsdLayerRecord* record, s
 PsdStatus PsdReadUnicodeName(PsdReaderContext* ctx, PsdLayerRecord* record);
 PsdStatus PsdReadSheetColor(PsdReaderContext* ctx, PsdLayerRecord* record);
 PsdStatus PsdReadBlendingRestrictions(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length);
+
+// Thumbnail: the resource's header, then JPEG data decoded to exactly the header's size
+// (at most 4096 x 4096), or raw data passed over.
+PsdStatus PsdReadThumbnailResource(PsdReaderContext* ctx, std::int64_t size);
+PsdStatus PsdReadThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
+PsdStatus PsdSkipRawThumbnail(std::uint32_t** image, std::int64_t compressedSize, PsdReaderContext* ctx);
+// The JPEG decoder gathers the fed chunks and decodes them whole: exactly width x height ARGB,
+// kPsdBadThumbnail for damaged or short data.
+struct PsdJpegDecoder;
+PsdJpegDecoder* PsdJpegDecoderCreate();
+bool PsdJpegDecoderFeed(PsdJpegDecoder* decoder, const std::uint8_t* bytes, std::int64_t count);
+PsdStatus PsdJpegDecoderDecode(PsdJpegDecoder* decoder, std::int32_t width, std::int32_t height, std::uint32_t** image);
+void PsdJpegDecoderDestroy(PsdJpegDecoder* decoder);
 
 // Channel data.
 PsdStatus PsdReadLayerChannels(PsdReaderContext* ctx, PsdLayerRecord* record);

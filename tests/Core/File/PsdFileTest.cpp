@@ -17,9 +17,9 @@ namespace {
 
 using PsdLayouts = gvtest::FileLayerTest;
 
-LayerSpec Pixels(const std::string& name, std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
+LayerPlan Pixels(const std::string& name, std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
                  std::uint8_t flags = 0) {
-    LayerSpec layer;
+    LayerPlan layer;
     layer.name = name;
     layer.top = top, layer.left = left, layer.bottom = bottom, layer.right = right;
     layer.flags = flags;
@@ -30,15 +30,15 @@ LayerSpec Pixels(const std::string& name, std::int32_t top, std::int32_t left, s
     return layer;
 }
 
-LayerSpec Group(const std::string& name, std::uint32_t type) {
-    LayerSpec layer;
+LayerPlan Group(const std::string& name, std::uint32_t type) {
+    LayerPlan layer;
     layer.name = name;
     layer.extra = SectionDivider(type);
     return layer;
 }
 
 // Layers listed from the bottom up, as the file stores them.
-std::unique_ptr<file::PsdFile> Layout(const std::vector<LayerSpec>& layers) {
+std::unique_ptr<file::PsdFile> Layout(const std::vector<LayerPlan>& layers) {
     const Bytes bytes = LayeredDocument(kPsdModeRgb, 200, 100, 3, layers);
     PsdReaderContext* ctx = nullptr;
     EXPECT_EQ(PsdReaderLoadFromMemory(&ctx, bytes.data(), bytes.size(), kPsdLoadAll), kPsdOk);
@@ -97,7 +97,7 @@ TEST_F(PsdLayouts, TagsShapeTheRectangle) {
 }
 
 TEST_F(PsdLayouts, RepeatedNamesHiddenLayersAndStreams) {
-    LayerSpec opaque = Pixels("icon", 0, 0, 2, 3);
+    LayerPlan opaque = Pixels("icon", 0, 0, 2, 3);
     opaque.opacity = 99;
     const auto layout = Layout({Pixels("bg", 0, 0, 1, 1), Pixels("icon", 5, 5, 6, 6), Pixels("hidden", 0, 0, 1, 1, 2),
                                 opaque});
@@ -143,7 +143,7 @@ TEST_F(PsdLayouts, NamesInTheNarrowEncoding) {
 }
 
 TEST_F(PsdLayouts, DeepGroupsEmptyTheLayout) {
-    std::vector<LayerSpec> layers = {Pixels("bg", 0, 0, 1, 1), Pixels("leaf", 0, 0, 1, 1)};
+    std::vector<LayerPlan> layers = {Pixels("bg", 0, 0, 1, 1), Pixels("leaf", 0, 0, 1, 1)};
     for (int i = 0; i < 65; ++i) layers.push_back(Group("g", 1));
     const auto layout = Layout(layers);
     EXPECT_EQ(layout->GetImageCount(), 0u);

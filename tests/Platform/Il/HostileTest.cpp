@@ -223,12 +223,18 @@ void AddPngCases(std::vector<HostileCase>& cases) {
     AddCuts(cases, "png", IL_PNG, valid, valid.size() - 12);
     cases.push_back({"png 65535 x 65535", IL_PNG, WithPngSize(valid, 65535, 65535)});
     cases.push_back({"png 16385 x 1", IL_PNG, WithPngSize(valid, 16385, 1)});
+    // Within every limit, but the data holds a few rows: the rest is never made up.
+    cases.push_back({"png 16384 x 16384 holding 5 x 3", IL_PNG, WithPngSize(valid, 16384, 16384)});
     cases.push_back({"png zero width", IL_PNG, WithPngSize(valid, 0, 3)});
     cases.push_back({"png zero height", IL_PNG, WithPngSize(valid, 5, 0)});
     cases.push_back({"png 2^31 wide", IL_PNG, WithPngSize(valid, 0x80000000u, 1)});
     Bytes badChecksum = valid;
     badChecksum[29] ^= 0xFF;
     cases.push_back({"png header checksum wrong", IL_PNG, badChecksum});
+    // An ancillary chunk declaring 1.7 GiB in a file of a hundred bytes.
+    Bytes longChunk(valid.begin(), valid.begin() + 33);
+    longChunk.insert(longChunk.end(), {0x6B, 0x00, 0x00, 0x0C, 's', 'C', 'A', 'L', 1, '1', 0, '1', 0, 0, 0, 0});
+    cases.push_back({"png chunk longer than the file", IL_PNG, longChunk});
     Bytes badData = valid;
     for (std::size_t at = 41; at < 41 + 8 && at < badData.size(); ++at) badData[at] ^= 0x5A;
     cases.push_back({"png image data damaged", IL_PNG, badData});
@@ -267,6 +273,23 @@ void AddJpegCases(std::vector<HostileCase>& cases) {
     Bytes zero = valid;
     SetU16BigEndian(zero, frame + 7, 0);
     cases.push_back({"jpeg zero width", IL_JPG, zero});
+    // A progressive file whose second scan comes 300 more times: each one redoes the image.
+    JpegSpec progressive{16, 16, 3, JCS_RGB, 0, true, true, samples};
+    const Bytes layered = WriteJpeg(progressive);
+    std::vector<std::size_t> scans;
+    for (std::size_t at = 0; at + 1 < layered.size(); ++at) {
+        if (layered[at] == 0xFF && layered[at + 1] == 0xDA) scans.push_back(at);
+    }
+    ASSERT_GE(scans.size(), 3u);
+    Bytes manyScans(layered.begin(), layered.end() - 2);
+    for (int i = 0; i < 300; ++i) {
+        manyScans.insert(manyScans.end(), layered.begin() + static_cast<std::ptrdiff_t>(scans[1]),
+                         layered.begin() + static_cast<std::ptrdiff_t>(scans[2]));
+    }
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+    cases.push_back({"jpeg 300 scans", IL_JPG, manyScans});
+    JpegSpec arithmetic{16, 16, 3, JCS_RGB, 0, false, true, samples, true};
+    cases.push_back({"jpeg arithmetic coding", IL_JPG, WriteJpeg(arithmetic)});
     cases.push_back({"jpeg start and end only", IL_JPG, {0xFF, 0xD8, 0xFF, 0xD9}});
     Bytes noFrame(valid.begin(), valid.begin() + 2);
     noFrame.insert(noFrame.end(), valid.begin() + static_cast<std::ptrdiff_t>(scan), valid.end());
@@ -305,6 +328,11 @@ void AddGifCases(std::vector<HostileCase>& cases) {
     SetU16(hugeScreen, 6, 65535);
     SetU16(hugeScreen, 8, 65535);
     cases.push_back({"gif 65535 x 65535 screen", IL_GIF, hugeScreen});
+    Bytes largeFrame = WriteGif(Gif4x3());
+    for (const std::size_t at : {std::size_t{6}, std::size_t{8}, std::size_t{13 + 12 + 5}, std::size_t{13 + 12 + 7}}) {
+        SetU16(largeFrame, at, 16384);
+    }
+    cases.push_back({"gif 16384 x 16384 holding 4 x 3", IL_GIF, largeFrame});
     Bytes zeroScreen = valid;
     SetU16(zeroScreen, 6, 0);
     cases.push_back({"gif zero screen width", IL_GIF, zeroScreen});

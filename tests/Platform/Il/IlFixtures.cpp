@@ -174,6 +174,7 @@ Bytes WriteJpeg(const JpegSpec& spec) {
         info.comp_info[i].v_samp_factor = 1;
     }
     if (spec.progressive) jpeg_simple_progression(&info);
+    info.arith_code = spec.arithmetic ? TRUE : FALSE;
     info.write_Adobe_marker = spec.adobeMarker && spec.components == 4 ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * spec.components;

@@ -68,6 +68,7 @@ struct JpegSpec {
     bool progressive = false;
     bool adobeMarker = true;
     std::vector<std::uint8_t> samples;
+    bool arithmetic = false;
 };
 Bytes WriteJpeg(const JpegSpec& spec);
 

@@ -192,7 +192,7 @@ inline Bytes FlatDocument(std::uint32_t mode, std::uint32_t depth, std::uint32_t
 }
 
 // One layer record and its channel data.
-struct LayerSpec {
+struct LayerPlan {
     std::string name;
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
     // Each channel: id and its data after the method field, written raw unless method is given.
@@ -215,6 +215,7 @@ struct LayerSpec {
 inline Bytes ExtraBlock(const std::string& key, const Bytes& data, const std::string& signature = "8BIM") {
     PsdBuilder b;
     b.Text(signature).Text(key).U32(static_cast<std::uint32_t>(data.size())).Append(data);
+    if (data.size() % 2 != 0) b.U8(0);  // the length stays odd; the block is padded to even
     return b.mBytes;
 }
 
@@ -225,16 +226,16 @@ inline Bytes SectionDivider(std::uint32_t type) {
 }
 
 // Raw pixels of one layer channel: every sample the same value.
-inline LayerSpec::Channel Filled(std::int16_t id, std::size_t count, std::uint8_t value) {
+inline LayerPlan::Channel Filled(std::int16_t id, std::size_t count, std::uint8_t value) {
     return {id, Bytes(count, value)};
 }
 
 // The layer info block (its length, the count, records, then channel data).
-inline Bytes LayerInfo(const std::vector<LayerSpec>& layers, std::int32_t count) {
+inline Bytes LayerInfo(const std::vector<LayerPlan>& layers, std::int32_t count) {
     PsdBuilder b;
     b.Begin();
     b.U16(static_cast<std::uint32_t>(count) & 0xFFFF);
-    for (const LayerSpec& layer : layers) {
+    for (const LayerPlan& layer : layers) {
         b.I32(layer.top).I32(layer.left).I32(layer.bottom).I32(layer.right);
         b.U16(static_cast<std::uint32_t>(layer.channels.size()));
         for (const auto& channel : layer.channels)
@@ -247,7 +248,7 @@ inline Bytes LayerInfo(const std::vector<LayerSpec>& layers, std::int32_t count)
         b.Append(layer.extra);
         b.End();
     }
-    for (const LayerSpec& layer : layers)
+    for (const LayerPlan& layer : layers)
         for (const auto& channel : layer.channels) b.U16(channel.method).Append(channel.data);
     if (b.Size() % 2 != 0) b.U8(0);
     b.End();
@@ -256,7 +257,7 @@ inline Bytes LayerInfo(const std::vector<LayerSpec>& layers, std::int32_t count)
 
 // A document with layers, written bottom layer first, over a raw merged image of one value.
 inline Bytes LayeredDocument(std::uint32_t mode, std::uint32_t width, std::uint32_t height,
-                             std::uint32_t channels, const std::vector<LayerSpec>& layers,
+                             std::uint32_t channels, const std::vector<LayerPlan>& layers,
                              std::int32_t count = INT32_MIN, const Bytes& afterLayers = {}) {
     PsdBuilder b;
     b.Header(channels, height, width, 8, mode).U32(0).U32(0);

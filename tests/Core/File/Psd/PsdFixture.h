@@ -24,6 +24,17 @@ struct FixtureLayer {
     std::int32_t left, top, right, bottom, opacity;
     bool hidden;
     std::vector<FixtureSample> samples;
+    struct Effect {
+        std::string effect, field, value;
+    };
+    std::vector<Effect> effects;
+    int kind = -1;  // -1: not given
+};
+
+struct FixturePattern {
+    std::int32_t width, height;
+    std::string id;
+    std::vector<FixtureSample> samples;
 };
 
 struct Fixture {
@@ -34,6 +45,7 @@ struct Fixture {
     std::int32_t width = 0, height = 0;
     std::vector<FixtureSample> merged;
     std::vector<FixtureLayer> layers;
+    std::vector<FixturePattern> patterns;
 };
 
 inline std::string FixturePath(const std::string& name) { return std::string(GV_PSD_FIXTURES) + "/" + name; }
@@ -59,6 +71,22 @@ inline Fixture ReadFixture(const std::string& name) {
             in >> sample.x >> sample.y >> argb;
             sample.argb = static_cast<std::uint32_t>(std::stoul(argb, nullptr, 16));
             (tag == "merged" ? fixture.merged : fixture.layers.back().samples).push_back(sample);
+        } else if (tag == "pattern") {
+            FixturePattern pattern;
+            in >> pattern.width >> pattern.height >> pattern.id;
+            fixture.patterns.push_back(pattern);
+        } else if (tag == "psample") {
+            FixtureSample sample;
+            std::string argb;
+            in >> sample.x >> sample.y >> argb;
+            sample.argb = static_cast<std::uint32_t>(std::stoul(argb, nullptr, 16));
+            fixture.patterns.back().samples.push_back(sample);
+        } else if (tag == "kind") {
+            in >> fixture.layers.back().kind;
+        } else if (tag == "effect") {
+            FixtureLayer::Effect effect;
+            in >> effect.effect >> effect.field >> effect.value;
+            fixture.layers.back().effects.push_back(effect);
         } else if (tag == "layer") {
             FixtureLayer layer;
             std::string kind;
@@ -73,7 +101,7 @@ inline Fixture ReadFixture(const std::string& name) {
 
 inline const char* const kFixtureNames[] = {
     "bitmap", "indexed", "grey16", "rgb", "rgb16", "cmyk", "rgb32", "psb",
-    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers",
+    "rgb_layers", "rgb_layers_zip", "rgb16_layers", "grey_layers", "cmyk_layers", "effects", "adjustments", "patterns",
 };
 
 // A pixel compares exactly, except that a fully transparent one compares by its alpha alone.

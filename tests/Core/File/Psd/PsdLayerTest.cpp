@@ -9,9 +9,9 @@ using namespace psdtest;
 
 namespace {
 
-LayerSpec Pixels(const std::string& name, std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
+LayerPlan Pixels(const std::string& name, std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
                  std::uint8_t red = 0x10) {
-    LayerSpec layer;
+    LayerPlan layer;
     layer.name = name;
     layer.top = top, layer.left = left, layer.bottom = bottom, layer.right = right;
     const std::size_t count = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(right - left);
@@ -19,8 +19,8 @@ LayerSpec Pixels(const std::string& name, std::int32_t top, std::int32_t left, s
     return layer;
 }
 
-LayerSpec Divider(const std::string& name, std::uint32_t type) {
-    LayerSpec layer;
+LayerPlan Divider(const std::string& name, std::uint32_t type) {
+    LayerPlan layer;
     layer.name = name;
     layer.extra = SectionDivider(type);
     return layer;
@@ -32,29 +32,29 @@ Bytes BigEndian(std::initializer_list<std::uint32_t> words) {
     return b.mBytes;
 }
 
-Loaded LoadLayers(const std::vector<LayerSpec>& layers, std::int32_t count = INT32_MIN) {
+Loaded LoadLayers(const std::vector<LayerPlan>& layers, std::int32_t count = INT32_MIN) {
     return Load(LayeredDocument(kPsdModeRgb, 8, 8, 3, layers, count));
 }
 
 }  // namespace
 
 TEST(PsdLayers, RecordFields) {
-    LayerSpec hidden = Pixels("hidden", 1, 2, 3, 5);
+    LayerPlan hidden = Pixels("hidden", 1, 2, 3, 5);
     hidden.flags = 2 | 1;
     hidden.opacity = 128;
     hidden.blendKey = "mul ";
-    LayerSpec irrelevant = Pixels("irrelevant", 0, 0, 1, 1);
+    LayerPlan irrelevant = Pixels("irrelevant", 0, 0, 1, 1);
     irrelevant.flags = 8 | 16;
-    LayerSpec bit4Alone = Pixels("bit 4 alone", 0, 0, 1, 1);
+    LayerPlan bit4Alone = Pixels("bit 4 alone", 0, 0, 1, 1);
     bit4Alone.flags = 16;
-    LayerSpec mask20 = Pixels("mask 20", 0, 0, 2, 2);
+    LayerPlan mask20 = Pixels("mask 20", 0, 0, 2, 2);
     {
         PsdBuilder m;
         m.I32(1).I32(1).I32(3).I32(4).U8(77).U8(2 | 4).U16(0);
         mask20.mask = m.mBytes;
         mask20.channels.push_back({-2, Bytes(6, 0x44)});
     }
-    LayerSpec mask36 = Pixels("mask 36", 0, 0, 2, 2);
+    LayerPlan mask36 = Pixels("mask 36", 0, 0, 2, 2);
     {
         PsdBuilder m;
         m.I32(0).I32(0).I32(2).I32(3).U8(10).U8(0).U8(1).U8(200).I32(5).I32(5).I32(6).I32(6);
@@ -63,10 +63,10 @@ TEST(PsdLayers, RecordFields) {
         mask36.channels.push_back({-3, Bytes(1, 0x66)});
     }
     // A five-byte name takes seven bytes after its length byte; the block after it is found.
-    LayerSpec fiveBytes = Pixels("abcde", 0, 0, 1, 1);
+    LayerPlan fiveBytes = Pixels("abcde", 0, 0, 1, 1);
     fiveBytes.extra = ExtraBlock("lyid", BigEndian({42}));
     // Names end at their length, whatever the padding holds.
-    LayerSpec padded = Pixels("x", 0, 0, 1, 1);
+    LayerPlan padded = Pixels("x", 0, 0, 1, 1);
     padded.namePad = 1;
     padded.extra = {'y', 'z'};
     padded.extra.insert(padded.extra.end(), {'8', 'B', 'I', 'M', 'l', 'y', 'i', 'd', 0, 0, 0, 4, 0, 0, 0, 7});
@@ -134,7 +134,7 @@ TEST(PsdLayers, BlendingRanges) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        LayerSpec layer = Pixels("l", 0, 0, 1, 1);
+        LayerPlan layer = Pixels("l", 0, 0, 1, 1);
         layer.blendingRanges = row.ranges;
         layer.extra = ExtraBlock("lyid", BigEndian({9}));
         const Loaded loaded = LoadLayers({layer, layer});
@@ -149,7 +149,7 @@ TEST(PsdLayers, BlendingRanges) {
 }
 
 TEST(PsdLayers, AdditionalInformation) {
-    LayerSpec layer = Pixels("keys", 0, 0, 1, 2);
+    LayerPlan layer = Pixels("keys", 0, 0, 1, 2);
     PsdBuilder e;
     e.Append(ExtraBlock("lnsr", BigEndian({0x6C617972})));
     e.Append(ExtraBlock("lyvr", BigEndian({3})));
@@ -216,7 +216,7 @@ TEST(PsdLayers, SectionDividersAndGroups) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        LayerSpec folder;
+        LayerPlan folder;
         folder.name = "folder";
         folder.extra = ExtraBlock("lsct", row.block);
         const Loaded loaded = LoadLayers({Divider("</Layer group>", 3), folder});
@@ -241,10 +241,10 @@ TEST(PsdLayers, SectionDividersAndGroups) {
 TEST(PsdLayers, SixteenBitLayersReplaceTheFirstLayerInfo) {
     PsdBuilder lr16;
     lr16.Text("8BIM").Text("Lr16");
-    LayerSpec wide = Pixels("wide", 0, 0, 1, 1);
+    LayerPlan wide = Pixels("wide", 0, 0, 1, 1);
     for (auto& channel : wide.channels) channel.data = {channel.data[0], 0x99};
     lr16.Append(LayerInfo({wide}, 1));
-    LayerSpec first = Pixels("first", 0, 0, 1, 1);
+    LayerPlan first = Pixels("first", 0, 0, 1, 1);
     for (auto& channel : first.channels) channel.data = {1, 1};
     PsdBuilder b;
     b.Header(3, 1, 1, 16, kPsdModeRgb).U32(0).U32(0);
@@ -265,46 +265,46 @@ TEST(PsdLayers, DamagedRecords) {
         Bytes bytes;
         PsdStatus status;
     };
-    const auto document = [](LayerSpec layer) { return LayeredDocument(kPsdModeRgb, 8, 8, 3, {layer}); };
-    LayerSpec badBlend = Pixels("l", 0, 0, 1, 1);
+    const auto document = [](LayerPlan layer) { return LayeredDocument(kPsdModeRgb, 8, 8, 3, {layer}); };
+    LayerPlan badBlend = Pixels("l", 0, 0, 1, 1);
     Bytes badBlendBytes = document(badBlend);
     const auto blendAt = static_cast<std::ptrdiff_t>(std::search(badBlendBytes.begin() + 26, badBlendBytes.end(),
                                                                  std::begin("8BIMnorm"), std::end("8BIMnorm") - 1) -
                                                      badBlendBytes.begin());
     badBlendBytes[static_cast<std::size_t>(blendAt)] = 'x';
-    LayerSpec badExtra = Pixels("l", 0, 0, 1, 1);
+    LayerPlan badExtra = Pixels("l", 0, 0, 1, 1);
     badExtra.extra = ExtraBlock("lyid", BigEndian({1}), "8BXM");
-    LayerSpec inverted = Pixels("l", 0, 0, 1, 1);
+    LayerPlan inverted = Pixels("l", 0, 0, 1, 1);
     inverted.top = 5, inverted.bottom = 1;
-    LayerSpec overflowing = Pixels("l", 0, 0, 1, 1);
+    LayerPlan overflowing = Pixels("l", 0, 0, 1, 1);
     overflowing.left = INT32_MIN, overflowing.right = INT32_MAX;
-    LayerSpec tooWide = Pixels("l", 0, 0, 1, 1);
+    LayerPlan tooWide = Pixels("l", 0, 0, 1, 1);
     tooWide.right = 30001;
-    LayerSpec manyChannels = Pixels("l", 0, 0, 1, 1);
+    LayerPlan manyChannels = Pixels("l", 0, 0, 1, 1);
     manyChannels.channels.assign(57, Filled(0, 1, 0));
-    LayerSpec negativeChannels = Pixels("l", 0, 0, 1, 1);
+    LayerPlan negativeChannels = Pixels("l", 0, 0, 1, 1);
     Bytes negativeChannelBytes = document(negativeChannels);
     negativeChannelBytes[26 + 12 + 4 + 4 + 2 + 16] = 0xFF;  // the channel count's high byte
-    LayerSpec hugeRanges = Pixels("l", 0, 0, 1, 1);
+    LayerPlan hugeRanges = Pixels("l", 0, 0, 1, 1);
     hugeRanges.blendingRanges = Bytes(16, 0);
     Bytes hugeRangeBytes = document(hugeRanges);
     const auto rangeAt = std::search(hugeRangeBytes.begin() + 60, hugeRangeBytes.end(), std::begin("\0\0\0\x10"),
                                      std::end("\0\0\0\x10") - 1);
     std::fill_n(rangeAt, 4, 0xFF);
-    LayerSpec badMask = Pixels("l", 0, 0, 1, 1);
+    LayerPlan badMask = Pixels("l", 0, 0, 1, 1);
     {
         PsdBuilder m;
         m.I32(0).I32(9).I32(4).I32(2).U8(0).U8(0).U16(0);
         badMask.mask = m.mBytes;
     }
-    LayerSpec maskOf28 = Pixels("l", 0, 0, 1, 1);
+    LayerPlan maskOf28 = Pixels("l", 0, 0, 1, 1);
     maskOf28.mask = Bytes(28, 0);
     maskOf28.extra = ExtraBlock("lyid", BigEndian({1}));
-    LayerSpec hugeUnicode = Pixels("l", 0, 0, 1, 1);
+    LayerPlan hugeUnicode = Pixels("l", 0, 0, 1, 1);
     hugeUnicode.extra = ExtraBlock("luni", {0xFF, 0xFF, 0xFF, 0xFF, 0, 'a'});
-    LayerSpec hugeBlock = Pixels("l", 0, 0, 1, 1);
+    LayerPlan hugeBlock = Pixels("l", 0, 0, 1, 1);
     hugeBlock.extra = {'8', 'B', 'I', 'M', 'l', 'y', 'i', 'd', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1};
-    LayerSpec shortChannel = Pixels("l", 0, 0, 2, 2);
+    LayerPlan shortChannel = Pixels("l", 0, 0, 2, 2);
     shortChannel.channels[1].data.pop_back();
     const Row rows[] = {
         {"blend signature", badBlendBytes, kPsdBadBlendSignature},

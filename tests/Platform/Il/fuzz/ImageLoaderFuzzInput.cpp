@@ -17,6 +17,7 @@ namespace {
 constexpr std::uint32_t kMaxSize = 512;
 constexpr std::uint32_t kPad = 8;
 constexpr std::uint8_t kFiller = 0xAB;
+constexpr std::uint8_t kOpaqueFrom = 10;
 constexpr const wchar_t* kExtensions[] = {L".bmp", L".gif", L".jpg", L".png", L".tga"};
 
 void Check(bool condition) {
@@ -49,8 +50,11 @@ void FuzzImageLoader(const std::uint8_t* data, std::size_t size) {
     render::AlphaMask mask;
     mask.Resize(width, height);
     Check(image->CopyTo(static_cast<std::int32_t>(pitch), rows.data(), mask) == BR_OK);
-    for (std::size_t start = 0; start < rows.size(); start += pitch) {
-        for (std::size_t at = start + rowBytes; at < start + pitch; ++at) Check(rows[at] == kFiller);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * pitch;
+        for (std::size_t at = rowBytes; at < pitch; ++at) Check(row[at] == kFiller);
+        // The hit mask says opaque exactly where the written alpha is.
+        for (std::int32_t x = 0; x < width; ++x) Check(mask.Get(x, y) == (row[x * 4 + 3] >= kOpaqueFrom));
     }
 }
 

@@ -44,6 +44,8 @@ void Walk(const PsdReaderContext* ctx) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Small inputs can ask for layers of millions of pixels; a tighter budget keeps runs quick.
+    PsdSetLoadBudget(32ll << 20);
     for (std::int32_t mode : {kPsdLoadAll, kPsdLoadLayers, kPsdLoadThumbnail}) {
         PsdReaderContext* ctx = nullptr;
         const PsdStatus status = PsdReaderLoadFromMemory(&ctx, data, size, mode);
