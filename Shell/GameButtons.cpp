@@ -111,7 +111,8 @@ BRResultEnum TavrinButton::OnStateChanged(std::uint32_t state) {
             SetHitTestable(mImages[1], false);
             break;
         case widget::kButtonMouseOver:
-            PlayGuiSound(L"button_over");
+            // Once per entry of the pointer, not again when a press is let go over it.
+            if (widget::Button::mState == widget::kButtonNormal) PlayGuiSound(L"button_over");
             SetHitTestable(mImages[0], false);
             SetHitTestable(mImages[1], true);
             break;

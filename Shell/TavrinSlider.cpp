@@ -29,8 +29,9 @@ TavrinSlider::TavrinSlider() {
 }
 
 TavrinSlider::~TavrinSlider() {
-    // The knob lives in its holder; the holder goes with it.
+    // The knob hangs in its holder, which does not delete its children.
     mStates[2] = nullptr;
+    ReleaseStateImages(&mKnob, 1);
     ReleaseStateImages(mStates, 4);
     mStateLayers = nullptr;
 }
