@@ -332,13 +332,16 @@ public:
     bool Opened() const { return mLayout != nullptr; }
 
     // Draws one element; false when it is missing or does not decode.
-    bool Draw(const std::string& name) {
+    bool Draw(const std::string& name) { return DrawAt(name, kLeft, 0); }
+    // The same, moved by dx, dy from the element's layout position.
+    bool DrawAt(const std::string& name, int dx, int dy) {
         const base::ImageInfo* info = Find(name);
         Decoded image;
         if (info == nullptr || !DecodeElement(*mLayout, name, image)) return false;
-        mPicture.Blend(image, 0, 0, image.width, image.height, info->mX + kLeft, info->mY);
+        mPicture.Blend(image, 0, 0, image.width, image.height, info->mX + dx, info->mY + dy);
         return true;
     }
+    file::ImageContainer* Layout() const { return mLayout.get(); }
 
     const base::ImageInfo* Find(const std::string& name) {
         return mLayout ? mLayout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8)) : nullptr;
@@ -356,7 +359,8 @@ void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& smal
     ASSERT_TRUE(menu.Opened());
     for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
         EXPECT_TRUE(menu.Draw(name)) << name;
-    const std::uint8_t cream[3] = {255, 246, 226};
+    // The engine sets its captions in the font's own white.
+    const std::uint8_t white[3] = {255, 255, 255};
     const struct {
         const char* name;
         const char* text;
@@ -371,7 +375,7 @@ void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& smal
         const base::ImageInfo* in = menu.Find(prefix + "in");
         ASSERT_NE(in, nullptr);
         CentredCaption(picture, button.font, GuiText(button.text), in->mX + in->mWidth / 2 + LayoutComposite::kLeft,
-                       in->mY + in->mHeight / 2, cream);
+                       in->mY + in->mHeight / 2, white);
     }
     for (const char* name : {"logo", "spell_2", "spell_1"}) EXPECT_TRUE(menu.Draw(name)) << name;
 }
@@ -386,6 +390,41 @@ TEST_F(ContentCheck, LayoutReview) {
     ComposeMainMenu(picture, large, small, true);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(picture.Save("layout_main_menu"));
+
+    // Every button in each of its states, shadow behind, on the sky: normal above, active below.
+    {
+        ReviewPicture sheet(1060, 300);
+        LayoutComposite sky(sheet, "data/gui/main_menu");
+        ASSERT_TRUE(sky.Opened());
+        Decoded back;
+        ASSERT_TRUE(DecodeElement(*sky.Layout(), "back/back", back));
+        sheet.Blend(back, 150, 150, 1060, 300, 0, 0);
+        const struct {
+            const char* layout;
+            const char* button;
+            bool shadow;
+        } buttons[] = {{"data/gui/main_menu", "play", true}, {"data/gui/main_menu", "options", true},
+                       {"data/gui/dialog", "menu", false}, {"data/gui/dialog", "next", false}};
+        int x = 20;
+        for (const auto& button : buttons) {
+            LayoutComposite layout(sheet, button.layout);
+            ASSERT_TRUE(layout.Opened());
+            const std::string prefix = std::string("buttons/") + button.button + "/";
+            const base::ImageInfo* in = layout.Find(prefix + "in");
+            ASSERT_NE(in, nullptr);
+            for (int row = 0; row < 2; ++row) {
+                const int dx = x - in->mX;
+                const int dy = 20 + row * 140 - in->mY;
+                if (button.shadow) {
+                    EXPECT_TRUE(layout.DrawAt(prefix + "sh", dx, dy));
+                }
+                EXPECT_TRUE(layout.DrawAt(prefix + (row == 0 ? "in" : "ac"), dx, dy));
+            }
+            x += in->mWidth + 20;
+        }
+        EXPECT_TRUE(sheet.Save("layout_buttons"));
+    }
+
     ReviewPicture covered(1366, 768);
     ComposeMainMenu(covered, large, small, false);
     if (HasFatalFailure()) return;
@@ -401,13 +440,12 @@ TEST_F(ContentCheck, LayoutReview) {
     const base::ImageInfo* titleBox = dialog.Find("defolt_menu/def_title");
     const base::ImageInfo* textBox = dialog.Find("defolt_menu/def_txt");
     ASSERT_TRUE(titleBox != nullptr && textBox != nullptr);
-    const std::uint8_t gold[3] = {255, 226, 140};
-    const std::uint8_t cream[3] = {255, 246, 226};
+    const std::uint8_t white[3] = {255, 255, 255};
     const int left = LayoutComposite::kLeft;
     const std::wstring title = GuiText("ExitTitle");
     EXPECT_LE(TextWidth(large, title, 2), titleBox->mWidth);
     CentredCaption(covered, large, title, titleBox->mX + titleBox->mWidth / 2 + left,
-                   titleBox->mY + titleBox->mHeight / 2, gold);
+                   titleBox->mY + titleBox->mHeight / 2, white);
     std::vector<std::wstring> lines;
     std::wstringstream paragraphs(GuiText("ExitText"));
     for (std::wstring paragraph; std::getline(paragraphs, paragraph, L'\n');) {
@@ -430,7 +468,7 @@ TEST_F(ContentCheck, LayoutReview) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         SetSpacedText(covered, large, lines[i],
                       textBox->mX + left + (textBox->mWidth - TextWidth(large, lines[i], 2)) / 2,
-                      textBox->mY + static_cast<int>(i) * step, 2, cream);
+                      textBox->mY + static_cast<int>(i) * step, 2, white);
     EXPECT_TRUE(dialog.Draw("buttons/menu/in"));
     EXPECT_TRUE(dialog.Draw("buttons/next/ac"));
     EXPECT_TRUE(covered.Save("layout_dialog"));

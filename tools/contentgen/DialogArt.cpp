@@ -58,10 +58,9 @@ void PaintPanel(cairo_t* cr, int width, int height) {
     SetColour(cr, palette::kGold, 0.3);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    // Gems set in the frame's corners.
-    const Colour gems[4] = {palette::kChips[0], palette::kChips[1], palette::kChips[2], palette::kChips[3]};
-    const double corners[4][2] = {{x + 14, y + 14}, {x + w - 14, y + 14}, {x + 14, y + h - 14}, {x + w - 14, y + h - 14}};
-    for (int i = 0; i < 4; ++i) Chip(cr, corners[i][0], corners[i][1], 15, gems[i]);
+    // Gems set in the frame's lower corners (the banner covers the upper ones).
+    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
+    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
 
     // The banner across the top, for the title.
     const double bl = 70;

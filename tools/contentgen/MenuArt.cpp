@@ -1,4 +1,4 @@
-// The title screen: a layered fantasy landscape at dusk (sky, hills with a glinting river,
+// The title screen: a layered fantasy landscape at dusk (sky, hills around a sunlit lake,
 // bushes with glowing flowers, light shafts, framing trees), the glossy menu buttons and the
 // game's title with its sparkle trails.
 #include "tools/contentgen/Canvas.h"
@@ -177,23 +177,27 @@ void PaintGround(cairo_t* cr, int width, int height) {
     const Colour haze = Mix(palette::kDusk, palette::kHoney, 0.35);
     HillBand(cr, width, height, 70, 26, 0.4, Mix(haze, palette::kPlum, 0.3), Mix(palette::kPlum, palette::kDusk, 0.3),
              0.8);
-    // A river winding towards the sun, catching its light.
-    cairo_new_path(cr);
-    const double s = width * (kSunX - 0.48);
-    cairo_move_to(cr, s + width * 0.47, 96);
-    cairo_curve_to(cr, s + width * 0.52, 140, s + width * 0.36, 170, s + width * 0.42, 230);
-    cairo_curve_to(cr, s + width * 0.47, 280, s + width * 0.62, 300, s + width * 0.58, 438);
-    cairo_line_to(cr, s + width * 0.70, 438);
-    cairo_curve_to(cr, s + width * 0.70, 300, s + width * 0.50, 270, s + width * 0.46, 228);
-    cairo_curve_to(cr, s + width * 0.42, 176, s + width * 0.55, 140, s + width * 0.49, 96);
-    cairo_close_path(cr);
-    cairo_pattern_t* water = cairo_pattern_create_linear(0, 96, 0, 438);
-    AddStop(water, 0, Lighter(palette::kGold, 0.5), 0.95);
-    AddStop(water, 0.5, palette::kHoney, 0.8);
-    AddStop(water, 1, palette::kDusk, 0.7);
+    // A lake in the valley below the sun, holding its reflection.
+    const double lakeX = width * kSunX;
+    const double lakeY = Ridge(lakeX, 150, 34, 2.1) - 8;
+    cairo_save(cr);
+    cairo_translate(cr, lakeX, lakeY);
+    cairo_scale(cr, 230, 26);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* water = cairo_pattern_create_linear(lakeX - 230, 0, lakeX + 230, 0);
+    AddStop(water, 0, Mix(palette::kDusk, palette::kPlum, 0.4));
+    AddStop(water, 0.5, Lighter(palette::kGold, 0.2));
+    AddStop(water, 1, Mix(palette::kDusk, palette::kPlum, 0.4));
     cairo_set_source(cr, water);
     cairo_fill(cr);
     cairo_pattern_destroy(water);
+    for (int i = 0; i < 5; ++i) {  // ripples of light across the water
+        const double half = 120 - i * 20;
+        RoundedRect(cr, lakeX - half, lakeY - 16 + i * 7, 2 * half, 2.5, 1.2);
+        SetColour(cr, Lighter(palette::kGold, 0.6), 0.75 - i * 0.1);
+        cairo_fill(cr);
+    }
     HillBand(cr, width, height, 150, 34, 2.1, Mix(palette::kDusk, palette::kPlum, 0.55),
              Mix(palette::kPlum, palette::kNight, 0.45), 0.6);
     HillBand(cr, width, height, 250, 40, 4.2, Mix(palette::kPlum, palette::kNight, 0.25),
@@ -204,11 +208,14 @@ void PaintGround(cairo_t* cr, int width, int height) {
         const double x = scatter.Next() * width;
         if (std::fabs(x - width * kSunX) < 90) continue;
         const double y = Ridge(x, 150, 34, 2.1) + 6;
+        cairo_rectangle(cr, x - 2, y - 14, 4, 16);
+        SetColour(cr, Mix(palette::kBark, palette::kNight, 0.4));
+        cairo_fill(cr);
         Crown(cr, x, y - 10, 12 + scatter.Next() * 8, Mix(palette::kPlum, palette::kNight, 0.4), x < width / 2 ? 1 : -1,
               40 + i);
     }
-    for (int i = 0; i < 12; ++i)
-        Sparkle(cr, width * (kSunX - 0.04 + scatter.Next() * 0.08), 110 + scatter.Next() * 60, 4 + scatter.Next() * 5, 0.8);
+    for (int i = 0; i < 8; ++i)
+        Sparkle(cr, lakeX + (scatter.Next() - 0.5) * 260, lakeY - 14 + scatter.Next() * 16, 4 + scatter.Next() * 5, 0.8);
 }
 
 void PaintBushes(cairo_t* cr, int width, int height) {

@@ -143,10 +143,10 @@ void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body
         for (int i = 0; i < 8; ++i) {
             const double grow = margin * (i + 1) / 8.0;
             RoundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
-            SetColour(cr, palette::kGold, 0.09 * (1.0 - i / 8.0));
+            SetColour(cr, palette::kGold, 0.14 * (1.0 - i / 8.0));
             cairo_fill(cr);
         }
-        body = Lighter(body, 0.14);
+        body = Lighter(body, 0.22);
     }
     // Rim: a dark outline, then the gold band.
     RoundedRect(cr, x, y, w, h, r);
