@@ -1,5 +1,6 @@
 #include "Shell/Game.h"
 
+#include "Core/Base/Encoding.h"
 #include "Core/Base/Log.h"
 #include "Core/Data/Lang.h"
 #include "Core/File/FileManager.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
+#include <vector>
 #include <sstream>
 
 Game* gGame = nullptr;
@@ -30,6 +32,24 @@ Game* gGame = nullptr;
 namespace {
 
 constexpr float kClockLimit = 100.0f;
+
+// Keeps the first message logged while start-up runs: the failure line repeats the cause.
+class FirstMessage : public base::LogOutput {
+public:
+    FirstMessage() { base::MainLog::Instance().AddTextOutput(this); }
+    ~FirstMessage() override { std::erase(base::MainLog::Instance().mTextOutputs, this); }
+    void Write(const std::wstring& text) override {
+        if (mText.empty()) mText = text;
+    }
+    std::wstring mText;
+};
+
+FirstMessage* gStartLog = nullptr;
+
+// A step that can fail reports what it logs itself.
+void StartStep() {
+    if (gStartLog != nullptr) gStartLog->mText.clear();
+}
 
 // A font of the game's three sizes; the offset moves its first line.
 BRResultEnum LoadGameFont(const std::wstring& name, float offset, RefCountedPtr<render::Font>& out) {
@@ -114,20 +134,33 @@ BRResultEnum Game::PreInit() {
 }
 
 BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result) {
-    std::string narrow(file.begin(), file.end());
-    std::fprintf(stderr, "Gleamvale: start-up failed at step %d (%s), code %d\n", step, narrow.c_str(),
-                 static_cast<int>(result));
+    std::wstring cause = gStartLog != nullptr ? gStartLog->mText : std::wstring();
+    while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r')) cause.pop_back();
+    std::wstring line = L"Gleamvale: start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +
+                        std::to_wstring(static_cast<int>(result));
+    if (!cause.empty()) line += L": " + cause;
+    const std::string narrow = base::FromWide(line, base::ENCODING_UTF8);
+    std::fprintf(stderr, "%s\n", narrow.c_str());
     std::fflush(stderr);
     mStartFailure = 1;
     return result;
 }
 
 BRResultEnum Game::InitGame() {
+    FirstMessage startLog;
+    gStartLog = &startLog;
+    const BRResultEnum result = RunInitSteps();
+    gStartLog = nullptr;
+    return result;
+}
+
+BRResultEnum Game::RunInitSteps() {
     // 1: the engine's services are published by the framework before this runs.
     gButtonHoverSpeed = 7.0f;
     gButtonPressSpeed = 10.0f;
 
     // 2
+    StartStep();
     BRResultEnum result = LoadGameFont(L"data/font/24", -2.0f, mFont24);
     if (result != BR_OK) return Fail(2, L"data/font/24", result);
     result = LoadGameFont(L"data/font/32", -3.0f, mFont32);
@@ -144,12 +177,14 @@ BRResultEnum Game::InitGame() {
     particles.Load("fx2.ptc", gRender);
 
     // 5
+    StartStep();
     mLevelData = std::make_unique<LevelData>(mGameDocument);
     result = mLevelData->Load();
     if (result != BR_OK) return Fail(5, L"data/levels.xml", result);
     gLevelData = mLevelData.get();
 
     // 6
+    StartStep();
     mPlayerProfile = std::make_unique<PlayerProfile>();
     result = mPlayerProfile->Load();
     if (result != BR_OK) return Fail(6, L"profiles.xml", result);
@@ -166,6 +201,7 @@ BRResultEnum Game::InitGame() {
     soundSystem.SetMusicVolume(ReadVolume(stored, "music_volume", 0.5f));
 
     // 9
+    StartStep();
     auto* cursor = new GameCursor;
     result = cursor->Load();
     if (result != BR_OK) {

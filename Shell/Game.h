@@ -74,6 +74,7 @@ public:
     int mStartFailure = 0;
 
 private:
+    BRResultEnum RunInitSteps();
     BRResultEnum Fail(int step, const std::wstring& file, BRResultEnum result);
     // The main menu shown by ShowMainMenu, until another screen replaces it.
     widget::Frame* mScreen = nullptr;

@@ -8,7 +8,11 @@
 #include "Core/File/FileManager.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
+#include "Core/Render/BMFont.h"
 #include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/File/Profiles.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/DialogEffectsManager.h"
@@ -20,13 +24,19 @@
 #include "Shell/GameButtons.h"
 #include "Shell/MainMenu.h"
 #include "Shell/PlayerProfile.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Shell/Game.h"
+#include "Shell/LevelData.h"
+#include "Shell/SplashScreen.h"
 #include "tests/CapturedLog.h"
+#include "tests/ScratchFolder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,6 +263,141 @@ TEST_F(MainMenuTest, AnUnknownAmbientEffectIsLeftOutAndTheMenuStillShows) {
     EXPECT_EQ(menu->AddParticles("no_such_effect", 10, 10, 1), BR_OK);
     EXPECT_EQ(log.Count(L"no_such_effect"), 1u);
     EXPECT_EQ(menu->mEmitters.size(), 4u);
+}
+
+
+// Start-up on a loose copy of the generated content in a scratch folder, one step's file
+// broken at a time.
+class GameInitTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        mScratch = std::make_unique<gvtest::ScratchFolder>();
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "logo", mScratch->Root() / "logo", fs::copy_options::recursive);
+        mScratch->Put("user/profiles.xml", kStoredProfiles);
+        fs::current_path(mScratch->Root());
+        file::FileManager::Instance().mMounts.clear();
+        file::UserDataFileContainer::Instance().SetRootPath(mScratch->Path("user/"));
+        file::Profiles::Instance().Load();
+        static bool factorySet = false;
+        if (!factorySet) app::SetApplicationFactory(&Game::CreateInstance);
+        factorySet = true;
+        mGame = static_cast<Game*>(&app::Application::Instance());
+        mGame->mGameDocument = &mGameDocument;
+        gDialogQueue = &mGame->mDialogQueue;
+        UnloadFonts();
+    }
+    static void UnloadFonts() {
+        for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
+            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
+        }
+    }
+    void TearDown() override {
+        mFrames.RemoveAllFrames(true, false);
+        // The instance outlives the test: nothing of it may point at this test's objects.
+        mGame->mProfileLoaded = false;
+        mGame->mFont24 = RefCountedPtr<render::Font>();
+        mGame->mFont32 = RefCountedPtr<render::Font>();
+        mGame->mFont42 = RefCountedPtr<render::Font>();
+        mGame->mLevelData.reset();
+        mGame->mPlayerProfile.reset();
+        mGame->mGameDocument = nullptr;
+        gLevelData = nullptr;
+        UnloadFonts();
+        fs::current_path(GV_BUILD_FOLDER);
+        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+        mScratch.reset();
+        MainMenuTest::TearDown();
+        gDialogQueue = nullptr;
+    }
+    std::string Stored() const { return mScratch->Get("user/profiles.xml"); }
+
+    static constexpr const char* kStoredProfiles =
+        "<Profiles currentProfile=\"Ann\">\n    <Profile name=\"Ann\">\n        <GameProfile crystals=\"7\" "
+        "sounds_volume=\"0.250000\" music_volume=\"0.750000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
+    std::unique_ptr<gvtest::ScratchFolder> mScratch;
+    Game* mGame = nullptr;
+};
+
+TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
+    struct Case {
+        const char* label;
+        std::function<void()> breakIt;
+        std::string step;
+        std::string named;
+    };
+    const std::string levels17 = [&] {
+        std::string text = mScratch->Get("data/levels.xml");
+        const std::string at = "num=\"17\"";
+        const std::size_t found = text.find(at);
+        if (found == std::string::npos) return text;
+        const std::size_t chips = text.find("chips=\"", found);
+        text.replace(chips, 9, "chips=\"5\"");
+        return text;
+    }();
+    const std::vector<Case> cases = {
+        {"no font 42", [&] { fs::remove(mScratch->Root() / "data/font/42.fnt"); }, "step 2", "data/font/42"},
+        {"bad levels.xml", [&] { mScratch->Put("data/levels.xml", "<Data><DataSheet id=\"levels\">"); }, "step 5",
+         "data/levels.xml"},
+        {"level 17 with chips 5", [&] { mScratch->Put("data/levels.xml", levels17); }, "step 5", "level 17"},
+        {"no cursor", [&] { fs::remove(mScratch->Root() / "data/gui/cursor.png"); }, "step 9", "data/gui/cursor"},
+    };
+    for (const Case& c : cases) {
+        c.breakIt();
+        testing::internal::CaptureStderr();
+        const BRResultEnum result = mGame->InitGame();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(result, BR_OK) << c.label;
+        std::vector<std::string> lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("start-up failed") != std::string::npos) lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.label << "\n" << err;
+        EXPECT_NE(lines[0].find(c.step), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_TRUE(mFrames.GetStack().empty()) << c.label << ": no splash";
+        if (c.step != "step 9") EXPECT_FALSE(mGame->mProfileLoaded) << c.label << ": the profile is not read";
+        EXPECT_EQ(Stored(), kStoredProfiles) << c.label;
+        // Put the content back for the next case.
+        fs::remove_all(mScratch->Root() / "data");
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
+        mGame->mProfileLoaded = false;
+    }
+}
+
+TEST_F(GameInitTest, StartUpShowsTheTwoLogosThenTheMenuWithTheStoredVolumes) {
+    ASSERT_EQ(mGame->InitGame(), BR_OK);
+    EXPECT_FLOAT_EQ(gButtonHoverSpeed, 7.0f);
+    EXPECT_FLOAT_EQ(gButtonPressSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(SoundSystem::Instance().GetSoundVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(SoundSystem::Instance().GetMusicVolume(), 0.75f);
+    EXPECT_EQ(gPlayerProfile, mGame->mPlayerProfile.get());
+    EXPECT_EQ(mGame->mPlayerProfile->mCrystals, 7u);
+    Ticks(1);
+    ASSERT_EQ(mFrames.GetStack().size(), 1u);
+    auto* splash = dynamic_cast<SplashScreen*>(mFrames.GetStack().front().mFrame);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(splash->mLogos[0], nullptr);
+    EXPECT_NE(splash->mLogos[1], nullptr);
+    EXPECT_EQ(splash->mLogos[2], nullptr);
+    Ticks(16);
+    Shot("splash_logo.png");
+    // Two logos of 2 s, then the hand-over.
+    Ticks(4 * 32);
+    MainMenu* menu = nullptr;
+    for (const auto& entry : mFrames.GetStack()) {
+        EXPECT_EQ(dynamic_cast<SplashScreen*>(entry.mFrame), nullptr) << "the splash is gone";
+        if (auto* found = dynamic_cast<MainMenu*>(entry.mFrame)) menu = found;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(mGame->mInMainMenu);
+    EXPECT_FALSE(menu->mOpenLevels) << "the splash's menu does not open the levels";
+    EXPECT_EQ(mQueue.mScreen, nullptr) << "the game's own queue has the menu";
+    EXPECT_EQ(mGame->mDialogQueue.mScreen, menu);
+    Ticks(8);
+    Shot("menu_after_splash.png");
 }
 
 }  // namespace
