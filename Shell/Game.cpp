@@ -12,6 +12,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Sound/SoundTable.h"
 #include "Core/Widget/FrameManager.h"
+#include "Framework/GameWindow.h"
 #include "Shell/GameButtons.h"
 #include "Shell/LevelData.h"
 #include "Shell/MainMenu.h"
@@ -28,6 +29,8 @@
 #include <sstream>
 
 Game* gGame = nullptr;
+framework::GameWindow* gWindow = nullptr;
+input::InputWin32* gInput = nullptr;
 
 namespace {
 
@@ -49,19 +52,6 @@ FirstMessage* gStartLog = nullptr;
 // A step that can fail reports what it logs itself.
 void StartStep() {
     if (gStartLog != nullptr) gStartLog->mText.clear();
-}
-
-// A font of the game's three sizes; the offset moves its first line.
-BRResultEnum LoadGameFont(const std::wstring& name, float offset, RefCountedPtr<render::Font>& out) {
-    RefCountedPtr<render::BMFont> font = resource::ResourceManager::GetResource<render::BMFont>(name);
-    if (!font->IsLoaded()) {
-        if (gRender != nullptr) font->SetRenderer(gRender);
-        const BRResultEnum result = font->Load();
-        if (result != BR_OK) return result;
-    }
-    font->SetFirstLineOffset(offset);
-    out = RefCountedPtr<render::Font>(font);
-    return BR_OK;
 }
 
 }  // namespace
@@ -98,7 +88,12 @@ void AdvanceSoundClock(SoundTable& table, float dt) {
     }
 }
 
-Game::Game() : app::Application(true, false) {
+Game::Game() {
+    mGameWidth = 1024;
+    mGameHeight = 768;
+    mWideWidth = 1366;
+    mMakerFolderName = L"Pellwick Games";
+    mProductFolderName = L"Gleamvale";
     gGame = this;
     gDialogQueue = &mDialogQueue;
 }
@@ -108,8 +103,8 @@ Game::~Game() {
     // The map goes with the sounds: nothing may find a deleted sound afterwards.
     sounds.DeleteSounds();
     if (mPlayerProfile != nullptr && mProfileLoaded) mPlayerProfile->Save();
-    if (gFrameManager != nullptr) gFrameManager->RemoveAllFrames(true, false);
-    mScreen = nullptr;
+    if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
+    mCurrentScreen = nullptr;
     render::ParticleSystem::Instance().ClearAtlases();
     mFont24 = RefCountedPtr<render::Font>();
     mFont32 = RefCountedPtr<render::Font>();
@@ -117,6 +112,7 @@ Game::~Game() {
     mLevelData.reset();
     mPlayerProfile.reset();
     gDialogQueue = nullptr;
+    gWindow = nullptr;
     gLevelData = nullptr;
     gPlayerProfile = nullptr;
 }
@@ -136,13 +132,12 @@ BRResultEnum Game::PreInit() {
 BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result) {
     std::wstring cause = gStartLog != nullptr ? gStartLog->mText : std::wstring();
     while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r')) cause.pop_back();
-    std::wstring line = L"Gleamvale: start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +
+    std::wstring line = L"start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +
                         std::to_wstring(static_cast<int>(result));
     if (!cause.empty()) line += L": " + cause;
-    const std::string narrow = base::FromWide(line, base::ENCODING_UTF8);
-    std::fprintf(stderr, "%s\n", narrow.c_str());
-    std::fflush(stderr);
-    mStartFailure = 1;
+    // The framework prints it as the run's one failure line.
+    mFailureReason = base::FromWide(line, base::ENCODING_UTF8);
+    BR_LOG_ERROR(L"%s\n") % line;
     return result;
 }
 
@@ -155,17 +150,21 @@ BRResultEnum Game::InitGame() {
 }
 
 BRResultEnum Game::RunInitSteps() {
-    // 1: the engine's services are published by the framework before this runs.
+    // 1
+    gRender = mRender;
     gButtonHoverSpeed = 7.0f;
+    gInput = mInput;
     gButtonPressSpeed = 10.0f;
+    gFrameManager = mFrameManager;
+    gWindow = mWindow;
 
     // 2
     StartStep();
-    BRResultEnum result = LoadGameFont(L"data/font/24", -2.0f, mFont24);
+    BRResultEnum result = LoadFont(L"data/font/24", -2.0f, mFont24);
     if (result != BR_OK) return Fail(2, L"data/font/24", result);
-    result = LoadGameFont(L"data/font/32", -3.0f, mFont32);
+    result = LoadFont(L"data/font/32", -3.0f, mFont32);
     if (result != BR_OK) return Fail(2, L"data/font/32", result);
-    result = LoadGameFont(L"data/font/42", -4.0f, mFont42);
+    result = LoadFont(L"data/font/42", -4.0f, mFont42);
     if (result != BR_OK) return Fail(2, L"data/font/42", result);
 
     // 3
@@ -174,11 +173,11 @@ BRResultEnum Game::RunInitSteps() {
     // 4
     render::ParticleSystem& particles = render::ParticleSystem::Instance();
     particles.mFolder = "data/fx/";
-    particles.Load("fx2.ptc", gRender);
+    particles.Load("fx2.ptc", mRender);
 
     // 5
     StartStep();
-    mLevelData = std::make_unique<LevelData>(mGameDocument);
+    mLevelData = std::make_unique<LevelData>(mGameDocument.get());
     result = mLevelData->Load();
     if (result != BR_OK) return Fail(5, L"data/levels.xml", result);
     gLevelData = mLevelData.get();
@@ -209,50 +208,40 @@ BRResultEnum Game::RunInitSteps() {
         return Fail(9, L"data/gui/cursor", result);
     }
 
-    // 10, 11
-    if (gFrameManager != nullptr) {
-        gFrameManager->SetCursorWidget(cursor, true);
-    } else {
-        delete cursor;
+    // 10
+    if (mWindow != nullptr) {
+        math::Vector2 point;
+        ConvertPoint(point, mWindow->GetCursorPosition());
+        cursor->GetLayer()->SetX(point.x);
+        cursor->GetLayer()->SetY(point.y);
     }
+
+    // 11
+    mFrameManager->SetCursorWidget(cursor, true);
+    ShowSystemCursor(false);
 
     // 12
-    auto* splash = new SplashScreen(this);
-    if (gFrameManager != nullptr) {
-        gFrameManager->ShowFrame(splash, true, true, true);
-    } else {
-        delete splash;
-    }
-    return BR_OK;
+    return mFrameManager->ShowFrame(new SplashScreen(this), true, true, true);
 }
 
-BRResultEnum Game::Update(float dt) {
+BRResultEnum Game::UpdateGame(float dt) {
     AdvanceSoundClock(SoundTable::Instance(), dt);
-    return app::Application::Update(dt);
+    return BR_OK;
 }
 
 BRResultEnum Game::ShowMainMenu(bool openLevels) {
     mInMainMenu = true;
     auto* menu = new MainMenu;
-    if (mGameDocument != nullptr) {
-        std::wstring name;
-        menu->GetName(name);
-        PlayContextMusic(*mGameDocument, std::string(name.begin(), name.end()));
-    }
+    std::wstring name;
+    menu->GetName(name);
+    framework::PlayContextMusic(*this, base::FromWide(name, base::ENCODING_UTF8));
     if (openLevels) menu->StartWithLevelSelect();
-    const BRResultEnum result = menu->Init();
-    if (result != BR_OK) {
+    if (const BRResultEnum result = ShowScreen(menu); result != BR_OK) {
+        // Without a menu there is nothing to show: the run ends rather than keep a black window.
+        mFailureReason = "the main menu cannot be built (see log.html)";
         BR_LOG_ERROR(L"the main menu cannot be built; the run ends\n");
-        delete menu;
-        mStartFailure = 1;
         mExitCode = 1;
         Finish();
-        return BR_OK;
     }
-    if (gFrameManager != nullptr) {
-        if (mScreen != nullptr) gFrameManager->HideFrame(mScreen, true, true);
-        gFrameManager->ShowFrame(menu, false, true, true);
-    }
-    mScreen = menu;
     return BR_OK;
 }

@@ -3,7 +3,7 @@
 // player profile, publishes the process-wide pointers the screens use, and drives start-up
 // (PreInit before the window, InitGame last), the per-frame sound clock and the main menu.
 
-#include "Core/App/Application.h"
+#include "Framework/GameApplication.h"
 #include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
 #include "Core/Render/Font.h"
@@ -14,6 +14,12 @@
 
 namespace file {
 class Profiles;
+}
+namespace framework {
+class GameWindow;
+}
+namespace input {
+class InputWin32;
 }
 namespace tinyxml2 {
 class XMLDocument;
@@ -34,7 +40,7 @@ float ReadVolume(const tinyxml2::XMLElement* gameProfile, const char* attribute,
 // starts again at 0.
 void AdvanceSoundClock(SoundTable& table, float dt);
 
-class Game : public app::Application {
+class Game : public framework::GameApplication {
 public:
     Game();
     ~Game() override;
@@ -42,22 +48,14 @@ public:
     static app::Application* CreateInstance();
 
     // Mounts the archive, loads the language and the profiles, chooses the window mode. 0.
-    BRResultEnum PreInit();
+    BRResultEnum PreInit() override;
     // The thirteen start-up steps; the first failure is returned and the steps after it do not
     // run. The failing step and file are named in one line on the error output.
-    BRResultEnum InitGame();
-    // The sound clock, then the base update.
-    BRResultEnum Update(float dt) override;
+    BRResultEnum InitGame() override;
+    // The sound clock.
+    BRResultEnum UpdateGame(float dt) override;
     // A new main menu as the current screen, in return mode when openLevels.
     BRResultEnum ShowMainMenu(bool openLevels);
-
-    int mGameWidth = 1024;
-    int mGameHeight = 768;
-    int mWideWidth = 1366;
-    std::wstring mMakerFolderName = L"Pellwick Games";
-    std::wstring mProductFolderName = L"Gleamvale";
-    std::wstring mCaption;
-    bool mWindowed = false;
 
     RefCountedPtr<render::Font> mFont24;
     RefCountedPtr<render::Font> mFont32;
@@ -66,19 +64,15 @@ public:
     std::unique_ptr<LevelData> mLevelData;
     std::unique_ptr<PlayerProfile> mPlayerProfile;
     bool mInMainMenu = true;
-    // The parsed "data/game.xml", loaded by the framework before InitGame (not owned).
-    const tinyxml2::XMLDocument* mGameDocument = nullptr;
     // The profile was read whole: only then is it written back at exit.
     bool mProfileLoaded = false;
-    // The run ends with this code after a failed start-up.
-    int mStartFailure = 0;
 
 private:
     BRResultEnum RunInitSteps();
     BRResultEnum Fail(int step, const std::wstring& file, BRResultEnum result);
-    // The main menu shown by ShowMainMenu, until another screen replaces it.
-    widget::Frame* mScreen = nullptr;
 };
 
-// The one game instance, set by its constructor.
+// The one game instance, set by its constructor; the engine's services it publishes.
 extern Game* gGame;
+extern framework::GameWindow* gWindow;
+extern input::InputWin32* gInput;

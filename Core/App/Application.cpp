@@ -72,6 +72,10 @@ int WinMain() {
     }
     application.Execute();
     win32::CoUninitialize();
+    if (application.mHandedOverToRunningInstance) {
+        std::fputs("gleamvale: already running; its window was raised\n", stderr);
+        return 0;
+    }
     if (application.mExitCode != 0) {
         std::fprintf(stderr, "gleamvale: %s\n",
                      application.mFailureReason.empty() ? "start-up failed"

@@ -35,6 +35,8 @@ public:
     std::list<ThreadWin32*> mThreads;
     // The process exit code.
     int mExitCode = 0;
+    // Start-up found the program running already and raised its window: a normal end.
+    bool mHandedOverToRunningInstance = false;
     bool mFinishOnLastThread;
 };
 

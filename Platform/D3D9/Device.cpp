@@ -41,6 +41,13 @@ IDirect3DDevice9::~IDirect3DDevice9() {
     if (mVao) glDeleteVertexArrays(1, &mVao);
     glDeleteSamplers(static_cast<GLsizei>(mSamplers.size()), mSamplers.data());
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    if (mWindowGone) SDL_DestroyWindow(mSdlWindow);
+}
+
+void IDirect3DDevice9::OnWindowDestroyed() {
+    mWindowGone = true;
+    mCooperation = Cooperation::Lost;
+    SDL_HideWindow(mSdlWindow);
 }
 
 void IDirect3DDevice9::OnLastRelease() { DropBindings(); }
@@ -212,6 +219,7 @@ void IDirect3DDevice9::RemoveDefaultPoolObject(Unknown* object) {
 
 HRESULT IDirect3DDevice9::TestCooperativeLevel() {
     if (const HRESULT failure = TakeFailure(Call::TestCooperativeLevel); FAILED(failure)) return failure;
+    if (mWindowGone) return D3DERR_DEVICELOST;
     switch (mCooperation) {
     case Cooperation::Lost:
         return D3DERR_DEVICELOST;
@@ -224,7 +232,7 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() {
 }
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
-    if (mCooperation == Cooperation::Lost) return D3DERR_DEVICELOST;
+    if (mCooperation == Cooperation::Lost || mWindowGone) return D3DERR_DEVICELOST;
     HRESULT result = TakeFailure(Call::Reset);
     if (SUCCEEDED(result)) result = params ? ResetDevice(*params) : D3DERR_INVALIDCALL;
     // A failed reset leaves the device waiting for another one, as D3D9 does once the
@@ -264,7 +272,7 @@ HRESULT IDirect3DDevice9::ResetDevice(const D3DPRESENT_PARAMETERS& params) {
 
 HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, const void*) {
     if (const HRESULT failure = TakeFailure(Call::Present); FAILED(failure)) return failure;
-    if (mCooperation != Cooperation::Ok) return D3DERR_DEVICELOST;
+    if (mCooperation != Cooperation::Ok || mWindowGone) return D3DERR_DEVICELOST;
     if (source || dest) return D3DERR_INVALIDCALL;
     MakeCurrent();
     int w = 0;

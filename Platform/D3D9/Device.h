@@ -80,6 +80,10 @@ public:
     void SetCooperativeState(Cooperation state) { mCooperation = state; }
     bool Windowed() const { return mParams.Windowed != 0; }
     HWND Window() const { return mWindow; }
+    // Its window was destroyed: the device takes the (hidden) SDL window, which it frees last,
+    // and is lost for good, as a Direct3D 9 device whose window is gone.
+    void OnWindowDestroyed();
+    bool WindowGone() const { return mWindowGone; }
     UINT LiveDefaultPoolObjects() const;
 
     // Used by the objects the device creates.
@@ -121,6 +125,7 @@ private:
     void* mContext;
     D3DPRESENT_PARAMETERS mParams{};
     Cooperation mCooperation = Cooperation::Ok;
+    bool mWindowGone = false;
     bool mInScene = false;
     bool mHasS3tc = false;
     bool mHasAnisotropy = false;

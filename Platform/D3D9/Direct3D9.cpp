@@ -126,6 +126,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     }
     // Focus and minimise events of the window slice lose a full-screen device.
     win32::SetActivationObserver(&OnWindowActivation);
+    win32::SetDestroyObserver(&OnWindowDestroyed);
     auto* created = new IDirect3DDevice9(window, hwnd, context);
     const HRESULT result = created->Initialise(*params);
     if (FAILED(result)) {

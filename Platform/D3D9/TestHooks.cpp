@@ -61,6 +61,19 @@ void OnWindowActivation(HWND hwnd, bool active) {
     }
 }
 
+bool OnWindowDestroyed(HWND hwnd, SDL_Window*) {
+    bool taken = false;
+    for (IDirect3DDevice9* device : gDevices) {
+        if (device->Window() != hwnd || device->WindowGone()) continue;
+        // Only one device can own the SDL window; the others are lost without it, so they are
+        // never left with a dangling window either (the first one frees it last of all).
+        if (!taken) device->OnWindowDestroyed();
+        else device->SetCooperativeState(IDirect3DDevice9::Cooperation::Lost);
+        taken = true;
+    }
+    return taken;
+}
+
 UINT LiveDefaultPoolObjects(IDirect3DDevice9* device) { return device ? device->LiveDefaultPoolObjects() : 0; }
 
 }  // namespace d3d9

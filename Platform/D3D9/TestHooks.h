@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct SDL_Window;
+
 namespace d3d9 {
 
 class IDirect3DDevice9;
@@ -58,6 +60,9 @@ void ForceNotReset(IDirect3DDevice9* device);
 // (minimised counts as inactive). A full-screen device on it goes lost on deactivation and
 // not-reset on the next activation; windowed devices are not affected.
 void OnWindowActivation(HWND hwnd, bool active);
+// The window destroy observer: a device on that window takes its SDL window over and is lost
+// for good. True when a device took it.
+bool OnWindowDestroyed(HWND hwnd, SDL_Window* sdlWindow);
 
 // Reads a render target (or the back buffer) as A8R8G8B8 words, row 0 at the top.
 HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height);

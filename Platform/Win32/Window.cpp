@@ -229,6 +229,12 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
     return handle;
 }
 
+namespace {
+DestroyObserver gDestroyObserver = nullptr;
+}
+
+void SetDestroyObserver(DestroyObserver observer) { gDestroyObserver = observer; }
+
 BOOL DestroyWindow(HWND handle) {
     WindowObject* window = FindLiveWindow(handle);
     if (window == nullptr) {
@@ -243,7 +249,7 @@ BOOL DestroyWindow(HWND handle) {
     detail::ForgetWindowMessages(window);
     window->timers.clear();
     if (gCapture == window) ReleaseCapture();
-    SDL_DestroyWindow(window->sdlWindow);
+    if (gDestroyObserver == nullptr || !gDestroyObserver(window, window->sdlWindow)) SDL_DestroyWindow(window->sdlWindow);
     auto& windows = detail::LiveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     detail::SetLiveWindowCount(static_cast<int>(windows.size()));

@@ -61,4 +61,10 @@ inline SDL_Window* GetSdlWindow(WindowObject* window) { return window ? window->
 using ActivationObserver = void (*)(WindowObject* window, bool active);
 void SetActivationObserver(ActivationObserver observer);
 
+// Told when DestroyWindow is about to free a window's SDL window. An observer that answers true
+// takes the SDL window over (hidden) and destroys it itself: a GL context made on it stays
+// usable for its own clean-up instead of pointing at a freed window. One observer; null removes it.
+using DestroyObserver = bool (*)(WindowObject* window, SDL_Window* sdlWindow);
+void SetDestroyObserver(DestroyObserver observer);
+
 }  // namespace win32

@@ -1,27 +1,50 @@
 #!/usr/bin/env bash
-# Exit codes and messages of the process entry: a normal run, and platform preparation
-# failing because no per-user folder can be found or made.
+# Exit codes and messages of the process entry: a normal run (the window opens, frames are
+# drawn, SIGTERM ends it through the normal teardown), a run from a deep folder, a wrong option
+# count, and platform preparation failing because no per-user folder can be found or made.
 set -u
 program=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; failures=$((failures + 1)); fi; }
+# The GL driver's JIT and the slow unwinder on every allocation deadlock; the leak check stays.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+log="$scratch/data/Pellwick Games/Gleamvale/log.html"
 
-# A normal run: the loop ends on its own (no window yet) and the program returns 0.
-HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$program" >"$scratch/out" 2>"$scratch/err"
-code=$?
-check "normal run exits 0 (got $code)" '[ "$code" -eq 0 ]'
+# Runs the program until its first frame is presented, then sends SIGTERM; sets code.
+run_until_first_frame() {
+    local path=$1
+    rm -rf "$scratch/data"
+    HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$path" >"$scratch/out" 2>"$scratch/err" &
+    local pid=$!
+    for _ in $(seq 1 200); do grep -qs "first frame presented" "$log" && break; sleep 0.1; done
+    kill -TERM "$pid"
+    wait "$pid"
+    code=$?
+}
+
+# A normal run: SIGTERM ends it through the teardown and the program returns 0.
+run_until_first_frame "$program"
+check "normal run exits 0 on SIGTERM (got $code)" '[ "$code" -eq 0 ]'
 check "debugger output starts with 'log initialized'" '[ "$(head -c 16 "$scratch/err")" = "log initialized" ]'
-check "debugger output ends with 'log terminated'" '[ "$(tail -c 15 "$scratch/err")" = "log terminated" ] || [ "$(tail -c 16 "$scratch/err")" = "log terminated"$'"'"'\n'"'"' ]'
+# The leak checker's summary of suppressed reports may follow.
+check "debugger output ends with 'log terminated'" 'grep -v "^ *$\|^-*$\|Suppressions used\|count  *bytes\|^ *[0-9][0-9]* *[0-9][0-9]* " "$scratch/err" | tail -n 1 | grep -qx "log terminated"'
 check "application-data folder is created" '[ -d "$scratch/data" ]'
+check "log.html is written into the per-user folder and closed" 'tail -c 20 "$log" | grep -q "</body></html>"'
+check "the first frame is presented" 'grep -q "first frame presented [0-9]* ms after start" "$log"'
 
 # A run from a deep folder: the program's own path is longer than 260 characters.
 deep="$scratch/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})/$(printf 'f%.0s' {1..40})"
 mkdir -p "$deep" && cp "$program" "$deep/gleamvale"
-HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$deep/gleamvale" >/dev/null 2>&1
-code=$?
+run_until_first_frame "$deep/gleamvale"
 check "a program path over 260 characters still runs (got $code)" '[ "$code" -eq 0 ]'
+
+# A wrong option count ends the start-up before the window.
+HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$program" --data_path >"$scratch/out" 2>"$scratch/err"
+code=$?
+check "'--data_path' alone exits 1 (got $code)" '[ "$code" -eq 1 ]'
+check "and says why" 'grep -q "^gleamvale: --data_path takes exactly one folder" "$scratch/err"'
 
 # No usable per-user folder: a file blocks XDG_DATA_HOME and HOME does not exist.
 touch "$scratch/blocker"

@@ -1,0 +1,205 @@
+// One frame, the screen layout, the off-screen target and the screen-mode switch.
+#include "Core/Base/Log.h"
+#include "Core/Input/Win32/InputWin32.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/RenderTarget.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/Widget/FrameManager.h"
+#include "Framework/GameApplication.h"
+#include "Framework/GameWindow.h"
+#include "Framework/SwitchScreenModeMessage.h"
+#include "Platform/Win32/Monitor.h"
+
+#include <optional>
+
+namespace framework {
+
+namespace {
+
+constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+win32::BOOL AddMonitor(win32::HMONITOR monitor, win32::HDC, win32::RECT*, win32::LPARAM data) {
+    auto& state = *reinterpret_cast<std::pair<MonitorList*, bool>*>(data);
+    win32::MONITORINFO info;
+    info.cbSize = 40;
+    if (!win32::GetMonitorInfoA(monitor, &info)) {
+        state.second = false;
+        return win32::FALSE;
+    }
+    MonitorInfo record;
+    record.mX = info.rcMonitor.left;
+    record.mY = info.rcMonitor.top;
+    record.mWidth = info.rcMonitor.right - info.rcMonitor.left;
+    record.mHeight = info.rcMonitor.bottom - info.rcMonitor.top;
+    record.mWorkX = info.rcWork.left;
+    record.mWorkY = info.rcWork.top;
+    record.mWorkWidth = info.rcWork.right - info.rcWork.left;
+    record.mWorkHeight = info.rcWork.bottom - info.rcWork.top;
+    record.mPrimary = info.dwFlags == win32::MONITORINFOF_PRIMARY ? 1 : 0;
+    state.first->Add(record);
+    return win32::TRUE;
+}
+
+// Ends a begun scene on every way out of the frame; a frame that failed drops its recording
+// instead of presenting and replaying it.
+class SceneScope {
+public:
+    explicit SceneScope(render::Render& render) : mRender(render) {}
+    ~SceneScope() {
+        if (!mOpen) return;
+        mRender.EndScene();
+        mRender.DiscardCommands();
+    }
+    SceneScope(const SceneScope&) = delete;
+    SceneScope& operator=(const SceneScope&) = delete;
+    void Opened() { mOpen = true; }
+    BRResultEnum End() {
+        mOpen = false;
+        return mRender.EndScene();
+    }
+
+private:
+    render::Render& mRender;
+    bool mOpen = false;
+};
+
+}  // namespace
+
+bool GameApplication::EnumerateMonitors(MonitorList& list) {
+    list.Clear();
+    std::pair<MonitorList*, bool> state(&list, true);
+    const bool listed = win32::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<win32::LPARAM>(&state));
+    return listed && state.second;
+}
+
+BRResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& out) {
+    const DesignSizes sizes{mGameWidth, mGameHeight, mWideWidth};
+    // Once the window exists, its own monitor; before, the primary one.
+    MonitorList chosen;
+    const MonitorList* monitors = &mMonitors;
+    if (mWindow != nullptr && mWindow->GetHandle() != nullptr) {
+        const win32::HMONITOR own = win32::MonitorFromWindow(mWindow->GetHandle(), win32::MONITOR_DEFAULTTOPRIMARY);
+        win32::MONITORINFO info;
+        if (own != nullptr && win32::GetMonitorInfoA(own, &info)) {
+            for (std::size_t i = 0; i < mMonitors.Count(); ++i) {
+                const MonitorInfo* monitor = mMonitors.Get(i);
+                if (monitor->mX == info.rcMonitor.left && monitor->mY == info.rcMonitor.top) {
+                    chosen.Add(*monitor);
+                    monitors = &chosen;
+                    break;
+                }
+            }
+        }
+    }
+    return LayoutScreen(sizes, *monitors, windowed, &app::WindowWin32::GetWindowSizeForClient, mRender, out, mView);
+}
+
+BRResultEnum GameApplication::CreateOffscreenTarget(const ScreenLayout& layout) {
+    if (!layout.mOffscreen) return BR_OK;
+    if (const BRResultEnum result =
+            mRender->CreateRenderTarget(static_cast<std::int32_t>(layout.mTargetWidth),
+                                        static_cast<std::int32_t>(layout.mTargetHeight), mOffscreenTarget, false);
+        result != BR_OK) {
+        BR_LOG_ERROR(L"cannot create the %ux%u off-screen target\n") % layout.mTargetWidth % layout.mTargetHeight;
+        return result;
+    }
+    mOffscreenTarget->mProjection = layout.mTargetTransform;
+    mOffscreenTarget->mScale = math::Vector2(layout.mTargetScaleX, layout.mTargetScaleY);
+    mOffscreenTarget->mOffset = math::Vector2(layout.mTargetOffsetX, layout.mTargetOffsetY);
+    return BR_OK;
+}
+
+BRResultEnum GameApplication::DrawLetterbox(render::Graphics& graphics) {
+    graphics.SetColor(kBlack);
+    if (const BRResultEnum result = graphics.DrawRect(mView.mBar1).Draw(); result != BR_OK) return result;
+    return graphics.DrawRect(mView.mBar2).Draw();
+}
+
+BRResultEnum GameApplication::DrawFrames(render::Graphics& graphics) {
+    if (mOffscreenTarget == nullptr) return mFrameManager->Draw(&graphics);
+    {
+        render::Graphics target(mOffscreenTarget);
+        if (const BRResultEnum result = target.Clear(1, kBlack, 1.0f, 0); result != BR_OK) return result;
+        if (const BRResultEnum result = mFrameManager->Draw(&target); result != BR_OK) return result;
+    }
+    auto image = graphics.DrawImage(mOffscreenTarget);
+    image->SetAlignment(2, 2);
+    auto scaled = image.Scale(mView.mOffscreenScaleX, mView.mOffscreenScaleY);
+    scaled.GetTransform().Translate(mView.mOffscreenCentreX, mView.mOffscreenCentreY);
+    return scaled.Draw();
+}
+
+BRResultEnum GameApplication::Frame(float dt) {
+    if (mRender == nullptr || mFrameManager == nullptr) return BR_OK;
+    // The device check rewinds the recording itself when the device cannot draw.
+    if (!mRender->BeginFrame()) return BR_OK;
+    if (const BRResultEnum result = mInput->Update(); result != BR_OK) return result;
+    if (const BRResultEnum result = UpdateGame(dt); result != BR_OK) return result;
+    if (const BRResultEnum result = mFrameManager->Tick(dt); result != BR_OK) return result;
+    base::DeleteAll(*this);
+    // The music's next-track step, once a frame.
+    if (SoundSystem* sound = SoundSystem::Peek(); sound != nullptr) sound->Update();
+
+    SceneScope scene(*mRender);
+    if (const BRResultEnum result = mRender->BeginScene(); result != BR_OK) return result;
+    scene.Opened();
+    {
+        render::Graphics graphics(mRender);
+        if (const BRResultEnum result = graphics.Clear(1, kBlack, 1.0f, 0); result != BR_OK) return result;
+        if (const BRResultEnum result = DrawFrames(graphics); result != BR_OK) return result;
+        if (mView.mLetterboxed) {
+            if (const BRResultEnum result = DrawLetterbox(graphics); result != BR_OK) return result;
+        }
+    }
+    if (const BRResultEnum result = scene.End(); result != BR_OK) {
+        mRender->DiscardCommands();
+        return result;
+    }
+    if (const BRResultEnum result = mRender->Present(); result != BR_OK) {
+        mRender->DiscardCommands();
+        return result;
+    }
+    const BRResultEnum result = mRender->ExecuteCommands();
+    if (result == BR_OK && mFramesPresented++ == 0) {
+        const auto elapsed = std::chrono::steady_clock::now() - mStartTime;
+        BR_LOG(L"first frame presented %u ms after start\n") %
+            static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+    return result;
+}
+
+BRResultEnum GameApplication::SwitchScreenMode() {
+    const bool wasWindowed = mWindow->mWindowed;
+    ScreenLayout layout;
+    if (const BRResultEnum result = ComputeScreenLayout(!wasWindowed, layout); result != BR_OK) return result;
+    // A window that would not fit the work area: the switch is refused.
+    if (layout.mForcedFullScreen) return BR_OK;
+    delete mOffscreenTarget;
+    mOffscreenTarget = nullptr;
+    const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
+    BR_LOG(L"mRender->PrepareSwitchScreenMode()\n");
+    if (const BRResultEnum result = mRender->PrepareSwitchScreenMode(); result != BR_OK) return result;
+    if (!wasWindowed) {
+        BR_LOG(L"mWindow->SetWindowedSize()\n");
+        mWindow->SetWindowedSize(outer);
+        BR_LOG(L"mRender->SwitchScreenMode()\n");
+        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
+        BR_LOG(L"SwitchWindowMode(true)\n");
+        mWindow->SwitchWindowMode(outer, true);
+    } else {
+        BR_LOG(L"SwitchWindowMode(false)\n");
+        if (const BRResultEnum result = mWindow->SwitchWindowMode(outer, false); result != BR_OK) return result;
+        BR_LOG(L"mRender->SwitchScreenMode()\n");
+        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
+    }
+    if (const BRResultEnum result = CreateOffscreenTarget(layout); result != BR_OK) return result;
+    if (mWindow->mWindowed != wasWindowed) {
+        SwitchScreenModeMessage message;
+        message.mWindowed = mWindow->mWindowed;
+        SwitchScreenModeMessage::Broadcast(message);
+    }
+    return BR_OK;
+}
+
+}  // namespace framework

@@ -1,0 +1,21 @@
+#pragma once
+// The game's main window as a task of the application: each turn takes one message and then
+// draws one frame, or switches the screen mode when Alt+Enter was pressed.
+
+#include "Core/App/Window.h"
+
+namespace framework {
+
+class GameWindow : public app::Window {
+public:
+    // Not deleted when finished, not finishing by itself, keeping its parent alive.
+    explicit GameWindow(input::InputWin32* input);
+
+    BRResultEnum Update(float dt) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    int GetClientWidth() const { return mClientSize.x; }
+    int GetClientHeight() const { return mClientSize.y; }
+};
+
+}  // namespace framework

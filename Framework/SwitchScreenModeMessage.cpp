@@ -1,0 +1,36 @@
+#include "Framework/SwitchScreenModeMessage.h"
+
+#include <vector>
+
+namespace framework {
+
+SwitchScreenModeMessage::Map& SwitchScreenModeMessage::Subscribers() {
+    static Map map;
+    return map;
+}
+
+SwitchScreenModeMessage::SenderMap& SwitchScreenModeMessage::SenderSubscribers() {
+    static SenderMap map;
+    return map;
+}
+
+std::unique_ptr<SwitchScreenModeMessage::Handler>& SwitchScreenModeMessage::Subscribe(const void* key) {
+    return Subscribers()[key];
+}
+
+bool SwitchScreenModeMessage::Unsubscribe(const void* key) { return Subscribers().erase(key) != 0; }
+
+void SwitchScreenModeMessage::Broadcast(const SwitchScreenModeMessage& message) {
+    // The keys of the moment: one added meanwhile is not called, and each is looked up again,
+    // so one removed meanwhile is not called either.
+    std::vector<const void*> keys;
+    for (const auto& entry : Subscribers()) keys.push_back(entry.first);
+    for (const void* key : keys) {
+        const auto sender = SenderSubscribers().find(key);
+        if (sender != SenderSubscribers().end() && sender->second) sender->second->Invoke(message, nullptr);
+        const auto plain = Subscribers().find(key);
+        if (plain != Subscribers().end() && plain->second) plain->second->Invoke(message);
+    }
+}
+
+}  // namespace framework
