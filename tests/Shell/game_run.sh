@@ -16,7 +16,7 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
+export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
 user="$scratch/data/Pellwick Games/Gleamvale"
 mkdir -p "$user"
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
@@ -34,7 +34,18 @@ start() {  # <content folder>
         sleep 0.1
     done
 }
-click() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; xdotool click 1; }
+# Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
+click() {
+    local geometry width height
+    geometry=$(xdotool getwindowgeometry --shell "$win")
+    width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+    height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+    read -r x y < <(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
+        'BEGIN { s = h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, y * s }')
+    xdotool mousemove --window "$win" "$x" "$y"
+    sleep 0.3
+    xdotool click 1
+}
 shot() { import -window "$win" "$build/$1"; }
 finish() {  # waits up to 60 s for the run to end; its code in $code
     for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -92,10 +103,9 @@ broken() {  # <folder> <label>
 }
 pack() {  # <folder>
     rm -f "$user/profiles.xml"
-    (cd "$1" && SDL_VIDEODRIVER=offscreen ./game --pack here >"$scratch/out" 2>"$scratch/err") &
+    (cd "$1" && SDL_VIDEODRIVER=offscreen exec ./game --pack here >"$scratch/out" 2>"$scratch/err") &
     pid=$!
-    for _ in $(seq 1 300); do [ -s "$1/data.dat" ] && break; sleep 0.1; done
-    sleep 1
+    for _ in $(seq 1 600); do grep -qs "packed data/ into data.dat" "$user/log.html" && break; sleep 0.1; done
     kill -TERM "$pid"
     finish
     check "--pack of $1 ends with 0 (got $code)" '[ "$code" -eq 0 ]'
