@@ -102,7 +102,17 @@ Game::~Game() {
     SoundTable& sounds = SoundTable::Instance();
     // The map goes with the sounds: nothing may find a deleted sound afterwards.
     sounds.DeleteSounds();
-    if (mPlayerProfile != nullptr && mProfileLoaded) mPlayerProfile->Save();
+    if (mPlayerProfile != nullptr && mProfileLoaded) {
+        mPlayerProfile->Save();
+    } else {
+        // A run that never read the progress ("--pack", a failed start-up) leaves the stored
+        // file as it is: the store would otherwise write it again at exit.
+        file::Profiles& store = file::Profiles::Instance();
+        delete store.mDocument;
+        store.mDocument = nullptr;
+        store.mRootElement = nullptr;
+        store.mCurrentProfile = nullptr;
+    }
     if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
     mCurrentScreen = nullptr;
     render::ParticleSystem::Instance().ClearAtlases();
@@ -137,7 +147,11 @@ BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result)
     if (!cause.empty()) line += L": " + cause;
     // The framework prints it as the run's one failure line.
     mFailureReason = base::FromWide(line, base::ENCODING_UTF8);
-    BR_LOG_ERROR(L"%s\n") % line;
+    // The run ends at the first frame: no splash, no menu, never a window left without a screen.
+    mExitCode = 1;
+    mEndRun = true;
+    // Progress read before the failure is not written back.
+    mProfileLoaded = false;
     return result;
 }
 
@@ -225,6 +239,11 @@ BRResultEnum Game::RunInitSteps() {
 }
 
 BRResultEnum Game::UpdateGame(float dt) {
+    if (mEndRun) {
+        mEndRun = false;
+        Finish();
+        return BR_OK;
+    }
     AdvanceSoundClock(SoundTable::Instance(), dt);
     return BR_OK;
 }
@@ -241,7 +260,7 @@ BRResultEnum Game::ShowMainMenu(bool openLevels) {
         mFailureReason = "the main menu cannot be built (see log.html)";
         BR_LOG_ERROR(L"the main menu cannot be built; the run ends\n");
         mExitCode = 1;
-        Finish();
+        mEndRun = true;
     }
     return BR_OK;
 }

@@ -66,6 +66,8 @@ public:
     bool mInMainMenu = true;
     // The profile was read whole: only then is it written back at exit.
     bool mProfileLoaded = false;
+    // A failed start-up or menu: the next frame finishes the run (with exit code 1).
+    bool mEndRun = false;
 
 private:
     BRResultEnum RunInitSteps();

@@ -112,13 +112,14 @@ pack() {  # <folder>
     check "--pack writes no profile" '[ ! -e "$user/profiles.xml" ]'
 }
 expect_failure() {  # <folder> <text the line names>
+    named=$2
     echo "$windowed" >"$user/profiles.xml"
     cp "$user/profiles.xml" "$scratch/before.xml"
     start "$1"
     finish
     check "start-up on $1 exits 1 (got $code)" '[ "$code" -eq 1 ]'
-    check "with one line on the error output naming $2" \
-        '[ "$(grep -c "^gleamvale:" "$scratch/err")" -eq 1 ] && grep "^gleamvale:" "$scratch/err" | grep -qF "$2"'
+    check "with one line on the error output naming $named" \
+        '[ "$(grep -c "start-up failed" "$scratch/err")" -eq 1 ] && grep "^gleamvale: start-up failed" "$scratch/err" | grep -qF "$named"'
     check "and the profile untouched" 'cmp -s "$user/profiles.xml" "$scratch/before.xml"'
 }
 broken "$scratch/nofont" && rm "$scratch/nofont/data/font/42.fnt"

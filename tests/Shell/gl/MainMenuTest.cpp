@@ -303,6 +303,8 @@ protected:
         mFrames.RemoveAllFrames(true, false);
         // The instance outlives the test: nothing of it may point at this test's objects.
         mGame->mProfileLoaded = false;
+        mGame->mEndRun = false;
+        mGame->mExitCode = 0;
         mGame->mFont24 = RefCountedPtr<render::Font>();
         mGame->mFont32 = RefCountedPtr<render::Font>();
         mGame->mFont42 = RefCountedPtr<render::Font>();
@@ -356,6 +358,7 @@ TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
         c.breakIt();
         mGame->mFailureReason.clear();
         EXPECT_NE(mGame->InitGame(), BR_OK) << c.label;
+        EXPECT_TRUE(mGame->mEndRun && mGame->mExitCode == 1) << c.label << ": the run ends with 1";
         // The framework prints this reason as the run's one line on the error output.
         const std::string& line = mGame->mFailureReason;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
