@@ -10,8 +10,8 @@
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/SoundTable.h"
-#include "Core/Widget/Frame.h"
 #include "Core/Widget/DialogEffectsManager.h"
+#include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
 #include "Framework/PackScreen.h"
@@ -50,6 +50,8 @@ GameApplication::GameApplication()
 }
 
 GameApplication::~GameApplication() {
+    // The application is the first singleton to go: the game's sounds go before the sound system.
+    SoundTable::Instance().DeleteSounds();
     base::DeleteAll(*this);
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
@@ -136,7 +138,9 @@ BRResultEnum GameApplication::Init() {
 render::Render* GameApplication::CreateRenderer() { return new render::RenderDX9; }
 
 BRResultEnum GameApplication::LoadDialogEffects(const tinyxml2::XMLElement& element) {
-    return widget::DialogEffectsManager::Instance().Load(element);
+    const BRResultEnum result = widget::DialogEffectsManager::Instance().Load(element);
+    if (result != BR_OK) BR_LOG_ERROR(L"cannot read the DialogEffects of data/game.xml\n");
+    return result;
 }
 
 BRResultEnum GameApplication::ShowPackScreen(const std::wstring& folder) {

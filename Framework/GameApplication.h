@@ -131,7 +131,7 @@ public:
 protected:
     // The renderer Init starts on the window (tests count its device calls).
     virtual render::Render* CreateRenderer();
-    // The "DialogEffects" element of "data/game.xml" into the dialog effects manager.
+    // The "DialogEffects" element of "data/game.xml", into the dialog-effects manager.
     virtual BRResultEnum LoadDialogEffects(const tinyxml2::XMLElement& element);
     // The "--pack" tool's screen for that folder.
     virtual BRResultEnum ShowPackScreen(const std::wstring& folder);

@@ -19,6 +19,11 @@ const math::Vector4 kScreenRect(-171.0f, 0.0f, 1366.0f, 768.0f);
 
 BRResultEnum DialogQueue::Show(TavrinDialog* dialog, TavrinDialog* replaced) {
     if (dialog == nullptr) return BR_FAIL;
+    if (gFrameManager == nullptr) {
+        BR_LOG_ERROR(L"dialog '%s' shown before the frame manager exists\n") % dialog->mName;
+        delete dialog;
+        return BR_FAIL;
+    }
     if (replaced != nullptr) {
         if (mPending != nullptr) {
             // A second replacement would orphan the first pending dialog.
@@ -48,14 +53,14 @@ BRResultEnum DialogQueue::Show(TavrinDialog* dialog, TavrinDialog* replaced) {
 }
 
 void DialogQueue::ShowFade() {
-    if (mFade == nullptr) {
+    if (mFade == nullptr && gFrameManager != nullptr) {
         mFade = new FadeFrame;
         mFade->SetRect(kScreenRect);
         if (gFrameManager->ShowFrame(mFade, true, true, true) != BR_OK) {
             BR_LOG_ERROR(L"dimming frame could not be shown\n");
         }
     }
-    mFade->mFadeIn = true;
+    if (mFade != nullptr) mFade->mFadeIn = true;
     if (mScreen != nullptr) mScreen->mInteractive = false;
 }
 
@@ -83,7 +88,7 @@ BRResultEnum DialogQueue::OnDialogClosed(TavrinDialog* dialog) {
     mReplaced = nullptr;
     if (pending == nullptr) return BR_OK;
     BRResultEnum result = pending->Init();
-    if (result == BR_OK) result = gFrameManager->ShowModalFrame(pending, true);
+    if (result == BR_OK) result = gFrameManager != nullptr ? gFrameManager->ShowModalFrame(pending, true) : BR_FAIL;
     if (result != BR_OK) {
         // Retrying every frame would freeze the game: drop the new dialog and count the
         // replaced one closed instead.

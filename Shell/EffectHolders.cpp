@@ -173,8 +173,10 @@ BRResultEnum GameMovie::Init(std::int32_t chapter) {
 }
 
 BRResultEnum GameMovie::OnUpdate(float seconds) {
-    if (mScene == nullptr) return BR_OK;
-    return mScene->Update(seconds);
+    if (mScene != nullptr && mScene->Update(seconds) != BR_OK) {
+        BR_LOG_ERROR(L"background scene failed to advance\n");
+    }
+    return BR_OK;
 }
 
 BRResultEnum GameMovie::OnButtonClick(widget::Button*) { return BR_OK; }

@@ -178,11 +178,11 @@ BRResultEnum ButtonWithHide::OnUpdate(float seconds) {
     }
     if (math::Approach(mProgress, step, 0.0f)) {
         layer->mAlpha = 1.0f;
-        if (mDisabled) result = SetDisabled(false);
+        if (mDisabled && SetDisabled(false) != BR_OK) BR_LOG_ERROR(L"button could not be enabled after its fade\n");
     } else {
         layer->mAlpha = EaseInOutSine(1.0f - mProgress);
     }
-    return result;
+    return BR_OK;
 }
 
 MainMenuButton::MainMenuButton() = default;

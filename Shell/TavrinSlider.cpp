@@ -205,7 +205,7 @@ BRResultEnum TavrinSlider::OnCapturedMouseUp(const widget::MouseCapture& capture
     return result;
 }
 
-BRResultEnum TavrinSlider::OnUpdate(float seconds) {
+BRResultEnum TavrinSlider::Glide(float seconds) {
     if (mEffect != nullptr) mEffect->Update(seconds);
     const bool active = mMouseOver || mPressed || IsGliding();
     if (active != mActive) {
@@ -229,4 +229,10 @@ BRResultEnum TavrinSlider::OnUpdate(float seconds) {
     const float x = mGlideFrom + (mGlideTo - mGlideFrom) * static_cast<float>(e);
     SetKnobX(x);
     return TrackValue(ValueFromX(x), false);
+}
+
+BRResultEnum TavrinSlider::OnUpdate(float seconds) {
+    // A refusing listener is logged; failing here would end every frame.
+    if (Glide(seconds) != BR_OK) BR_LOG_ERROR(L"slider: the listener refused a value while moving\n");
+    return BR_OK;
 }

@@ -74,6 +74,9 @@ public:
     float mGlideElapsed = 0.0f;
 
 private:
+    // Effect, squash and glide of one frame; the listener's refusal is returned.
+    BRResultEnum Glide(float seconds);
+
     // 0 fill, 1 frame, 2 knob (kept in its holder), 3 holder.
     layer::ImageLayer* mStates[4] = {nullptr, nullptr, nullptr, nullptr};
     layer::Layer* mHolder = nullptr;

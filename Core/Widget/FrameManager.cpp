@@ -314,6 +314,19 @@ bool FrameManager::IsModalOnTop(Frame* frame) const {
     return false;
 }
 
+namespace {
+
+// A move or drag nobody takes leaves the hovered frame. The frame's own clearing hands the hover
+// back to it (it re-registers itself), so the manager forgets it only afterwards.
+BRResultEnum LeaveHoverFrame(Frame*& hover) {
+    if (hover == nullptr) return BR_OK;
+    const BRResultEnum result = hover->SetMouseOverWidget(nullptr);
+    hover = nullptr;
+    return result;
+}
+
+}  // namespace
+
 // The routing shared by the six mouse events: the cursor moves, a capture takes the event in
 // its captured form, otherwise the frames hit-test it from the top down.
 #define GV_ROUTE_MOUSE(position, capturedCall, hitTestCall)                                    \
@@ -361,24 +374,12 @@ BRResultEnum FrameManager::OnMouseDoubleClick(const math::Vector2& position, std
 
 BRResultEnum FrameManager::OnMouseMove(const math::Vector2& position) {
     GV_ROUTE_MOUSE(position, OnCapturedMouseMove(capture, point), HitTestMouseMove(position, handled))
-    if (mHoverFrame != nullptr) {
-        Frame* old = mHoverFrame;
-        const BRResultEnum result = old->SetMouseOverWidget(nullptr);
-        mHoverFrame = nullptr;
-        return result;
-    }
-    return BR_OK;
+    return LeaveHoverFrame(mHoverFrame);
 }
 
 BRResultEnum FrameManager::OnMouseDrag(const math::Vector2& position) {
     GV_ROUTE_MOUSE(position, OnCapturedMouseDrag(capture, point), HitTestMouseDrag(position, handled))
-    if (mHoverFrame != nullptr) {
-        Frame* old = mHoverFrame;
-        const BRResultEnum result = old->SetMouseOverWidget(nullptr);
-        mHoverFrame = nullptr;
-        return result;
-    }
-    return BR_OK;
+    return LeaveHoverFrame(mHoverFrame);
 }
 
 BRResultEnum FrameManager::OnMouseWheel(const math::Vector2& position, std::int16_t delta) {

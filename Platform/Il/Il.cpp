@@ -43,6 +43,13 @@ Bitmap* Bound(State& state) {
     return found->second.get();
 }
 
+// The name list of ilGenImages and ilDeleteImages: no negative count, and names for a positive one.
+bool NamesUsable(State& state, ILsizei count, const ILuint* names) {
+    if (count >= 0 && (count == 0 || names != nullptr)) return true;
+    PushError(state, IL_INVALID_VALUE);
+    return false;
+}
+
 bool Starts(const std::uint8_t* bytes, std::size_t size, const char* magic, std::size_t length) {
     return size >= length && std::memcmp(bytes, magic, length) == 0;
 }
@@ -92,10 +99,7 @@ void ilShutDown() {
 void ilGenImages(ILsizei count, ILuint* names) {
     State& state = GetState();
     const std::lock_guard guard(state.lock);
-    if (count < 0 || (count > 0 && names == nullptr)) {
-        PushError(state, IL_INVALID_VALUE);
-        return;
-    }
+    if (!NamesUsable(state, count, names)) return;
     for (ILsizei i = 0; i < count; ++i) {
         while (state.nextName == 0 || state.images.count(state.nextName) != 0) ++state.nextName;
         names[i] = state.nextName;
@@ -106,10 +110,7 @@ void ilGenImages(ILsizei count, ILuint* names) {
 void ilDeleteImages(ILsizei count, const ILuint* names) {
     State& state = GetState();
     const std::lock_guard guard(state.lock);
-    if (count < 0 || (count > 0 && names == nullptr)) {
-        PushError(state, IL_INVALID_VALUE);
-        return;
-    }
+    if (!NamesUsable(state, count, names)) return;
     for (ILsizei i = 0; i < count; ++i) {
         state.images.erase(names[i]);
         if (state.bound == names[i]) state.bound = 0;

@@ -20,23 +20,27 @@ namespace {
 constexpr int kMostScans = 256;
 constexpr long kMostMemory = 512L << 20;
 
+// What the jump back to ReadJpeg carries.
+constexpr int kDamaged = 1;
+constexpr int kCutOff = 2;
+
 struct ErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    bool truncated;
 };
 
 [[noreturn]] void OnError(j_common_ptr common) {
     auto* errors = reinterpret_cast<ErrorManager*>(common->err);
-    std::longjmp(errors->jump, 1);
+    std::longjmp(errors->jump, kDamaged);
 }
 
+// libjpeg warns and makes up the rest when the data ends early or a marker cuts a scan short.
+// Such a file is cut off: it fails at once, since a progressive file could otherwise cut each of
+// many scans short and have the whole image redone for every one.
 void OnMessage(j_common_ptr common, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(common->err);
-    // libjpeg warns and makes up the rest when the data ends early or a marker cuts a scan
-    // short: that file is cut off.
     const int code = errors->manager.msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) errors->truncated = true;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) std::longjmp(errors->jump, kCutOff);
 }
 
 void OnProgress(j_common_ptr common) {
@@ -49,7 +53,11 @@ std::uint8_t Scale(std::uint32_t a, std::uint32_t b) { return static_cast<std::u
 // Holds no C++ object across a libjpeg call: everything it fills lives in the caller.
 ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::uint8_t* bytes, std::size_t size,
                 jpeg_progress_mgr* progress, Bitmap* bitmap, std::vector<std::uint8_t>* line) {
-    if (setjmp(errors->jump)) return IL_LIB_JPEG_ERROR;
+    switch (setjmp(errors->jump)) {
+        case 0: break;
+        case kCutOff: return IL_FILE_READ_ERROR;
+        default: return IL_LIB_JPEG_ERROR;
+    }
     jpeg_create_decompress(info);
     info->progress = progress;
     info->mem->max_memory_to_use = kMostMemory;
@@ -62,7 +70,6 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(info);
-    if (errors->truncated) return IL_FILE_READ_ERROR;
     if (info->output_width != info->image_width || info->output_height != info->image_height ||
         info->output_components != 4) {
         return IL_INTERNAL_ERROR;
@@ -75,9 +82,6 @@ ILenum ReadJpeg(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
         std::uint8_t* row = bitmap->Row(info->output_scanline);
         JSAMPROW target = cmyk ? line->data() : row;
         if (jpeg_read_scanlines(info, &target, 1) != 1) return IL_LIB_JPEG_ERROR;
-        // The rest would be made up from nothing: stop at once, so that the time stays in
-        // proportion to the file rather than to the size it declares.
-        if (errors->truncated) return IL_FILE_READ_ERROR;
         if (!cmyk) continue;
         for (std::uint32_t x = 0; x < bitmap->width; ++x) {
             const std::uint8_t* ink = line->data() + x * 4;

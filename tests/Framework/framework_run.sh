@@ -14,8 +14,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
-# The GL driver's JIT and the slow unwinder on every allocation deadlock; the leak check stays.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+# The GL driver's JIT and the slow unwinder on every allocation deadlock: the fast unwinder, with
+# the suppressions for its short stacks; the leak check stays.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan-fast-unwind.supp"
 export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
 log="$scratch/data/Pellwick Games/Gleamvale/log.html"
 "$program" --make-content "$scratch/content" || { echo "FAIL: content"; exit 1; }

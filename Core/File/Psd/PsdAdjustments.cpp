@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t Key(const char (&text)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-           static_cast<unsigned char>(text[3]);
-}
-
 // What a handler found: a read item, a block passed over, or a failure of the load.
 enum class Outcome { kRead, kPassOver, kFail };
 
@@ -49,7 +42,7 @@ Outcome ReadLevels(PsdReaderContext* ctx, PsdLevels* levels, std::int64_t start,
     for (PsdLevelRecord& r : levels->records) ReadLevelRecord(ctx, r);
     // Writers pad the block: fewer than four bytes after the records are padding.
     if (ctx->consumed - start >= length - 4) return Outcome::kRead;
-    if (PsdReadU32(ctx) != Key("Lvls") || PsdReadU16(ctx) != 3) return Outcome::kPassOver;
+    if (PsdReadU32(ctx) != PsdKey("Lvls") || PsdReadU16(ctx) != 3) return Outcome::kPassOver;
     const std::uint16_t count = PsdReadU16(ctx);
     if (count < kPsdLevelRecords) {
         *status = kPsdBadLevelsLength;
@@ -97,7 +90,7 @@ Outcome ReadCurves(PsdReaderContext* ctx, PsdCurves* curves, std::int64_t start,
     }
     *complete = true;
     if (ctx->consumed - start >= length - 4) return Outcome::kRead;
-    if (PsdReadU32(ctx) != Key("Crv ") || PsdReadU16(ctx) != 4) return Outcome::kPassOver;
+    if (PsdReadU32(ctx) != PsdKey("Crv ") || PsdReadU16(ctx) != 4) return Outcome::kPassOver;
     // The second listing must repeat the first; otherwise the first stands, unconfirmed.
     if (PsdReadU32(ctx) != count) {
         *complete = false;
@@ -137,16 +130,6 @@ std::uint32_t BeginFill(PsdReaderContext* ctx, std::uint32_t* classId) {
     PsdSkipBytes(ctx, 2 * static_cast<std::int64_t>(PsdReadU32(ctx)));
     *classId = ClassId(ctx);
     return PsdReadU32(ctx);
-}
-
-template <typename Read>
-void WalkFill(PsdReaderContext* ctx, std::uint32_t items, Read read) {
-    char key[256];
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
-        if (!read(key, type)) PsdSkipDescriptorItem(type, ctx);
-    }
 }
 
 bool Is(const char* key, const char* name) { return std::strcmp(key, name) == 0; }
@@ -303,22 +286,22 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
     PsdLayerItemKind itemKind;
     std::uint32_t layerKind;
     switch (key) {
-        case Key("levl"): itemKind = kPsdItemLevels, layerKind = 6; break;
-        case Key("curv"): itemKind = kPsdItemCurves, layerKind = 7; break;
-        case Key("brit"): itemKind = kPsdItemBrightnessContrast, layerKind = 8; break;
-        case Key("blnc"): itemKind = kPsdItemColorBalance, layerKind = 9; break;
-        case Key("hue2"): itemKind = kPsdItemHueSaturation, layerKind = 10; break;
-        case Key("selc"): itemKind = kPsdItemSelectiveColor, layerKind = 11; break;
-        case Key("thrs"): itemKind = kPsdItemThreshold, layerKind = 12; break;
-        case Key("nvrt"): itemKind = kPsdItemInvert, layerKind = 13; break;
-        case Key("post"): itemKind = kPsdItemPosterize, layerKind = 14; break;
-        case Key("mixr"): itemKind = kPsdItemChannelMixer, layerKind = 15; break;
-        case Key("grdm"): itemKind = kPsdItemGradientMap, layerKind = 16; break;
-        case Key("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = 17; break;
-        case Key("tySh"): itemKind = kPsdItemTypeTool, layerKind = record->kind; break;
-        case Key("SoCo"): itemKind = kPsdItemSolidColor, layerKind = 3; break;
-        case Key("GdFl"): itemKind = kPsdItemGradientFill, layerKind = 4; break;
-        case Key("PtFl"): itemKind = kPsdItemPatternFill, layerKind = 19; break;
+        case PsdKey("levl"): itemKind = kPsdItemLevels, layerKind = 6; break;
+        case PsdKey("curv"): itemKind = kPsdItemCurves, layerKind = 7; break;
+        case PsdKey("brit"): itemKind = kPsdItemBrightnessContrast, layerKind = 8; break;
+        case PsdKey("blnc"): itemKind = kPsdItemColorBalance, layerKind = 9; break;
+        case PsdKey("hue2"): itemKind = kPsdItemHueSaturation, layerKind = 10; break;
+        case PsdKey("selc"): itemKind = kPsdItemSelectiveColor, layerKind = 11; break;
+        case PsdKey("thrs"): itemKind = kPsdItemThreshold, layerKind = 12; break;
+        case PsdKey("nvrt"): itemKind = kPsdItemInvert, layerKind = 13; break;
+        case PsdKey("post"): itemKind = kPsdItemPosterize, layerKind = 14; break;
+        case PsdKey("mixr"): itemKind = kPsdItemChannelMixer, layerKind = 15; break;
+        case PsdKey("grdm"): itemKind = kPsdItemGradientMap, layerKind = 16; break;
+        case PsdKey("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = 17; break;
+        case PsdKey("tySh"): itemKind = kPsdItemTypeTool, layerKind = record->kind; break;
+        case PsdKey("SoCo"): itemKind = kPsdItemSolidColor, layerKind = 3; break;
+        case PsdKey("GdFl"): itemKind = kPsdItemGradientFill, layerKind = 4; break;
+        case PsdKey("PtFl"): itemKind = kPsdItemPatternFill, layerKind = 19; break;
         default: return false;
     }
     // The record's table is full: the block is passed over.
@@ -463,14 +446,14 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
             item->scale = 100;
             item->align = 1;
             const std::uint32_t items = BeginFill(ctx, &item->classId);
-            WalkFill(ctx, items, [&](const char* name, std::uint32_t type) {
-                if (Is(name, "Grad") && type == Key("Objc")) PsdReadGradient(&item->gradient, ctx);
+            PsdWalkItems(ctx, items, [&](const char* name, std::uint32_t type) {
+                if (Is(name, "Grad") && type == PsdKey("Objc")) PsdReadGradient(&item->gradient, ctx);
                 else if (Is(name, "Algn")) item->align = PsdReadDescriptorBool(type, ctx);
                 else if (Is(name, "Dthr")) item->dither = PsdReadDescriptorBool(type, ctx);
                 else if (Is(name, "Rvrs")) item->reverse = PsdReadDescriptorBool(type, ctx);
                 else if (Is(name, "Scl ")) item->scale = PsdReadDescriptorNumber(type, ctx);
-                else if (Is(name, "Angl") && type == Key("UntF")) PsdSkipBytes(ctx, 4), item->angle = PsdReadDouble(ctx);
-                else if (Is(name, "Type") && type == Key("enum")) item->gradientType = PsdReadGradientType(ctx);
+                else if (Is(name, "Angl") && type == PsdKey("UntF")) PsdSkipBytes(ctx, 4), item->angle = PsdReadDouble(ctx);
+                else if (Is(name, "Type") && type == PsdKey("enum")) item->gradientType = PsdReadGradientType(ctx);
                 else return false;
                 return true;
             });
@@ -485,8 +468,8 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
                 return true;
             }
             const std::uint32_t items = BeginFill(ctx, &item->classId);
-            WalkFill(ctx, items, [&](const char* name, std::uint32_t type) {
-                if (Is(name, "Ptrn") && type == Key("Objc")) PsdReadPatternReference(&item->pattern, ctx);
+            PsdWalkItems(ctx, items, [&](const char* name, std::uint32_t type) {
+                if (Is(name, "Ptrn") && type == PsdKey("Objc")) PsdReadPatternReference(&item->pattern, ctx);
                 else if (Is(name, "Scl ")) item->scale = PsdReadDescriptorNumber(type, ctx);
                 else return false;
                 return true;

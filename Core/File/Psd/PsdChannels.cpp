@@ -248,15 +248,7 @@ PsdStatus AddMergedLayer(PsdReaderContext* ctx) {
     }
     const bool lastIsAlpha = (ctx->colorMode == kPsdModeRgb && count == 4) || (ctx->colorMode == kPsdModeCmyk && count == 5);
     if (lastIsAlpha) record->channels[count - 1].id = -1;
-    record->blendMode = kPsdBlendNormal;
-    record->opacity = 255;
-    record->visible = 1;
-    record->fillOpacity = 255;
-    record->blendClippedElements = 1;
-    record->transparencyShapesLayer = 1;
-    record->sectionDividerBlendMode = kPsdBlendPassThrough;
-    record->maskDefaultColor = 255;
-    record->maskDisabled = 1;
+    PsdSetLayerDefaults(record);
     record->compositeSourceWhite = record->compositeDestinationWhite = 65535;
     const std::int64_t pixels = static_cast<std::int64_t>(ctx->width) * ctx->height;
     if (ctx->loadMode == kPsdLoadLayers) {

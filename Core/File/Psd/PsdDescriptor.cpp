@@ -6,13 +6,6 @@
 
 namespace {
 
-constexpr std::uint32_t Key(const char (&text)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-           static_cast<unsigned char>(text[3]);
-}
-
 void SkipDescriptorAt(PsdReaderContext* ctx, std::int32_t depth);
 
 void SkipValue(std::uint32_t type, PsdReaderContext* ctx, std::int32_t depth);
@@ -31,39 +24,39 @@ void SkipListAt(PsdReaderContext* ctx, std::int32_t depth) {
 
 void SkipValue(std::uint32_t type, PsdReaderContext* ctx, std::int32_t depth) {
     switch (type) {
-        case Key("long"):
+        case PsdKey("long"):
             PsdSkipBytes(ctx, 4);
             return;
-        case Key("bool"):
+        case PsdKey("bool"):
             PsdSkipBytes(ctx, 1);
             return;
-        case Key("doub"):
+        case PsdKey("doub"):
             PsdSkipBytes(ctx, 8);
             return;
-        case Key("UntF"):
+        case PsdKey("UntF"):
             PsdSkipBytes(ctx, 12);
             return;
-        case Key("TEXT"):
+        case PsdKey("TEXT"):
             SkipUnicode(ctx);
             return;
-        case Key("enum"):
+        case PsdKey("enum"):
             PsdSkipEnum(ctx);
             return;
-        case Key("type"):
-        case Key("GlbC"):
+        case PsdKey("type"):
+        case PsdKey("GlbC"):
             PsdSkipClass(ctx);
             return;
-        case Key("Objc"):
-        case Key("GlbO"):
+        case PsdKey("Objc"):
+        case PsdKey("GlbO"):
             SkipDescriptorAt(ctx, depth + 1);
             return;
-        case Key("VlLs"):
+        case PsdKey("VlLs"):
             SkipListAt(ctx, depth + 1);
             return;
-        case Key("obj "):
+        case PsdKey("obj "):
             PsdSkipReference(ctx);
             return;
-        case Key("alis"):
+        case PsdKey("alis"):
             PsdSkipBytes(ctx, PsdReadU32(ctx));
             return;
         default:
@@ -97,9 +90,9 @@ std::int32_t ReadInteger(PsdReaderContext* ctx) {
 
 // A "doub" value, or an "UntF" one after its unit.
 std::int32_t ReadNumber(std::uint32_t type, PsdReaderContext* ctx) {
-    if (type == Key("UntF")) PsdSkipBytes(ctx, 4);
-    if (type == Key("doub") || type == Key("UntF")) return ReadInteger(ctx);
-    if (type == Key("long")) return static_cast<std::int32_t>(PsdReadU32(ctx));
+    if (type == PsdKey("UntF")) PsdSkipBytes(ctx, 4);
+    if (type == PsdKey("doub") || type == PsdKey("UntF")) return ReadInteger(ctx);
+    if (type == PsdKey("long")) return static_cast<std::int32_t>(PsdReadU32(ctx));
     SkipValue(type, ctx, 0);
     return 0;
 }
@@ -162,8 +155,8 @@ std::uint32_t PsdReadKey4(PsdReaderContext* ctx) { return PsdReadU32(ctx); }
 std::int32_t PsdReadDescriptorNumber(std::uint32_t type, PsdReaderContext* ctx) { return ReadNumber(type, ctx); }
 
 std::uint8_t PsdReadDescriptorPercent(std::uint32_t type, PsdReaderContext* ctx) {
-    if (type == Key("UntF")) PsdSkipBytes(ctx, 4);
-    if (type != Key("UntF") && type != Key("doub")) {
+    if (type == PsdKey("UntF")) PsdSkipBytes(ctx, 4);
+    if (type != PsdKey("UntF") && type != PsdKey("doub")) {
         SkipValue(type, ctx, 0);
         return 0;
     }
@@ -171,13 +164,13 @@ std::uint8_t PsdReadDescriptorPercent(std::uint32_t type, PsdReaderContext* ctx)
 }
 
 bool PsdReadDescriptorBool(std::uint32_t type, PsdReaderContext* ctx) {
-    if (type == Key("bool")) return PsdReadBool(ctx);
+    if (type == PsdKey("bool")) return PsdReadBool(ctx);
     SkipValue(type, ctx, 0);
     return false;
 }
 
 const char* PsdReadDescriptorEnum(std::uint32_t type, PsdReaderContext* ctx, char (&text)[256]) {
-    if (type == Key("enum")) return ReadEnumValue(ctx, text);
+    if (type == PsdKey("enum")) return ReadEnumValue(ctx, text);
     SkipValue(type, ctx, 0);
     text[0] = '\0';
     return text;
@@ -187,6 +180,9 @@ std::uint32_t PsdBeginDescriptor(PsdReaderContext* ctx) { return BeginDescriptor
 
 void PsdSkipDescriptor(PsdReaderContext* ctx) { SkipDescriptorAt(ctx, 0); }
 void PsdSkipDescriptorItem(std::uint32_t type, PsdReaderContext* ctx) { SkipValue(type, ctx, 0); }
+void PsdSkipDescriptorItemAt(std::uint32_t type, PsdReaderContext* ctx, std::int32_t depth) {
+    SkipValue(type, ctx, depth);
+}
 void PsdSkipList(PsdReaderContext* ctx) { SkipListAt(ctx, 0); }
 void PsdSkipEnum(PsdReaderContext* ctx) {
     SkipId(ctx);
@@ -201,27 +197,27 @@ void PsdSkipReference(PsdReaderContext* ctx) {
     const std::uint32_t count = PsdReadU32(ctx);
     for (std::uint32_t i = 0; i < count && !ctx->exhausted; ++i) {
         switch (PsdReadU32(ctx)) {
-            case Key("prop"):
+            case PsdKey("prop"):
                 PsdSkipClass(ctx);
                 SkipId(ctx);
                 break;
-            case Key("Clss"):
+            case PsdKey("Clss"):
                 PsdSkipClass(ctx);
                 break;
-            case Key("Enmr"):
+            case PsdKey("Enmr"):
                 PsdSkipClass(ctx);
                 SkipId(ctx);
                 SkipId(ctx);
                 break;
-            case Key("rele"):
+            case PsdKey("rele"):
                 PsdSkipClass(ctx);
                 PsdSkipBytes(ctx, 4);
                 break;
-            case Key("Idnt"):
-            case Key("indx"):
+            case PsdKey("Idnt"):
+            case PsdKey("indx"):
                 PsdSkipBytes(ctx, 4);
                 break;
-            case Key("name"):
+            case PsdKey("name"):
                 SkipUnicode(ctx);
                 break;
             default:
@@ -260,6 +256,19 @@ std::int32_t PsdReadGradientType(PsdReaderContext* ctx) {
 
 namespace {
 
+// A stop's location and midpoint, which colour and transparency stops both carry.
+template <typename Stop>
+bool ReadStopPlace(const char* name, std::uint32_t type, PsdReaderContext* ctx, Stop* stop) {
+    if (std::strcmp(name, "Lctn") == 0) {
+        stop->location = static_cast<std::uint32_t>(ReadNumber(type, ctx));
+    } else if (std::strcmp(name, "Mdpn") == 0) {
+        stop->midpoint = static_cast<std::uint32_t>(ReadNumber(type, ctx));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // A list of stop objects: its count bounded by the block and cut at the stop limit.
 template <typename Stop, typename ReadStop>
 void ReadStops(PsdReaderContext* ctx, Stop** stops, std::int16_t* count, ReadStop readStop) {
@@ -274,7 +283,7 @@ void ReadStops(PsdReaderContext* ctx, Stop** stops, std::int16_t* count, ReadSto
     if (*stops == nullptr) kept = 0;
     for (std::uint32_t i = 0; i < declared && !ctx->exhausted; ++i) {
         const std::uint32_t type = PsdReadU32(ctx);
-        if (type != Key("Objc") || i >= kept) {
+        if (type != PsdKey("Objc") || i >= kept) {
             SkipValue(type, ctx, 1);
             continue;
         }
@@ -286,14 +295,10 @@ void ReadStops(PsdReaderContext* ctx, Stop** stops, std::int16_t* count, ReadSto
 }  // namespace
 
 void PsdReadGradient(PsdGradient* gradient, PsdReaderContext* ctx) {
-    const std::uint32_t items = BeginDescriptor(ctx);
-    char key[256];
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
-        if (std::strcmp(key, "Nm  ") == 0 && type == Key("TEXT")) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
+        if (std::strcmp(key, "Nm  ") == 0 && type == PsdKey("TEXT")) {
             ReadUnicodeInto(ctx, &gradient->name, &gradient->nameLength);
-        } else if (std::strcmp(key, "GrdF") == 0 && type == Key("enum")) {
+        } else if (std::strcmp(key, "GrdF") == 0 && type == PsdKey("enum")) {
             char value[256];
             ReadEnumValue(ctx, value);
             gradient->form = std::strlen(value) == 4 ? static_cast<std::uint32_t>(value[0]) << 24 |
@@ -303,51 +308,37 @@ void PsdReadGradient(PsdGradient* gradient, PsdReaderContext* ctx) {
                                                      : 0;
         } else if (std::strcmp(key, "Intr") == 0) {
             gradient->smoothness = ReadNumber(type, ctx);
-        } else if (std::strcmp(key, "Clrs") == 0 && type == Key("VlLs")) {
+        } else if (std::strcmp(key, "Clrs") == 0 && type == PsdKey("VlLs")) {
             ReadStops(ctx, &gradient->colorStops, &gradient->colorStopCount, [ctx](PsdColorStop* stop) {
-                const std::uint32_t fields = BeginDescriptor(ctx);
-                char name[256];
-                for (std::uint32_t f = 0; f < fields && !ctx->exhausted; ++f) {
-                    PsdReadDescriptorId(ctx, name);
-                    const std::uint32_t fieldType = PsdReadU32(ctx);
-                    if (std::strcmp(name, "Clr ") == 0 && fieldType == Key("Objc")) {
+                PsdWalkDescriptor(ctx, [&](const char* name, std::uint32_t fieldType) {
+                    if (std::strcmp(name, "Clr ") == 0 && fieldType == PsdKey("Objc")) {
                         stop->color = PsdReadColorDescriptor(ctx);
-                    } else if (std::strcmp(name, "Type") == 0 && fieldType == Key("enum")) {
+                    } else if (std::strcmp(name, "Type") == 0 && fieldType == PsdKey("enum")) {
                         char value[256];
                         stop->kind = Lookup(ReadEnumValue(ctx, value), kStopKinds);
-                    } else if (std::strcmp(name, "Lctn") == 0) {
-                        stop->location = static_cast<std::uint32_t>(ReadNumber(fieldType, ctx));
-                    } else if (std::strcmp(name, "Mdpn") == 0) {
-                        stop->midpoint = static_cast<std::uint32_t>(ReadNumber(fieldType, ctx));
-                    } else {
-                        SkipValue(fieldType, ctx, 2);
+                    } else if (!ReadStopPlace(name, fieldType, ctx, stop)) {
+                        return false;
                     }
-                }
+                    return true;
+                }, 2);
             });
-        } else if (std::strcmp(key, "Trns") == 0 && type == Key("VlLs")) {
+        } else if (std::strcmp(key, "Trns") == 0 && type == PsdKey("VlLs")) {
             ReadStops(ctx, &gradient->transparencyStops, &gradient->transparencyStopCount,
                       [ctx](PsdTransparencyStop* stop) {
-                          const std::uint32_t fields = BeginDescriptor(ctx);
-                          char name[256];
-                          for (std::uint32_t f = 0; f < fields && !ctx->exhausted; ++f) {
-                              PsdReadDescriptorId(ctx, name);
-                              const std::uint32_t fieldType = PsdReadU32(ctx);
+                          PsdWalkDescriptor(ctx, [&](const char* name, std::uint32_t fieldType) {
                               if (std::strcmp(name, "Opct") == 0) {
                                   const std::int32_t percent = ReadNumber(fieldType, ctx);
                                   stop->opacity = static_cast<std::uint16_t>(percent < 0 ? 0 : (percent > 65535 ? 65535 : percent));
-                              } else if (std::strcmp(name, "Lctn") == 0) {
-                                  stop->location = static_cast<std::uint32_t>(ReadNumber(fieldType, ctx));
-                              } else if (std::strcmp(name, "Mdpn") == 0) {
-                                  stop->midpoint = static_cast<std::uint32_t>(ReadNumber(fieldType, ctx));
-                              } else {
-                                  SkipValue(fieldType, ctx, 2);
+                                  return true;
                               }
-                          }
+                              return ReadStopPlace(name, fieldType, ctx, stop);
+                          }, 2);
                       });
         } else {
-            SkipValue(type, ctx, 0);
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 void PsdReleaseGradient(PsdGradient* gradient) {
@@ -361,14 +352,10 @@ void PsdReleaseGradient(PsdGradient* gradient) {
 }
 
 void PsdReadPatternReference(PsdPatternReference* pattern, PsdReaderContext* ctx) {
-    const std::uint32_t items = BeginDescriptor(ctx);
-    char key[256];
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
-        if (std::strcmp(key, "Nm  ") == 0 && type == Key("TEXT")) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
+        if (std::strcmp(key, "Nm  ") == 0 && type == PsdKey("TEXT")) {
             ReadUnicodeInto(ctx, &pattern->name, &pattern->nameLength);
-        } else if (std::strcmp(key, "Idnt") == 0 && type == Key("TEXT")) {
+        } else if (std::strcmp(key, "Idnt") == 0 && type == PsdKey("TEXT")) {
             const std::int64_t units = PsdReadU32(ctx);
             std::int64_t kept = 0;
             for (std::int64_t u = 0; u < units && !ctx->exhausted; ++u) {
@@ -377,65 +364,55 @@ void PsdReadPatternReference(PsdPatternReference* pattern, PsdReaderContext* ctx
             }
             pattern->id[kept] = '\0';
         } else {
-            SkipValue(type, ctx, 0);
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 void PsdReadPoint(std::int32_t* x, std::int32_t* y, PsdReaderContext* ctx) {
-    const std::uint32_t items = BeginDescriptor(ctx);
-    char key[256];
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (std::strcmp(key, "Hrzn") == 0)
             *x = ReadNumber(type, ctx);
         else if (std::strcmp(key, "Vrtc") == 0)
             *y = ReadNumber(type, ctx);
         else
-            SkipValue(type, ctx, 0);
-    }
+            return false;
+        return true;
+    });
 }
 
 void PsdReadContour(std::uint8_t (&table)[256], PsdReaderContext* ctx) {
-    const std::uint32_t items = BeginDescriptor(ctx);
-    char key[256];
     std::uint8_t inputs[kPsdMaxContourPoints] = {};
     std::uint8_t outputs[kPsdMaxContourPoints] = {};
     std::uint8_t corners[kPsdMaxContourPoints] = {};
     std::int32_t count = 0;
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
-        if (std::strcmp(key, "Crv ") != 0 || type != Key("VlLs")) {
-            SkipValue(type, ctx, 0);
-            continue;
-        }
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
+        if (std::strcmp(key, "Crv ") != 0 || type != PsdKey("VlLs")) return false;
         const std::uint32_t points = PsdReadU32(ctx);
         for (std::uint32_t p = 0; p < points && !ctx->exhausted; ++p) {
             const std::uint32_t pointType = PsdReadU32(ctx);
-            if (pointType != Key("Objc") || count >= kPsdMaxContourPoints) {
+            if (pointType != PsdKey("Objc") || count >= kPsdMaxContourPoints) {
                 SkipValue(pointType, ctx, 1);
                 continue;
             }
-            const std::uint32_t fields = BeginDescriptor(ctx);
             std::uint8_t corner = 1;
-            for (std::uint32_t f = 0; f < fields && !ctx->exhausted; ++f) {
-                PsdReadDescriptorId(ctx, key);
-                const std::uint32_t fieldType = PsdReadU32(ctx);
-                if (std::strcmp(key, "Hrzn") == 0) {
+            PsdWalkDescriptor(ctx, [&](const char* name, std::uint32_t fieldType) {
+                if (std::strcmp(name, "Hrzn") == 0) {
                     inputs[count] = static_cast<std::uint8_t>(PsdDoubleToInt(ReadNumber(fieldType, ctx), 0, 255));
-                } else if (std::strcmp(key, "Vrtc") == 0) {
+                } else if (std::strcmp(name, "Vrtc") == 0) {
                     outputs[count] = static_cast<std::uint8_t>(PsdDoubleToInt(ReadNumber(fieldType, ctx), 0, 255));
-                } else if (std::strcmp(key, "Cnty") == 0 && fieldType == Key("bool")) {
+                } else if (std::strcmp(name, "Cnty") == 0 && fieldType == PsdKey("bool")) {
                     corner = PsdReadBool(ctx) ? 0 : 1;
                 } else {
-                    SkipValue(fieldType, ctx, 2);
+                    return false;
                 }
-            }
+                return true;
+            }, 2);
             corners[count++] = corner;
         }
-    }
+        return true;
+    });
     PsdBuildContourTable(count, inputs, outputs, corners, table);
 }
 

@@ -58,6 +58,27 @@ std::uint32_t PsdBeginDescriptor(PsdReaderContext* ctx);
 
 void PsdSkipDescriptor(PsdReaderContext* ctx);
 void PsdSkipDescriptorItem(std::uint32_t type, PsdReaderContext* ctx);
+// The same for an item nested that deep in descriptors and lists.
+void PsdSkipDescriptorItemAt(std::uint32_t type, PsdReaderContext* ctx, std::int32_t depth);
+
+// Walks that many items of a descriptor whose class is read, handing each key and type to
+// read(key, type); an item it does not take (it returns false) is skipped by its type at that
+// nesting depth.
+template <typename Read>
+void PsdWalkItems(PsdReaderContext* ctx, std::uint32_t items, Read read, std::int32_t depth = 0) {
+    char key[256];
+    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
+        PsdReadDescriptorId(ctx, key);
+        const std::uint32_t type = PsdReadU32(ctx);
+        if (!read(static_cast<const char*>(key), type)) PsdSkipDescriptorItemAt(type, ctx, depth);
+    }
+}
+
+// The same for a whole descriptor, its class passed over first.
+template <typename Read>
+void PsdWalkDescriptor(PsdReaderContext* ctx, Read read, std::int32_t depth = 0) {
+    PsdWalkItems(ctx, PsdBeginDescriptor(ctx), read, depth);
+}
 void PsdSkipList(PsdReaderContext* ctx);
 void PsdSkipReference(PsdReaderContext* ctx);
 void PsdSkipEnum(PsdReaderContext* ctx);

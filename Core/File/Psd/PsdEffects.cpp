@@ -5,14 +5,7 @@
 
 namespace {
 
-constexpr std::uint32_t Key(const char (&text)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-           static_cast<unsigned char>(text[3]);
-}
-
-constexpr std::uint32_t k8BIM = Key("8BIM");
+constexpr std::uint32_t k8BIM = PsdKey("8BIM");
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
@@ -178,20 +171,20 @@ PsdStatus ReadFixedColorOverlay(PsdReaderContext* ctx, PsdColorOverlay& o) {
 bool Is(const char* key, const char* name) { return std::strcmp(key, name) == 0; }
 
 std::uint32_t Colour(std::uint32_t type, PsdReaderContext* ctx) {
-    if (type == Key("Objc")) return PsdReadColorDescriptor(ctx);
+    if (type == PsdKey("Objc")) return PsdReadColorDescriptor(ctx);
     PsdSkipDescriptorItem(type, ctx);
     return kBlack;
 }
 
 std::uint32_t BlendMode(std::uint32_t type, PsdReaderContext* ctx) {
-    if (type == Key("enum")) return PsdReadBlendModeEnum(ctx);
+    if (type == PsdKey("enum")) return PsdReadBlendModeEnum(ctx);
     PsdSkipDescriptorItem(type, ctx);
     return 0;
 }
 
 template <typename Reader>
 bool Object(std::uint32_t type, PsdReaderContext* ctx, Reader read) {
-    if (type != Key("Objc")) {
+    if (type != PsdKey("Objc")) {
         PsdSkipDescriptorItem(type, ctx);
         return false;
     }
@@ -227,22 +220,9 @@ std::int32_t Choice(std::uint32_t type, PsdReaderContext* ctx, std::initializer_
     return fallback;
 }
 
-// Walks one effect's descriptor, handing every item to read(key, type), which returns false for
-// a key it does not know (the item is then skipped by its type).
-template <typename Read>
-void Walk(PsdReaderContext* ctx, Read read) {
-    const std::uint32_t items = PsdBeginDescriptor(ctx);
-    char key[256];
-    for (std::uint32_t i = 0; i < items && !ctx->exhausted; ++i) {
-        PsdReadDescriptorId(ctx, key);
-        const std::uint32_t type = PsdReadU32(ctx);
-        if (!read(key, type)) PsdSkipDescriptorItem(type, ctx);
-    }
-}
-
 void ReadShadow(PsdReaderContext* ctx, PsdShadow& s, bool drop) {
     ShadowDefaults(s);
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (Is(key, "enab")) s.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) s.blendMode = BlendMode(type, ctx);
         else if (Is(key, "Clr ")) s.color = s.nativeColor = Colour(type, ctx);
@@ -263,7 +243,7 @@ void ReadShadow(PsdReaderContext* ctx, PsdShadow& s, bool drop) {
 
 void ReadGlow(PsdReaderContext* ctx, PsdGlow& g, bool inner) {
     GlowDefaults(g, inner);
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (Is(key, "enab")) g.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) g.blendMode = BlendMode(type, ctx);
         else if (Is(key, "Clr ")) g.color = g.nativeColor = Colour(type, ctx), g.fillKind = 0;
@@ -285,7 +265,7 @@ void ReadGlow(PsdReaderContext* ctx, PsdGlow& g, bool inner) {
 
 void ReadBevel(PsdReaderContext* ctx, PsdBevel& b) {
     BevelDefaults(b);
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         std::int32_t ignored = 0;
         if (Is(key, "enab")) b.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "bvlS")) b.style = Choice(type, ctx, {"OtrB", "InrB", "Embs", "PlEb", "strokeEmboss"}, b.style);
@@ -323,7 +303,7 @@ void ReadBevel(PsdReaderContext* ctx, PsdBevel& b) {
 
 void ReadSatin(PsdReaderContext* ctx, PsdSatin& s) {
     SatinDefaults(s);
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (Is(key, "enab")) s.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) s.blendMode = BlendMode(type, ctx);
         else if (Is(key, "Clr ")) s.color = Colour(type, ctx);
@@ -341,7 +321,7 @@ void ReadSatin(PsdReaderContext* ctx, PsdSatin& s) {
 
 void ReadColorOverlay(PsdReaderContext* ctx, PsdColorOverlay& o) {
     o = PsdColorOverlay{0, 0, kRed, 255, kRed};
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (Is(key, "enab")) o.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) o.blendMode = BlendMode(type, ctx);
         else if (Is(key, "Clr ")) o.color = o.nativeColor = Colour(type, ctx);
@@ -355,13 +335,13 @@ void ReadGradientOverlay(PsdReaderContext* ctx, PsdGradientOverlay& o) {
     PsdReleaseGradient(&o.gradient);
     o = PsdGradientOverlay{};
     o.opacity = 255, o.align = 1, o.angle = 90, o.scale = 100;
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         if (Is(key, "enab")) o.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) o.blendMode = BlendMode(type, ctx);
         else if (Is(key, "Opct")) o.opacity = PsdReadDescriptorPercent(type, ctx);
         else if (Is(key, "Grad")) Gradient(type, ctx, o.gradient);
         else if (Is(key, "Angl")) o.angle = PsdReadDescriptorNumber(type, ctx);
-        else if (Is(key, "Type")) o.gradientType = type == Key("enum") ? PsdReadGradientType(ctx) : (PsdSkipDescriptorItem(type, ctx), 0);
+        else if (Is(key, "Type")) o.gradientType = type == PsdKey("enum") ? PsdReadGradientType(ctx) : (PsdSkipDescriptorItem(type, ctx), 0);
         else if (Is(key, "Rvrs")) o.reverse = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Algn")) o.align = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Scl ")) o.scale = PsdReadDescriptorNumber(type, ctx);
@@ -375,7 +355,7 @@ void ReadPatternOverlay(PsdReaderContext* ctx, PsdPatternOverlay& o) {
     PsdFreeIfSet(o.pattern.name);
     o = PsdPatternOverlay{};
     o.opacity = 255, o.scale = 100, o.link = 1;
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         std::int32_t ignored = 0;
         if (Is(key, "enab")) o.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Md  ")) o.blendMode = BlendMode(type, ctx);
@@ -395,7 +375,7 @@ void ReadStroke(PsdReaderContext* ctx, PsdStroke& s) {
     s = PsdStroke{};
     s.size = 3, s.opacity = 255, s.color = kRed, s.align = 1, s.angle = 90, s.scale = 100, s.patternScale = 100;
     s.link = 1;
-    Walk(ctx, [&](const char* key, std::uint32_t type) {
+    PsdWalkDescriptor(ctx, [&](const char* key, std::uint32_t type) {
         std::int32_t ignored = 0;
         if (Is(key, "enab")) s.enabled = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Styl")) s.position = Choice(type, ctx, {"OutF", "InsF", "CtrF"}, 0);
@@ -406,7 +386,7 @@ void ReadStroke(PsdReaderContext* ctx, PsdStroke& s) {
         else if (Is(key, "Clr ")) s.color = Colour(type, ctx);
         else if (Is(key, "Grad")) Gradient(type, ctx, s.gradient);
         else if (Is(key, "Angl")) s.angle = PsdReadDescriptorNumber(type, ctx);
-        else if (Is(key, "Type")) s.gradientType = type == Key("enum") ? PsdReadGradientType(ctx) : (PsdSkipDescriptorItem(type, ctx), 0);
+        else if (Is(key, "Type")) s.gradientType = type == PsdKey("enum") ? PsdReadGradientType(ctx) : (PsdSkipDescriptorItem(type, ctx), 0);
         else if (Is(key, "Rvrs")) s.reverse = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Algn")) s.align = PsdReadDescriptorBool(type, ctx);
         else if (Is(key, "Scl ")) s.scale = s.patternScale = PsdReadDescriptorNumber(type, ctx);
@@ -461,33 +441,33 @@ PsdStatus PsdReadEffectsLayer(PsdReaderContext* ctx, PsdLayerRecord* record) {
     for (std::uint16_t i = 0; i < count && !ctx->exhausted; ++i) {
         if (PsdReadU32(ctx) != k8BIM) return kPsdBadEffectSignature;
         switch (PsdReadU32(ctx)) {
-            case Key("cmnS"):
+            case PsdKey("cmnS"):
                 PsdReadU32(ctx);
                 if (PsdReadU32(ctx) != 0) return kPsdBadCommonStateVersion;
                 effects->masterSwitch = PsdReadBool(ctx);
                 PsdSkipBytes(ctx, 2);
                 break;
-            case Key("dsdw"):
+            case PsdKey("dsdw"):
                 status = ReadFixedShadow(ctx, effects->dropShadow);
                 Mark(effects, kPsdDropShadow);
                 break;
-            case Key("isdw"):
+            case PsdKey("isdw"):
                 status = ReadFixedShadow(ctx, effects->innerShadow);
                 Mark(effects, kPsdInnerShadow);
                 break;
-            case Key("oglw"):
+            case PsdKey("oglw"):
                 status = ReadFixedGlow(ctx, effects->outerGlow, false);
                 Mark(effects, kPsdOuterGlow);
                 break;
-            case Key("iglw"):
+            case PsdKey("iglw"):
                 status = ReadFixedGlow(ctx, effects->innerGlow, true);
                 Mark(effects, kPsdInnerGlow);
                 break;
-            case Key("bevl"):
+            case PsdKey("bevl"):
                 status = ReadFixedBevel(ctx, effects->bevel);
                 Mark(effects, kPsdBevel);
                 break;
-            case Key("sofi"):
+            case PsdKey("sofi"):
                 status = ReadFixedColorOverlay(ctx, effects->colorOverlay);
                 Mark(effects, kPsdColorOverlay);
                 break;

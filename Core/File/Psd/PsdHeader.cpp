@@ -226,6 +226,22 @@ bool PassesLoadFilter(std::int32_t mode, std::uint16_t id) {
 
 }  // namespace
 
+bool PsdKnownColorMode(std::uint32_t mode) {
+    switch (mode) {
+        case kPsdModeBitmap:
+        case kPsdModeGrayscale:
+        case kPsdModeIndexed:
+        case kPsdModeRgb:
+        case kPsdModeCmyk:
+        case kPsdModeMultichannel:
+        case kPsdModeDuotone:
+        case kPsdModeLab:
+            return true;
+        default:
+            return false;
+    }
+}
+
 PsdStatus PsdReadColor(PsdReaderContext* ctx, std::uint32_t* argb) {
     const std::uint16_t space = PsdReadU16(ctx);
     std::uint8_t components[4];
@@ -245,19 +261,7 @@ PsdStatus PsdReadHeader(PsdReaderContext* ctx) {
     ctx->depth = BigU16(header + 22);
     ctx->colorMode = BigU16(header + 24);
     if (ctx->depth != 1 && ctx->depth != 8 && ctx->depth != 16) return kPsdBadDepth;
-    switch (ctx->colorMode) {
-        case kPsdModeBitmap:
-        case kPsdModeGrayscale:
-        case kPsdModeIndexed:
-        case kPsdModeRgb:
-        case kPsdModeCmyk:
-        case kPsdModeMultichannel:
-        case kPsdModeDuotone:
-        case kPsdModeLab:
-            break;
-        default:
-            return kPsdBadColorMode;
-    }
+    if (!PsdKnownColorMode(ctx->colorMode)) return kPsdBadColorMode;
     // Sides and channels the format allows, and enough channels for the mode's converter.
     if (width < 1 || width > kPsdMaxSide || height < 1 || height > kPsdMaxSide) return kPsdBadColorMode;
     if (ctx->channelCount < PsdModeColorChannels(ctx->colorMode) || ctx->channelCount > kPsdMaxChannels)

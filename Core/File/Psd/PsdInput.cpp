@@ -233,18 +233,12 @@ double PsdReadDouble(PsdReaderContext* ctx) {
 
 namespace {
 
-constexpr std::uint32_t Key(const char (&text)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-           static_cast<unsigned char>(text[3]);
-}
-
 // Indexed by PsdBlendMode.
 constexpr std::uint32_t kBlendKeys[] = {
-    Key("norm"), Key("diss"), Key("dark"), Key("mul "), Key("idiv"), Key("lbrn"), Key("lite"), Key("scrn"),
-    Key("div "), Key("lddg"), Key("over"), Key("sLit"), Key("hLit"), Key("vLit"), Key("lLit"), Key("pLit"),
-    Key("hMix"), Key("diff"), Key("smud"), Key("hue "), Key("sat "), Key("colr"), Key("lum "), Key("pass"),
+    PsdKey("norm"), PsdKey("diss"), PsdKey("dark"), PsdKey("mul "), PsdKey("idiv"), PsdKey("lbrn"),
+    PsdKey("lite"), PsdKey("scrn"), PsdKey("div "), PsdKey("lddg"), PsdKey("over"), PsdKey("sLit"),
+    PsdKey("hLit"), PsdKey("vLit"), PsdKey("lLit"), PsdKey("pLit"), PsdKey("hMix"), PsdKey("diff"),
+    PsdKey("smud"), PsdKey("hue "), PsdKey("sat "), PsdKey("colr"), PsdKey("lum "), PsdKey("pass"),
 };
 static_assert(std::size(kBlendKeys) == kPsdBlendModeCount);
 

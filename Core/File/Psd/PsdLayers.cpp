@@ -8,33 +8,9 @@
 
 namespace {
 
-constexpr std::uint32_t Key(const char (&text)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-           static_cast<unsigned char>(text[3]);
-}
-
-constexpr std::uint32_t k8BIM = Key("8BIM");
+constexpr std::uint32_t k8BIM = PsdKey("8BIM");
 // The smallest layer record: rectangle, channel count, blend fields, three lengths, a name byte.
 constexpr std::int64_t kMinRecordBytes = 34;
-
-void SetDefaults(PsdLayerRecord* record) {
-    record->kind = kPsdLayerPixels;
-    record->blendMode = kPsdBlendNormal;
-    record->opacity = 255;
-    record->visible = 1;
-    record->fillOpacity = 255;
-    record->blendClippedElements = 1;
-    record->blendInteriorElements = 0;
-    record->knockout = 0;
-    record->transparencyShapesLayer = 1;
-    record->layerMaskAsGlobalMask = 0;
-    record->vectorMaskAsGlobalMask = 0;
-    record->sectionDividerBlendMode = kPsdBlendPassThrough;
-    record->maskDefaultColor = 255;
-    record->maskDisabled = 1;
-}
 
 // A rectangle the reader accepts: not inverted, sides within the format's limit.
 bool ReadRectangle(PsdReaderContext* ctx, std::int32_t* top, std::int32_t* left, std::int32_t* bottom,
@@ -131,59 +107,59 @@ bool ReadFlagWord(PsdReaderContext* ctx) {
 
 PsdStatus ReadExtraBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uint32_t key, std::int64_t length) {
     switch (key) {
-        case Key("lsct"):
+        case PsdKey("lsct"):
             return PsdReadSectionDivider(ctx, record, length);
-        case Key("luni"):
+        case PsdKey("luni"):
             return PsdReadUnicodeName(ctx, record);
-        case Key("lnsr"):
+        case PsdKey("lnsr"):
             record->nameSource = PsdReadU32(ctx);
             return kPsdOk;
-        case Key("lyid"):
+        case PsdKey("lyid"):
             record->layerId = PsdReadU32(ctx);
             return kPsdOk;
-        case Key("lyvr"):
+        case PsdKey("lyvr"):
             record->layerVersion = PsdReadU32(ctx);
             return kPsdOk;
-        case Key("lclr"):
+        case PsdKey("lclr"):
             return PsdReadSheetColor(ctx, record);
-        case Key("lspf"): {
+        case PsdKey("lspf"): {
             const std::uint32_t flags = PsdReadU32(ctx);
             record->protectTransparency = flags & 1;
             record->protectComposite = (flags >> 1) & 1;
             record->protectPosition = (flags >> 2) & 1;
             return kPsdOk;
         }
-        case Key("fxrp"):
+        case PsdKey("fxrp"):
             record->referencePointX = static_cast<std::int32_t>(PsdDoubleToInt(PsdReadDouble(ctx), INT32_MIN, INT32_MAX));
             record->referencePointY = static_cast<std::int32_t>(PsdDoubleToInt(PsdReadDouble(ctx), INT32_MIN, INT32_MAX));
             return kPsdOk;
-        case Key("clbl"):
+        case PsdKey("clbl"):
             record->blendClippedElements = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("infx"):
+        case PsdKey("infx"):
             record->blendInteriorElements = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("knko"):
+        case PsdKey("knko"):
             record->knockout = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("tsly"):
+        case PsdKey("tsly"):
             record->transparencyShapesLayer = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("lmgm"):
+        case PsdKey("lmgm"):
             record->layerMaskAsGlobalMask = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("vmgm"):
+        case PsdKey("vmgm"):
             record->vectorMaskAsGlobalMask = ReadFlagWord(ctx);
             return kPsdOk;
-        case Key("iOpa"):
+        case PsdKey("iOpa"):
             record->fillOpacity = PsdReadU8(ctx);
             PsdSkipBytes(ctx, 3);
             return kPsdOk;
-        case Key("brst"):
+        case PsdKey("brst"):
             return PsdReadBlendingRestrictions(ctx, record, length);
-        case Key("lrFX"):
+        case PsdKey("lrFX"):
             return PsdReadEffectsLayer(ctx, record);
-        case Key("lfx2"):
+        case PsdKey("lfx2"):
             return PsdReadObjectEffects(ctx, record);
         default: {
             // Type, gradient-map and unknown blocks are passed over.
@@ -195,7 +171,7 @@ PsdStatus ReadExtraBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::uin
 }
 
 PsdStatus ReadRecord(PsdReaderContext* ctx, PsdLayerRecord* record) {
-    SetDefaults(record);
+    PsdSetLayerDefaults(record);
     if (!ReadRectangle(ctx, &record->top, &record->left, &record->bottom, &record->right, &record->width,
                        &record->height))
         return kPsdShortData;
@@ -242,6 +218,23 @@ PsdStatus ReadRecord(PsdReaderContext* ctx, PsdLayerRecord* record) {
 }
 
 }  // namespace
+
+void PsdSetLayerDefaults(PsdLayerRecord* record) {
+    record->kind = kPsdLayerPixels;
+    record->blendMode = kPsdBlendNormal;
+    record->opacity = 255;
+    record->visible = 1;
+    record->fillOpacity = 255;
+    record->blendClippedElements = 1;
+    record->blendInteriorElements = 0;
+    record->knockout = 0;
+    record->transparencyShapesLayer = 1;
+    record->layerMaskAsGlobalMask = 0;
+    record->vectorMaskAsGlobalMask = 0;
+    record->sectionDividerBlendMode = kPsdBlendPassThrough;
+    record->maskDefaultColor = 255;
+    record->maskDisabled = 1;
+}
 
 PsdStatus PsdReadSectionDivider(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length) {
     record->sectionDividerType = PsdReadU32(ctx);
@@ -372,14 +365,14 @@ PsdStatus PsdReadLayerAndMaskInfo(PsdReaderContext* ctx) {
     while (status == kPsdOk && PsdBytesLeft(ctx) > 12) {
         if (PsdReadU32(ctx) != k8BIM) break;
         const std::uint32_t key = PsdReadU32(ctx);
-        if (key == Key("Lr16")) {
+        if (key == PsdKey("Lr16")) {
             status = PsdReadLayerRecords(ctx);
             ReleaseScratch(ctx);
             continue;
         }
         const std::int64_t blockLength = PsdReadU32(ctx);
         PsdBeginBlock(ctx, blockLength);
-        if ((key == Key("Patt") || key == Key("Pat2")) && blockLength >= 4) {
+        if ((key == PsdKey("Patt") || key == PsdKey("Pat2")) && blockLength >= 4) {
             while (status == kPsdOk && PsdBytesLeft(ctx) >= 4) status = PsdReadPattern(ctx);
             ReleaseScratch(ctx);
         }

@@ -23,22 +23,6 @@ std::int32_t Allowance(std::uint32_t mode) {
     }
 }
 
-bool KnownMode(std::uint32_t mode) {
-    switch (mode) {
-        case kPsdModeBitmap:
-        case kPsdModeGrayscale:
-        case kPsdModeIndexed:
-        case kPsdModeRgb:
-        case kPsdModeCmyk:
-        case kPsdModeMultichannel:
-        case kPsdModeDuotone:
-        case kPsdModeLab:
-            return true;
-        default:
-            return false;
-    }
-}
-
 PsdStatus Decode(std::uint8_t method, const std::uint8_t* input, std::int64_t size, std::int64_t width,
                  std::int64_t height, std::int32_t depth, std::uint8_t* output, std::int64_t outputSize) {
     switch (method) {
@@ -60,7 +44,7 @@ PsdStatus Decode(std::uint8_t method, const std::uint8_t* input, std::int64_t si
 
 PsdStatus ReadBody(PsdReaderContext* ctx, PsdPattern& pattern, std::uint32_t (&palette)[256]) {
     pattern.mode = PsdReadU32(ctx);
-    if (!KnownMode(pattern.mode)) return kPsdBadColorMode;
+    if (!PsdKnownColorMode(pattern.mode)) return kPsdBadColorMode;
     pattern.height = PsdReadU16(ctx);
     pattern.width = PsdReadU16(ctx);
     const std::int64_t units = PsdReadU32(ctx);

@@ -77,6 +77,14 @@ enum PsdLayerKind : std::uint32_t {
 using PsdLayerItemKind = std::uint32_t;
 
 // Allocations of one load together stay below this many bytes (kPsdNoMemory beyond).
+// A four-character key as the file stores it: the first character in the high byte.
+constexpr std::uint32_t PsdKey(const char (&text)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
+           static_cast<unsigned char>(text[3]);
+}
+
 inline constexpr std::int64_t kPsdDefaultBudget = 256ll << 20;
 inline constexpr std::int32_t kPsdMaxSide = 30000;
 inline constexpr std::int32_t kPsdMaxChannels = 56;
@@ -323,6 +331,9 @@ void PsdEndBlock(PsdReaderContext* ctx);
 // Clamps a double into [low, high] before truncating toward zero; NaN gives 0.
 std::int64_t PsdDoubleToInt(double value, std::int64_t low, std::int64_t high);
 
+// One of the colour modes the reader converts.
+bool PsdKnownColorMode(std::uint32_t mode);
+
 // Stages.
 PsdStatus PsdReadHeader(PsdReaderContext* ctx);
 PsdStatus PsdReadColorModeData(PsdReaderContext* ctx);
@@ -339,6 +350,8 @@ void PsdReleaseLayerRecord(PsdLayerRecord* record);
 PsdStatus PsdReadPattern(PsdReaderContext* ctx);
 
 // Layer and mask information.
+// A layer record's values before its fields are read: normal, opaque, visible, mask disabled.
+void PsdSetLayerDefaults(PsdLayerRecord* record);
 PsdStatus PsdReadLayerRecords(PsdReaderContext* ctx);
 void PsdReadGlobalMask(PsdReaderContext* ctx);
 PsdStatus PsdReadSectionDivider(PsdReaderContext* ctx, PsdLayerRecord* record, std::int64_t length);

@@ -17,6 +17,7 @@
 #include "tests/Core/File/FileLayerFixture.h"
 #include "tests/Core/Render/ImageFixtures.h"
 #include "tests/Core/Render/RecordingRender.h"
+#include "tests/Core/Widget/TwoStateControl.h"
 #include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 namespace {
 
 using render::test::MemoryTexture;
+using widgettest::TwoStateControl;
 
 class ImageRender : public render::test::RecordingRender {
 public:
@@ -79,16 +81,6 @@ protected:
     ImageRender mRender;
     std::unique_ptr<file::ImageContainer> mLayout;
     widget::BaseBoard mOwner;
-};
-
-// Two looks, as the game's buttons have.
-class TwoStateControl : public gui::GameControl {
-public:
-    TwoStateControl() {
-        mStateLayers = mStates;
-        mStateCount = 2;
-    }
-    layer::ImageLayer* mStates[2] = {nullptr, nullptr};
 };
 
 void ExpectAt(const layer::Layer* layer, float x, float y) {

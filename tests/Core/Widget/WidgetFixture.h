@@ -23,11 +23,26 @@ inline std::string Text(const math::Vector3& p) {
     return text;
 }
 
+// Writes "name.event" into the log and answers with the result set for that event (0 otherwise).
+class EventRecorder {
+public:
+    EventRecorder(Log* log, std::string name) : mLog(log), mName(std::move(name)) {}
+
+    BRResultEnum Put(const std::string& event) {
+        mLog->push_back(mName + "." + event);
+        return mResults.count(event) ? mResults[event] : BR_OK;
+    }
+
+    Log* mLog;
+    std::string mName;
+    std::map<std::string, BRResultEnum> mResults;
+};
+
 // What a widget's listener and its layer's hit-test listener hear. Mouse-over and the
 // widget's own mouse events are logged; the captured handlers log, then do their default.
-class Probe : public widget::WidgetListener, public widget::WidgetHitTestListener {
+class Probe : public widget::WidgetListener, public widget::WidgetHitTestListener, public EventRecorder {
 public:
-    Probe(Log* log, std::string name) : mLog(log), mName(std::move(name)) {}
+    Probe(Log* log, std::string name) : EventRecorder(log, std::move(name)) {}
 
     BRResultEnum OnAttach() override { return Put("Attach"); }
     BRResultEnum OnDetach() override { return Put("Detach"); }
@@ -67,15 +82,6 @@ public:
         return WidgetListener::OnCapturedMouseDrag(c, p);
     }
 
-    BRResultEnum Put(const std::string& event) {
-        mLog->push_back(mName + "." + event);
-        return mResults.count(event) ? mResults[event] : BR_OK;
-    }
-
-    Log* mLog;
-    std::string mName;
-    // Results to answer with, by event name (0 otherwise).
-    std::map<std::string, BRResultEnum> mResults;
 };
 
 // A widget with a rectangle root layer at (x, y), its probe as listener and as the layer's
@@ -97,9 +103,9 @@ public:
 };
 
 // A screen or dialog: a frame that is its own listener, logging as a probe does.
-class ProbeFrame : public widget::BaseBoard {
+class ProbeFrame : public widget::BaseBoard, public EventRecorder {
 public:
-    ProbeFrame(Log* log, std::string name, const math::Vector4& rect) : mLog(log), mName(std::move(name)) {
+    ProbeFrame(Log* log, std::string name, const math::Vector4& rect) : EventRecorder(log, std::move(name)) {
         SetRect(rect);
     }
     ~ProbeFrame() override {
@@ -116,14 +122,6 @@ public:
     BRResultEnum OnChar(char16_t c) override { return Put("Char(" + std::to_string(int(c)) + ")"); }
     BRResultEnum OnWidgetMouseDown(const math::Vector3& p, std::uint32_t) override { return Put("Down(" + Text(p) + ")"); }
 
-    BRResultEnum Put(const std::string& event) {
-        mLog->push_back(mName + "." + event);
-        return mResults.count(event) ? mResults[event] : BR_OK;
-    }
-
-    Log* mLog;
-    std::string mName;
-    std::map<std::string, BRResultEnum> mResults;
     bool* mDeleted = nullptr;
 };
 

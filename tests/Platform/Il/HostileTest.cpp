@@ -24,12 +24,6 @@ namespace il::test {
 
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
-const std::vector<Rgba> kPalette4 = {kRed, kGreen, kBlue, kWhite};
-
 struct HostileCase {
     std::string name;
     ILenum type;

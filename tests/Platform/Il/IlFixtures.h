@@ -18,6 +18,13 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
+// The colours the tables draw with, and their four-entry palette.
+inline constexpr Rgba kRed{255, 0, 0, 255};
+inline constexpr Rgba kGreen{0, 255, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
+inline constexpr Rgba kWhite{255, 255, 255, 255};
+inline const std::vector<Rgba> kPalette4 = {kRed, kGreen, kBlue, kWhite};
+
 // width x height pixels, row 0 at the top.
 struct Picture {
     std::uint32_t width = 0;

@@ -9,12 +9,7 @@ namespace il::test {
 
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kClear{0, 0, 0, 0};
-const std::vector<Rgba> kPalette4 = {kRed, kGreen, kBlue, kWhite};
 
 // 5 x 3 indices 0..3, so that rows differ and a 4-bit row ends inside a byte.
 std::vector<std::uint8_t> Indices5x3() {

@@ -79,6 +79,23 @@ protected:
         DX9Fixture::TearDown();
     }
 
+    // The layer drawn over the ground into an off-screen target of that size, read back.
+    void DrawOnGround(layer::Layer& layer, int width, int height, std::vector<std::uint32_t>& pixels) {
+        MakeOffscreen(width, height);
+        ASSERT_TRUE(mRender->BeginFrame());
+        {
+            Graphics graphics(mOffscreen.get());
+            ASSERT_EQ(graphics.Clear(1, kGround, 1.0f, 0), BR_OK);
+            ASSERT_EQ(layer.Draw(&graphics), BR_OK);
+        }
+        d3d9::UINT readWidth = 0;
+        d3d9::UINT readHeight = 0;
+        auto* texture = static_cast<TextureDX9*>(mOffscreen->GetTexture());
+        ASSERT_EQ(d3d9::ReadPixels(texture->GetSurface(), pixels, readWidth, readHeight), d3d9::D3D_OK);
+        ASSERT_EQ(readWidth, static_cast<d3d9::UINT>(width));
+        ASSERT_EQ(readHeight, static_cast<d3d9::UINT>(height));
+    }
+
     gvtest::ScratchFolder mScratch;
     std::filesystem::path mPrevious;
     base::SingletoneRegistry mRegistry;
@@ -101,20 +118,8 @@ TEST_F(ParticlesLayerGlTest, TheEmitterDrawsSoftParticlesWhereTheLayerPutsIt) {
     layer.SetEmitter(emitter, true);
     layer.SetPosition(math::Vector3(40.0f, 20.0f, 0.0f));
 
-    MakeOffscreen(kTargetWidth, kTargetHeight);
-    ASSERT_TRUE(mRender->BeginFrame());
-    {
-        Graphics graphics(mOffscreen.get());
-        ASSERT_EQ(graphics.Clear(1, kGround, 1.0f, 0), BR_OK);
-        ASSERT_EQ(layer.Draw(&graphics), BR_OK);
-    }
     std::vector<std::uint32_t> pixels;
-    d3d9::UINT width = 0;
-    d3d9::UINT height = 0;
-    auto* texture = static_cast<TextureDX9*>(mOffscreen->GetTexture());
-    ASSERT_EQ(d3d9::ReadPixels(texture->GetSurface(), pixels, width, height), d3d9::D3D_OK);
-    ASSERT_EQ(width, static_cast<d3d9::UINT>(kTargetWidth));
-    ASSERT_EQ(height, static_cast<d3d9::UINT>(kTargetHeight));
+    ASSERT_NO_FATAL_FAILURE(DrawOnGround(layer, kTargetWidth, kTargetHeight, pixels));
 
     Picture picture{kTargetWidth, kTargetHeight, {}};
     for (const std::uint32_t pixel : pixels) {
@@ -165,18 +170,8 @@ TEST_F(ParticlesLayerGlTest, TheEmitterDrawsSoftParticlesWhereTheLayerPutsIt) {
 
 TEST_F(ParticlesLayerGlTest, ALayerWithoutAnEmitterDrawsNothing) {
     layer::ParticlesLayer layer;
-    MakeOffscreen(16, 16);
-    ASSERT_TRUE(mRender->BeginFrame());
-    {
-        Graphics graphics(mOffscreen.get());
-        ASSERT_EQ(graphics.Clear(1, kGround, 1.0f, 0), BR_OK);
-        EXPECT_EQ(layer.Draw(&graphics), BR_OK);
-    }
     std::vector<std::uint32_t> pixels;
-    d3d9::UINT width = 0;
-    d3d9::UINT height = 0;
-    auto* texture = static_cast<TextureDX9*>(mOffscreen->GetTexture());
-    ASSERT_EQ(d3d9::ReadPixels(texture->GetSurface(), pixels, width, height), d3d9::D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(DrawOnGround(layer, 16, 16, pixels));
     for (const std::uint32_t pixel : pixels) EXPECT_TRUE(Near(pixel, 0xFF140F2Eu, 2)) << Hex(pixel);
 }
 

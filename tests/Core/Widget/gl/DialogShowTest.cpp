@@ -4,39 +4,33 @@
 // a veiled screen, the Direct3D 9 back end on GL. The back buffer is written to
 // dialog_show.png in the test's build folder.
 
-#include "Core/App/Window.h"
-#include "Core/File/FileManager.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Render/BMFont.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/Graphics.h"
-#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/GameControl.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
+#include "tests/Core/Widget/TwoStateControl.h"
 #include "tests/Core/Widget/gl/CasualArt.h"
-#include "tests/ScratchFolder.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using gvtest::Channel;
+using gvtest::GlossyGem;
 using gvtest::MakeImage;
 using gvtest::RoundedRect;
 
@@ -67,19 +61,7 @@ void Background(cairo_t* cr) {
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 8; ++column) {
             const double* c = colours[(row * 3 + column * 5 + row * column) % 4];
-            const double cx = 146 + column * 50, cy = 70 + row * 48;
-            cairo_pattern_t* body = cairo_pattern_create_radial(cx - 5, cy - 6, 2, cx, cy, 20);
-            cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, c[0] + 0.45), std::min(1.0, c[1] + 0.45),
-                                             std::min(1.0, c[2] + 0.45));
-            cairo_pattern_add_color_stop_rgb(body, 0.7, c[0], c[1], c[2]);
-            cairo_pattern_add_color_stop_rgb(body, 1, c[0] * 0.55, c[1] * 0.55, c[2] * 0.55);
-            cairo_arc(cr, cx, cy, 18, 0, 2 * M_PI);
-            cairo_set_source(cr, body);
-            cairo_fill(cr);
-            cairo_pattern_destroy(body);
-            cairo_arc(cr, cx - 5, cy - 7, 5, 0, 2 * M_PI);
-            cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-            cairo_fill(cr);
+            GlossyGem(cr, 146 + column * 50, 70 + row * 48, c[0], c[1], c[2]);
         }
     }
 }
@@ -240,14 +222,7 @@ public:
     gui::GameControlHelper mHelper;
 };
 
-class SummaryButton : public gui::GameControl {
-public:
-    SummaryButton() {
-        mStateLayers = mStates;
-        mStateCount = 2;
-    }
-    layer::ImageLayer* mStates[2] = {nullptr, nullptr};
-};
+using SummaryButton = widgettest::TwoStateControl;
 
 class SummaryDialog : public widget::Dialog {
 public:
@@ -289,10 +264,8 @@ public:
 
 TEST(DialogShow, ALevelSummaryDropsInOverTheVeiledBoard) {
     const std::filesystem::path output = std::filesystem::current_path() / "dialog_show.png";
-    gvtest::ScratchFolder scratch;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(scratch.Root());
-    file::FileManager::Instance().mMounts.clear();
+    gvtest::SceneFolder folder;
+    gvtest::ScratchFolder& scratch = folder.Scratch();
 
     scratch.Put("gui/screen/layers.xml", kScreenLayers);
     MakeImage("gui/screen/bg.png", kWidth, kHeight, Background);
@@ -310,33 +283,9 @@ TEST(DialogShow, ALevelSummaryDropsInOverTheVeiledBoard) {
     scratch.Put("scene/drop.scn", DropSet());
     scratch.Put("scene/lift.scn", LiftSet());
 
-    win32::WNDCLASSEXW windowClass;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &win32::DefWindowProcW;
-    windowClass.lpszClassName = L"GleamvaleDialogShowTest";
-    win32::RegisterClassExW(&windowClass);
-    win32::HWND handle = win32::CreateWindowExW(0, L"GleamvaleDialogShowTest", L"dialog show", 0x82CA0000u, 0, 0,
-                                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(handle, nullptr);
-    app::Window window{nullptr, false, false, false};
-    window.mHandle = handle;
-    window.mWindowed = true;
-    window.mActive = true;
-    auto render = std::make_unique<render::RenderDX9>();
-    render::RenderInitParam params;
-    params.mWidth = kWidth;
-    params.mHeight = kHeight;
-    params.mWindowed = 1;
-    params.mUseOrthoProjection = 1;
-    ASSERT_EQ(render->InitRender(&window, params), BR_OK);
-    gRender = render.get();
-
-    auto font = [&](const std::wstring& name) {
-        RefCountedPtr<render::BMFont> bm = resource::ResourceManager::GetResource<render::BMFont>(L"font/" + name);
-        bm->SetRenderer(render.get());
-        EXPECT_EQ(bm->Load(), BR_OK);
-        return RefCountedPtr<render::Font>(bm);
-    };
+    gvtest::DeviceScene device;
+    ASSERT_NO_FATAL_FAILURE(device.Open(L"GleamvaleDialogShowTest", kWidth, kHeight));
+    gRender = device.Render();
 
     {
         base::SingletoneRegistry singletons;
@@ -351,7 +300,7 @@ TEST(DialogShow, ALevelSummaryDropsInOverTheVeiledBoard) {
         widget::FrameManager manager;
         auto* screen = new ScreenBoard;
         ASSERT_EQ(screen->Init(), BR_OK);
-        auto* dialog = new SummaryDialog(font(L"title"), font(L"label"));
+        auto* dialog = new SummaryDialog(device.LoadFont(L"title"), device.LoadFont(L"label"));
         ASSERT_EQ(dialog->Init(), BR_OK);
         ASSERT_EQ(manager.ShowFrame(screen, false, true, false), BR_OK);
         ASSERT_EQ(manager.ShowModalFrame(dialog, true), BR_OK);
@@ -365,53 +314,24 @@ TEST(DialogShow, ALevelSummaryDropsInOverTheVeiledBoard) {
         EXPECT_NEAR(y, -34.6875f, 1e-3f);
         EXPECT_NEAR(dialog->GetLayer()->mAlpha, (11.0f / 32.0f) / 0.45f, 1e-4f);
 
-        ASSERT_TRUE(render->BeginFrame());
-        ASSERT_EQ(render->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(render->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(render.get());
-            ASSERT_EQ(manager.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(render->EndScene(), BR_OK);
-        ASSERT_EQ(render->Present(), BR_OK);
-        ASSERT_EQ(render->ExecuteCommands(), BR_OK);
-
         std::vector<std::uint32_t> pixels;
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(render->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        ASSERT_EQ(height, static_cast<d3d9::UINT>(kHeight));
-        cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-        cairo_surface_flush(shot);
-        unsigned char* data = cairo_image_surface_get_data(shot);
-        const int stride = cairo_image_surface_get_stride(shot);
-        for (int row = 0; row < kHeight; ++row) {
-            std::memcpy(data + row * stride, &pixels[static_cast<std::size_t>(row) * kWidth], kWidth * 4);
-        }
-        cairo_surface_mark_dirty(shot);
-        EXPECT_EQ(cairo_surface_write_to_png(shot, output.string().c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(shot);
+        ASSERT_NO_FATAL_FAILURE(device.DrawAndCapture(manager, output, pixels));
 
         auto at = [&](int x, int row) { return pixels[static_cast<std::size_t>(row) * kWidth + x]; };
-        auto channel = [](std::uint32_t word, int shift) { return static_cast<int>((word >> shift) & 0xFFu); };
         // Below the raised panel, where it will rest: the veiled board, dark.
         const std::uint32_t veiled = at(221, 286);
-        EXPECT_LT(channel(veiled, 16) + channel(veiled, 8) + channel(veiled, 0), 300);
+        EXPECT_LT(Channel(veiled, 16) + Channel(veiled, 8) + Channel(veiled, 0), 300);
         // The card, light through the fade, inside the panel's raised rectangle only.
-        EXPECT_GT(channel(at(190, 240), 16), 170);
+        EXPECT_GT(Channel(at(190, 240), 16), 170);
         // The green button, raised by the same amount.
         const std::uint32_t button = at(250, 244 + 28 - 35);
-        EXPECT_GT(channel(button, 8), channel(button, 16) + 40);
+        EXPECT_GT(Channel(button, 8), Channel(button, 16) + 40);
 
         manager.RemoveAllFrames(false, false);
         delete dialog;
         delete screen;
     }
     gRender = nullptr;
-    render.reset();
-    win32::DestroyWindow(handle);
-    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -2,30 +2,21 @@
 // button hovered through the frame manager, a bitmap font, the Direct3D 9 back end on GL. The
 // back buffer is written to gui_scene.png in the test's build folder.
 
-#include "Core/App/Window.h"
-#include "Core/File/FileManager.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Render/BMFont.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/Graphics.h"
 #include "Core/Render/TextureHandle.h"
-#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/CursorWidget.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
-#include "tests/Core/Render/FontFixtures.h"
-#include "tests/ScratchFolder.h"
+#include "tests/Core/Widget/gl/CasualArt.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,29 +24,14 @@
 
 namespace {
 
+using gvtest::Channel;
+using gvtest::GlossyGem;
+using gvtest::MakeFont;
+using gvtest::MakeImage;
+using gvtest::RoundedRect;
+
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// Draws into a transparent picture of that size and writes it as a PNG file.
-template <class Paint>
-void MakeImage(const std::filesystem::path& path, int width, int height, Paint paint) {
-    std::filesystem::create_directories(path.parent_path());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(surface, path.string().c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-}
 
 void Background(cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
@@ -95,20 +71,6 @@ void Panel(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-void Gem(cairo_t* cr, double r, double g, double b) {
-    cairo_pattern_t* body = cairo_pattern_create_radial(15, 13, 2, 20, 20, 19);
-    cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, r + 0.45), std::min(1.0, g + 0.45), std::min(1.0, b + 0.45));
-    cairo_pattern_add_color_stop_rgb(body, 0.7, r, g, b);
-    cairo_pattern_add_color_stop_rgb(body, 1, r * 0.55, g * 0.55, b * 0.55);
-    cairo_arc(cr, 20, 20, 18, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    cairo_arc(cr, 15, 12, 6, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-    cairo_fill(cr);
-}
-
 void ButtonImage(cairo_t* cr, bool hover) {
     const double lift = hover ? 0.12 : 0.0;
     RoundedRect(cr, 2, 4, 156, 46, 22);
@@ -140,61 +102,6 @@ void Arrow(cairo_t* cr) {
     cairo_set_line_width(cr, 1.5);
     cairo_set_source_rgb(cr, 0.15, 0.08, 0.25);
     cairo_stroke(cr);
-}
-
-// A bitmap font of the printable ASCII characters in DejaVu Sans Bold: its page and ".fnt".
-void MakeFont(const std::filesystem::path& folder, const std::string& name, double size) {
-    constexpr int kPage = 256;
-    render::test::TestFontDesc desc;
-    desc.scaleW = kPage;
-    desc.scaleH = kPage;
-    desc.pageFiles = {name + "_0.png"};
-    desc.withKernings = false;
-    MakeImage(folder / (name + "_0.png"), kPage, kPage, [&](cairo_t* cr) {
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, size);
-        cairo_font_extents_t font;
-        cairo_font_extents(cr, &font);
-        const double base = std::ceil(font.ascent);
-        desc.base = static_cast<float>(base);
-        desc.size = static_cast<float>(std::ceil(font.ascent + font.descent));
-        desc.lineHeight = static_cast<float>(std::ceil(font.height));
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        int x = 1, y = 1, rowHeight = 0;
-        for (char c = 32; c < 127; ++c) {
-            const char text[2] = {c, 0};
-            cairo_text_extents_t ext;
-            cairo_text_extents(cr, text, &ext);
-            const double left = std::floor(ext.x_bearing);
-            const double top = std::floor(ext.y_bearing);
-            const int w = static_cast<int>(std::ceil(ext.x_bearing + ext.width) - left) + 2;
-            const int h = static_cast<int>(std::ceil(ext.y_bearing + ext.height) - top) + 2;
-            if (x + w >= kPage) {
-                x = 1;
-                y += rowHeight + 1;
-                rowHeight = 0;
-            }
-            cairo_move_to(cr, x + 1 - left, y + 1 - top);
-            cairo_show_text(cr, text);
-            render::test::TestGlyph glyph;
-            glyph.id = static_cast<std::uint32_t>(c);
-            glyph.x = static_cast<float>(x);
-            glyph.y = static_cast<float>(y);
-            glyph.width = static_cast<float>(w);
-            glyph.height = static_cast<float>(h);
-            glyph.xoffset = static_cast<float>(left - 1);
-            glyph.yoffset = static_cast<float>(base + top - 1);
-            glyph.xadvance = static_cast<float>(std::round(ext.x_advance));
-            desc.glyphs.push_back(glyph);
-            x += w + 1;
-            rowHeight = std::max(rowHeight, h);
-        }
-    });
-    std::FILE* file = std::fopen((folder / (name + ".fnt")).string().c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string text = render::test::WriteFnt(desc);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
 }
 
 // A button showing one of two images by its state, with a label.
@@ -235,10 +142,7 @@ public:
 
 TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
     const std::filesystem::path output = std::filesystem::current_path() / "gui_scene.png";
-    gvtest::ScratchFolder scratch;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(scratch.Root());
-    file::FileManager::Instance().mMounts.clear();
+    gvtest::SceneFolder folder;
 
     MakeImage("gui/bg.png", kWidth, kHeight, Background);
     MakeImage("gui/panel.png", 300, 180, Panel);
@@ -247,31 +151,15 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
     const double gems[4][3] = {{0.90, 0.18, 0.25}, {0.20, 0.75, 0.30}, {0.20, 0.45, 0.95}, {0.98, 0.78, 0.15}};
     for (int i = 0; i < 4; ++i) {
         MakeImage("gui/gem" + std::to_string(i) + ".png", 40, 40,
-                  [&](cairo_t* cr) { Gem(cr, gems[i][0], gems[i][1], gems[i][2]); });
+                  [&](cairo_t* cr) { GlossyGem(cr, 20, 20, gems[i][0], gems[i][1], gems[i][2]); });
     }
     MakeImage("gui/cursor.png", 24, 28, Arrow);
     MakeFont("font", "title", 26);
     MakeFont("font", "label", 19);
 
-    win32::WNDCLASSEXW windowClass;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &win32::DefWindowProcW;
-    windowClass.lpszClassName = L"GleamvaleGuiSceneTest";
-    win32::RegisterClassExW(&windowClass);
-    win32::HWND handle = win32::CreateWindowExW(0, L"GleamvaleGuiSceneTest", L"gui scene", 0x82CA0000u, 0, 0, kWidth,
-                                                kHeight, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(handle, nullptr);
-    app::Window window{nullptr, false, false, false};
-    window.mHandle = handle;
-    window.mWindowed = true;
-    window.mActive = true;
-    auto render = std::make_unique<render::RenderDX9>();
-    render::RenderInitParam params;
-    params.mWidth = kWidth;
-    params.mHeight = kHeight;
-    params.mWindowed = 1;
-    params.mUseOrthoProjection = 1;
-    ASSERT_EQ(render->InitRender(&window, params), BR_OK);
+    gvtest::DeviceScene device;
+    ASSERT_NO_FATAL_FAILURE(device.Open(L"GleamvaleGuiSceneTest", kWidth, kHeight));
+    render::RenderDX9* render = device.Render();
 
     std::vector<std::unique_ptr<render::TextureHandle>> images;
     auto image = [&](const std::wstring& name) {
@@ -280,14 +168,8 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
         images.emplace_back(texture);
         return texture;
     };
-    auto font = [&](const std::wstring& name) {
-        RefCountedPtr<render::BMFont> bm = resource::ResourceManager::GetResource<render::BMFont>(L"font/" + name);
-        bm->SetRenderer(render.get());
-        EXPECT_EQ(bm->Load(), BR_OK);
-        return RefCountedPtr<render::Font>(bm);
-    };
-    RefCountedPtr<render::Font> titleFont = font(L"title");
-    RefCountedPtr<render::Font> labelFont = font(L"label");
+    RefCountedPtr<render::Font> titleFont = device.LoadFont(L"title");
+    RefCountedPtr<render::Font> labelFont = device.LoadFont(L"label");
 
     {
         widget::FrameManager manager;
@@ -334,45 +216,19 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
         ASSERT_EQ(manager.OnMouseMove(math::Vector2(294, 184)), BR_OK);
         EXPECT_EQ(play->widget::Button::mState, widget::kButtonMouseOver);
 
-        ASSERT_TRUE(render->BeginFrame());
-        ASSERT_EQ(render->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(render->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(render.get());
-            ASSERT_EQ(manager.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(render->EndScene(), BR_OK);
-        ASSERT_EQ(render->Present(), BR_OK);
-        ASSERT_EQ(render->ExecuteCommands(), BR_OK);
-
         std::vector<std::uint32_t> pixels;
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(render->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        ASSERT_EQ(height, static_cast<d3d9::UINT>(kHeight));
-        cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-        cairo_surface_flush(shot);
-        unsigned char* data = cairo_image_surface_get_data(shot);
-        const int stride = cairo_image_surface_get_stride(shot);
-        for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(data + y * stride, &pixels[static_cast<std::size_t>(y) * kWidth], kWidth * 4);
-        }
-        cairo_surface_mark_dirty(shot);
-        EXPECT_EQ(cairo_surface_write_to_png(shot, output.string().c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(shot);
+        ASSERT_NO_FATAL_FAILURE(device.DrawAndCapture(manager, output, pixels));
 
         auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x]; };
-        auto channel = [](std::uint32_t word, int shift) { return static_cast<int>((word >> shift) & 0xFFu); };
         // The background's violet corner, the warm card, the green hovered button.
-        EXPECT_GT(channel(at(2, 2), 0), channel(at(2, 2), 8));
-        EXPECT_GT(channel(at(110, 200), 16), 200);
+        EXPECT_GT(Channel(at(2, 2), 0), Channel(at(2, 2), 8));
+        EXPECT_GT(Channel(at(110, 200), 16), 200);
         const std::uint32_t button = at(250, 200);
-        EXPECT_GT(channel(button, 8), channel(button, 16) + 60);
+        EXPECT_GT(Channel(button, 8), Channel(button, 16) + 60);
         // The title's dark letters on the light card.
         int dark = 0;
         for (int y = 56; y < 86; ++y) {
-            for (int x = 190; x < 290; ++x) dark += channel(at(x, y), 16) < 140 ? 1 : 0;
+            for (int x = 190; x < 290; ++x) dark += Channel(at(x, y), 16) < 140 ? 1 : 0;
         }
         EXPECT_GT(dark, 100);
 
@@ -386,9 +242,6 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
     titleFont.Release();
     labelFont.Release();
     images.clear();
-    render.reset();
-    win32::DestroyWindow(handle);
-    std::filesystem::current_path(previous);
 }
 
 }  // namespace
