@@ -17,6 +17,8 @@ failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
 export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
+# The suite runs headless; these runs need a real window on the X server.
+unset SDL_VIDEODRIVER
 user="$scratch/data/Pellwick Games/Gleamvale"
 mkdir -p "$user"
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
