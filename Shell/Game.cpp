@@ -1,9 +1,92 @@
 #include "Shell/Game.h"
 
+#include "Core/Base/Encoding.h"
+#include "Core/Base/Log.h"
+#include "Core/Data/Lang.h"
 #include "Core/File/FileManager.h"
-#include "Core/Widget/Frame.h"
+#include "Core/File/Profiles.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/Sound/SoundTable.h"
+#include "Core/Widget/FrameManager.h"
+#include "Framework/GameWindow.h"
+#include "Shell/GameButtons.h"
+#include "Shell/LevelData.h"
+#include "Shell/MainMenu.h"
+#include "Shell/PlayerProfile.h"
+#include "Shell/SplashScreen.h"
+
+#include <tinyxml2.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <vector>
+#include <sstream>
 
 Game* gGame = nullptr;
+framework::GameWindow* gWindow = nullptr;
+input::InputWin32* gInput = nullptr;
+
+namespace {
+
+constexpr float kClockLimit = 100.0f;
+
+// Keeps the first message logged while start-up runs: the failure line repeats the cause.
+class FirstMessage : public base::LogOutput {
+public:
+    FirstMessage() { base::MainLog::Instance().AddTextOutput(this); }
+    ~FirstMessage() override { std::erase(base::MainLog::Instance().mTextOutputs, this); }
+    void Write(const std::wstring& text) override {
+        if (mText.empty()) mText = text;
+    }
+    std::wstring mText;
+};
+
+FirstMessage* gStartLog = nullptr;
+
+// A step that can fail reports what it logs itself.
+void StartStep() {
+    if (gStartLog != nullptr) gStartLog->mText.clear();
+}
+
+}  // namespace
+
+const tinyxml2::XMLElement* FindGameProfile(const file::Profiles& profiles) {
+    if (profiles.mCurrentProfile == nullptr) return nullptr;
+    return profiles.mCurrentProfile->FirstChildElement("GameProfile");
+}
+
+bool ReadWindowedFlag(const file::Profiles& profiles) {
+    const tinyxml2::XMLElement* game = FindGameProfile(profiles);
+    if (game == nullptr) return false;
+    const char* value = game->Attribute("is_windowed");
+    return value != nullptr && std::string(value) == "1";
+}
+
+float ReadVolume(const tinyxml2::XMLElement* gameProfile, const char* attribute, float fallback) {
+    const char* text = gameProfile != nullptr ? gameProfile->Attribute(attribute) : nullptr;
+    if (text == nullptr) return fallback;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    if (!(in >> value)) value = 0.0f;
+    if (!(value >= 0.0f)) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    return value;
+}
+
+void AdvanceSoundClock(SoundTable& table, float dt) {
+    table.mClock += dt;
+    if (table.mClock > kClockLimit) {
+        for (auto& [name, time] : table.mLastPlayed) time -= table.mClock;
+        table.mClock = 0.0f;
+    }
+}
 
 Game::Game() {
     mGameWidth = 1024;
@@ -12,19 +95,172 @@ Game::Game() {
     mMakerFolderName = L"Pellwick Games";
     mProductFolderName = L"Gleamvale";
     gGame = this;
+    gDialogQueue = &mDialogQueue;
 }
 
-Game::~Game() { gGame = nullptr; }
+Game::~Game() {
+    SoundTable& sounds = SoundTable::Instance();
+    // The map goes with the sounds: nothing may find a deleted sound afterwards.
+    sounds.DeleteSounds();
+    if (mPlayerProfile != nullptr && mProfileLoaded) {
+        mPlayerProfile->Save();
+    } else {
+        // A run that never read the progress ("--pack", a failed start-up) leaves the stored
+        // file as it is: the store would otherwise write it again at exit.
+        file::Profiles& store = file::Profiles::Instance();
+        delete store.mDocument;
+        store.mDocument = nullptr;
+        store.mRootElement = nullptr;
+        store.mCurrentProfile = nullptr;
+    }
+    if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
+    mCurrentScreen = nullptr;
+    render::ParticleSystem::Instance().ClearAtlases();
+    mFont24 = RefCountedPtr<render::Font>();
+    mFont32 = RefCountedPtr<render::Font>();
+    mFont42 = RefCountedPtr<render::Font>();
+    mLevelData.reset();
+    mPlayerProfile.reset();
+    gDialogQueue = nullptr;
+    gWindow = nullptr;
+    gLevelData = nullptr;
+    gPlayerProfile = nullptr;
+}
 
 app::Application* Game::CreateInstance() { return new Game; }
 
 BRResultEnum Game::PreInit() {
     file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-    mCaption = L"Gleamvale";
+    lang::Lang::Instance().Load(L"data/lang.xml");
+    mCaption = lang::GetText(L"Window", L"Caption");
+    file::Profiles& profiles = file::Profiles::Instance();
+    profiles.Load();
+    mWindowed = ReadWindowedFlag(profiles);
     return BR_OK;
 }
 
-// The first screen; the game's own screens replace it.
-BRResultEnum Game::InitGame() { return ShowScreen(new widget::BaseBoard); }
+BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result) {
+    std::wstring cause = gStartLog != nullptr ? gStartLog->mText : std::wstring();
+    while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r')) cause.pop_back();
+    std::wstring line = L"start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +
+                        std::to_wstring(static_cast<int>(result));
+    if (!cause.empty()) line += L": " + cause;
+    // The framework prints it as the run's one failure line.
+    mFailureReason = base::FromWide(line, base::ENCODING_UTF8);
+    // The run ends at the first frame: no splash, no menu, never a window left without a screen.
+    mExitCode = 1;
+    mEndRun = true;
+    // Progress read before the failure is not written back.
+    mProfileLoaded = false;
+    return result;
+}
 
-BRResultEnum Game::UpdateGame(float) { return BR_OK; }
+BRResultEnum Game::InitGame() {
+    FirstMessage startLog;
+    gStartLog = &startLog;
+    const BRResultEnum result = RunInitSteps();
+    gStartLog = nullptr;
+    return result;
+}
+
+BRResultEnum Game::RunInitSteps() {
+    // 1
+    gRender = mRender;
+    gButtonHoverSpeed = 7.0f;
+    gInput = mInput;
+    gButtonPressSpeed = 10.0f;
+    gFrameManager = mFrameManager;
+    gWindow = mWindow;
+
+    // 2
+    StartStep();
+    BRResultEnum result = LoadFont(L"data/font/24", -2.0f, mFont24);
+    if (result != BR_OK) return Fail(2, L"data/font/24", result);
+    result = LoadFont(L"data/font/32", -3.0f, mFont32);
+    if (result != BR_OK) return Fail(2, L"data/font/32", result);
+    result = LoadFont(L"data/font/42", -4.0f, mFont42);
+    if (result != BR_OK) return Fail(2, L"data/font/42", result);
+
+    // 3
+    lang::Lang::Instance().mMissingText.clear();
+
+    // 4
+    render::ParticleSystem& particles = render::ParticleSystem::Instance();
+    particles.mFolder = "data/fx/";
+    particles.Load("fx2.ptc", mRender);
+
+    // 5
+    StartStep();
+    mLevelData = std::make_unique<LevelData>(mGameDocument.get());
+    result = mLevelData->Load();
+    if (result != BR_OK) return Fail(5, L"data/levels.xml", result);
+    gLevelData = mLevelData.get();
+
+    // 6
+    StartStep();
+    mPlayerProfile = std::make_unique<PlayerProfile>();
+    result = mPlayerProfile->Load();
+    if (result != BR_OK) return Fail(6, L"profiles.xml", result);
+    mProfileLoaded = true;
+    gPlayerProfile = mPlayerProfile.get();
+
+    // 7
+    SoundTable::Instance().Load();
+
+    // 8
+    const tinyxml2::XMLElement* stored = FindGameProfile(file::Profiles::Instance());
+    SoundSystem& soundSystem = SoundSystem::Instance();
+    soundSystem.SetSoundVolume(ReadVolume(stored, "sounds_volume", 0.5f));
+    soundSystem.SetMusicVolume(ReadVolume(stored, "music_volume", 0.5f));
+
+    // 9
+    StartStep();
+    auto* cursor = new GameCursor;
+    result = cursor->Load();
+    if (result != BR_OK) {
+        delete cursor;
+        return Fail(9, L"data/gui/cursor", result);
+    }
+
+    // 10
+    if (mWindow != nullptr) {
+        math::Vector2 point;
+        ConvertPoint(point, mWindow->GetCursorPosition());
+        cursor->GetLayer()->SetX(point.x);
+        cursor->GetLayer()->SetY(point.y);
+    }
+
+    // 11
+    mFrameManager->SetCursorWidget(cursor, true);
+    ShowSystemCursor(false);
+
+    // 12
+    return mFrameManager->ShowFrame(new SplashScreen(this), true, true, true);
+}
+
+BRResultEnum Game::UpdateGame(float dt) {
+    if (mEndRun) {
+        mEndRun = false;
+        Finish();
+        return BR_OK;
+    }
+    AdvanceSoundClock(SoundTable::Instance(), dt);
+    return BR_OK;
+}
+
+BRResultEnum Game::ShowMainMenu(bool openLevels) {
+    mInMainMenu = true;
+    auto* menu = new MainMenu;
+    std::wstring name;
+    menu->GetName(name);
+    framework::PlayContextMusic(*this, base::FromWide(name, base::ENCODING_UTF8));
+    if (openLevels) menu->StartWithLevelSelect();
+    if (const BRResultEnum result = ShowScreen(menu); result != BR_OK) {
+        // Without a menu there is nothing to show: the run ends rather than keep a black window.
+        mFailureReason = "the main menu cannot be built (see log.html)";
+        BR_LOG_ERROR(L"the main menu cannot be built; the run ends\n");
+        mExitCode = 1;
+        mEndRun = true;
+    }
+    return BR_OK;
+}

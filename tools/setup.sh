@@ -16,6 +16,7 @@ packages=(
     xvfb xauth clang libclang-rt-14-dev
     locales
     imagemagick
+    xdotool
 )
 
 missing=()

@@ -37,7 +37,8 @@ check "the first frame is presented" 'grep -q "first frame presented [0-9]* ms a
 
 # A run from a deep folder: the program's own path is longer than 260 characters.
 deep="$scratch/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})/$(printf 'f%.0s' {1..40})"
-mkdir -p "$deep" && cp "$program" "$deep/gleamvale"
+# With its content beside it: a start-up without content ends with exit 1.
+mkdir -p "$deep" && cp "$program" "$deep/gleamvale" && cp -r "$(dirname "$program")/data.dat" "$(dirname "$program")/logo" "$deep/"
 run_until_first_frame "$deep/gleamvale"
 check "a program path over 260 characters still runs (got $code)" '[ "$code" -eq 0 ]'
 

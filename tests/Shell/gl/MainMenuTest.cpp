@@ -1,0 +1,411 @@
+// The main menu and the exit confirmation on the device, built from the generated content
+// set: the sixteen layers in order, the buttons fading around a dialog, the return mode, the
+// menu without an ambient effect and a play action that fails. The menu is written to
+// main_menu.png and the confirmation over it to exit_confirmation.png in the build folder.
+
+#include "Core/App/Window.h"
+#include "Core/Data/Lang.h"
+#include "Core/File/FileManager.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/File/Profiles.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/DialogEffectsManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Platform/D3D9/TestHooks.h"
+#include "Platform/Win32/Window.h"
+#include "Shell/CommonDialog.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/GameButtons.h"
+#include "Shell/MainMenu.h"
+#include "Shell/PlayerProfile.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Shell/Game.h"
+#include "Shell/LevelData.h"
+#include "Shell/SplashScreen.h"
+#include "tests/CapturedLog.h"
+#include "tests/ScratchFolder.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr float kTick = 1.0f / 32.0f;
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sPrevious = fs::current_path();
+        fs::current_path(GV_BUILD_FOLDER);
+        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+        win32::WNDCLASSEXW windowClass;
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &win32::DefWindowProcW;
+        windowClass.lpszClassName = L"GleamvaleMainMenuTest";
+        win32::RegisterClassExW(&windowClass);
+        sHandle = win32::CreateWindowExW(0, L"GleamvaleMainMenuTest", L"main menu", 0x82CA0000u, 0, 0, kWidth, kHeight,
+                                         nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(sHandle, nullptr);
+        sWindow = new app::Window{nullptr, false, false, false};
+        sWindow->mHandle = sHandle;
+        sWindow->mWindowed = true;
+        sWindow->mActive = true;
+        sRender = new render::RenderDX9;
+        render::RenderInitParam params;
+        params.mWidth = kWidth;
+        params.mHeight = kHeight;
+        params.mWindowed = 1;
+        params.mUseOrthoProjection = 1;
+        ASSERT_EQ(sRender->InitRender(sWindow, params), BR_OK);
+        gRender = sRender;
+        lang::Lang::Instance().Load(L"data/lang.xml");
+        lang::Lang::Instance().mMissingText.clear();
+        render::ParticleSystem& particles = render::ParticleSystem::Instance();
+        particles.mFolder = "data/fx/";
+        particles.Load("fx2.ptc", sRender);
+    }
+    static void TearDownTestSuite() {
+        render::ParticleSystem::Instance().ClearAtlases();
+        gRender = nullptr;
+        delete sRender;
+        sRender = nullptr;
+        delete sWindow;
+        win32::DestroyWindow(sHandle);
+        file::FileManager::Instance().mMounts.clear();
+        fs::current_path(sPrevious);
+    }
+
+    void SetUp() override {
+        mEffects = std::make_unique<widget::DialogEffectsManager>(mSingletons);
+        const std::string game = file::ReadTextFile(L"data/game.xml", nullptr);
+        ASSERT_EQ(mGameDocument.Parse(game.c_str()), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* effects = mGameDocument.RootElement()->FirstChildElement("DialogEffects");
+        ASSERT_NE(effects, nullptr);
+        ASSERT_EQ(mEffects->Load(*effects), BR_OK);
+        gDialogQueue = &mQueue;
+        gFrameManager = &mFrames;
+        gPlayerProfile = &mProfile;
+    }
+    void TearDown() override {
+        mFrames.RemoveAllFrames(true, false);
+        gDialogQueue = nullptr;
+        gFrameManager = nullptr;
+        gPlayerProfile = nullptr;
+        mEffects.reset();
+    }
+
+    MainMenu* ShowMenu() {
+        auto* menu = new MainMenu;
+        EXPECT_EQ(menu->Init(), BR_OK);
+        EXPECT_EQ(mFrames.ShowFrame(menu, false, true, false), BR_OK);
+        return menu;
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+    }
+    void Shot(const std::string& name) {
+        ASSERT_TRUE(sRender->BeginFrame());
+        ASSERT_EQ(sRender->BeginScene(), BR_OK);
+        const float black[4] = {0, 0, 0, 1};
+        ASSERT_EQ(sRender->Clear(3, black, 1.0f, 0), BR_OK);
+        {
+            render::Graphics graphics(sRender);
+            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
+        }
+        ASSERT_EQ(sRender->EndScene(), BR_OK);
+        ASSERT_EQ(sRender->Present(), BR_OK);
+        ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
+        d3d9::UINT width = 0, height = 0;
+        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
+        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
+        cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        cairo_surface_flush(shot);
+        unsigned char* data = cairo_image_surface_get_data(shot);
+        const int stride = cairo_image_surface_get_stride(shot);
+        for (int row = 0; row < kHeight; ++row) {
+            std::memcpy(data + row * stride, &mPixels[static_cast<std::size_t>(row) * kWidth], kWidth * 4);
+        }
+        cairo_surface_mark_dirty(shot);
+        EXPECT_EQ(cairo_surface_write_to_png(shot, (fs::path(GV_BUILD_FOLDER) / name).string().c_str()),
+                  CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(shot);
+    }
+
+    static fs::path sPrevious;
+    static win32::HWND sHandle;
+    static app::Window* sWindow;
+    static render::RenderDX9* sRender;
+
+    base::SingletoneRegistry mSingletons;
+    std::unique_ptr<widget::DialogEffectsManager> mEffects;
+    tinyxml2::XMLDocument mGameDocument;
+    widget::FrameManager mFrames;
+    DialogQueue mQueue;
+    PlayerProfile mProfile;
+    std::vector<std::uint32_t> mPixels;
+};
+
+fs::path MainMenuTest::sPrevious;
+win32::HWND MainMenuTest::sHandle = nullptr;
+app::Window* MainMenuTest::sWindow = nullptr;
+render::RenderDX9* MainMenuTest::sRender = nullptr;
+
+TEST_F(MainMenuTest, SixteenLayersBackToFrontAndTheScreenshot) {
+    MainMenu* menu = ShowMenu();
+    EXPECT_EQ(mQueue.mScreen, menu);
+    const auto& owned = menu->GetOwnedLayers();
+    ASSERT_EQ(owned.size(), 13u) << "ten images and particles below the buttons, three images above";
+    ASSERT_EQ(menu->mEmitters.size(), 4u);
+    std::vector<layer::Layer*> expected(owned.begin(), owned.begin() + 10);
+    expected.push_back(menu->mPlayButton->GetLayer());
+    expected.push_back(menu->mOptionsButton->GetLayer());
+    expected.push_back(menu->mExitButton->GetLayer());
+    expected.insert(expected.end(), owned.begin() + 10, owned.end());
+    const auto& children = menu->GetLayer()->GetChildren();
+    ASSERT_EQ(std::vector<layer::Layer*>(children.begin(), children.end()), expected);
+    const std::vector<int> particleSlots = {1, 6, 8, 9};
+    for (int i = 0; i < 16; ++i) {
+        const bool particles = dynamic_cast<layer::ParticlesLayer*>(expected[i]) != nullptr;
+        EXPECT_EQ(particles, std::find(particleSlots.begin(), particleSlots.end(), i) != particleSlots.end()) << i;
+    }
+    for (int i : {0, 2, 3, 4, 5, 7, 13, 14, 15}) {
+        auto* image = dynamic_cast<layer::ImageLayer*>(expected[i]);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_NE(image->GetImage(), nullptr) << i;
+        EXPECT_FALSE(image->mHitTestable) << i;
+    }
+    Ticks(8);
+    Shot("main_menu.png");
+}
+
+TEST_F(MainMenuTest, ButtonsFadeOutUnderTheExitConfirmationAndBackWhenItsMenuButtonClosesIt) {
+    MainMenu* menu = ShowMenu();
+    Ticks(2);
+    ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+    EXPECT_FALSE(menu->mInteractive);
+    Ticks(8);
+    EXPECT_NEAR(menu->mFade, 0.5f, 1e-4f) << "0.5 s to fade out";
+    Ticks(8);
+    EXPECT_FLOAT_EQ(menu->mFade, 0.0f);
+    EXPECT_FLOAT_EQ(menu->mPlayButton->GetLayer()->mAlpha, 0.0f);
+    Ticks(24);
+    Shot("exit_confirmation.png");
+
+    CommonDialog* dialog = nullptr;
+    for (const auto& entry : mFrames.GetStack()) {
+        if (auto* found = dynamic_cast<CommonDialog*>(entry.mFrame)) dialog = found;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mName, "Exit");
+    EXPECT_NE(dialog->mMenuButton, nullptr);
+    EXPECT_EQ(dialog->mBackButton, nullptr);
+    EXPECT_NE(dialog->mNextButton, nullptr);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
+    EXPECT_TRUE(menu->mInteractive);
+    Ticks(16);
+    EXPECT_FLOAT_EQ(menu->mFade, 1.0f) << "back in 0.5 s";
+    Ticks(64);
+    bool menuShown = false, dialogShown = false;
+    for (const auto& entry : mFrames.GetStack()) {
+        menuShown = menuShown || entry.mFrame == menu;
+        dialogShown = dialogShown || dynamic_cast<CommonDialog*>(entry.mFrame) != nullptr;
+    }
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(dialogShown);
+}
+
+TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBringsTheButtonsBack) {
+    for (bool withStars : {false, true}) {
+        mProfile.mStars.clear();
+        if (withStars) mProfile.mStars = {3, 2};
+        MainMenu* menu = ShowMenu();
+        menu->StartWithLevelSelect();
+        EXPECT_FLOAT_EQ(menu->mPlayButton->GetLayer()->mAlpha, 0.0f);
+        CapturedLog log;
+        ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+        EXPECT_FALSE(menu->mSkipUpdate);
+        EXPECT_TRUE(menu->mOpenLevels) << "frame 1 only clears the skip";
+        EXPECT_FALSE(menu->mInteractive);
+        ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+        EXPECT_FALSE(menu->mOpenLevels);
+        EXPECT_EQ(log.Count(L"start dialog of level 1"), withStars ? 0u : 1u);
+        EXPECT_EQ(log.Count(L"level select"), withStars ? 1u : 0u);
+        EXPECT_TRUE(menu->mInteractive) << "the failed action gives the menu back";
+        Ticks(17);
+        EXPECT_FLOAT_EQ(menu->mFade, 1.0f);
+        mFrames.RemoveAllFrames(true, false);
+    }
+}
+
+TEST_F(MainMenuTest, AnUnknownAmbientEffectIsLeftOutAndTheMenuStillShows) {
+    MainMenu* menu = ShowMenu();
+    CapturedLog log;
+    EXPECT_EQ(menu->AddParticles("no_such_effect", 10, 10, 1), BR_OK);
+    EXPECT_EQ(log.Count(L"no_such_effect"), 1u);
+    EXPECT_EQ(menu->mEmitters.size(), 4u);
+}
+
+
+// Start-up on a loose copy of the generated content in a scratch folder, one step's file
+// broken at a time.
+class GameInitTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        mScratch = std::make_unique<gvtest::ScratchFolder>();
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "logo", mScratch->Root() / "logo", fs::copy_options::recursive);
+        mScratch->Put("user/profiles.xml", kStoredProfiles);
+        fs::current_path(mScratch->Root());
+        file::FileManager::Instance().mMounts.clear();
+        file::UserDataFileContainer::Instance().SetRootPath(mScratch->Path("user/"));
+        file::Profiles::Instance().Load();
+        static bool factorySet = false;
+        if (!factorySet) app::SetApplicationFactory(&Game::CreateInstance);
+        factorySet = true;
+        mGame = static_cast<Game*>(&app::Application::Instance());
+        mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
+        mGameDocument.DeepCopy(mGame->mGameDocument.get());
+        mGame->mRender = sRender;
+        mGame->mFrameManager = &mFrames;
+        const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};
+        std::copy(rect, rect + 4, mGame->mScreenRect);
+        mGame->mFailureReason.clear();
+        gDialogQueue = &mGame->mDialogQueue;
+        UnloadFonts();
+    }
+    static void UnloadFonts() {
+        for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
+            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
+        }
+    }
+    void TearDown() override {
+        mFrames.RemoveAllFrames(true, false);
+        // The instance outlives the test: nothing of it may point at this test's objects.
+        mGame->mProfileLoaded = false;
+        mGame->mEndRun = false;
+        mGame->mExitCode = 0;
+        mGame->mFont24 = RefCountedPtr<render::Font>();
+        mGame->mFont32 = RefCountedPtr<render::Font>();
+        mGame->mFont42 = RefCountedPtr<render::Font>();
+        mGame->mLevelData.reset();
+        mGame->mPlayerProfile.reset();
+        mGame->mGameDocument.reset();
+        mGame->mRender = nullptr;
+        mGame->mFrameManager = nullptr;
+        mGame->mCurrentScreen = nullptr;
+        gLevelData = nullptr;
+        UnloadFonts();
+        fs::current_path(GV_BUILD_FOLDER);
+        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+        mScratch.reset();
+        MainMenuTest::TearDown();
+        gDialogQueue = nullptr;
+    }
+    std::string Stored() const { return mScratch->Get("user/profiles.xml"); }
+
+    static constexpr const char* kStoredProfiles =
+        "<Profiles currentProfile=\"Ann\">\n    <Profile name=\"Ann\">\n        <GameProfile crystals=\"7\" "
+        "sounds_volume=\"0.250000\" music_volume=\"0.750000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
+    std::unique_ptr<gvtest::ScratchFolder> mScratch;
+    Game* mGame = nullptr;
+};
+
+TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
+    struct Case {
+        const char* label;
+        std::function<void()> breakIt;
+        std::string step;
+        std::string named;
+    };
+    const std::string levels17 = [&] {
+        std::string text = mScratch->Get("data/levels.xml");
+        const std::string at = "num=\"17\"";
+        const std::size_t found = text.find(at);
+        if (found == std::string::npos) return text;
+        const std::size_t chips = text.find("chips=\"", found);
+        text.replace(chips, 9, "chips=\"5\"");
+        return text;
+    }();
+    const std::vector<Case> cases = {
+        {"no font 42", [&] { fs::remove(mScratch->Root() / "data/font/42.fnt"); }, "step 2", "data/font/42"},
+        {"bad levels.xml", [&] { mScratch->Put("data/levels.xml", "<Data><DataSheet id=\"levels\">"); }, "step 5",
+         "data/levels.xml"},
+        {"level 17 with chips 5", [&] { mScratch->Put("data/levels.xml", levels17); }, "step 5", "level 17"},
+        {"no cursor", [&] { fs::remove(mScratch->Root() / "data/gui/cursor.png"); }, "step 9", "data/gui/cursor"},
+    };
+    for (const Case& c : cases) {
+        c.breakIt();
+        mGame->mFailureReason.clear();
+        EXPECT_NE(mGame->InitGame(), BR_OK) << c.label;
+        EXPECT_TRUE(mGame->mEndRun && mGame->mExitCode == 1) << c.label << ": the run ends with 1";
+        // The framework prints this reason as the run's one line on the error output.
+        const std::string& line = mGame->mFailureReason;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find(c.step), std::string::npos) << line;
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
+        EXPECT_TRUE(mFrames.GetStack().empty()) << c.label << ": no splash";
+        if (c.step != "step 9") {
+            EXPECT_FALSE(mGame->mProfileLoaded) << c.label << ": the profile is not read";
+        }
+        EXPECT_EQ(Stored(), kStoredProfiles) << c.label;
+        // Put the content back for the next case.
+        fs::remove_all(mScratch->Root() / "data");
+        fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
+        mGame->mProfileLoaded = false;
+    }
+}
+
+TEST_F(GameInitTest, StartUpShowsTheTwoLogosThenTheMenuWithTheStoredVolumes) {
+    ASSERT_EQ(mGame->InitGame(), BR_OK);
+    EXPECT_FLOAT_EQ(gButtonHoverSpeed, 7.0f);
+    EXPECT_FLOAT_EQ(gButtonPressSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(SoundSystem::Instance().GetSoundVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(SoundSystem::Instance().GetMusicVolume(), 0.75f);
+    EXPECT_EQ(gPlayerProfile, mGame->mPlayerProfile.get());
+    EXPECT_EQ(mGame->mPlayerProfile->mCrystals, 7u);
+    Ticks(1);
+    ASSERT_EQ(mFrames.GetStack().size(), 1u);
+    auto* splash = dynamic_cast<SplashScreen*>(mFrames.GetStack().front().mFrame);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(splash->mLogos[0], nullptr);
+    EXPECT_NE(splash->mLogos[1], nullptr);
+    EXPECT_EQ(splash->mLogos[2], nullptr);
+    Ticks(16);
+    Shot("splash_logo.png");
+    // Two logos of 2 s, then the hand-over.
+    Ticks(4 * 32);
+    MainMenu* menu = nullptr;
+    for (const auto& entry : mFrames.GetStack()) {
+        EXPECT_EQ(dynamic_cast<SplashScreen*>(entry.mFrame), nullptr) << "the splash is gone";
+        if (auto* found = dynamic_cast<MainMenu*>(entry.mFrame)) menu = found;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(mGame->mInMainMenu);
+    EXPECT_FALSE(menu->mOpenLevels) << "the splash's menu does not open the levels";
+        EXPECT_EQ(mGame->mDialogQueue.mScreen, menu);
+    Ticks(8);
+    Shot("menu_after_splash.png");
+}
+
+}  // namespace
