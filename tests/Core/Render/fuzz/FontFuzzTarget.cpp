@@ -9,7 +9,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Platform/Win32/Process.h"
 
-#include <unistd.h>
+#include <random>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +30,7 @@ void WritePage(const std::filesystem::path& path) {
 
 struct Setup {
     Setup() {
-        folder = std::filesystem::temp_directory_path() / ("gv_font_fuzz_" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() / ("gv_font_fuzz_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
         WritePage(folder / "p.tga");
         name = win32::Utf8ToWide((folder / "f").string());

@@ -14,7 +14,7 @@
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <tinyxml2.h>
-#include <unistd.h>
+#include <random>
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,7 +49,7 @@ struct SetFolder {
 };
 
 SetFolder::SetFolder()
-    : path(std::filesystem::temp_directory_path() / ("gv_dialog_effects_fuzz." + std::to_string(getpid()))) {
+    : path(std::filesystem::temp_directory_path() / ("gv_dialog_effects_fuzz." + std::to_string(std::random_device{}()))) {
     const std::filesystem::path& folder = path;
     std::filesystem::create_directories(folder);
     scenewriter::Scene two;
