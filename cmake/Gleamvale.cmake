@@ -51,10 +51,17 @@ function(gv_test name)
     add_executable(${name} ${ARG_SOURCES})
     gv_apply_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # GL tests open windows, often of one class and caption (the two copies of a case always),
+    # and a window finding another of its kind hands over to it as a second start would: no two
+    # GL tests run at the same time.
+    set(lock)
+    if(ARG_LABEL STREQUAL "gl")
+        set(lock RESOURCE_LOCK gl_window)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}" ${lock})
     # GL programs run twice: the back buffer on the window (when it has the window's size) and
     # off screen, so that every pixel test holds on both of the device's paths.
     # The copies run in a folder of their own, so that their scratch files never meet.
@@ -66,6 +73,6 @@ function(gv_test name)
             TEST_LIST ${name}_OFFSCREEN_TESTS
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offscreen
             PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
-                ENVIRONMENT "${ARG_ENVIRONMENT};GV_D3D9_BACK_BUFFER=offscreen")
+                ENVIRONMENT "${ARG_ENVIRONMENT};GV_D3D9_BACK_BUFFER=offscreen" ${lock})
     endif()
 endfunction()

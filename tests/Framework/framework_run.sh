@@ -11,6 +11,10 @@ program=$1
 build=$2
 mode=${3:-}
 scratch=$(mktemp -d)
+# Its own runtime folder: the game's windows must meet no other test's window of the same
+# caption (one would take the other for a running game and hand over to it).
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }

@@ -12,6 +12,10 @@ build=$2
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 scratch=$(mktemp -d)
+# Its own runtime folder: the game's windows must meet no other test's window of the same
+# caption (one would take the other for a running game and hand over to it).
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }

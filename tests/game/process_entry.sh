@@ -5,6 +5,10 @@
 set -u
 program=$1
 scratch=$(mktemp -d)
+# Its own runtime folder: the game's windows must meet no other test's window of the same
+# caption (one would take the other for a running game and hand over to it).
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; failures=$((failures + 1)); fi; }
