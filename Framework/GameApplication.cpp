@@ -119,6 +119,9 @@ BRResultEnum GameApplication::Init() {
         return result;
     }
     if (const BRResultEnum result = CreateOffscreenTarget(layout); result != BR_OK) return result;
+    // The fit test above could not count the frame: the window manager tells it only once the
+    // window is on screen.
+    if (layout.mParams.mWindowed != 0) mRefitWaitLeft = kRefitWait;
     AddChild(mWindow);
     mFrameManager = new widget::FrameManager;
 

@@ -66,6 +66,10 @@ public:
     virtual void OnDeactivate() {}
     // Windowed to desktop full screen on the window's monitor and back.
     virtual BRResultEnum SwitchScreenMode();
+    // The window-fit test again, once the window manager's frame around the shown window is
+    // known: a window that does not fit the work area with it goes full screen. switched tells
+    // the turn that it drew no frame.
+    BRResultEnum RefitShownWindow(float dt, bool& switched);
     // The game's hooks: initialisation (shows the first screen), per-frame update, and the
     // pre-initialisation (mounts, language, caption, window mode). The per-frame hook has its
     // own name: Update is the application task's message step.
@@ -127,6 +131,9 @@ public:
     widget::Frame* mCurrentScreen = nullptr;
     // Frames presented so far.
     std::uint64_t mFramesPresented = 0;
+    // Seconds the refit still waits for the window manager's frame; 0 once it is done.
+    static constexpr float kRefitWait = 2.0f;
+    float mRefitWaitLeft = 0.0f;
 
 protected:
     // The renderer Init starts on the window (tests count its device calls).

@@ -11,6 +11,7 @@
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Platform/Win32/Monitor.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace framework {
@@ -18,6 +19,8 @@ namespace framework {
 namespace {
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+// The most one turn counts towards the refit's wait.
+constexpr float kRefitLongestTurn = 0.1f;
 
 win32::BOOL AddMonitor(win32::HMONITOR monitor, win32::HDC, win32::RECT*, win32::LPARAM data) {
     auto& state = *reinterpret_cast<std::pair<MonitorList*, bool>*>(data);
@@ -167,6 +170,33 @@ BRResultEnum GameApplication::Frame(float dt) {
             static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
     return result;
+}
+
+BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
+    switched = false;
+    if (mRefitWaitLeft <= 0.0f) return BR_OK;
+    if (mWindow == nullptr || !mWindow->mWindowed) {
+        mRefitWaitLeft = 0.0f;
+        return BR_OK;
+    }
+    const math::Point client(static_cast<int>(mWideWidth), static_cast<int>(mGameHeight));
+    const math::Point outer = app::WindowWin32::GetWindowSizeForClient(client);
+    if (outer.x == client.x && outer.y == client.y) {
+        // No frame known yet, or a window manager that draws none. A long first turn (the
+        // loading) counts as a short one, so the wait lasts some turns whatever the clock says.
+        mRefitWaitLeft = std::max(0.0f, mRefitWaitLeft - std::min(dt, kRefitLongestTurn));
+        return BR_OK;
+    }
+    mRefitWaitLeft = 0.0f;
+    // The layout for the current mode writes the view the frames draw with; keep the one in use.
+    const ViewLayout view = mView;
+    ScreenLayout layout;
+    const BRResultEnum result = ComputeScreenLayout(true, layout);
+    mView = view;
+    if (result != BR_OK || !layout.mForcedFullScreen) return BR_OK;
+    BR_LOG(L"the %dx%d window with its frame is taller than the work area: full screen\n") % outer.x % outer.y;
+    switched = true;
+    return SwitchScreenMode();
 }
 
 BRResultEnum GameApplication::SwitchScreenMode() {

@@ -15,6 +15,9 @@ BRResultEnum GameWindow::Update(float dt) {
         mSwitchScreenModeRequested = false;
         return gGameApplication->SwitchScreenMode();
     }
+    bool switched = false;
+    if (const BRResultEnum result = gGameApplication->RefitShownWindow(dt, switched); result != BR_OK) return result;
+    if (switched) return BR_OK;
     return gGameApplication->Frame(dt);
 }
 

@@ -11,10 +11,12 @@
 #include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
 #include "Platform/D3D9/TestHooks.h"
+#include "Platform/Win32/Window.h"
 #include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -62,6 +64,17 @@ std::uint32_t PixelAt(render::Render* render, int x, int y) {
     return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu;
 }
 
+// Turns until one presents a frame (at most limit; 0 when none did). Going full screen can
+// take the device through a lost and reset turn or two, as the focus settles.
+int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameApplication* game, int limit) {
+    const std::uint64_t presented = game->mFramesPresented;
+    for (int turn = 1; turn <= limit; ++turn) {
+        if (window->Update(0.016f) != BR_OK) return 0;
+        if (game->mFramesPresented != presented) return turn;
+    }
+    return 0;
+}
+
 TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     gvtest::ScratchFolder scratch;
     // Torn down at exit with the other singletons.
@@ -91,14 +104,13 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     EXPECT_EQ(game->mFramesPresented, 3u);
     EXPECT_EQ(PixelAt(game->mRender, 683, 384), orange);
 
-    // Alt+Enter: that turn switches and draws no frame; the next turn draws again.
+    // Alt+Enter: that turn switches and draws no frame; the turns after it draw again.
     window->mSwitchScreenModeRequested = true;
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_FALSE(window->mWindowed);
     EXPECT_FALSE(window->mSwitchScreenModeRequested);
     EXPECT_EQ(game->mFramesPresented, 3u);
-    ASSERT_EQ(window->Update(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, 4u);
+    EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
     window->mSwitchScreenModeRequested = true;
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_TRUE(window->mWindowed);
@@ -121,5 +133,77 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     EXPECT_EQ(game->mFramesPresented, presented);
     EXPECT_FALSE(game->mRender->BeginFrame());
 }
+
+}  // namespace
+
+namespace {
+
+// The first fit test runs before the window exists, when the window manager's frame is not
+// known yet. Once the shown window's frame is known, a window taller than the work area with it
+// goes full screen (that turn draws no frame); one that fits stays; when no frame is known
+// within the wait, the test is given up and a frame known later changes nothing.
+struct RefitCase {
+    const char* name;
+    int workHeight;
+    // The turn at which the frame becomes known (-1: never within the wait).
+    int frameKnownAtTurn;
+    bool windowedAfter;
+};
+
+void PrintTo(const RefitCase& c, std::ostream* out) { *out << c.name; }
+
+class Refit : public ::testing::TestWithParam<RefitCase> {};
+
+TEST_P(Refit, TheFitTestIsRedoneOnceTheWindowManagersFrameIsKnown) {
+    const RefitCase& c = GetParam();
+    gvtest::ScratchFolder scratch;
+    win32::test::SetFrameOverride(nullptr);
+    auto* game = new FrameGame;
+    game->mArguments = {L"--data_path", scratch.Path("")};
+    game->mAppDataFolder = scratch.Path("user") + L"/";
+    ASSERT_EQ(game->Init(), BR_OK);
+    framework::GameWindow* window = game->mWindow;
+    ASSERT_TRUE(window->mWindowed);
+    // The same displays with a work area of the case's height (the window is 768 high inside).
+    framework::MonitorList monitors;
+    for (std::size_t i = 0; i < game->mMonitors.Count(); ++i) {
+        framework::MonitorInfo monitor = *game->mMonitors.Get(i);
+        monitor.mWorkHeight = c.workHeight;
+        monitors.Add(monitor);
+    }
+    game->mMonitors = monitors;
+
+    // A first long turn (the loading) counts as a short one towards the wait.
+    ASSERT_EQ(window->Update(5.0f), BR_OK);
+    EXPECT_GT(game->mRefitWaitLeft, 0.0f);
+    const win32::RECT frame{2, 30, 3, 4};
+    bool switchedAlone = false;
+    for (int turn = 1; turn < 40 && window->mWindowed; ++turn) {
+        if (turn == (c.frameKnownAtTurn < 0 ? 30 : c.frameKnownAtTurn)) win32::test::SetFrameOverride(&frame);
+        const std::uint64_t presented = game->mFramesPresented;
+        ASSERT_EQ(window->Update(0.1f), BR_OK);
+        if (!window->mWindowed) switchedAlone = game->mFramesPresented == presented;
+    }
+    EXPECT_EQ(game->mRefitWaitLeft, 0.0f);
+    EXPECT_EQ(window->mWindowed, c.windowedAfter);
+    if (!c.windowedAfter) {
+        EXPECT_TRUE(switchedAlone) << "the turn that switched also drew a frame";
+        // The window still would not fit: Alt+Enter keeps full screen.
+        window->mSwitchScreenModeRequested = true;
+        ASSERT_EQ(window->Update(0.016f), BR_OK);
+        EXPECT_FALSE(window->mWindowed);
+    }
+    // The frames draw on in the mode the refit left.
+    EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
+    win32::test::SetFrameOverride(nullptr);
+    window->RequestClose();
+    ASSERT_EQ(window->Update(0.016f), BR_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFrame, Refit,
+                         ::testing::Values(RefitCase{"TallerWithItsFrame", 800, 3, false},
+                                           RefitCase{"FitsWithItsFrame", 1040, 3, true},
+                                           RefitCase{"NoFrameWithinTheWait", 800, -1, true}),
+                         [](const ::testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
 
 }  // namespace
