@@ -2,7 +2,7 @@
 # The whole game on an X server (Xvfb), driven by real pointer clicks: the splash's logos hand
 # over to the main menu (screenshot), the exit button opens the confirmation (screenshot), its
 # menu button closes only the dialog, its next button ends the run with exit 0 and a saved
-# profile; SIGTERM saves and exits 0; a garbage profiles.xml gives a fresh start and is kept as
+# profile; after Alt+Enter, SIGTERM saves the full-screen mode and exits 0; a garbage profiles.xml gives a fresh start and is kept as
 # profiles.xml.bad; "--pack" writes no profile; a content set without font 42 or with a level
 # of 5 colours ends the start-up with exit 1 and one line, the profile untouched.
 # Usage: game_run.sh <gleamvale> <build folder>
@@ -81,14 +81,17 @@ check "next ends the run with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 golden='<GameProfile crystals="0" last_cluster="0" sounds_volume="0.500000" music_volume="0.500000" is_windowed="1">'
 check "profiles.xml holds the saved element" 'grep -qF "$golden" "$user/profiles.xml"'
 
-# SIGTERM saves and ends with 0.
+# Alt+Enter goes full screen; SIGTERM saves with the mode the window is in and ends with 0.
 echo "$windowed" >"$user/profiles.xml"
 start "$build"
 sleep 4
+xdotool key alt+Return
+sleep 2
 kill -TERM "$pid"
 finish
 check "SIGTERM ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
-check "and the profile is saved" 'grep -qF "$golden" "$user/profiles.xml"'
+full='<GameProfile crystals="0" last_cluster="0" sounds_volume="0.500000" music_volume="0.500000" is_windowed="0">'
+check "and the profile is saved, full screen after Alt+Enter" 'grep -qF "$full" "$user/profiles.xml"'
 
 # A damaged profile store: kept aside, a fresh start.
 echo 'garbage <<< not a store' >"$user/profiles.xml"
