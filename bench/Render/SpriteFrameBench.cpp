@@ -18,11 +18,10 @@
 #include "Platform/Win32/Window.h"
 #include "Platform/Win32/WindowObject.h"
 
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include "tools/glreference/SpriteReference.h"
 
-#include <array>
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -174,7 +173,7 @@ void BM_EngineSprites(benchmark::State& state) {
             state.SkipWithError("replay failed");
             break;
         }
-        glFinish();
+        glreference::Finish();
         draws = render.mDraws;
     }
     state.counters["device_draws"] = static_cast<double>(draws);
@@ -184,145 +183,48 @@ void BM_EngineSprites(benchmark::State& state) {
     handle = RefCountedPtr<Shader>();
 }
 
-GLuint Compile(GLenum stage, const char* text) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-// The same work per vertex and pixel as the engine's textured multiply pair.
-constexpr const char* kVertexText = R"(#version 330 core
-layout(location = 0) in vec4 position;
-layout(location = 1) in vec4 diffuse;
-layout(location = 2) in vec2 uv;
-uniform mat4 projection;
-uniform vec2 halfPixel;
-out vec4 colour;
-out vec2 texel;
-void main() {
-    vec4 p = projection * position;
-    gl_Position = vec4(p.x + p.w * halfPixel.x, p.y - p.w * halfPixel.y, 2.0 * p.z - p.w, p.w);
-    colour = diffuse;
-    texel = uv;
-}
-)";
-constexpr const char* kPixelText = R"(#version 330 core
-in vec4 colour;
-in vec2 texel;
-uniform sampler2D image;
-layout(location = 0) out vec4 result;
-void main() { result = texture(image, texel) * colour; }
-)";
-
 // Arguments: the sprites, and the draws the engine's row makes of them (its buffer caches may
 // split a texture's run where a buffer fills); the first texture runs are split in two to match.
 void BM_ReferenceSprites(benchmark::State& state) {
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
     const auto splits = static_cast<std::uint32_t>(state.range(1)) - kTextures;
     const win32::HWND handle = MakeWindow();
-    SDL_Window* window = handle != nullptr ? handle->sdlWindow : nullptr;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) {
+    std::vector<std::uint32_t> texels(std::size_t{kTextures} * 256);
+    for (std::uint32_t i = 0; i < kTextures; ++i) {
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) texels[std::size_t{i} * 256 + static_cast<std::size_t>(y * 16 + x)] = Texel(i, x, y);
+        }
+    }
+    std::vector<SVertex2D> vertices(std::size_t{sprites} * 4);
+    std::vector<unsigned short> indices(std::size_t{sprites} * 6);
+    glreference::SpriteReference reference;
+    if (handle == nullptr || !reference.Open(handle->sdlWindow, kWidth, kHeight, texels,
+                                             vertices.size() * sizeof(SVertex2D),
+                                             indices.size() * sizeof(unsigned short))) {
         state.SkipWithError("no GL 3.3 context");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
-    const GLuint program = glCreateProgram();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kPixelText);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    glUseProgram(program);
-    const float projection[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE, projection);
-    glUniform2f(glGetUniformLocation(program, "halfPixel"), 1.0f / kWidth, 1.0f / kHeight);
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
-
-    std::array<GLuint, kTextures> textures{};
-    glGenTextures(kTextures, textures.data());
-    std::vector<std::uint32_t> texels(256);
-    for (std::uint32_t i = 0; i < kTextures; ++i) {
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x) texels[static_cast<std::size_t>(y * 16 + x)] = Texel(i, x, y);
+    // One draw per texture, as the engine's merging leaves them.
+    std::vector<glreference::Draw> draws;
+    std::uint32_t first = 0;
+    for (std::uint32_t group = 0; group < kTextures; ++group) {
+        std::uint32_t end = first;
+        while (end < sprites && end * kTextures / sprites == group) ++end;
+        const std::uint32_t middle = group < splits ? (first + end) / 2 : first;
+        for (const auto& [from, to] : {std::pair{first, middle}, std::pair{middle, end}}) {
+            if (to != from) draws.push_back(glreference::Draw{group, from * 6, (to - from) * 6});
         }
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        first = end;
     }
-    GLuint vao = 0;
-    GLuint buffers[2] = {};
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(2, buffers);
-    const std::size_t vertexBytes = std::size_t{sprites} * 4 * sizeof(SVertex2D);
-    const std::size_t indexBytes = std::size_t{sprites} * 6 * sizeof(unsigned short);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STREAM_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(SVertex2D));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(16));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-    glViewport(0, 0, kWidth, kHeight);
-    std::vector<SVertex2D> vertices(std::size_t{sprites} * 4);
-    std::vector<unsigned short> indices(std::size_t{sprites} * 6);
-    std::size_t draws = 0;
 
     for (auto _ : state) {
-        glClearColor(0.1f, 0.15f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (std::uint32_t sprite = 0; sprite < sprites; ++sprite) {
             WriteQuad(&vertices[std::size_t{sprite} * 4], &indices[std::size_t{sprite} * 6], sprite * 4, sprite);
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
-        // One draw per texture, as the engine's merging leaves them.
-        std::uint32_t first = 0;
-        draws = 0;
-        for (std::uint32_t group = 0; group < kTextures; ++group) {
-            std::uint32_t end = first;
-            while (end < sprites && end * kTextures / sprites == group) ++end;
-            if (end == first) continue;
-            glBindTexture(GL_TEXTURE_2D, textures[group]);
-            const std::uint32_t middle = group < splits ? (first + end) / 2 : first;
-            for (const auto& [from, to] : {std::pair{first, middle}, std::pair{middle, end}}) {
-                if (to == from) continue;
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((to - from) * 6), GL_UNSIGNED_SHORT,
-                               reinterpret_cast<const void*>(std::uintptr_t{from} * 6 * sizeof(unsigned short)));
-                ++draws;
-            }
-            first = end;
-        }
-        SDL_GL_SwapWindow(window);
-        glFinish();
+        reference.DrawFrame(vertices.data(), indices.data(), draws);
     }
-    state.counters["device_draws"] = static_cast<double>(draws);
+    state.counters["device_draws"] = static_cast<double>(draws.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteTextures(kTextures, textures.data());
-    glDeleteProgram(program);
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
 }
 
 // Each pair runs side by side; --benchmark_repetitions gives several runs.
