@@ -58,10 +58,21 @@ function(gv_test name)
     if(ARG_LABEL STREQUAL "gl")
         set(lock RESOURCE_LOCK gl_window)
     endif()
+    # The discovered tests take their properties as one flat list, so a property value cannot
+    # hold a list: one environment entry at most, and none is left out rather than empty (an
+    # empty value would shift every property after it by one).
+    list(LENGTH ARG_ENVIRONMENT env_count)
+    if(env_count GREATER 1)
+        message(FATAL_ERROR "gv_test(${name}) takes one ENVIRONMENT entry, not ${env_count}")
+    endif()
+    set(env)
+    if(ARG_ENVIRONMENT)
+        set(env ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}" ${lock})
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${env} ${lock})
     # GL programs run twice: the back buffer on the window (when it has the window's size) and
     # off screen, so that every pixel test holds on both of the device's paths.
     # The copies run in a folder of their own, so that their scratch files never meet.
@@ -72,7 +83,7 @@ function(gv_test name)
             TEST_PREFIX "offscreen/"
             TEST_LIST ${name}_OFFSCREEN_TESTS
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offscreen
-            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
-                ENVIRONMENT "${ARG_ENVIRONMENT};GV_D3D9_BACK_BUFFER=offscreen" ${lock})
+            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${env}
+                ENVIRONMENT_MODIFICATION GV_D3D9_BACK_BUFFER=set:offscreen ${lock})
     endif()
 endfunction()
