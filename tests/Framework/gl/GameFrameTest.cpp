@@ -75,15 +75,21 @@ int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameAp
     return 0;
 }
 
-TEST(GameFrame, DrawFailSwitchMouseAndClose) {
-    gvtest::ScratchFolder scratch;
-    // Torn down at exit with the other singletons.
+// The test game started on an empty content folder, its window open; null when it did not start.
+// Torn down at exit with the other singletons.
+FrameGame* StartGame(gvtest::ScratchFolder& scratch) {
     auto* game = new FrameGame;
     game->mArguments = {L"--data_path", scratch.Path("")};
     game->mAppDataFolder = scratch.Path("user") + L"/";
-    ASSERT_EQ(game->Init(), BR_OK);
+    if (game->Init() != BR_OK || game->mWindow == nullptr || !game->mWindow->mCreated) return nullptr;
+    return game;
+}
+
+TEST(GameFrame, DrawFailSwitchMouseAndClose) {
+    gvtest::ScratchFolder scratch;
+    FrameGame* game = StartGame(scratch);
+    ASSERT_NE(game, nullptr);
     framework::GameWindow* window = game->mWindow;
-    ASSERT_TRUE(window->mCreated);
     ASSERT_FALSE(game->mView.mLetterboxed);
 
     // The deferred show, then a drawn frame: the design area is orange, the wide margins black.
@@ -158,10 +164,8 @@ TEST_P(Refit, TheFitTestIsRedoneOnceTheWindowManagersFrameIsKnown) {
     const RefitCase& c = GetParam();
     gvtest::ScratchFolder scratch;
     win32::test::SetFrameOverride(nullptr);
-    auto* game = new FrameGame;
-    game->mArguments = {L"--data_path", scratch.Path("")};
-    game->mAppDataFolder = scratch.Path("user") + L"/";
-    ASSERT_EQ(game->Init(), BR_OK);
+    FrameGame* game = StartGame(scratch);
+    ASSERT_NE(game, nullptr);
     framework::GameWindow* window = game->mWindow;
     ASSERT_TRUE(window->mWindowed);
     // The same displays with a work area of the case's height (the window is 768 high inside).
