@@ -19,13 +19,13 @@
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Process.h"
+#include "tests/CairoArt.h"
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,66 +35,18 @@ namespace {
 constexpr int kPictureWidth = 1366;
 constexpr int kPictureHeight = 768;
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void Gem(cairo_t* cr, double cx, double cy, double radius, double r, double g, double b) {
-    cairo_pattern_t* body = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, radius * 0.1, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgb(body, 0, std::fmin(1.0, r + 0.45), std::fmin(1.0, g + 0.45), std::fmin(1.0, b + 0.45));
-    cairo_pattern_add_color_stop_rgb(body, 0.7, r, g, b);
-    cairo_pattern_add_color_stop_rgb(body, 1, r * 0.55, g * 0.55, b * 0.55);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    cairo_arc(cr, cx - radius * 0.3, cy - radius * 0.4, radius * 0.3, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    cairo_fill(cr);
-}
-
 // The title screen picture: a dusk sky with soft glows, a warm card with a row of gems, the title.
 bool MakeContent(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder / "data");
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPictureWidth, kPictureHeight);
     cairo_t* cr = cairo_create(surface);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kPictureHeight);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.17, 0.11, 0.36);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.27, 0.42, 0.72);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
+    gvtest::DuskSky(cr, kPictureHeight);
     const double glows[4][3] = {{200, 150, 260}, {1150, 560, 320}, {1100, 110, 160}, {420, 650, 200}};
-    for (const auto& glow : glows) {
-        cairo_pattern_t* light = cairo_pattern_create_radial(glow[0], glow[1], 0, glow[0], glow[1], glow[2]);
-        cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 0.85, 0.95, 0.25);
-        cairo_pattern_add_color_stop_rgba(light, 1, 1.0, 0.85, 0.95, 0.0);
-        cairo_set_source(cr, light);
-        cairo_paint(cr);
-        cairo_pattern_destroy(light);
-    }
-    for (int i = 8; i > 0; --i) {
-        RoundedRect(cr, 383 - i, 230 - i + 10, 600 + 2 * i, 330 + 2 * i, 36 + i);
-        cairo_set_source_rgba(cr, 0.05, 0.02, 0.12, 0.05);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 383, 230, 600, 330, 36);
-    cairo_pattern_t* card = cairo_pattern_create_linear(0, 230, 0, 560);
-    cairo_pattern_add_color_stop_rgb(card, 0, 1.0, 0.97, 0.90);
-    cairo_pattern_add_color_stop_rgb(card, 1, 0.97, 0.84, 0.68);
-    cairo_set_source(cr, card);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(card);
-    cairo_set_line_width(cr, 5);
-    cairo_set_source_rgb(cr, 0.86, 0.62, 0.38);
-    cairo_stroke(cr);
+    for (const auto& glow : glows) gvtest::SoftGlow(cr, glow[0], glow[1], glow[2], 0.25);
+    gvtest::CardShadow(cr, 383, 240, 600, 330, 36, 8);
+    gvtest::WarmCard(cr, 383, 230, 600, 330, 36, 5);
     const double gems[5][3] = {{0.90, 0.18, 0.25}, {0.98, 0.62, 0.12}, {0.98, 0.85, 0.15}, {0.20, 0.75, 0.30}, {0.22, 0.45, 0.95}};
-    for (int i = 0; i < 5; ++i) Gem(cr, 483 + 100 * i, 450, 36, gems[i][0], gems[i][1], gems[i][2]);
+    for (int i = 0; i < 5; ++i) gvtest::GlossyGem(cr, 483 + 100 * i, 450, 36, gems[i][0], gems[i][1], gems[i][2]);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 72);
     cairo_text_extents_t extents;
@@ -115,19 +67,6 @@ bool MakeContent(const std::filesystem::path& folder) {
     std::fputs("<Game><DialogEffects/></Game>\n", xml);
     std::fclose(xml);
     return written;
-}
-
-void WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
-    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_flush(shot);
-    unsigned char* data = cairo_image_surface_get_data(shot);
-    const int stride = cairo_image_surface_get_stride(shot);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(data + y * stride, &pixels[static_cast<std::size_t>(y) * width], static_cast<std::size_t>(width) * 4);
-    }
-    cairo_surface_mark_dirty(shot);
-    cairo_surface_write_to_png(shot, path.c_str());
-    cairo_surface_destroy(shot);
 }
 
 // The screen owns the layers it was given.
@@ -227,9 +166,9 @@ private:
             Check(black, mode + ": the letterbox bars are black");
         }
         if (const char* shot = std::getenv("GV_TEST_SHOT"); shot != nullptr && mode == "full screen")
-            WritePng(shot, pixels, w, h);
+            gvtest::WritePixelsPng(shot, pixels, w, h);
         if (const char* shot = std::getenv("GV_TEST_SHOT_WINDOWED"); shot != nullptr && mode == "windowed")
-            WritePng(shot, pixels, w, h);
+            gvtest::WritePixelsPng(shot, pixels, w, h);
     }
 
     bool mScript = false;

@@ -3,22 +3,16 @@
 // and a button under the resting pointer, on the Direct3D 9 back end on GL. The back buffer is
 // written to gui_kit.png in the test's build folder; the dimming alone is read back over black.
 
-#include "Core/App/Window.h"
-#include "Core/File/FileManager.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Render/BMFont.h"
-#include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
 #include "Shell/DialogQueue.h"
 #include "Shell/GameButtons.h"
 #include "Shell/LayoutHelpers.h"
 #include "Shell/TavrinSlider.h"
 #include "tests/Core/Widget/gl/CasualArt.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/ScratchFolder.h"
 
 #include <cairo.h>
@@ -26,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,21 +33,6 @@ using gvtest::RoundedRect;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-void Gem(cairo_t* cr, double cx, double cy, double radius, const double* c) {
-    cairo_pattern_t* body = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.35, 2, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, c[0] + 0.45), std::min(1.0, c[1] + 0.45),
-                                     std::min(1.0, c[2] + 0.45));
-    cairo_pattern_add_color_stop_rgb(body, 0.7, c[0], c[1], c[2]);
-    cairo_pattern_add_color_stop_rgb(body, 1, c[0] * 0.55, c[1] * 0.55, c[2] * 0.55);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    cairo_arc(cr, cx - radius * 0.3, cy - radius * 0.4, radius * 0.28, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    cairo_fill(cr);
-}
-
 // The main menu behind the dialog: a dusk sky, soft glows, hills and a few large gems.
 void MenuBackground(cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
@@ -65,14 +43,7 @@ void MenuBackground(cairo_t* cr) {
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
     const double glows[3][3] = {{160, 120, 260}, {860, 200, 300}, {520, 700, 380}};
-    for (const auto& glow : glows) {
-        cairo_pattern_t* light = cairo_pattern_create_radial(glow[0], glow[1], 0, glow[0], glow[1], glow[2]);
-        cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 0.86, 0.95, 0.25);
-        cairo_pattern_add_color_stop_rgba(light, 1, 1.0, 0.86, 0.95, 0.0);
-        cairo_set_source(cr, light);
-        cairo_paint(cr);
-        cairo_pattern_destroy(light);
-    }
+    for (const auto& glow : glows) gvtest::SoftGlow(cr, glow[0], glow[1], glow[2], 0.25);
     const double hills[2][3] = {{0.30, 0.52, 0.42}, {0.20, 0.40, 0.34}};
     for (int i = 0; i < 2; ++i) {
         cairo_move_to(cr, 0, kHeight);
@@ -84,26 +55,16 @@ void MenuBackground(cairo_t* cr) {
     }
     const double colours[4][3] = {{0.90, 0.20, 0.28}, {0.22, 0.72, 0.32}, {0.22, 0.46, 0.95}, {0.98, 0.78, 0.18}};
     const double gems[5][3] = {{140, 560, 46}, {260, 620, 34}, {800, 590, 52}, {920, 650, 36}, {520, 90, 30}};
-    for (int i = 0; i < 5; ++i) Gem(cr, gems[i][0], gems[i][1], gems[i][2], colours[i % 4]);
+    for (int i = 0; i < 5; ++i) {
+        const double* c = colours[i % 4];
+        gvtest::GlossyGem(cr, gems[i][0], gems[i][1], gems[i][2], c[0], c[1], c[2]);
+    }
 }
 
 // The card with a well for the slider.
 void Panel(cairo_t* cr) {
-    for (int i = 8; i > 0; --i) {
-        RoundedRect(cr, 12 - i, 18 - i, 460 + 2 * i - 24, 420 + 2 * i - 24, 30 + i);
-        cairo_set_source_rgba(cr, 0.04, 0.02, 0.12, 0.05);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 8, 6, 444, 400, 30);
-    cairo_pattern_t* card = cairo_pattern_create_linear(0, 6, 0, 406);
-    cairo_pattern_add_color_stop_rgb(card, 0, 1.0, 0.97, 0.91);
-    cairo_pattern_add_color_stop_rgb(card, 1, 0.98, 0.84, 0.69);
-    cairo_set_source(cr, card);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(card);
-    cairo_set_line_width(cr, 4);
-    cairo_set_source_rgb(cr, 0.87, 0.60, 0.38);
-    cairo_stroke(cr);
+    gvtest::CardShadow(cr, 12, 18, 436, 396, 30, 8);
+    gvtest::WarmCard(cr, 8, 6, 444, 400, 30, 4);
     // The slider's trough, at the bar's place (bar at panel-relative 80, 171).
     RoundedRect(cr, 78, 169, 304, 32, 16);
     cairo_set_source_rgba(cr, 0.55, 0.33, 0.30, 0.35);
@@ -162,7 +123,7 @@ void Knob(cairo_t* cr) {
     cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.3);
     cairo_fill(cr);
     const double gold[3] = {0.98, 0.78, 0.18};
-    Gem(cr, 22, 21, 18, gold);
+    gvtest::GlossyGem(cr, 22, 21, 18, gold[0], gold[1], gold[2]);
 }
 
 void ButtonImage(cairo_t* cr, bool active) {
@@ -259,47 +220,12 @@ public:
     TavrinButton* mOk = nullptr;
 };
 
-std::vector<std::uint32_t> DrawAndRead(render::RenderDX9& render, const std::function<void(render::Graphics&)>& draw) {
-    std::vector<std::uint32_t> pixels;
-    EXPECT_TRUE(render.BeginFrame());
-    EXPECT_EQ(render.BeginScene(), BR_OK);
-    const float black[4] = {0, 0, 0, 1};
-    EXPECT_EQ(render.Clear(3, black, 1.0f, 0), BR_OK);
-    {
-        render::Graphics graphics(&render);
-        draw(graphics);
-    }
-    EXPECT_EQ(render.EndScene(), BR_OK);
-    EXPECT_EQ(render.Present(), BR_OK);
-    EXPECT_EQ(render.ExecuteCommands(), BR_OK);
-    d3d9::UINT width = 0, height = 0;
-    EXPECT_EQ(d3d9::ReadPixels(render.GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
-    EXPECT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-    EXPECT_EQ(height, static_cast<d3d9::UINT>(kHeight));
-    return pixels;
-}
-
-void WritePng(const std::vector<std::uint32_t>& pixels, const std::filesystem::path& path) {
-    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_surface_flush(shot);
-    unsigned char* data = cairo_image_surface_get_data(shot);
-    const int stride = cairo_image_surface_get_stride(shot);
-    for (int row = 0; row < kHeight; ++row) {
-        std::memcpy(data + row * stride, &pixels[static_cast<std::size_t>(row) * kWidth], kWidth * 4);
-    }
-    cairo_surface_mark_dirty(shot);
-    EXPECT_EQ(cairo_surface_write_to_png(shot, path.string().c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(shot);
-}
-
-int Channel(std::uint32_t word, int shift) { return static_cast<int>((word >> shift) & 0xFFu); }
+using gvtest::Channel;
 
 TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
     const std::filesystem::path output = std::filesystem::current_path() / "gui_kit.png";
-    gvtest::ScratchFolder scratch;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(scratch.Root());
-    file::FileManager::Instance().mMounts.clear();
+    gvtest::SceneFolder folder;
+    gvtest::ScratchFolder& scratch = folder.Scratch();
     scratch.Put("gui/menu/layers.xml", kMenuLayers);
     MakeImage("gui/menu/bg.png", kWidth, kHeight, MenuBackground);
     scratch.Put("gui/options/layers.xml", kOptionsLayers);
@@ -317,34 +243,11 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
     gvtest::MakeFont("font", "title", 28);
     gvtest::MakeFont("font", "label", 22);
 
-    win32::WNDCLASSEXW windowClass;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &win32::DefWindowProcW;
-    windowClass.lpszClassName = L"GleamvaleGuiKitTest";
-    win32::RegisterClassExW(&windowClass);
-    win32::HWND handle = win32::CreateWindowExW(0, L"GleamvaleGuiKitTest", L"gui kit", 0x82CA0000u, 0, 0, kWidth,
-                                                kHeight, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(handle, nullptr);
-    app::Window window{nullptr, false, false, false};
-    window.mHandle = handle;
-    window.mWindowed = true;
-    window.mActive = true;
-    auto render = std::make_unique<render::RenderDX9>();
-    render::RenderInitParam params;
-    params.mWidth = kWidth;
-    params.mHeight = kHeight;
-    params.mWindowed = 1;
-    params.mUseOrthoProjection = 1;
-    ASSERT_EQ(render->InitRender(&window, params), BR_OK);
-    gRender = render.get();
-    auto font = [&](const std::wstring& name) {
-        RefCountedPtr<render::BMFont> bm = resource::ResourceManager::GetResource<render::BMFont>(L"font/" + name);
-        bm->SetRenderer(render.get());
-        EXPECT_EQ(bm->Load(), BR_OK);
-        return RefCountedPtr<render::Font>(bm);
-    };
-    RefCountedPtr<render::Font> titleFont = font(L"title");
-    RefCountedPtr<render::Font> labelFont = font(L"label");
+    gvtest::DeviceScene device;
+    ASSERT_NO_FATAL_FAILURE(device.Open(L"GleamvaleGuiKitTest", kWidth, kHeight));
+    gRender = device.Render();
+    RefCountedPtr<render::Font> titleFont = device.LoadFont(L"title");
+    RefCountedPtr<render::Font> labelFont = device.LoadFont(L"label");
     gGuiSoundPlayer = nullptr;
     {
         widget::FrameManager manager;
@@ -368,9 +271,8 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
         EXPECT_EQ(dialog->mOk->mHover, 1.0f);
         EXPECT_FLOAT_EQ(dialog->mSlider->GetValue(), 0.3f);
 
-        const std::vector<std::uint32_t> pixels =
-            DrawAndRead(*render, [&](render::Graphics& graphics) { ASSERT_EQ(manager.Draw(&graphics), BR_OK); });
-        WritePng(pixels, output);
+        std::vector<std::uint32_t> pixels;
+        ASSERT_NO_FATAL_FAILURE(device.DrawAndCapture(manager, output, pixels));
         auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x]; };
         // The warm card, the hovered green button, the blue fill left of the knob and the empty
         // trough right of it.
@@ -383,8 +285,9 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
         EXPECT_GT(Channel(empty, 16), Channel(empty, 0));
 
         // The dimming alone over black: (0, 0.03, 0.12) at half opacity.
-        const std::vector<std::uint32_t> dim = DrawAndRead(
-            *render, [&](render::Graphics& graphics) { ASSERT_EQ(queue.mFade->Draw(&graphics), BR_OK); });
+        std::vector<std::uint32_t> dim;
+        ASSERT_NO_FATAL_FAILURE(device.DrawAndRead(
+            [&](render::Graphics& graphics) { ASSERT_EQ(queue.mFade->Draw(&graphics), BR_OK); }, dim));
         const std::uint32_t veil = dim[static_cast<std::size_t>(10) * kWidth + 10];
         EXPECT_LE(Channel(veil, 16), 1);
         EXPECT_NEAR(Channel(veil, 8), 0.015 * 255, 1.5);
@@ -398,9 +301,6 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
     titleFont.Release();
     labelFont.Release();
     gRender = nullptr;
-    render.reset();
-    win32::DestroyWindow(handle);
-    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -28,14 +28,13 @@
 #include "Shell/Game.h"
 #include "Shell/LevelData.h"
 #include "Shell/SplashScreen.h"
+#include "tests/CairoArt.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -138,17 +137,7 @@ protected:
         d3d9::UINT width = 0, height = 0;
         ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
         ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-        cairo_surface_flush(shot);
-        unsigned char* data = cairo_image_surface_get_data(shot);
-        const int stride = cairo_image_surface_get_stride(shot);
-        for (int row = 0; row < kHeight; ++row) {
-            std::memcpy(data + row * stride, &mPixels[static_cast<std::size_t>(row) * kWidth], kWidth * 4);
-        }
-        cairo_surface_mark_dirty(shot);
-        EXPECT_EQ(cairo_surface_write_to_png(shot, (fs::path(GV_BUILD_FOLDER) / name).string().c_str()),
-                  CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(shot);
+        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight)) << name;
     }
 
     static fs::path sPrevious;

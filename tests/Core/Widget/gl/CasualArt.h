@@ -1,8 +1,9 @@
 #pragma once
 // Pictures and bitmap fonts for GUI tests on the device, drawn with Cairo into PNG files: a
-// rounded rectangle path, a glossy gem, a picture painter and a DejaVu Sans Bold bitmap font of the
-// printable ASCII characters.
+// picture painter and a DejaVu Sans Bold bitmap font of the printable ASCII characters (the
+// pictures' shapes are in tests/CairoArt.h).
 
+#include "tests/CairoArt.h"
 #include "tests/Core/Render/FontFixtures.h"
 
 #include <cairo.h>
@@ -15,30 +16,6 @@
 #include <string>
 
 namespace gvtest {
-
-inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-// A glossy gem of radius 18 centred at (cx, cy): a lit body in that colour and a highlight.
-inline void GlossyGem(cairo_t* cr, double cx, double cy, double r, double g, double b) {
-    cairo_pattern_t* body = cairo_pattern_create_radial(cx - 5, cy - 6, 2, cx, cy, 20);
-    cairo_pattern_add_color_stop_rgb(body, 0, std::min(1.0, r + 0.45), std::min(1.0, g + 0.45), std::min(1.0, b + 0.45));
-    cairo_pattern_add_color_stop_rgb(body, 0.7, r, g, b);
-    cairo_pattern_add_color_stop_rgb(body, 1, r * 0.55, g * 0.55, b * 0.55);
-    cairo_arc(cr, cx, cy, 18, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    cairo_arc(cr, cx - 5, cy - 7, 5.5, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    cairo_fill(cr);
-}
 
 // Draws into a transparent picture of that size and writes it as a PNG file.
 template <class Paint>

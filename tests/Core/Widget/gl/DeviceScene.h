@@ -12,14 +12,14 @@
 #include "Core/Widget/FrameManager.h"
 #include "Platform/D3D9/TestHooks.h"
 #include "Platform/Win32/Window.h"
+#include "tests/CairoArt.h"
 #include "tests/ScratchFolder.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,17 +89,16 @@ public:
         return RefCountedPtr<render::Font>(bm);
     }
 
-    // Draws the manager's frames on black, reads the back buffer into pixels (one 0xAARRGGBB word
-    // a pixel, rows top down) and writes it to output. Call through ASSERT_NO_FATAL_FAILURE.
-    void DrawAndCapture(widget::FrameManager& manager, const std::filesystem::path& output,
-                        std::vector<std::uint32_t>& pixels) {
+    // Draws on black, then reads the back buffer into pixels (one 0xAARRGGBB word a pixel, rows
+    // top down). Call through ASSERT_NO_FATAL_FAILURE.
+    void DrawAndRead(const std::function<void(render::Graphics&)>& draw, std::vector<std::uint32_t>& pixels) {
         ASSERT_TRUE(mRender->BeginFrame());
         ASSERT_EQ(mRender->BeginScene(), BR_OK);
         const float black[4] = {0, 0, 0, 1};
         ASSERT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
         {
             render::Graphics graphics(mRender.get());
-            ASSERT_EQ(manager.Draw(&graphics), BR_OK);
+            draw(graphics);
         }
         ASSERT_EQ(mRender->EndScene(), BR_OK);
         ASSERT_EQ(mRender->Present(), BR_OK);
@@ -109,17 +108,14 @@ public:
         ASSERT_EQ(d3d9::ReadPixels(mRender->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
         ASSERT_EQ(width, static_cast<d3d9::UINT>(mWidth));
         ASSERT_EQ(height, static_cast<d3d9::UINT>(mHeight));
-        cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, mWidth, mHeight);
-        cairo_surface_flush(shot);
-        unsigned char* data = cairo_image_surface_get_data(shot);
-        const int stride = cairo_image_surface_get_stride(shot);
-        for (int row = 0; row < mHeight; ++row) {
-            std::memcpy(data + row * stride, &pixels[static_cast<std::size_t>(row) * mWidth],
-                        static_cast<std::size_t>(mWidth) * 4);
-        }
-        cairo_surface_mark_dirty(shot);
-        EXPECT_EQ(cairo_surface_write_to_png(shot, output.string().c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(shot);
+    }
+
+    // The manager's frames drawn and read back as above, and written to output.
+    void DrawAndCapture(widget::FrameManager& manager, const std::filesystem::path& output,
+                        std::vector<std::uint32_t>& pixels) {
+        ASSERT_NO_FATAL_FAILURE(
+            DrawAndRead([&](render::Graphics& graphics) { ASSERT_EQ(manager.Draw(&graphics), BR_OK); }, pixels));
+        EXPECT_TRUE(WritePixelsPng(output.string(), pixels, mWidth, mHeight)) << output;
     }
 
 private:

@@ -38,21 +38,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
 void Background(cairo_t* cr) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.10, 0.34);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.24, 0.38, 0.70);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
+    gvtest::DuskSky(cr, kHeight);
     const double glows[3][3] = {{90, 70, 150}, {560, 290, 190}, {540, 50, 90}};
-    for (const auto& glow : glows) {
-        cairo_pattern_t* light = cairo_pattern_create_radial(glow[0], glow[1], 0, glow[0], glow[1], glow[2]);
-        cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 0.85, 0.95, 0.24);
-        cairo_pattern_add_color_stop_rgba(light, 1, 1.0, 0.85, 0.95, 0.0);
-        cairo_set_source(cr, light);
-        cairo_paint(cr);
-        cairo_pattern_destroy(light);
-    }
+    for (const auto& glow : glows) gvtest::SoftGlow(cr, glow[0], glow[1], glow[2], 0.24);
     // The board behind the dialog: rows of glossy gems on a soft tray.
     RoundedRect(cr, 110, 40, 420, 300, 26);
     cairo_set_source_rgba(cr, 0.08, 0.05, 0.22, 0.45);
@@ -61,7 +49,7 @@ void Background(cairo_t* cr) {
     for (int row = 0; row < 6; ++row) {
         for (int column = 0; column < 8; ++column) {
             const double* c = colours[(row * 3 + column * 5 + row * column) % 4];
-            GlossyGem(cr, 146 + column * 50, 70 + row * 48, c[0], c[1], c[2]);
+            GlossyGem(cr, 146 + column * 50, 70 + row * 48, 18, c[0], c[1], c[2]);
         }
     }
 }
@@ -72,21 +60,8 @@ void Veil(cairo_t* cr) {
 }
 
 void Panel(cairo_t* cr) {
-    for (int i = 7; i > 0; --i) {
-        RoundedRect(cr, 10 - i, 16 - i, 300 + 2 * i - 20, 260 + 2 * i - 22, 24 + i);
-        cairo_set_source_rgba(cr, 0.04, 0.02, 0.12, 0.05);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 6, 4, 288, 246, 24);
-    cairo_pattern_t* card = cairo_pattern_create_linear(0, 4, 0, 250);
-    cairo_pattern_add_color_stop_rgb(card, 0, 1.0, 0.97, 0.91);
-    cairo_pattern_add_color_stop_rgb(card, 1, 0.98, 0.84, 0.69);
-    cairo_set_source(cr, card);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(card);
-    cairo_set_line_width(cr, 3);
-    cairo_set_source_rgb(cr, 0.87, 0.60, 0.38);
-    cairo_stroke(cr);
+    gvtest::CardShadow(cr, 10, 16, 280, 238, 24, 7);
+    gvtest::WarmCard(cr, 6, 4, 288, 246, 24, 3);
     // The score well.
     RoundedRect(cr, 40, 118, 220, 50, 16);
     cairo_set_source_rgba(cr, 0.80, 0.52, 0.36, 0.22);

@@ -34,41 +34,16 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 270;
 
 void Background(cairo_t* cr) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.17, 0.11, 0.33);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.25, 0.36, 0.66);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
+    gvtest::DuskSky(cr, kHeight);
     // Soft glows.
     const double glows[3][3] = {{70, 60, 110}, {420, 220, 140}, {400, 40, 70}};
-    for (const auto& glow : glows) {
-        cairo_pattern_t* light = cairo_pattern_create_radial(glow[0], glow[1], 0, glow[0], glow[1], glow[2]);
-        cairo_pattern_add_color_stop_rgba(light, 0, 1.0, 0.85, 0.95, 0.22);
-        cairo_pattern_add_color_stop_rgba(light, 1, 1.0, 0.85, 0.95, 0.0);
-        cairo_set_source(cr, light);
-        cairo_paint(cr);
-        cairo_pattern_destroy(light);
-    }
+    for (const auto& glow : glows) gvtest::SoftGlow(cr, glow[0], glow[1], glow[2], 0.22);
 }
 
 void Panel(cairo_t* cr) {
     // A shadow, then the card with a warm gradient and a light rim.
-    for (int i = 6; i > 0; --i) {
-        RoundedRect(cr, 8 - i, 12 - i, 300 + 2 * i - 16, 180 + 2 * i - 16, 20 + i);
-        cairo_set_source_rgba(cr, 0.05, 0.02, 0.12, 0.05);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 6, 4, 288, 166, 20);
-    cairo_pattern_t* card = cairo_pattern_create_linear(0, 4, 0, 170);
-    cairo_pattern_add_color_stop_rgb(card, 0, 1.0, 0.97, 0.90);
-    cairo_pattern_add_color_stop_rgb(card, 1, 0.97, 0.85, 0.70);
-    cairo_set_source(cr, card);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(card);
-    cairo_set_line_width(cr, 3);
-    cairo_set_source_rgb(cr, 0.86, 0.62, 0.38);
-    cairo_stroke(cr);
+    gvtest::CardShadow(cr, 8, 12, 284, 164, 20, 6);
+    gvtest::WarmCard(cr, 6, 4, 288, 166, 20, 3);
 }
 
 void ButtonImage(cairo_t* cr, bool hover) {
@@ -151,7 +126,7 @@ TEST(GuiScene, FramesWidgetsAndTextOnTheDevice) {
     const double gems[4][3] = {{0.90, 0.18, 0.25}, {0.20, 0.75, 0.30}, {0.20, 0.45, 0.95}, {0.98, 0.78, 0.15}};
     for (int i = 0; i < 4; ++i) {
         MakeImage("gui/gem" + std::to_string(i) + ".png", 40, 40,
-                  [&](cairo_t* cr) { GlossyGem(cr, 20, 20, gems[i][0], gems[i][1], gems[i][2]); });
+                  [&](cairo_t* cr) { GlossyGem(cr, 20, 20, 18, gems[i][0], gems[i][1], gems[i][2]); });
     }
     MakeImage("gui/cursor.png", 24, 28, Arrow);
     MakeFont("font", "title", 26);
