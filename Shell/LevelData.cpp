@@ -188,23 +188,30 @@ BRResultEnum LevelData::ValidateLevels(const std::vector<std::int32_t>& chips, c
     return BR_OK;
 }
 
-void LevelData::WarnUnfinishableQuests() const {
+std::vector<UnfinishableQuest> LevelData::FindUnfinishableQuests() const {
+    std::vector<UnfinishableQuest> found;
     for (const LevelRecord& level : mLevels) {
-        const std::int32_t number = level.num + 1;
         for (const LevelQuest& quest : level.quests) {
-            if (quest.kind == kQuestSlot && level.colors.size() != 4) {
-                BR_LOG(L"data/levels.xml: level %d has a slot quest but not four colours, so no slot machine\n") % number;
-            }
             const std::int32_t figure = FigureOfBonusQuest(quest.kind);
             bool available = false;
             for (std::int32_t i = 0; i < level.figureCount; ++i) {
                 available = available || figure == 0 || level.figures[i] == figure;
             }
             const bool needsFigure = figure != 0 || quest.kind == kQuestAnyBonus || quest.kind == kQuestAnyFigures;
-            if (needsFigure && !available) {
-                BR_LOG(L"data/levels.xml: level %d has a quest of kind %d that no figure of the level can finish\n") %
-                    number % std::int32_t(quest.kind);
-            }
+            const bool noSlot = quest.kind == kQuestSlot && level.colors.size() != 4;
+            if (noSlot || (needsFigure && !available)) found.push_back({level.num + 1, quest});
+        }
+    }
+    return found;
+}
+
+void LevelData::WarnUnfinishableQuests() const {
+    for (const UnfinishableQuest& entry : FindUnfinishableQuests()) {
+        if (entry.quest.kind == kQuestSlot) {
+            BR_LOG(L"data/levels.xml: level %d has a slot quest but not four colours, so no slot machine\n") % entry.level;
+        } else {
+            BR_LOG(L"data/levels.xml: level %d has a quest of kind %d that no figure of the level can finish\n") %
+                entry.level % std::int32_t(entry.quest.kind);
         }
     }
 }

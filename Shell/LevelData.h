@@ -41,6 +41,14 @@ struct LevelRecord {
     std::int32_t figureCount = 0;
 };
 
+// A quest that can never be finished on its level: a slot quest without the four colours of
+// the slot machine, or a figure or bonus quest that no figure of the level can make.
+struct UnfinishableQuest {
+    // The level's number, counted from 1.
+    std::int32_t level = 0;
+    LevelQuest quest;
+};
+
 class LevelData {
 public:
     // Levels a content set may hold: 8 chapters of 20.
@@ -59,6 +67,8 @@ public:
     void UnlockFigure(std::int32_t figure, QuestKind kind);
     BRResultEnum LoadUpgrades(data::GameData& document, UpgradesTable& table);
     BRResultEnum LoadSlotMachine(data::GameData& document, SlotRewards& rewards);
+    // The quests that Load warns about, in level and quest order.
+    std::vector<UnfinishableQuest> FindUnfinishableQuests() const;
 
     // Record i is the level whose "num" is i + 1.
     std::vector<LevelRecord> mLevels;
@@ -72,7 +82,7 @@ private:
     BRResultEnum LoadLevels(data::GameData& document);
     // The rules play relies on; the first broken one is logged and fails the load.
     BRResultEnum ValidateLevels(const std::vector<std::int32_t>& chips, const std::vector<bool>& present) const;
-    // Quests that can never be finished on their level: logged as warnings.
+    // Logs each of FindUnfinishableQuests as a warning.
     void WarnUnfinishableQuests() const;
     BRResultEnum LoadThreshold();
 };
