@@ -1,6 +1,7 @@
 // contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
 // and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
+#include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = CopySources(source / "data", data) && CopySources(source / "logo", logo);
+    // The level descriptions come first: a levels.xml that cannot be read stops the run at once.
+    if (ok && !WriteLanguageWithDescriptions((source / "data/lang.xml").string(), (source / "data/levels.xml").string(),
+                                             (data / "lang.xml").string()))
+        return 1;
 
     const std::string d = data.string() + "/";
     std::vector<std::function<bool()>> jobs = {

@@ -1,0 +1,234 @@
+#include "tools/contentgen/Descriptions.h"
+
+#include "Core/Base/NumberText.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace contentgen {
+
+namespace {
+
+// What a quest asks for: the verb of its clause and the thing counted, singular and plural.
+struct QuestWords {
+    const char* key;
+    const char* verb;
+    const char* one;
+    const char* many;
+};
+
+constexpr QuestWords kQuestWords[] = {
+    {"AA", "collect", "chip", "chips"},
+    {"A1", "collect", "red chip", "red chips"},
+    {"A2", "collect", "blue chip", "blue chips"},
+    {"A3", "collect", "green chip", "green chips"},
+    {"A4", "collect", "yellow chip", "yellow chips"},
+    {"FF", "make", "figure", "figures"},
+    {"F1", "make", "hook figure", "hook figures"},
+    {"F2", "make", "line figure", "line figures"},
+    {"F3", "make", "zigzag figure", "zigzag figures"},
+    {"F4", "make", "square figure", "square figures"},
+    {"BB", "set off", "bonus chip", "bonus chips"},
+    {"B1", "set off", "bomb", "bombs"},
+    {"B2", "set off", "lightning", "lightnings"},
+    {"B3", "set off", "chain bomb", "chain bombs"},
+    {"B4", "set off", "chain lightning", "chain lightnings"},
+    {"S1", "score", "point", "points"},
+    {"C1", "spin the slot machine", "time", "times"},
+};
+
+constexpr std::int32_t kMaxLevel = 160;
+
+const QuestWords* WordsOf(const std::string& key) {
+    for (const QuestWords& words : kQuestWords) {
+        if (key == words.key) return &words;
+    }
+    return nullptr;
+}
+
+std::string Amount(std::int32_t amount, const char* one, const char* many) {
+    return std::to_string(amount) + " " + (amount == 1 ? one : many);
+}
+
+// Seconds as the level sets them: whole numbers without a fraction.
+std::string Seconds(float time) {
+    if (std::floor(time) == time && std::fabs(time) < 1e9f) return std::to_string(static_cast<long long>(time));
+    return base::FloatToText(time);
+}
+
+std::string EscapeXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& QuestKeyOrder() {
+    static const std::vector<std::string> order = [] {
+        std::vector<std::string> keys;
+        for (const QuestWords& words : kQuestWords) keys.push_back(words.key);
+        return keys;
+    }();
+    return order;
+}
+
+bool ReadLevelSpecs(const std::string& path, std::vector<LevelSpec>& levels, std::string& error) {
+    levels.clear();
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
+        return false;
+    }
+    const tinyxml2::XMLElement* sheet = nullptr;
+    if (const tinyxml2::XMLElement* root = document.RootElement()) {
+        for (const auto* at = root->FirstChildElement("DataSheet"); at != nullptr && sheet == nullptr;
+             at = at->NextSiblingElement("DataSheet")) {
+            if (const char* id = at->Attribute("id"); id != nullptr && std::string(id) == "levels") sheet = at;
+        }
+    }
+    if (sheet == nullptr) {
+        error = path + ": has no element DataSheet with the id \"levels\"";
+        return false;
+    }
+    std::uint32_t count = 0;
+    for (const auto* element = sheet->FirstChildElement("Element"); element != nullptr;
+         element = element->NextSiblingElement("Element")) {
+        ++count;
+        const std::string where = path + ": level element " + std::to_string(count) + " (line " +
+                                  std::to_string(element->GetLineNum()) + ")";
+        for (const char* required : {"num", "moves", "time", "chips"}) {
+            if (element->Attribute(required) == nullptr) {
+                const char* num = element->Attribute("num");
+                error = where + (num != nullptr ? std::string(", level ") + num : std::string()) + " lacks \"" +
+                        required + "\"";
+                return false;
+            }
+        }
+        LevelSpec level;
+        level.num = base::ParseInt(element->Attribute("num"));
+        level.moves = base::ParseInt(element->Attribute("moves"));
+        level.time = base::ParseFloat(element->Attribute("time"));
+        if (level.num < 1 || level.num > kMaxLevel) {
+            error = where + " has the number " + std::to_string(level.num) + ", outside 1 to " +
+                    std::to_string(kMaxLevel);
+            return false;
+        }
+        for (const QuestWords& words : kQuestWords) {
+            if (const char* value = element->Attribute(words.key))
+                level.quests.emplace_back(words.key, base::ParseInt(value));
+        }
+        // A later element of the same number replaces the earlier one, as in the game.
+        bool replaced = false;
+        for (LevelSpec& earlier : levels) {
+            if (earlier.num == level.num) {
+                earlier = level;
+                replaced = true;
+            }
+        }
+        if (!replaced) levels.push_back(level);
+    }
+    return true;
+}
+
+std::string DescribeLevel(const LevelSpec& level) {
+    // Quests of one verb in a row share their clause: "collect 15 red chips and 15 green chips".
+    std::vector<std::string> clauses;
+    const char* lastVerb = nullptr;
+    bool innerAnd = false;
+    for (const auto& [key, amount] : level.quests) {
+        const QuestWords* words = WordsOf(key);
+        if (words == nullptr) continue;
+        const std::string thing = Amount(amount, words->one, words->many);
+        if (lastVerb != nullptr && std::string(lastVerb) == words->verb) {
+            clauses.back() += " and " + thing;
+            innerAnd = true;
+        } else {
+            clauses.push_back(std::string(words->verb) + " " + thing);
+        }
+        lastVerb = words->verb;
+    }
+    std::string sentence;
+    for (std::size_t i = 0; i < clauses.size(); ++i) {
+        if (i > 0) sentence += i + 1 < clauses.size() ? ", " : (innerAnd ? ", and " : " and ");
+        sentence += clauses[i];
+    }
+    if (sentence.empty()) sentence = "play";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    if (level.moves != 0) {
+        sentence += " in " + Amount(level.moves, "move", "moves") + ".";
+    } else {
+        sentence += " in " + Seconds(level.time) + " seconds.";
+    }
+    return sentence;
+}
+
+std::string DescriptionId(std::int32_t num) {
+    const std::int32_t index = num - 1;
+    return "Level_" + std::to_string(index / 20 + 1) + "_" + std::to_string(index % 20 + 1) + "_Description";
+}
+
+bool WriteLanguageWithDescriptions(const std::string& sourceLang, const std::string& levelsPath,
+                                   const std::string& outLang) {
+    std::error_code ignored;
+    const std::filesystem::path temporary = outLang + ".part";
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "contentgen: %s\n", message.c_str());
+        std::filesystem::remove(outLang, ignored);
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    };
+    std::vector<LevelSpec> levels;
+    std::string error;
+    if (!ReadLevelSpecs(levelsPath, levels, error)) return fail(error);
+    std::string text;
+    if (!ReadFile(sourceLang, text)) return fail(sourceLang + ": cannot be read");
+    const std::size_t end = text.find("</GUI>");
+    if (end == std::string::npos) return fail(sourceLang + ": has no element GUI to add the level descriptions to");
+    const std::size_t lineStart = text.rfind('\n', end) + 1;
+    std::string lines;
+    for (const LevelSpec& level : levels) {
+        const std::string id = DescriptionId(level.num);
+        if (text.find("\"" + id + "\"") != std::string::npos)
+            return fail(sourceLang + ": holds " + id + ", which is written from the levels");
+        lines += "    <Text id=\"" + id + "\">" + EscapeXml(DescribeLevel(level)) + "</Text>\n";
+    }
+    text.insert(lineStart, lines);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out.good()) return fail(outLang + ": cannot be written");
+    }
+    std::filesystem::rename(temporary, outLang, ignored);
+    if (ignored) return fail(outLang + ": cannot be written");
+    return true;
+}
+
+}  // namespace contentgen
