@@ -13,6 +13,10 @@ inline const std::vector<std::string> kDataFiles = {
     "game.xml", "lang.xml", "sounds.ini", "gui/cursor.png",
     "font/24.fnt", "font/32.fnt", "font/42.fnt",
     "scene/dlg_show.scn", "scene/dlg_hide.scn", "scene/start_level.scn", "fx/fx2.ptc", "fx/fx_atlas.png",
+    // The chapter backdrops and their mesh libraries (textures in "scene/images/").
+    "scene/1_bg.scn", "scene/1_bg.lib", "scene/2_bg.scn", "scene/2_bg.lib", "scene/3_bg.scn", "scene/3_bg.lib",
+    "scene/4_bg.scn", "scene/4_bg.lib", "scene/5_bg.scn", "scene/5_bg.lib", "scene/6_bg.scn", "scene/6_bg.lib",
+    "scene/7_bg.scn", "scene/7_bg.lib", "scene/8_bg.scn", "scene/8_bg.lib",
 };
 
 // Loose files beside data.dat.
@@ -93,8 +97,7 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
     return layouts;
 }
 
-// Still to come with the game's content: the other layouts under "data/gui/", the chapter backdrops
-// "data/scene/1_bg.scn" .. "8_bg.scn" with their mesh libraries, the lightning arms
+// Still to come with the game's content: the other layouts under "data/gui/", the lightning arms
 // "data/scene/2_la.scn" .. "7_la.scn", the banner moves "l_move.scn", "r_move.scn",
 // "text_move.scn".
 

@@ -1,6 +1,7 @@
 // contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
 // and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
+#include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
                    WriteSceneFile(d + "scene/start_level.scn", StartLevelScene());
         },
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
+        [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())

@@ -35,6 +35,14 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<GradientStop> stops) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const GradientStop& stop : stops) AddStop(gradient, stop.offset, stop.c, stop.alpha);
+    cairo_set_source(cr, gradient);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void Sparkle(cairo_t* cr, double cx, double cy, double radius, double alpha) {
     Glow(cr, cx, cy, radius * 0.7, {1, 0.97, 0.85}, alpha * 0.6);
     const double waist = radius * 0.16;

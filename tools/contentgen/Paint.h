@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace contentgen {
@@ -40,6 +41,15 @@ void Glow(cairo_t* cr, double cx, double cy, double radius, Colour c, double alp
 void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c);
 // A dusk sky: vertical gradient with a warm glow low in the middle and a vignette.
 void DuskBackdrop(cairo_t* cr, int width, int height);
+
+// One colour stop of a gradient.
+struct GradientStop {
+    double offset;
+    Colour c;
+    double alpha = 1.0;
+};
+// Fills the current path with a linear gradient from (x0, y0) to (x1, y1).
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<GradientStop> stops);
 
 // A glossy pill button filling the canvas less a margin (the room for the active state's halo):
 // gold rim, body gradient, gloss and a bounce light. Active is brighter and glows.
