@@ -538,9 +538,9 @@ void Vale(cairo_t* cr) {
         cairo_set_line_width(cr, 16);
         cairo_stroke(cr);
     }
-    Range(cr, {{-10, 380}, {120, 300}, {260, 360}, {400, 320}, {560, 400}, {800, 390}, {960, 310}, {1120, 350}, {1250, 280},
-               {1376, 340}},
-          {0.66, 0.56, 0.84}, {0.80, 0.70, 0.86}, 0);
+    // Far blue hills under the rainbow.
+    Hills(cr, 330, 36, 5.2, {0.76, 0.66, 0.90}, {0.86, 0.76, 0.90});
+    Hills(cr, 390, 30, 1.1, {0.70, 0.60, 0.86}, {0.82, 0.72, 0.88});
     // A waterfall down the left cliff into the valley.
     cairo_move_to(cr, -10, 236);
     cairo_curve_to(cr, 60, 220, 140, 246, 250, 262);
