@@ -513,11 +513,11 @@ void ChapterPicture(cairo_t* cr, int width, int height, int chapter) {
     cairo_save(cr);
     RoundedRect(cr, rim, rim, width - 2 * rim, height - 2 * rim, radius);
     cairo_clip(cr);
-    // The landscape fills the picture, its sky kept and its foot cut first.
+    // The landscape fills the picture, cut evenly at the top and the foot.
     const double scale = std::max(width / double(kBackdropWidth), height / double(kBackdropHeight));
     cairo_translate(cr, width / 2.0, height / 2.0);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -kBackdropWidth / 2.0, -kBackdropHeight / 2.0 + 40);
+    cairo_translate(cr, -kBackdropWidth / 2.0, -kBackdropHeight / 2.0);
     PaintLandscape(cr, kBackdropWidth, kBackdropHeight, chapter);
     // The motions as they stand at the start.
     cairo_translate(cr, kBackdropWidth / 2.0, kBackdropHeight / 2.0);

@@ -361,6 +361,7 @@ void Creek(cairo_t* cr) {
         cairo_close_path(cr);
         FillLinear(cr, 0, 460, 0, kH, {{0, {0.48, 0.78, 0.44}}, {1, {0.24, 0.50, 0.26}}});
     }
+    Flowers(cr, 14, 110, 560, 690, {{1, 1, 1}, {0.99, 0.80, 0.32}, {0.62, 0.76, 1.0}}, 330, 1050);
     // Stones and crystals on the banks.
     Scatter scatter(71);
     for (int i = 0; i < 16; ++i) {
@@ -390,6 +391,8 @@ void Creek(cairo_t* cr) {
         }
     }
     for (double x : {60.0, 1320.0}) Pine(cr, x, 560, 300, {0.20, 0.46, 0.30});
+    for (double x : {210.0, 330.0, 1050.0, 1180.0})
+        RoundTree(cr, x, RidgeY(x, 440, 20, 0.8) + 14, 60, {0.34, 0.64, 0.36}, palette::kBark, static_cast<std::uint32_t>(x) + 9);
     CalmAndVignette(cr, {0.90, 0.97, 1.0}, 0.16);
 }
 
