@@ -15,7 +15,7 @@ using Cells = std::vector<Point>;
 class BonusAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(mBoard.Init(), BR_OK);
+        ASSERT_EQ(mBoard.InitGrid(), BR_OK);
         math::GetRandomSeed() = 0;
     }
     BonusAreas& Areas() { return mBoard.mBonusAreas; }
@@ -123,7 +123,7 @@ TEST_F(BonusAreasTest, LightningAreasBySize) {
 
 TEST_F(BonusAreasTest, RandomStrikeCellSkipsBlockedCellsAndBonusChips) {
     DrawnBoard board({"r*", "rr"});
-    ASSERT_EQ(board.Init(), BR_OK);
+    ASSERT_EQ(board.InitGrid(), BR_OK);
     board.GetCell(Point(0, 0)).mBlocked = true;
     // Candidates in column order: (0, 1), (1, 1). Random() at seed 0 is odd, at seed 2 even.
     math::GetRandomSeed() = 0;
@@ -148,7 +148,7 @@ protected:
         std::vector<std::string> drawing = Filled('*');
         drawing[6][6] = 'r';
         mBoard = std::make_unique<DrawnBoard>(drawing);
-        ASSERT_EQ(mBoard->Init(), BR_OK);
+        ASSERT_EQ(mBoard->InitGrid(), BR_OK);
         math::GetRandomSeed() = 0;
     }
     std::unique_ptr<DrawnBoard> mBoard;
