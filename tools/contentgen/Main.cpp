@@ -1,6 +1,7 @@
 // contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
 // and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
+#include "tools/contentgen/BoardScenes.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         },
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
+        [&] { return DrawLayout(d + "gui/interface", InterfacePainters()); },
+        [&] { return WriteLightningSets(d + "scene/"); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
