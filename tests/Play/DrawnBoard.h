@@ -1,6 +1,6 @@
 #pragma once
 // The game board over a drawing of chips (see tests/Core/Match3/GridBoard.h): r b g y for the
-// four colours, * for a bomb chip. Its chips are the game's chips and also write what the chain
+// four colours, * + # @ for the bomb, lightning, chained bomb and chained lightning chips. Its chips are the game's chips and also write what the chain
 // tells them into a journal. Without a drawing the board fills itself at random.
 
 #include "Play/ChipColor.h"
@@ -42,6 +42,16 @@ inline std::int32_t ColourOfSymbol(char symbol) {
     }
 }
 
+inline std::int32_t BonusOfSymbol(char symbol) {
+    switch (symbol) {
+        case '*': return kBonusBomb;
+        case '+': return kBonusLightning;
+        case '#': return kBonusChainedBomb;
+        case '@': return kBonusChainedLightning;
+        default: return kBonusNone;
+    }
+}
+
 class DrawnBoard : public TavrinBoard {
 public:
     explicit DrawnBoard(std::vector<std::string> drawing)
@@ -72,12 +82,13 @@ public:
                 chip->mBoard = this;
                 chip->mColour = ColourOfSymbol(symbol);
                 chip->mKind = KindOfColor(chip->mColour);
-                if (symbol == '*') {
+                const std::int32_t bonus = BonusOfSymbol(symbol);
+                if (bonus != kBonusNone) {
                     chip->mBonus = true;
-                    chip->mBonusKind = kBonusBomb;
+                    chip->mBonusKind = bonus;
                 }
-                chip->SetPicture(chip->mBonus ? mBonusTextures[kBonusBomb] : mChipTextures[chip->mColour],
-                                 chip->mBonus ? mBonusOffsets[kBonusBomb] : mChipOffsets[chip->mColour]);
+                chip->SetPicture(chip->mBonus ? mBonusTextures[bonus] : mChipTextures[chip->mColour],
+                                 chip->mBonus ? mBonusOffsets[bonus] : mChipOffsets[chip->mColour]);
                 chip->SetPosition(GetCell(cell).mPosition);
                 mChipsLayer.AddChild(chip.get());
                 GetCell(cell).mChip = chip.get();
