@@ -2,7 +2,7 @@
 // A scratch "gui/interface" layout with the board's pictures (l_t at (100, 80) and r_b at
 // (520, 500): 60-unit cells on 8 by 8), the lightning sets "data/scene/2_la.scn" to
 // "7_la.scn", a particle file with the chips' sparkles, a level controller with a bar of ten
-// moves, and a frame manager with one full-screen frame to put the board in.
+// moves, and the GUI kit's frame manager with one full-screen frame to put the board in.
 
 #include "Core/Base/Random.h"
 #include "Core/File/FileManager.h"
@@ -87,29 +87,19 @@ inline std::string LightningSet(std::uint32_t cells) {
     return scenewriter::WriteScene(scene);
 }
 
-class BoardTest : public ::testing::Test {
+// Over the GUI kit's fixture (scratch working folder, renderer, frame manager and frame,
+// recorded sounds), with the board's own layout in mLayout.
+class BoardTest : public shelltest::GuiKitTest {
 protected:
     void SetUp() override {
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(mScratch.Root());
-        file::FileManager::Instance().mMounts.clear();
-        gvtest::ForgetArchives(file::FileManager::Instance());
-        ASSERT_EQ(mRender.InitDefault(), BR_OK);
-        gRender = &mRender;
+        GuiKitTest::SetUp();
         WriteLayout(BoardElements());
         for (std::uint32_t i = 2; i <= 7; ++i) {
             mScratch.Put("data/scene/" + std::to_string(i) + "_la.scn", LightningSet(i - 1));
         }
         mScratch.Put("data/fx/board.ptc", kBoardEffects);
-        render::ParticleSystem& particles = render::ParticleSystem::Instance();
-        particles.mFolder = "data/fx/";
-        particles.Load("board", &mRender);
+        render::ParticleSystem::Instance().Load("board", &mRender);
         OpenLayout();
-        mFrame = new widget::BaseBoard;
-        mFrame->SetRect(math::Vector4(0, 0, 1024, 768));
-        ASSERT_EQ(mFrames.ShowFrame(mFrame, false, true, false), BR_OK);
-        shelltest::RecordedSounds().clear();
-        gGuiSoundPlayer = &shelltest::RecordSound;
         mField.mBar = std::make_unique<TimeLine>();
         ASSERT_EQ(mField.mBar->InitMoves(&mField, 10, mLayout.get()), BR_OK);
         mField.mState = GameFieldState::Playing;
@@ -119,12 +109,7 @@ protected:
         mFrames.RemoveAllFrames(false, false);
         if (mBoard != nullptr && mBoard->widget::Widget::GetParent() != nullptr) mFrame->RemoveChild(mBoard.get());
         mBoard.reset();
-        mFrame->ClearChildren(false, false);
-        delete mFrame;
-        mLayout.reset();
-        gGuiSoundPlayer = nullptr;
-        gRender = nullptr;
-        std::filesystem::current_path(mPrevious);
+        GuiKitTest::TearDown();
     }
 
     void WriteLayout(const std::vector<Element>& elements) {
@@ -150,13 +135,6 @@ protected:
         for (float t = 0.0f; t < seconds - dt * 0.5f; t += dt) ASSERT_EQ(mBoard->OnUpdate(dt), BR_OK);
     }
 
-    gvtest::ScratchFolder mScratch;
-    std::filesystem::path mPrevious;
-    CapturedLog mLog;
-    shelltest::ImageRender mRender;
-    std::unique_ptr<file::ImageContainer> mLayout;
-    widget::FrameManager mFrames;
-    widget::BaseBoard* mFrame = nullptr;
     GameField mField;
     std::unique_ptr<DrawnBoard> mBoard;
 };

@@ -79,15 +79,7 @@ void Gem(cairo_t* cr, double cx, double cy, double r, int sides, double turn, Co
     cairo_save(cr);
     GemPath(cr, cx, cy, r * 0.9, sides, turn);
     cairo_clip(cr);
-    cairo_translate(cr, cx, cy - r * 0.45);
-    cairo_scale(cr, r * 0.7, r * 0.4);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, -1, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.8);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.04);
-    cairo_set_source(cr, gloss);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
+    GlossCap(cr, cx, cy - r * 0.45, r * 0.7, r * 0.4, 0.8, 0.04);
     cairo_restore(cr);
     cairo_set_line_width(cr, r * 0.07);
     cairo_arc(cr, cx, cy, r * 0.74, M_PI * 0.25, M_PI * 0.75);
@@ -134,17 +126,7 @@ void Medallion(cairo_t* cr, double cx, double cy, double r, Colour disc) {
 }
 
 void MedallionGloss(cairo_t* cr, double cx, double cy, double r) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - r * 0.42);
-    cairo_scale(cr, r * 0.6, r * 0.32);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, -1, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.7);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, gloss);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
+    GlossCap(cr, cx, cy - r * 0.42, r * 0.6, r * 0.32, 0.7, 0.0);
 }
 
 // A round black bomb with a fuse and its spark, centred on (cx, cy).

@@ -2,22 +2,17 @@
 // behind the chessboard, the four gems and the four bonus chips, and a chain of five being
 // drawn with its bobbing arrows. Written to board_chain.png in the build folder.
 
-#include "Core/App/Window.h"
 #include "Core/Base/Random.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
 #include "Play/GameField.h"
 #include "Play/PathArrows.h"
 #include "Shell/LayoutHelpers.h"
-#include "tests/CairoArt.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/DrawnBoard.h"
 
 #include <gtest/gtest.h>
@@ -45,29 +40,11 @@ protected:
         mPrevious = fs::current_path();
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-        win32::WNDCLASSEXW windowClass;
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &win32::DefWindowProcW;
-        windowClass.lpszClassName = L"GleamvaleBoardTest";
-        win32::RegisterClassExW(&windowClass);
-        mHandle = win32::CreateWindowExW(0, L"GleamvaleBoardTest", L"board", 0x82CA0000u, 0, 0, kWidth, kHeight,
-                                         nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(mHandle, nullptr);
-        mWindow.reset(new app::Window{nullptr, false, false, false});
-        mWindow->mHandle = mHandle;
-        mWindow->mWindowed = true;
-        mWindow->mActive = true;
-        mRender = std::make_unique<render::RenderDX9>();
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
-        ASSERT_EQ(mRender->InitRender(mWindow.get(), params), BR_OK);
-        gRender = mRender.get();
+        ASSERT_NO_FATAL_FAILURE(mDevice.Open(L"GleamvaleBoardTest", kWidth, kHeight));
+        gRender = mDevice.Render();
         render::ParticleSystem& particles = render::ParticleSystem::Instance();
         particles.mFolder = "data/fx/";
-        particles.Load("fx2.ptc", mRender.get());
+        particles.Load("fx2.ptc", mDevice.Render());
         mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
         ASSERT_NE(mLayout, nullptr);
         mSky.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/main_menu"));
@@ -87,28 +64,8 @@ protected:
         mSky.reset();
         render::ParticleSystem::Instance().ClearAtlases();
         gRender = nullptr;
-        mRender.reset();
-        mWindow.reset();
-        win32::DestroyWindow(mHandle);
         file::FileManager::Instance().mMounts.clear();
         fs::current_path(mPrevious);
-    }
-    void Shot(const std::string& name) {
-        ASSERT_TRUE(mRender->BeginFrame());
-        ASSERT_EQ(mRender->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(mRender.get());
-            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(mRender->EndScene(), BR_OK);
-        ASSERT_EQ(mRender->Present(), BR_OK);
-        ASSERT_EQ(mRender->ExecuteCommands(), BR_OK);
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(mRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight));
     }
     // The pixel at a screen point, as 0xAARRGGBB.
     std::uint32_t Pixel(const math::Vector2& point) const {
@@ -116,9 +73,7 @@ protected:
     }
 
     fs::path mPrevious;
-    win32::HWND mHandle = nullptr;
-    std::unique_ptr<app::Window> mWindow;
-    std::unique_ptr<render::RenderDX9> mRender;
+    gvtest::DeviceScene mDevice;
     std::unique_ptr<file::ImageContainer> mLayout;
     std::unique_ptr<file::ImageContainer> mSky;
     widget::FrameManager mFrames;
@@ -159,15 +114,15 @@ TEST_F(BoardGlTest, AChainOfFiveWithItsArrows) {
     ASSERT_EQ(mBoard->GetPathArrows()->GetCount(), 5u);
     for (int i = 0; i < 12; ++i) ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
     EXPECT_GT(mBoard->GetPathArrows()->mBob, 0.99f);
-    Shot("board_chain.png");
+    ASSERT_NO_FATAL_FAILURE(mDevice.DrawAndCapture(mFrames, fs::path(GV_BUILD_FOLDER) / "board_chain.png", mPixels));
 
     // The arrow between two chips is drawn in its cream over the board; a plain gem's centre
     // keeps the colour of its gem.
     const std::uint32_t arrow = Pixel((Screen(1, 1) + Screen(2, 1)) * 0.5f);
-    EXPECT_GT((arrow >> 16) & 0xFF, 0xC0u);
-    EXPECT_GT((arrow >> 8) & 0xFF, 0xA0u);
+    EXPECT_GT(gvtest::Channel(arrow, 16), 0xC0);
+    EXPECT_GT(gvtest::Channel(arrow, 8), 0xA0);
     const std::uint32_t green = Pixel(Screen(0, 2) + math::Vector2(0.0f, 10.0f));
-    EXPECT_GT((green >> 8) & 0xFF, (green >> 16) & 0xFF);
+    EXPECT_GT(gvtest::Channel(green, 8), gvtest::Channel(green, 16));
     mFrames.OnMouseUp(Screen(3, 3), 1);
     root->RemoveChild(&mField.mScreenParticles);
 }
