@@ -60,7 +60,13 @@ TEST_F(BoardUpdate, AnExecutionOfThreeEndsAtPointTwelveSeconds) {
         EXPECT_TRUE(mBoard->GetCell(Point(2, 0)).mBlocked);
     }
     EXPECT_EQ(mBoard->mGroups.size(), 1u);
+    // A cell left without a chip is named in the log and skipped.
+    match3::Chip* missing = mBoard->GetCell(Point(4, 6)).mChip;
+    mBoard->GetCell(Point(4, 6)).mChip = nullptr;
+    mLog.mText.clear();
     ASSERT_EQ(mBoard->OnUpdate(0.04f), BR_OK);
+    EXPECT_EQ(mLog.Count(L"board cell (4, 6) has no chip after the chain"), 1u);
+    mBoard->GetCell(Point(4, 6)).mChip = missing;
     EXPECT_TRUE(mBoard->mExecutions.empty());
     EXPECT_FALSE(mBoard->GetCell(Point(2, 0)).mBlocked);
     EXPECT_FALSE(mBoard->ChipAt(5, 5)->mKeep);

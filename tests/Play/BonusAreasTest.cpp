@@ -132,6 +132,16 @@ TEST_F(BonusAreasTest, RandomStrikeCellSkipsBlockedCellsAndBonusChips) {
     EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(0, 1));
 }
 
+TEST_F(BonusAreasTest, AFiredBonusChipIsAnOrdinaryChipForTheStrikes) {
+    DrawnBoard board({"r*", "rr"});
+    ASSERT_EQ(board.InitGrid(), BR_OK);
+    for (const Point cell : {Point(0, 0), Point(0, 1), Point(1, 1)}) board.GetCell(cell).mBlocked = true;
+    // The bomb has fired: it keeps its wildcard kind, but it is no bonus chip any more.
+    board.ChipAt(1, 0)->mBonus = false;
+    math::GetRandomSeed() = 0;
+    EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(1, 0));
+}
+
 TEST_F(BonusAreasTest, RandomStrikeCellWithoutCandidatesIsAnyCell) {
     for (auto& column : mBoard.mCells) {
         for (match3::Cell& cell : column) cell.mBlocked = true;
