@@ -1,5 +1,7 @@
 #include "Core/Base/MathUtil.h"
+#include "Core/Render/TextureHandle.h"
 #include "Play/PathArrows.h"
+#include "tests/Core/Render/DrawFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,55 @@ TEST_F(PathArrowsTest, PointsStayWithinTheirRoom) {
     EXPECT_EQ(mArrows.GetCount(), 0u);
     mArrows.AddPoint({7, 0, 0});
     EXPECT_EQ(mArrows.mPoints[0], Vector3(7, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn through a recording renderer: one quad per link, centred where GetArrow says, the
+// picture's length (its height: it points down at rest) along the link.
+TEST(PathArrowsDraw, OneQuadPerLinkAlongItsLink) {
+    render::test::DrawFixture f;
+    auto* texture = new render::test::FakeTexture(&f.mRender, 6, 10);
+    auto* handle = new render::TextureHandle;
+    handle->SetOwnTexture(texture);
+    PathArrows arrows;
+    arrows.SetTexture(handle);
+    arrows.SetCapacity(8);
+    arrows.AddPoint({100, 80, 0});
+    ASSERT_EQ(arrows.Draw(f.mGraphics.get()), BR_OK);
+    EXPECT_TRUE(f.Vertices2D().empty());
+
+    arrows.AddPoint({160, 80, 0});
+    arrows.AddPoint({160, 140, 0});
+    for (int i = 0; i < 23; ++i) arrows.Update(0.01f);
+    ASSERT_EQ(arrows.Draw(f.mGraphics.get()), BR_OK);
+    const std::vector<render::SVertex2D> vertices = f.Vertices2D();
+    ASSERT_EQ(vertices.size(), 8u);
+    for (std::uint32_t link = 1; link <= 2; ++link) {
+        SCOPED_TRACE(link);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const render::SVertex2D& v = vertices[(link - 1) * 4 + k];
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        Vector3 position;
+        float rotation = 0.0f;
+        arrows.GetArrow(link, position, rotation);
+        // The device's half pixel moves every vertex by (-0.5, -0.5).
+        EXPECT_NEAR((minX + maxX) / 2.0f + 0.5f, position.x, 1e-3f);
+        EXPECT_NEAR((minY + maxY) / 2.0f + 0.5f, position.y, 1e-3f);
+        EXPECT_NEAR(maxX - minX, link == 1 ? 10.0f : 6.0f, 1e-3f);
+        EXPECT_NEAR(maxY - minY, link == 1 ? 6.0f : 10.0f, 1e-3f);
+    }
+    ASSERT_EQ(f.Replay(), BR_OK);
+    EXPECT_EQ(f.DrawnPrimitives(), 4u);
+    ASSERT_FALSE(f.mRender.mDraws.empty());
+    EXPECT_EQ(f.mRender.mDraws.back().mState.mBlendMode, 1u);
 }
 
 }  // namespace
