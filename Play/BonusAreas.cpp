@@ -3,6 +3,7 @@
 #include "Core/Base/MathUtil.h"
 #include "Core/Base/Random.h"
 #include "Core/Match3/Board.h"
+#include "Play/TavrinChip.h"
 
 #include <algorithm>
 #include <map>
@@ -156,8 +157,7 @@ math::Point BonusAreas::RandomStrikeCell() {
         for (std::uint32_t row = 0; row < mBoard->mRows; ++row) {
             const math::Point cell(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
             const match3::Cell& here = mBoard->GetCell(cell);
-            // Bonus chips, and only they, carry the wildcard kind.
-            if (here.mBlocked || here.mChip == nullptr || here.mChip->mKind == match3::kWildcardKind) continue;
+            if (here.mBlocked || here.mChip == nullptr || static_cast<const TavrinChip*>(here.mChip)->mBonus) continue;
             mScratch[count++] = cell;
         }
     }

@@ -27,7 +27,8 @@ public:
     void BombArea(BonusStrike& strike, const math::Point& centre, std::uint32_t n);
     // A cross of n cells whose four arms grow together; a partial last stage picks random arms.
     void LightningArea(BonusStrike& strike, const math::Point& centre, std::uint32_t n);
-    // A random unblocked cell holding an ordinary chip; any random cell when there is none.
+    // A random unblocked cell holding an ordinary (not bonus) chip; any random cell when there
+    // is none. The board's chips are the game's chips.
     math::Point RandomStrikeCell();
 
     // Ring i holds every offset at the i-th smallest distance.

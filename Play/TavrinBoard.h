@@ -1,61 +1,161 @@
 #pragma once
-// The game's board: the chain input on the grid and the bonus areas. Its look (chip pictures,
-// path arrows, effects) builds on this class.
+// The game's board: a board core that draws its chips with pictures from the play screen's
+// layout, fills itself with random chips of the level's colours, feeds the path arrows while
+// a chain is drawn, computes bonus areas, and owns everything that animates on it: the chips
+// layer, the figure shapes, the running chain executions and the shuffle record.
+//
+// Layer tree under the board's own layer, in drawing order: the hit layer (draws nothing), the
+// figure shapes, the chips layer (one layer per chip), the path arrows.
 
+#include "Core/Animation/AnimData.h"
 #include "Core/Base/Point.h"
+#include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
 #include "Core/Base/Vector.h"
+#include "Core/Layer/Layer.h"
+#include "Core/Layer/RectHitLayer.h"
 #include "Core/Match3/Board.h"
 #include "Play/BonusAreas.h"
 #include "Play/BonusLinks.h"
+#include "Play/ChainExecution.h"
+#include "Play/ShapeManager.h"
+#include "Play/ShuffleWave.h"
 
 #include <cstdint>
-#include <list>
+#include <memory>
+#include <string>
+#include <vector>
 
-class ChainExecution;
+namespace file {
+class ImageContainer;
+}
+namespace render {
+class TextureHandle;
+}
+
+class GameField;
+class PathArrows;
+class TavrinChip;
 
 class TavrinBoard : public match3::Board {
 public:
-    TavrinBoard() = default;
+    // The hit layer under the board's layer with the board as its listener; the board's layer
+    // is the widget's root layer (not owned) with the board's draw hooks.
+    TavrinBoard();
+    ~TavrinBoard() override;
 
-    BRResultEnum Init(std::uint32_t columns, std::uint32_t rows, const math::Vector3& origin,
-                      const math::Vector3& cellSize) override;
+    using match3::Board::Init;
+    // The board's set-up for one level: pictures, geometry from "field/chips/l_t" and
+    // "field/chips/r_b" (the centres of the top-left and bottom-right cells), the cells and
+    // their chips, bonus areas, figures, path arrows and the lightning sets. A failing step is
+    // logged with what it names and returned (1 for a missing element or bad list); set-up is
+    // not undone.
+    BRResultEnum Init(file::ImageContainer* layout, std::uint32_t columns, std::uint32_t rows, GameField* field,
+                      const std::vector<std::int32_t>& colours);
+    // One chip or bonus picture and its offset from the chip's centre: the image's position
+    // minus its centre element's position.
+    BRResultEnum LoadPicture(file::ImageContainer* layout, const std::wstring& name, const std::wstring& centre,
+                             render::TextureHandle*& texture, math::Vector3& offset);
+    // A random chip in every cell, invisible until it appears.
+    BRResultEnum CreateChips() override;
+    // A new chip of a random colour of the colour list, in the chips layer and the chip list,
+    // not yet in a cell.
+    BRResultEnum CreateRandomChip(TavrinChip*& out);
+    // The chip resting in the cell turns into a bonus chip of that kind when it is collected
+    // (at once with startNow).
+    void MakeBonusChip(const math::Point& cell, std::uint32_t kind, bool startNow);
+    // The arrows follow the chain.
     void PathCellAdded(std::int32_t column, std::int32_t row) override;
     void PathCellRemoved() override;
 
     // Computes the area of a bonus of that kind centred on the cell into links, sized by the
     // upgrade values in mBonusValues.
     virtual void ApplyBonus(std::uint32_t kind, const math::Point& cell, bool preview, BonusLinks& links);
+    // Ends the preview of an area that ApplyBonus computed.
+    virtual void RemoveBonusPreview(BonusLinks& links);
+
+    // Every ordinary chip gets the colour of another one (each colour keeps its count, bonus
+    // chips stay) and the shuffle wave shows it.
+    void ShuffleChips();
+
+    // The board's frame: arrows, chain executions, chips, figure flights, idle effects, the end
+    // of the appearance and of a shuffle. 0, or the first failing chip update's result.
+    BRResultEnum OnUpdate(float dt) override;
 
     // The cell under a point of the hit layer, whose origin lies 1.5 cells before cell (0, 0):
     // the margin around the grid gives column -1 or mColumns (row -1 or mRows).
-    math::Point CellUnderPoint(const math::Vector2& point) const;
+    math::Point CellUnderPoint(const math::Vector3& point) const;
 
-    // A press on the board: starts a chain, or is remembered while chains are executing.
-    BRResultEnum OnWidgetMouseDown(const math::Vector2& point, std::int32_t button);
+    // Only a press inside the grid takes the capture.
+    BRResultEnum OnMouseDown(const math::Vector3& point, std::uint32_t button) override;
+    // Captured points arrive in the hit layer's space.
+    void GetCaptureInfo(const math::Vector3& point, widget::MouseCapture& capture) override;
+    // A press: starts a chain, or is remembered while the board is busy.
+    BRResultEnum OnWidgetMouseDown(const math::Vector3& point, std::uint32_t button) override;
     // The pointer moving over the board without capture.
-    BRResultEnum OnWidgetMouseMove(const math::Vector2& point);
+    BRResultEnum OnWidgetMouseMove(const math::Vector3& point) override;
     // A captured drag: the chain follows the pointer from cell to cell.
-    BRResultEnum OnCapturedMouseDrag(const math::Vector2& point);
-    // The release: a chain of fewer than three chips is cancelled, a longer one is played.
-    BRResultEnum OnCapturedMouseUp(const math::Vector2& point, std::int32_t button);
+    BRResultEnum OnCapturedMouseDrag(const widget::MouseCapture& capture, const math::Vector3& point) override;
+    // The release: a chain of three or more chips is played, anything else is cancelled.
+    BRResultEnum OnCapturedMouseUp(const widget::MouseCapture& capture, const math::Vector3& point,
+                                   std::uint32_t button) override;
 
     // True while the player may draw: no chain is executing and the controller has not locked input.
     bool AcceptsChainInput() const { return mExecutions.empty() && !mInputLocked; }
+    PathArrows* GetPathArrows() const { return mPathArrows; }
 
+    // The level controller (not owned).
+    GameField* mGameField = nullptr;
     BonusAreas mBonusAreas;
+    // The sizes of the bonus areas at the player's upgrade levels.
     BonusValues mBonusValues;
-    // The hit geometry: the size of one cell in the hit layer's space.
+    ShapeManager mShapeManager;
+    layer::RectHitLayer mHitLayer;
     float mCellWidth = 0.0f;
     float mCellHeight = 0.0f;
+    // Chip pictures by ChipColor and bonus pictures by BonusKind; entry 0 stays empty (owned).
+    render::TextureHandle* mChipTextures[5] = {};
+    math::Vector3 mChipOffsets[5];
+    render::TextureHandle* mBonusTextures[5] = {};
+    math::Vector3 mBonusOffsets[5];
+    // The level's colours new chips are drawn from; an entry may repeat.
+    std::vector<std::int32_t> mColours;
+    // The board's own pause: set by the level controller together with the widget's disabled
+    // state; stops the idle effects.
+    bool mDisabled = false;
+    // Set when the chips start to appear; cleared once none is appearing.
+    bool mAppearing = false;
+    // While set, presses, drags and releases leave the chain alone.
+    bool mInputLocked = false;
     math::Point mPressCell;
     math::Point mCurrentCell;
-    // A press inside the grid arrived while input was not accepted.
+    // A press inside the grid arrived while the board was busy.
     bool mPendingPress = false;
-    // Set and cleared by the level controller.
-    bool mInputLocked = false;
-    // The running chain executions, oldest first.
-    std::list<ChainExecution*> mExecutions;
-    // Seconds since the player last released the pointer.
+    // Parent of every chip's layer.
+    layer::Layer mChipsLayer;
+    // Owned.
+    PathArrows* mPathArrows = nullptr;
+    // Running executions, oldest first.
+    std::vector<std::unique_ptr<ChainExecution>> mExecutions;
+    ShuffleWave mShuffle;
+    // "data/scene/2_la.scn" to "7_la.scn": the lightning of 1 to 6 cells.
+    RefCountedPtr<animation::AnimData> mLineScenes[6];
+    // Seconds since the last move or idle sweep.
     float mIdleTimer = 0.0f;
+    // Seconds until the next random sparkle.
+    float mSparkleTimer = 0.0f;
+    // Idle seconds before the next sweep.
+    float mIdleThreshold = 0.0f;
+
+private:
+    // The upgrade values of the player's levels, when the game's data is loaded.
+    void LoadBonusValues();
+    // The steps of the frame.
+    void FinishExecutions();
+    void ReplayPendingPress();
+    BRResultEnum UpdateChips(float dt);
+    void UpdateIdle(float dt);
+    // Whether the ordinary chips, coloured as the shuffle entries say, leave a move.
+    bool ShuffleLeavesMove();
+    void ReleasePictures();
 };

@@ -4,7 +4,11 @@
 
 namespace match3 {
 
-Board::Board() : mPath(this) {}
+Board::Board() : mPath(this) {
+    mWidget = this;
+    SetLayer(static_cast<layer::Layer*>(this), false, true);
+    SetListener(static_cast<widget::WidgetListener*>(this), true);
+}
 
 Board::~Board() = default;
 

@@ -1,13 +1,19 @@
 #pragma once
 // The board core: a grid of cells with one chip each, the chips, their groups and the chain.
+// The board is a widget that is its own listener and hit-test listener, and its layer part is
+// its root layer (installed without ownership).
 
 #include "Core/Base/Point.h"
 #include "Core/Base/Result.h"
 #include "Core/Base/Vector.h"
+#include "Core/Layer/Layer.h"
 #include "Core/Match3/Cell.h"
 #include "Core/Match3/Chip.h"
 #include "Core/Match3/Group.h"
 #include "Core/Match3/Path.h"
+#include "Core/Widget/Widget.h"
+#include "Core/Widget/WidgetHitTestListener.h"
+#include "Core/Widget/WidgetListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +21,10 @@
 
 namespace match3 {
 
-class Board {
+class Board : public widget::Widget,
+              public widget::WidgetListener,
+              public widget::WidgetHitTestListener,
+              public layer::Layer {
 public:
     Board();
     virtual ~Board();

@@ -67,6 +67,8 @@ public:
 
     std::uint32_t GetLength() const { return mLength; }
     const math::Point& GetCell(std::uint32_t index) const { return mCells[index]; }
+    // The chain's cells as an array of GetLength entries; null before the workspace exists.
+    const math::Point* GetCellData() const { return mCells.empty() ? nullptr : mCells.data(); }
     // The chain's cells in the order they were added.
     std::vector<math::Point> GetCells() const { return {mCells.begin(), mCells.begin() + mLength}; }
     bool IsKindFixed() const { return mFixedAt != 0; }

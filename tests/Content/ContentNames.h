@@ -17,6 +17,9 @@ inline const std::vector<std::string> kDataFiles = {
     "scene/1_bg.scn", "scene/1_bg.lib", "scene/2_bg.scn", "scene/2_bg.lib", "scene/3_bg.scn", "scene/3_bg.lib",
     "scene/4_bg.scn", "scene/4_bg.lib", "scene/5_bg.scn", "scene/5_bg.lib", "scene/6_bg.scn", "scene/6_bg.lib",
     "scene/7_bg.scn", "scene/7_bg.lib", "scene/8_bg.scn", "scene/8_bg.lib",
+    // The board's lightning of 1 to 6 cells and its mesh library.
+    "scene/2_la.scn", "scene/3_la.scn", "scene/4_la.scn", "scene/5_la.scn", "scene/6_la.scn", "scene/7_la.scn",
+    "scene/lightning.lib", "scene/images/bolt.png",
 };
 
 // Loose files beside data.dat.
@@ -48,6 +51,7 @@ inline const std::vector<std::string> kEmitters = {
     "bonus_lg", "slot", "slot_flash", "bonus_sp", "sshh",
     "red_crust_a", "red_crust_b", "blue_crust_a", "blue_crust_b", "green_crust_a", "green_crust_b",
     "yellow_crust_a", "yellow_crust_b", "1", "2", "3", "4", "5", "6",
+    "red_t", "blue_t", "green_t", "yellow_t", "red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast",
 };
 
 // Text ids of the "GUI" section.
@@ -90,15 +94,21 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
          {"title", "defolt_menu/def_title", "defolt_menu/def_txt", "buttons/menu/in", "buttons/menu/ac",
           "buttons/next/in", "buttons/next/ac"}},
         {"data/gui/movies", {}},
+        {"data/gui/interface",
+         {"field/chips/l_t", "field/chips/r_b", "field/arrow/arrow", "field/chess/chees", "field/bomb", "field/bomb_c",
+          "field/lightning", "field/lightning_c", "field/chain_bomb", "field/chain_bomb_c", "field/chain_light",
+          "field/chain_light_c"}},
     };
+    for (const char* colour : {"red", "blue", "green", "yellow"})
+        for (const char* part : {"_chip", "_c"})
+            layouts["data/gui/interface"].push_back(std::string("field/chips/") + colour + part);
     for (const char* button : {"play", "options", "exit"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);
     return layouts;
 }
 
-// Still to come with the game's content: the other layouts under "data/gui/", the lightning arms
-// "data/scene/2_la.scn" .. "7_la.scn", the banner moves "l_move.scn", "r_move.scn",
-// "text_move.scn".
+// Still to come with the game's content: the other layouts under "data/gui/", the banner moves
+// "l_move.scn", "r_move.scn", "text_move.scn".
 
 }  // namespace gvtest::content

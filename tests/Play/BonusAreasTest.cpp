@@ -15,7 +15,7 @@ using Cells = std::vector<Point>;
 class BonusAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(mBoard.Init(), BR_OK);
+        ASSERT_EQ(mBoard.InitGrid(), BR_OK);
         math::GetRandomSeed() = 0;
     }
     BonusAreas& Areas() { return mBoard.mBonusAreas; }
@@ -123,13 +123,23 @@ TEST_F(BonusAreasTest, LightningAreasBySize) {
 
 TEST_F(BonusAreasTest, RandomStrikeCellSkipsBlockedCellsAndBonusChips) {
     DrawnBoard board({"r*", "rr"});
-    ASSERT_EQ(board.Init(), BR_OK);
+    ASSERT_EQ(board.InitGrid(), BR_OK);
     board.GetCell(Point(0, 0)).mBlocked = true;
     // Candidates in column order: (0, 1), (1, 1). Random() at seed 0 is odd, at seed 2 even.
     math::GetRandomSeed() = 0;
     EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(1, 1));
     math::GetRandomSeed() = 2;
     EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(0, 1));
+}
+
+TEST_F(BonusAreasTest, AFiredBonusChipIsAnOrdinaryChipForTheStrikes) {
+    DrawnBoard board({"r*", "rr"});
+    ASSERT_EQ(board.InitGrid(), BR_OK);
+    for (const Point cell : {Point(0, 0), Point(0, 1), Point(1, 1)}) board.GetCell(cell).mBlocked = true;
+    // The bomb has fired: it keeps its wildcard kind, but it is no bonus chip any more.
+    board.ChipAt(1, 0)->mBonus = false;
+    math::GetRandomSeed() = 0;
+    EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(1, 0));
 }
 
 TEST_F(BonusAreasTest, RandomStrikeCellWithoutCandidatesIsAnyCell) {
@@ -148,7 +158,7 @@ protected:
         std::vector<std::string> drawing = Filled('*');
         drawing[6][6] = 'r';
         mBoard = std::make_unique<DrawnBoard>(drawing);
-        ASSERT_EQ(mBoard->Init(), BR_OK);
+        ASSERT_EQ(mBoard->InitGrid(), BR_OK);
         math::GetRandomSeed() = 0;
     }
     std::unique_ptr<DrawnBoard> mBoard;

@@ -1,20 +1,111 @@
 #pragma once
-// The game board over a drawing of chips (see tests/Core/Match3/GridBoard.h).
+// The game board over a drawing of chips (see tests/Core/Match3/GridBoard.h): r b g y for the
+// four colours, * + # @ for the bomb, lightning, chained bomb and chained lightning chips. Its chips are the game's chips and also write what the chain
+// tells them into a journal. Without a drawing the board fills itself at random.
 
+#include "Play/ChipColor.h"
 #include "Play/TavrinBoard.h"
+#include "Play/TavrinChip.h"
 #include "tests/Core/Match3/GridBoard.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class JournalChip : public TavrinChip {
+public:
+    JournalChip(std::string name, std::vector<std::string>* journal) : mName(std::move(name)), mJournal(journal) {}
+    BRResultEnum Select() override { return Note("sel ", TavrinChip::Select()); }
+    BRResultEnum Deselect() override { return Note("desel ", TavrinChip::Deselect()); }
+    BRResultEnum EnterValidChain(const math::Point& cell) override {
+        return Note("valid " + gridboard::CellName(cell) + " ", TavrinChip::EnterValidChain(cell));
+    }
+    BRResultEnum LeaveValidChain() override { return Note("leave ", TavrinChip::LeaveValidChain()); }
+
+    std::string mName;
+    std::vector<std::string>* mJournal;
+
+private:
+    BRResultEnum Note(const std::string& what, BRResultEnum result) {
+        if (mJournal != nullptr) mJournal->push_back(what + mName);
+        return result;
+    }
+};
+
+inline std::int32_t ColourOfSymbol(char symbol) {
+    switch (symbol) {
+        case 'r': return kColorRed;
+        case 'b': return kColorBlue;
+        case 'g': return kColorGreen;
+        case 'y': return kColorYellow;
+        default: return kColorNone;
+    }
+}
+
+inline std::int32_t BonusOfSymbol(char symbol) {
+    switch (symbol) {
+        case '*': return kBonusBomb;
+        case '+': return kBonusLightning;
+        case '#': return kBonusChainedBomb;
+        case '@': return kBonusChainedLightning;
+        default: return kBonusNone;
+    }
+}
 
 class DrawnBoard : public TavrinBoard {
 public:
-    explicit DrawnBoard(std::vector<std::string> drawing) : mDrawing(std::move(drawing)) {}
+    explicit DrawnBoard(std::vector<std::string> drawing)
+        : mDrawing(std::move(drawing)),
+          mColumnCount(static_cast<std::uint32_t>(mDrawing[0].size())),
+          mRowCount(static_cast<std::uint32_t>(mDrawing.size())) {}
+    // A board of random chips.
+    DrawnBoard(std::uint32_t columns, std::uint32_t rows) : mColumnCount(columns), mRowCount(rows) {}
 
-    BRResultEnum Init() {
-        return TavrinBoard::Init(static_cast<std::uint32_t>(mDrawing[0].size()),
-                                 static_cast<std::uint32_t>(mDrawing.size()), math::Vector3(), math::Vector3(1, 1, 0));
+    // The grid alone, cells one unit apart from (0, 0): no layout, no pictures.
+    BRResultEnum InitGrid() {
+        const BRResultEnum result =
+            match3::Board::Init(mColumnCount, mRowCount, math::Vector3(), math::Vector3(1, 1, 0));
+        mBonusAreas.Init(this);
+        return result;
     }
-    BRResultEnum CreateChips() override { return gridboard::FillFromDrawing(*this, mDrawing, &mJournal); }
+    // The game's set-up on a layout.
+    BRResultEnum Init(file::ImageContainer* layout, GameField* field) {
+        return TavrinBoard::Init(layout, mColumnCount, mRowCount, field, mColourList);
+    }
+    BRResultEnum CreateChips() override {
+        if (mDrawing.empty()) return TavrinBoard::CreateChips();
+        for (std::uint32_t row = 0; row < mRows; ++row) {
+            for (std::uint32_t column = 0; column < mColumns; ++column) {
+                const math::Point cell(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
+                auto chip = std::make_unique<JournalChip>(gridboard::CellName(cell), &mJournal);
+                const char symbol = mDrawing[row][column];
+                chip->mBoard = this;
+                chip->mColour = ColourOfSymbol(symbol);
+                chip->mKind = KindOfColor(chip->mColour);
+                const std::int32_t bonus = BonusOfSymbol(symbol);
+                if (bonus != kBonusNone) {
+                    chip->mBonus = true;
+                    chip->mBonusKind = bonus;
+                }
+                chip->SetPicture(chip->mBonus ? mBonusTextures[bonus] : mChipTextures[chip->mColour],
+                                 chip->mBonus ? mBonusOffsets[bonus] : mChipOffsets[chip->mColour]);
+                chip->SetPosition(GetCell(cell).mPosition);
+                mChipsLayer.AddChild(chip.get());
+                GetCell(cell).mChip = chip.get();
+                mChips.push_back(std::move(chip));
+            }
+        }
+        return BR_OK;
+    }
+
+    TavrinChip* ChipAt(std::int32_t column, std::int32_t row) {
+        return static_cast<TavrinChip*>(GetChip(math::Point(column, row)));
+    }
 
     std::vector<std::string> mDrawing;
+    std::uint32_t mColumnCount;
+    std::uint32_t mRowCount;
+    std::vector<std::int32_t> mColourList{kColorRed, kColorBlue, kColorGreen, kColorYellow};
     std::vector<std::string> mJournal;
 };
 

@@ -28,5 +28,7 @@ void PaintBox(cairo_t* cr, int width, int height);
 LayoutPainters MainMenuPainters();
 // The painters of the common dialog, "data/gui/dialog".
 LayoutPainters DialogPainters();
+// The painters of the play screen, "data/gui/interface".
+LayoutPainters InterfacePainters();
 
 }  // namespace contentgen

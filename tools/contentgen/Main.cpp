@@ -3,6 +3,7 @@
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
 #include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/Descriptions.h"
+#include "tools/contentgen/BoardScenes.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
+        [&] { return DrawLayout(d + "gui/interface", InterfacePainters()); },
+        [&] { return WriteLightningSets(d + "scene/"); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });

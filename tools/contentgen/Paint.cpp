@@ -67,6 +67,20 @@ void Glow(cairo_t* cr, double cx, double cy, double radius, Colour c, double alp
     cairo_pattern_destroy(glow);
 }
 
+void GlossCap(cairo_t* cr, double cx, double cy, double rx, double ry, double topAlpha, double bottomAlpha) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, -1, 0, 1);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, topAlpha);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, bottomAlpha);
+    cairo_set_source(cr, gloss);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+    cairo_restore(cr);
+}
+
 void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c) {
     // Shadow below.
     cairo_save(cr);
@@ -104,17 +118,7 @@ void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c) {
     cairo_fill(cr);
 
     // Gloss across the top and a bounce light at the bottom.
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - radius * 0.42);
-    cairo_scale(cr, radius * 0.62, radius * 0.36);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, -1, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, gloss);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
+    GlossCap(cr, cx, cy - radius * 0.42, radius * 0.62, radius * 0.36, 0.85, 0.05);
     cairo_set_line_width(cr, radius * 0.07);
     cairo_arc(cr, cx, cy, radius * 0.78, M_PI * 0.2, M_PI * 0.8);
     SetColour(cr, Lighter(c, 0.5), 0.45);

@@ -37,6 +37,9 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Sparkle(cairo_t* cr, double cx, double cy, double radius, double alpha);
 // A soft round glow that fades to nothing at radius.
 void Glow(cairo_t* cr, double cx, double cy, double radius, Colour c, double alpha);
+// The white gloss of a glossy shape: an ellipse centred on (cx, cy) with radii rx and ry, fading
+// from topAlpha at its top to bottomAlpha at its bottom.
+void GlossCap(cairo_t* cr, double cx, double cy, double rx, double ry, double topAlpha, double bottomAlpha);
 // A glossy round chip: shadow, rim, body gradient, facet and highlight.
 void Chip(cairo_t* cr, double cx, double cy, double radius, Colour c);
 // A dusk sky: vertical gradient with a warm glow low in the middle and a vignette.

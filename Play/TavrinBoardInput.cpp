@@ -1,0 +1,76 @@
+// The board's input hooks: the chain follows the pointer inside the grid and plays on release.
+
+#include "Play/GameField.h"
+#include "Play/TavrinBoard.h"
+#include "Play/TimeLine.h"
+
+#include <memory>
+
+math::Point TavrinBoard::CellUnderPoint(const math::Vector3& point) const {
+    const math::Point cell(math::Vector2(point.x / mCellWidth, point.y / mCellHeight));
+    return math::Point(cell.x - 1, cell.y - 1);
+}
+
+BRResultEnum TavrinBoard::OnMouseDown(const math::Vector3& point, std::uint32_t button) {
+    mCapturesOnPress = IsInside(CellUnderPoint(point));
+    return widget::WidgetHitTestListener::OnMouseDown(point, button);
+}
+
+void TavrinBoard::GetCaptureInfo(const math::Vector3& point, widget::MouseCapture& capture) {
+    capture = widget::MouseCapture(this, &mHitLayer, point, false);
+}
+
+BRResultEnum TavrinBoard::OnWidgetMouseDown(const math::Vector3& point, std::uint32_t) {
+    mPressCell = CellUnderPoint(point);
+    mCurrentCell = mPressCell;
+    if (!IsInside(mPressCell)) return BR_OK;
+    if (AcceptsChainInput()) {
+        mPath.Start(mPressCell.x, mPressCell.y);
+    } else {
+        mPendingPress = true;
+    }
+    return BR_OK;
+}
+
+BRResultEnum TavrinBoard::OnWidgetMouseMove(const math::Vector3& point) {
+    mCurrentCell = CellUnderPoint(point);
+    return BR_OK;
+}
+
+BRResultEnum TavrinBoard::OnCapturedMouseDrag(const widget::MouseCapture&, const math::Vector3& point) {
+    const math::Point cell = CellUnderPoint(point);
+    const std::int32_t columns = static_cast<std::int32_t>(mColumns);
+    const std::int32_t rows = static_cast<std::int32_t>(mRows);
+    if (cell.x < -1 || cell.x > columns || cell.y < -1 || cell.y > rows || cell == mCurrentCell) return BR_OK;
+    mCurrentCell = cell;
+    if (!AcceptsChainInput()) return BR_OK;
+    mPath.DragTo(cell.x, cell.y);
+    mShapeManager.FindFigures(mPath.GetCellData(), mPath.GetLength());
+    return BR_OK;
+}
+
+BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture, const math::Vector3& point,
+                                            std::uint32_t button) {
+    const BRResultEnum result = widget::WidgetListener::OnCapturedMouseUp(capture, point, button);
+    if (result != BR_OK) return result;
+    mPendingPress = false;
+    mIdleTimer = 0.0f;
+    // A chain that is not played is ended here, so that no chip stays selected and no arrow
+    // point is left over for the next chain.
+    if (!AcceptsChainInput() || mPath.GetLength() < 3) {
+        mPath.Clear(true);
+        mShapeManager.Clear();
+        return BR_OK;
+    }
+    mShapeManager.OnChainReleased(mPath.GetCellData(), mPath.GetLength());
+    auto execution = std::make_unique<ChainExecution>();
+    execution->Init(this, mPath.GetCellData(), mPath.GetLength());
+    mExecutions.push_back(std::move(execution));
+    if (mGameField != nullptr) {
+        if (mGameField->mBar != nullptr) mGameField->mBar->UseMove();
+        mGameField->mChainCounter = 0;
+    }
+    // The chain's chips keep their valid-chain state (and bonus areas) for the execution.
+    mPath.Clear(false);
+    return BR_OK;
+}
