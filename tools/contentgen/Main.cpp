@@ -2,8 +2,8 @@
 // and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
 #include "tools/contentgen/Backdrops.h"
-#include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/BoardScenes.h"
+#include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
