@@ -150,6 +150,17 @@ TEST_F(PackWriter, RefusalsKeepTheEarlierArchive) {
              std::filesystem::create_directory_symlink(s.Root() / "elsewhere", s.Root() / "source/far");
          },
          L"far is a symbolic link"},
+        {"a link whose target is gone",
+         [](const gvtest::ScratchFolder& s) {
+             std::filesystem::create_symlink(s.Root() / "gone.txt", s.Root() / "source/gui/dangling.txt");
+         },
+         L"gui/dangling.txt is a symbolic link"},
+        {"a loop of links",
+         [](const gvtest::ScratchFolder& s) {
+             std::filesystem::create_symlink(s.Root() / "source/loop_b", s.Root() / "source/loop_a");
+             std::filesystem::create_symlink(s.Root() / "source/loop_a", s.Root() / "source/loop_b");
+         },
+         L"loop_a is a symbolic link"},
         {"a name the reader refuses", [](const gvtest::ScratchFolder& s) { s.Put("source/gui/back\\slash.png", "x"); },
          L"gui/back\\slash.png has a name holding '\\'"},
         {"a failing rename",

@@ -171,6 +171,15 @@ TEST_F(FileSlice, FindMatchesWildcardsInNameOrder) {
         std::wstring backslashed = mRoot.wstring() + L"\\" + std::wstring(c.pattern, c.pattern + std::strlen(c.pattern));
         EXPECT_EQ(FindAll(backslashed), c.expected) << c.pattern;
     }
+    // A link whose target is gone is listed as a link, never left out.
+    fs::create_symlink(mRoot / "gone", mRoot / "dangling");
+    WIN32_FIND_DATAW link;
+    HANDLE found = FindFirstFileW(Path("dangling").c_str(), &link);
+    ASSERT_NE(found, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(link.cFileName), L"dangling");
+    EXPECT_NE(link.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_TRUE(FindClose(found));
+    EXPECT_EQ(FindAll(Path("d*")), (List{L"dangling", L"dir.png/"}));
     DWORD error = 0;
     EXPECT_TRUE(FindAll(Path("abc") + L"/", &error).empty());
     EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
