@@ -131,6 +131,16 @@ TEST_F(PackWriter, EmptyAndMissingFolders) {
     EXPECT_EQ(Get("data.dat").size(), 14u);
 }
 
+// A file the listing of its folder has to leave out (its path passes PATH_MAX) fails the pack.
+TEST_F(PackWriter, AnEntryLeftOutOfAListingFailsThePack) {
+    Put("source/gui/a.png", "image");
+    const std::filesystem::path deep = mScratch.PutBeyondPathMax("source/gui");
+    EXPECT_EQ(file::WritePackArchive(mScratch.Path("source"), mScratch.Path("data.dat")), BR_FAIL);
+    EXPECT_NE(mLog.find(L"left out entries it could not name"), std::wstring::npos) << mLog.substr(0, 300);
+    EXPECT_FALSE(mScratch.Exists("data.dat"));
+    mScratch.RemoveBeyondPathMax(deep);
+}
+
 TEST_F(PackWriter, RefusalsKeepTheEarlierArchive) {
     struct Case {
         const char* what;

@@ -188,6 +188,26 @@ TEST_F(FileSlice, FindMatchesWildcardsInNameOrder) {
     EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
 }
 
+// An entry that cannot be examined (its path passes PATH_MAX) is left out with a line, and the
+// listing ends with an error that says so instead of "no more files".
+TEST_F(FileSlice, AnEntryLeftOutOfAListingEndsItWithAnError) {
+    const fs::path deep = mScratch.PutBeyondPathMax("deep");
+    ::testing::internal::CaptureStderr();
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = Utf8ToWide(deep.string()) + L"/*";
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> names{data.cFileName};
+    while (FindNextFileW(find, &data)) names.push_back(data.cFileName);
+    EXPECT_EQ(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    EXPECT_TRUE(FindClose(find));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L".", L".."}));
+    EXPECT_NE(said.find(std::string(250, 'f') + " cannot be examined; it is left out of the listing"), std::string::npos)
+        << said.substr(0, 200);
+    mScratch.RemoveBeyondPathMax(deep);
+}
+
 TEST_F(FileSlice, FolderCalls) {
     EXPECT_TRUE(CreateDirectoryW(Path("made").c_str(), nullptr));
     EXPECT_FALSE(CreateDirectoryW(Path("made").c_str(), nullptr));
