@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,7 +51,34 @@ public:
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(mRoot / name); }
 
+    // Writes a file of a 250-byte name so deep below root/folder that its whole path passes
+    // PATH_MAX (4096 bytes) while its folder's path does not: the folder lists it, yet it cannot
+    // be examined by its path. The file is made from inside its folder. Returns that folder.
+    std::filesystem::path PutBeyondPathMax(const std::string& folder) const {
+        std::filesystem::path deep = mRoot / folder;
+        while (deep.string().size() < 3900) {
+            const std::size_t room = 3900 - deep.string().size();
+            deep /= std::string(std::min<std::size_t>(200, room > 1 ? room - 1 : 1), 'd');
+        }
+        std::filesystem::create_directories(deep);
+        InFolder(deep, [] { std::ofstream(kDeepName) << "deep"; });
+        return deep;
+    }
+    // Removes what PutBeyondPathMax wrote (the folders go with the scratch folder).
+    void RemoveBeyondPathMax(const std::filesystem::path& deep) const {
+        InFolder(deep, [] { std::filesystem::remove(kDeepName); });
+    }
+
 private:
+    static inline const std::string kDeepName = std::string(250, 'f');
+    template <class F>
+    static void InFolder(const std::filesystem::path& folder, F f) {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        f();
+        std::filesystem::current_path(previous);
+    }
+
     std::filesystem::path mRoot;
 };
 

@@ -80,8 +80,9 @@ BRResultEnum AnimData::Read(base::Stream& stream) {
 
 BRResultEnum AnimData::Read(lightwave::FieldReader& reader) {
     std::uint32_t count = 0;
-    if (reader.ReadString(mHeader, "header") != BR_OK || reader.ReadF32(mStartTime, "start time") != BR_OK ||
-        reader.ReadF32(mEndTime, "end time") != BR_OK || reader.ReadU32(count, "object count") != BR_OK) {
+    // A time that is not a finite number would keep the set's players from ever ending.
+    if (reader.ReadString(mHeader, "header") != BR_OK || reader.ReadFiniteF32(mStartTime, "start time") != BR_OK ||
+        reader.ReadFiniteF32(mEndTime, "end time") != BR_OK || reader.ReadU32(count, "object count") != BR_OK) {
         return BR_FAIL;
     }
     if (reader.CheckCount(count, kAnimObjectMinSize, "object") != BR_OK) return BR_FAIL;

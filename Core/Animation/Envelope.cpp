@@ -42,7 +42,9 @@ BRResultEnum Envelope::Read(lightwave::FieldReader& reader) {
     if (reader.CheckCount(count, kEnvelopeKeySize, "envelope key") != BR_OK) return BR_FAIL;
     mKeys.assign(count, EnvelopeKey());
     for (EnvelopeKey& key : mKeys) {
-        if (reader.ReadF32(key.mValue, "key value") != BR_OK || reader.ReadF32(key.mTime, "key time") != BR_OK ||
+        // A key that is not a finite number would make every value of the envelope one.
+        if (reader.ReadFiniteF32(key.mValue, "key value") != BR_OK ||
+            reader.ReadFiniteF32(key.mTime, "key time") != BR_OK ||
             reader.ReadU32(key.mShape, "key shape") != BR_OK) {
             return BR_FAIL;
         }

@@ -29,8 +29,10 @@ std::uint32_t Stream::CopyFrom(Stream& source, std::uint32_t count) {
         const std::uint32_t want = std::min(amount - copied, kCopyChunk);
         const std::uint32_t got = source.Read(buffer.data(), want);
         if (got == 0) break;  // a failed read or a source shorter than it said
-        Write(buffer.data(), got);
-        copied += got;
+        // A short write (a full disk) ends the copy; the count says what arrived.
+        const std::uint32_t written = Write(buffer.data(), got);
+        copied += std::min(written, got);
+        if (written != got) break;
     }
     return copied;
 }

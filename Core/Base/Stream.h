@@ -29,7 +29,7 @@ public:
 
     // Copies count bytes from the source's current position (or, for 0xFFFFFFFF, the whole
     // source from its start) in chunks of at most 1 MiB. Stops early when the source delivers
-    // nothing; returns the number of bytes copied.
+    // nothing or a write falls short; returns the number of bytes written.
     std::uint32_t CopyFrom(Stream& source, std::uint32_t count);
 };
 

@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::uint32_t kCopyChunk = 1u << 20;
 
+void LogLeftOut(const std::wstring& folder, win32::DWORD error) {
+    if (error == win32::ERROR_CANT_ACCESS_FILE || error == win32::ERROR_FILENAME_EXCED_RANGE) {
+        BR_LOG_ERROR(L"packing: the listing of %s left out entries it could not name (error %u); nothing is packed\n") %
+            folder % error;
+    }
+}
+
 // Adds the files below folder + subPath to header; BR_FAIL (logged) at the first entry that
 // cannot be packed.
 BRResultEnum Collect(const std::wstring& folder, const std::wstring& subPath, ArchiveHeader& header) {
@@ -23,6 +30,7 @@ BRResultEnum Collect(const std::wstring& folder, const std::wstring& subPath, Ar
     const std::wstring pattern = folder + subPath + L"*";
     win32::HANDLE find = win32::FindFirstFileW(pattern.c_str(), &data);
     if (find == win32::INVALID_HANDLE_VALUE) {
+        LogLeftOut(folder + subPath, win32::GetLastError());
         // A folder that exists lists "." at least: files below it would go missing unnoticed.
         BR_LOG_ERROR(L"packing: cannot list the folder %s\n") % (folder + subPath);
         return BR_FAIL;
@@ -47,6 +55,12 @@ BRResultEnum Collect(const std::wstring& folder, const std::wstring& subPath, Ar
             header.mEntries[name].mSize = data.nFileSizeLow;
         }
     } while (result == BR_OK && win32::FindNextFileW(find, &data));
+    // The listing ends with another error than "no more files" when it left entries out: the
+    // archive would miss them.
+    if (result == BR_OK && win32::GetLastError() != win32::ERROR_NO_MORE_FILES) {
+        LogLeftOut(folder + subPath, win32::GetLastError());
+        result = BR_FAIL;
+    }
     win32::FindClose(find);
     return result;
 }

@@ -27,6 +27,8 @@ public:
     static const wchar_t* const kDefaultName;
 
     Profiles() = default;
+    // Registers with the given registry instead (tests build a store of their own).
+    explicit Profiles(base::SingletoneRegistry& registry) : Singletone(registry) {}
     // Saves once more, then frees the document.
     ~Profiles() override;
 

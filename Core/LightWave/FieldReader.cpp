@@ -2,6 +2,7 @@
 
 #include "Core/Base/Stream.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,16 @@ BRResultEnum FieldReader::ReadF32(float& value, const char* what) {
     if (ReadU32(bits, what) != BR_OK) return BR_FAIL;
     std::memcpy(&value, &bits, sizeof value);
     return BR_OK;
+}
+
+BRResultEnum FieldReader::ReadFiniteF32(float& value, const char* what) {
+    const std::uint32_t offset = mOffset;
+    if (ReadF32(value, what) != BR_OK) return BR_FAIL;
+    if (std::isfinite(value)) return BR_OK;
+    mOffset = offset;  // the problem names where the field starts
+    const BRResultEnum result = Fail(std::string(what) + " is not a finite number");
+    mOffset = offset + 4;
+    return result;
 }
 
 BRResultEnum FieldReader::ReadString(std::string& text, const char* what) {

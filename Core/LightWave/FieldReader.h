@@ -23,6 +23,8 @@ public:
     // what names the field in the problem text.
     BRResultEnum ReadU32(std::uint32_t& value, const char* what);
     BRResultEnum ReadF32(float& value, const char* what);
+    // As ReadF32, and fails when the value is infinite or not a number.
+    BRResultEnum ReadFiniteF32(float& value, const char* what);
     // A u32 byte count and that many bytes of narrow text.
     BRResultEnum ReadString(std::string& text, const char* what);
     BRResultEnum ReadBytes(void* buffer, std::uint32_t count, const char* what);

@@ -145,10 +145,20 @@ bool BMFont::HasGlyph(std::uint32_t code) const {
 }
 
 BRResultEnum BMFont::ReadXml(base::Stream* stream) {
-    const std::wstring file = mName + L".fnt";
-    // A second read (after a failed load) starts from nothing.
+    // A second read (after a failed load) starts from nothing, and a read that fails keeps
+    // nothing: no glyph may name a page that was never loaded.
     ReleasePages();
     mGlyphs.clear();
+    const BRResultEnum result = ReadDescription(stream);
+    if (result != BR_OK) {
+        ReleasePages();
+        mGlyphs.clear();
+    }
+    return result;
+}
+
+BRResultEnum BMFont::ReadDescription(base::Stream* stream) {
+    const std::wstring file = mName + L".fnt";
     if (stream == nullptr) return BR_FAIL;
     tinyxml2::XMLDocument document;
     if (data::ParseXml(document, *stream, file) != BR_OK) return BR_FAIL;
@@ -253,6 +263,12 @@ BRResultEnum BMFont::ReadXml(base::Stream* stream) {
         AttributeReader read(element, file);
         std::uint32_t id = 0;
         if (!read.Unsigned("id", id)) return BR_FAIL;
+        // Glyph codes are 16-bit: a character beyond them is left out rather than cut to
+        // another character's code.
+        if (id > 0xFFFFu) {
+            BR_LOG_ERROR(L"font %s: character %u is beyond 16 bits; its glyph is left out\n") % file % id;
+            continue;
+        }
         BMGlyph& glyph = mGlyphs[static_cast<std::uint16_t>(id)];
         if (!read.Float("x", glyph.mX) || !read.Float("y", glyph.mY) || !read.Float("width", glyph.mWidth) ||
             !read.Float("height", glyph.mHeight) || !read.Float("xoffset", glyph.mXOffset) ||
@@ -274,6 +290,11 @@ BRResultEnum BMFont::ReadXml(base::Stream* stream) {
             float amount = 0.0f;
             if (!read.Unsigned("first", first) || !read.Unsigned("second", second) || !read.Float("amount", amount))
                 return BR_FAIL;
+            if (first > 0xFFFFu || second > 0xFFFFu) {
+                BR_LOG_ERROR(L"font %s: kerning pair %u, %u is beyond 16 bits; it is left out\n") % file % first %
+                    second;
+                continue;
+            }
             const auto glyph = mGlyphs.find(static_cast<std::uint16_t>(second));
             if (glyph == mGlyphs.end()) {
                 BR_LOG_ERROR(L"font %s: kerning pair %u, %u names a character without a glyph\n") % file % first %

@@ -101,7 +101,8 @@ public:
     bool HasGlyph(std::uint32_t code) const override;
 
     // Reads a whole description; the page textures are loaded through the renderer, from the
-    // folder of the font's name. 1 on any fault (logged with the font's name).
+    // folder of the font's name. 1 on any fault (logged with the font's name); a failed read
+    // leaves no pages, glyphs or kerning. Characters beyond 16 bits are left out.
     BRResultEnum ReadXml(base::Stream* stream);
 
     // Line breaking; always 0.
@@ -141,6 +142,7 @@ public:
 
 private:
     void ReleasePages();
+    BRResultEnum ReadDescription(base::Stream* stream);
 
     Render* mRenderer = nullptr;
     std::map<std::uint16_t, BMGlyph> mGlyphs;

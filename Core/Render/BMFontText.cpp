@@ -58,6 +58,7 @@ BRResultEnum BMFont::LayoutText(const std::wstring& text, const TextStyle& style
     float spaces = 0.0f;       // spaces after that word
     float word = 0.0f;         // the word being read
     std::uint32_t lineStart = 0, wordEnd = 0, wordStart = 0, spaceCount = 0;
+    std::uint32_t trailingSpaces = 0;  // spaces since the last word's end
     bool inSpaces = false;
     bool firstLine = true;
     const auto length = static_cast<std::uint32_t>(text.size());
@@ -87,9 +88,11 @@ BRResultEnum BMFont::LayoutText(const std::wstring& text, const TextStyle& style
                 committed += word + spaces;
                 spaces = word = 0.0f;
                 wordEnd = i;
+                trailingSpaces = 0;
             }
             spaces += advance;
             ++spaceCount;
+            ++trailingSpaces;
             inSpaces = true;
             continue;
         }
@@ -106,7 +109,9 @@ BRResultEnum BMFont::LayoutText(const std::wstring& text, const TextStyle& style
         // A line always keeps its first character, however wide.
         if (wrap > 0.0f && committed + spaces + word > wrap && i > lineStart) {
             if (wordEnd != lineStart) {
-                addLine(lineStart, wordEnd - lineStart, committed, spaceCount - (wordStart - wordEnd), true);
+                // The spaces at the break are not inner ones; characters without a glyph among them
+                // are no spaces at all.
+                addLine(lineStart, wordEnd - lineStart, committed, spaceCount - trailingSpaces, true);
                 lineStart = wordEnd = wordStart;
                 committed = spaces = 0.0f;
                 spaceCount = 0;
@@ -153,24 +158,6 @@ BRResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const st
     }
     if (graphics == nullptr || lines.Size() == 0) return BR_OK;
 
-    SetGraphics(graphics);
-    Shader* shader = graphics->GetCurrentShader();
-    if (shader == nullptr) return BR_FAIL;
-    auto* textured = dynamic_cast<ShaderTextured*>(shader);
-    SetShader(shader->GetImpl());
-    BRResultEnum result = SetProjection(shader);
-    if (result != BR_OK) return result;
-    const std::uint32_t diffuse = ColorToARGB(graphics->GetColor());
-    const std::uint32_t specular = TintToSpecular(graphics->GetTintAmount());
-
-    auto* vertexCache = mRender->GetVertexCache<SVertex2D>();
-    IndexCache16* indexCache = mRender->GetIndexCache16();
-    if (vertexCache == nullptr || indexCache == nullptr) return BR_FAIL;
-    // One batch always fits an overflow buffer of both caches; batches in one buffer merge
-    // into one draw.
-    const std::uint32_t batchLimit =
-        std::max<std::uint32_t>(1, std::min(indexCache->GetOverflowSize() / 6, vertexCache->GetOverflowSize() / 4));
-
     // Runs over the glyphs the lines hold, so that runs and quads always agree.
     PageRunList runs;
     {
@@ -191,6 +178,28 @@ BRResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam* param, const st
         }
         if (count > 0) runs.Add(PageRun{count, page});
     }
+    // A font without its pages (never loaded, failed, or unloaded) draws nothing.
+    for (std::size_t r = 0; r < runs.Size(); ++r) {
+        if (runs[r].mPage >= mPages.size() || mPages[runs[r].mPage] == nullptr) return BR_OK;
+    }
+
+    SetGraphics(graphics);
+    Shader* shader = graphics->GetCurrentShader();
+    if (shader == nullptr) return BR_FAIL;
+    auto* textured = dynamic_cast<ShaderTextured*>(shader);
+    SetShader(shader->GetImpl());
+    BRResultEnum result = SetProjection(shader);
+    if (result != BR_OK) return result;
+    const std::uint32_t diffuse = ColorToARGB(graphics->GetColor());
+    const std::uint32_t specular = TintToSpecular(graphics->GetTintAmount());
+
+    auto* vertexCache = mRender->GetVertexCache<SVertex2D>();
+    IndexCache16* indexCache = mRender->GetIndexCache16();
+    if (vertexCache == nullptr || indexCache == nullptr) return BR_FAIL;
+    // One batch always fits an overflow buffer of both caches; batches in one buffer merge
+    // into one draw.
+    const std::uint32_t batchLimit =
+        std::max<std::uint32_t>(1, std::min(indexCache->GetOverflowSize() / 6, vertexCache->GetOverflowSize() / 4));
 
     std::size_t runIndex = 0;
     std::uint32_t runLeft = 0;        // glyphs of the current run not yet in a batch

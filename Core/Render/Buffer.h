@@ -42,7 +42,9 @@ public:
     std::uint32_t GetFreeCount() const { return mElementCount - mFillPosition; }
 
 protected:
+    // Null once the renderer is gone (it detaches every buffer still registered).
     Render* mRender;
+    friend class Render;
     std::uint32_t mElementSize = 0;
     std::uint32_t mElementCount = 0;
     std::uint8_t mLocked = 0;

@@ -9,6 +9,8 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/Shader.h"
+
+#include <cstdint>
 #include "Core/Render/TextureHandle.h"
 
 #include <algorithm>
@@ -35,7 +37,8 @@ void Extend(math::AABB* bounds, const SVertex2D* vertices, std::uint32_t count) 
 ParticleEmitter::ParticleEmitter(magic::HM_EMITTER handle) : mHandle(handle) {}
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
-    : GraphicsFriend(), mHandle(magic::Magic_DuplicateEmitter(other.mHandle)), mRestartPending(other.mRestartPending) {}
+    : GraphicsFriend(), mHandle(magic::Magic_DuplicateEmitter(other.mHandle)), mRestartPending(other.mRestartPending),
+      mAtlasBase(other.mAtlasBase) {}
 
 ParticleEmitter::~ParticleEmitter() { magic::Magic_UnloadEmitter(mHandle); }
 
@@ -129,7 +132,9 @@ BRResultEnum ParticleEmitter::Draw(Graphics* graphics, DrawParam* pending, Parti
 
 BRResultEnum ParticleEmitter::DrawList(const magic::MAGIC_RENDERING& list, DrawParam* pending,
                                        ParticleDrawOptions& options, std::uint32_t& drawn) {
-    TextureHandle* atlas = ParticleSystem::Instance().GetAtlas(list.texture_id);
+    // Texture ids count the atlases of the emitter's own file.
+    const std::uint64_t id = static_cast<std::uint64_t>(mAtlasBase) + list.texture_id;
+    TextureHandle* atlas = id <= UINT32_MAX ? ParticleSystem::Instance().GetAtlas(static_cast<std::uint32_t>(id)) : nullptr;
     if (atlas == nullptr) {
         // Nothing to draw it with; its particles are still read, so the next list starts
         // where it should.

@@ -54,6 +54,9 @@ public:
     bool mRestartPending = false;
     // A ParticleStateEnum, or any other value a caller stored.
     std::uint32_t mState = PARTICLE_STATE_STOPPED;
+    // Where the atlases of the emitter's particle file start in the particle system's list:
+    // the library's texture ids count within one file.
+    std::uint32_t mAtlasBase = 0;
 
 private:
     // Playing starts at interval 1 from stopped or from outside the interval.

@@ -65,7 +65,8 @@ void ParticleSystem::Load(const std::string& name, Render* render) {
 
 void ParticleSystem::LoadAtlases(magic::HM_FILE file, Render* render) {
     if (file <= 0) return;
-    LoadFolder(file, "", 0);
+    // The file's atlases go after those of files loaded before; its emitters know where.
+    LoadFolder(file, "", 0, static_cast<std::uint32_t>(mAtlases.size()));
     const int count = magic::Magic_GetStaticAtlasCount(file);
     for (int i = 0; i < count; ++i) {
         magic::MAGIC_STATIC_ATLAS atlas;
@@ -79,7 +80,8 @@ void ParticleSystem::LoadAtlases(magic::HM_FILE file, Render* render) {
     }
 }
 
-void ParticleSystem::LoadFolder(magic::HM_FILE file, const std::string& path, std::uint32_t depth) {
+void ParticleSystem::LoadFolder(magic::HM_FILE file, const std::string& path, std::uint32_t depth,
+                                std::uint32_t atlasBase) {
     if (depth > kMaxFolderDepth) return;
     magic::Magic_SetCurrentFolder(file, path.c_str());
     magic::MAGIC_FIND_DATA find;
@@ -87,7 +89,7 @@ void ParticleSystem::LoadFolder(magic::HM_FILE file, const std::string& path, st
          item = magic::Magic_FindNext(file, &find)) {
         const std::string name = item;
         if (find.emitter == 0) {
-            LoadFolder(file, name, depth + 1);
+            LoadFolder(file, name, depth + 1, atlasBase);
             continue;
         }
         const magic::HM_EMITTER handle = magic::Magic_LoadEmitter(file, name.c_str());
@@ -95,6 +97,7 @@ void ParticleSystem::LoadFolder(magic::HM_FILE file, const std::string& path, st
         magic::Magic_GetFileName(file);
         magic::Magic_HasTextures(file);
         auto* emitter = new ParticleEmitter(handle);
+        emitter->mAtlasBase = atlasBase;
         // The later one of a name wins; the earlier template is unloaded, not leaked.
         ParticleEmitter*& slot = mEmitters[name];
         delete slot;

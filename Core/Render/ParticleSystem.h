@@ -39,14 +39,15 @@ public:
     ParticleEmitter* CreateEmitter(const std::string& name);
     // Releases and deletes every atlas handle.
     void ClearAtlases();
-    // The texture of a library texture id; null when the atlas is missing or failed to load.
+    // The texture at an index of the atlas list; null when the atlas is missing or failed to load.
     TextureHandle* GetAtlas(std::uint32_t textureId) const;
 
     // Prefix of the particle file's path and of its atlas images ("data/fx/").
     std::string mFolder;
     // The loaded templates, owned; never played themselves.
     std::map<std::string, ParticleEmitter*> mEmitters;
-    // Indexed by texture id; an atlas that could not be loaded keeps its place as null.
+    // Every loaded file's atlases in load order; an emitter's texture id t is entry
+    // mAtlasBase + t. An atlas that could not be loaded keeps its place as null.
     std::vector<TextureHandle*> mAtlases;
     // 0 keeps each emitter's own interpolation setting; otherwise on for 1, off for others.
     std::int32_t mInterpolationMode = 1;
@@ -55,7 +56,7 @@ public:
 
 private:
     void LoadAtlases(magic::HM_FILE file, Render* render);
-    void LoadFolder(magic::HM_FILE file, const std::string& path, std::uint32_t depth);
+    void LoadFolder(magic::HM_FILE file, const std::string& path, std::uint32_t depth, std::uint32_t atlasBase);
 };
 
 }  // namespace render

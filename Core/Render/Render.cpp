@@ -2,6 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Render/Buffer.h"
+#include "Core/Render/RenderTarget.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
@@ -99,7 +100,12 @@ const char* OpcodeName(std::uint32_t opcode) {
 
 Render::Render() : mProjection() {}
 
-Render::~Render() = default;
+Render::~Render() {
+    for (Texture* texture : mTextures) texture->mRender = nullptr;
+    for (Buffer* buffer : mBuffers) buffer->mRender = nullptr;
+    for (ShaderImpl* shader : mShaderImpls) shader->mRender = nullptr;
+    for (RenderTarget* target : mRenderTargets) target->mRender = nullptr;
+}
 
 BRResultEnum Render::InitRender(app::Window*, const RenderInitParam& params) {
     // A failed creation may still hand out an implementation; it is wrapped all the same, so
@@ -647,6 +653,17 @@ void Render::UnregisterProjection(const math::Matrix4* projection) {
 
 bool Render::IsLiveProjection(const void* address) const {
     return address == &mProjection || mProjections.count(address) != 0;
+}
+
+void Render::RegisterRenderTarget(RenderTarget* target) {
+    RegisterProjection(&target->mProjection);
+    mRenderTargets.push_back(target);
+}
+
+void Render::UnregisterRenderTarget(RenderTarget* target) {
+    const auto found = std::find(mRenderTargets.begin(), mRenderTargets.end(), target);
+    if (found != mRenderTargets.end()) mRenderTargets.erase(found);
+    UnregisterProjection(&target->mProjection);
 }
 
 void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresses, buffer); }

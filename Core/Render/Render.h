@@ -77,6 +77,8 @@ using IndexCache32 = BufferDoubleCache<IndexBuffer<unsigned int>>;
 class Render {
 public:
     Render();
+    // Detaches every object still registered (textures, buffers, shaders, render targets): one
+    // that outlives the renderer is destroyed later without calling back into it.
     virtual ~Render();
     Render(const Render&) = delete;
     Render& operator=(const Render&) = delete;
@@ -208,6 +210,10 @@ public:
     void RegisterProjection(const math::Matrix4* projection);
     void UnregisterProjection(const math::Matrix4* projection);
     bool IsLiveProjection(const void* address) const;
+    // A render target registers its projection and itself, so that it never calls back into a
+    // renderer destroyed before it.
+    void RegisterRenderTarget(RenderTarget* target);
+    void UnregisterRenderTarget(RenderTarget* target);
 
     RenderCaps mCaps;
     // Back-end policies: reset the recorded state at every scene begin; re-send the whole
@@ -271,6 +277,7 @@ protected:
     std::unordered_map<const void*, ShaderImpl*> mShaderImplAddresses;
     // Registered projections with their registration counts.
     std::unordered_map<const void*, std::uint32_t> mProjections;
+    std::vector<RenderTarget*> mRenderTargets;
 };
 
 }  // namespace render

@@ -8,7 +8,7 @@ namespace render {
 RenderTarget::RenderTarget(Texture* texture, bool makeProjection) {
     SetOwnTexture(texture);
     mRender = texture != nullptr ? texture->GetRender() : nullptr;
-    if (mRender != nullptr) mRender->RegisterProjection(&mProjection);
+    if (mRender != nullptr) mRender->RegisterRenderTarget(this);
     if (makeProjection && texture != nullptr && texture->GetRender() != nullptr) {
         texture->GetRender()->MakeOrthoProjection(static_cast<float>(texture->GetWidth()),
                                                   static_cast<float>(texture->GetHeight()), mProjection);
@@ -16,7 +16,7 @@ RenderTarget::RenderTarget(Texture* texture, bool makeProjection) {
 }
 
 RenderTarget::~RenderTarget() {
-    if (mRender != nullptr) mRender->UnregisterProjection(&mProjection);
+    if (mRender != nullptr) mRender->UnregisterRenderTarget(this);
 }
 
 BRResultEnum Render::CreateRenderTarget(std::int32_t width, std::int32_t height, RenderTarget*& out,

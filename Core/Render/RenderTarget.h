@@ -28,8 +28,9 @@ public:
     math::Vector2 mScale{1.0f, 1.0f};
 
 private:
-    // The renderer the projection is registered with.
+    // The renderer the projection is registered with; null once the renderer is gone.
     Render* mRender = nullptr;
+    friend class Render;
 };
 
 }  // namespace render

@@ -100,7 +100,9 @@ private:
     friend class ShaderVariable;
 
     std::vector<ShaderVariable*> mVariables;
+    // Null once the renderer is gone (it detaches every shader still registered).
     Render* mRender;
+    friend class Render;
     std::uint8_t mVariablesChanged = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The device-independent texture; the back end derives the device textures from it. Every
-// texture is in its renderer's registry from construction to destruction.
+// texture is in its renderer's registry from construction to destruction, or until the renderer
+// goes first.
 
 #include "Core/Base/Result.h"
 
@@ -35,7 +36,9 @@ public:
     std::int32_t GetHeight() const { return mHeight; }
 
 protected:
+    // Null once the renderer is gone (it detaches every texture still registered).
     Render* mRender;
+    friend class Render;
     std::int32_t mWidth = 0;
     std::int32_t mHeight = 0;
 };

@@ -74,7 +74,13 @@ BRResultEnum Frame::SetMouseOverWidget(Widget* widget) {
     }
     mHoveredWidget = widget;
     if (mFrameManager != nullptr) {
-        result = mFrameManager->SetHoverFrame(this);
+        // A frame hovering nothing is no hover frame: clearing its hover must not take the
+        // hover from another frame (whose widget would then never hear it leave).
+        if (widget != nullptr) {
+            result = mFrameManager->SetHoverFrame(this);
+        } else if (mFrameManager->GetHoverFrame() == this) {
+            result = mFrameManager->SetHoverFrame(nullptr);
+        }
         if (result != BR_OK) return result;
     }
     if (widget != nullptr) {

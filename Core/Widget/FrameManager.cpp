@@ -316,8 +316,8 @@ bool FrameManager::IsModalOnTop(Frame* frame) const {
 
 namespace {
 
-// A move or drag nobody takes leaves the hovered frame. The frame's own clearing hands the hover
-// back to it (it re-registers itself), so the manager forgets it only afterwards.
+// A move or drag nobody takes leaves the hovered frame: its hovered widget is cleared and the
+// manager has no hover frame.
 BRResultEnum LeaveHoverFrame(Frame*& hover) {
     if (hover == nullptr) return BR_OK;
     const BRResultEnum result = hover->SetMouseOverWidget(nullptr);

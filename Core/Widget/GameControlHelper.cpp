@@ -60,21 +60,23 @@ BRResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::R
 }
 
 BRResultEnum GameControlHelper::Attach(layer::Layer* child, HitMode mode, layer::Layer* parent, bool inFront) {
-    switch (mode) {
-        case kHitKeep: break;
-        case kHitNone: child->mHitTestable = false; break;
-        case kHitTrap: child->mHitTestListener = GetTrapListener(); break;
-        case kHitModeCount:
-        default:
-            BR_LOG_ERROR(L"layout layer: unknown hit mode %u\n") % static_cast<std::uint32_t>(mode);
-            return BR_FAIL;
-    }
-    mOwnedLayers.push_back(child);
+    // Every failure comes before anything changes, so a refused layer stays the caller's, untouched.
     layer::Layer* under = parent != nullptr ? parent : mParentLayer;
+    if (mode >= kHitModeCount) {
+        BR_LOG_ERROR(L"layout layer: unknown hit mode %u\n") % static_cast<std::uint32_t>(mode);
+        return BR_FAIL;
+    }
     if (under == nullptr) {
         BR_LOG_ERROR(L"layout layer: no parent layer to hang it under\n");
         return BR_FAIL;
     }
+    switch (mode) {
+        case kHitKeep: break;
+        case kHitNone: child->mHitTestable = false; break;
+        case kHitTrap: child->mHitTestListener = GetTrapListener(); break;
+        default: break;
+    }
+    mOwnedLayers.push_back(child);
     if (inFront) {
         under->AddChild(child);
     } else {
@@ -104,8 +106,13 @@ BRResultEnum GameControlHelper::AttachImageLayer(const std::wstring& name, HitMo
     // Relative to the helper's parent layer even when hung under another one.
     if (mParentLayer != nullptr) created->SetPosition(created->mPosition - mParentLayer->mPosition);
     const BRResultEnum attached = Attach(created, mode, parent, inFront);
+    if (attached != BR_OK) {
+        // Refused layers stay with their maker: this one is ours.
+        delete created;
+        return attached;
+    }
     if (out != nullptr) *out = created;
-    return attached;
+    return BR_OK;
 }
 
 BRResultEnum GameControlHelper::InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,

@@ -63,10 +63,13 @@ public:
     BRResultEnum LoadImageLayer(const std::wstring& name, math::Rect& rect, layer::ImageLayer*& out);
     // Applies the hit mode, takes ownership and hangs the layer under parent (the helper's
     // parent layer when null): first among the children (behind them) or last (in front).
+    // A failure (an unknown mode, no parent layer) changes nothing: the layer stays the
+    // caller's, to delete.
     BRResultEnum InsertLayer(layer::Layer* child, HitMode mode, layer::Layer* parent);
     BRResultEnum AddLayer(layer::Layer* child, HitMode mode, layer::Layer* parent);
     // LoadImageLayer, the position made relative to the helper's parent layer, then InsertLayer
-    // or AddLayer; out (may be null) receives the layer, which stays the helper's.
+    // or AddLayer; out (may be null) receives the layer, which stays the helper's. On a failure
+    // nothing is handed out and no layer is left behind.
     BRResultEnum InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
                                   layer::ImageLayer** out);
     BRResultEnum AddImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,

@@ -28,6 +28,10 @@ BRResultEnum WidgetHitTestListener::HoverWidget() {
 BRResultEnum WidgetHitTestListener::OnMouseDown(const math::Vector3& point, std::uint32_t button) {
     BRResultEnum result = ActivateFrame();
     if (result != BR_OK) return result;
+    // A press hovers what it lands on, as the move before it would have: a touch comes
+    // without one, and a drag off the pressed widget must find it hovered to clear it.
+    result = HoverWidget();
+    if (result != BR_OK) return result;
     if (mWidget == nullptr || mWidget->IsDisabled()) return BR_OK;
     if (mWidget->mCapturesOnPress) {
         MouseCapture capture;

@@ -1,7 +1,7 @@
 #pragma once
-// The hit-test listener widgets put on their layers: a press activates the widget's frame and
-// takes the capture for widgets that capture on press, moves and drags set the frame's hovered
-// widget, and disabled widgets hear nothing further. None of them changes the hit-test state,
+// The hit-test listener widgets put on their layers: a press activates the widget's frame, sets
+// the frame's hovered widget (a touch has no move before it) and takes the capture for widgets
+// that capture on press, moves and drags set the frame's hovered widget, and disabled widgets hear nothing further. None of them changes the hit-test state,
 // so a widget's layers consume whatever hits them, also while it is disabled.
 
 #include "Core/Layer/HitTestListener.h"

@@ -28,17 +28,31 @@ long TellCallback(void* data) {
     return static_cast<long>(static_cast<ByteSource*>(data)->Position());
 }
 
+// A decoder of the source from its first byte; null when it holds no Vorbis stream.
+OggVorbis_File* OpenFile(ByteSource& source) {
+    if (!source.Seek(0)) return nullptr;
+    auto* file = new OggVorbis_File;
+    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
+    if (ov_open_callbacks(&source, file, nullptr, 0, callbacks) != 0) {
+        delete file;  // a failed open has released what it allocated
+        return nullptr;
+    }
+    return file;
+}
+
+void CloseFile(void* file) {
+    if (file == nullptr) return;
+    auto* vorbis = static_cast<OggVorbis_File*>(file);
+    ov_clear(vorbis);
+    delete vorbis;
+}
+
 }  // namespace
 
 std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(std::unique_ptr<ByteSource> source) {
     std::unique_ptr<VorbisDecoder> decoder(new VorbisDecoder(std::move(source)));
-    if (!decoder->mSource->Seek(0)) return nullptr;
-    auto* file = new OggVorbis_File;
-    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    if (ov_open_callbacks(decoder->mSource.get(), file, nullptr, 0, callbacks) != 0) {
-        delete file;  // a failed open has released what it allocated
-        return nullptr;
-    }
+    OggVorbis_File* file = OpenFile(*decoder->mSource);
+    if (file == nullptr) return nullptr;
     decoder->mFile = file;
     const vorbis_info* info = ov_info(file, -1);
     if (info == nullptr || info->channels < 1 || info->rate < 1) return nullptr;
@@ -48,15 +62,11 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(std::unique_ptr<ByteSource> s
     return decoder;
 }
 
-VorbisDecoder::~VorbisDecoder() {
-    if (mFile == nullptr) return;
-    auto* file = static_cast<OggVorbis_File*>(mFile);
-    ov_clear(file);
-    delete file;
-}
+VorbisDecoder::~VorbisDecoder() { CloseFile(mFile); }
 
 std::size_t VorbisDecoder::Read(float* out, std::size_t frames) {
     auto* file = static_cast<OggVorbis_File*>(mFile);
+    if (file == nullptr) return 0;
     std::size_t done = 0;
     while (done < frames) {
         float** planes = nullptr;
@@ -83,8 +93,15 @@ std::size_t VorbisDecoder::Read(float* out, std::size_t frames) {
 }
 
 bool VorbisDecoder::Rewind() {
+    // A seek keeps state of the decoding so far, and a damaged file may then decode to other
+    // samples: a looping track must play the same on every loop, so the stream is opened afresh.
+    CloseFile(mFile);
     mSection = -1;
-    return ov_pcm_seek(static_cast<OggVorbis_File*>(mFile), 0) == 0;
+    mFile = OpenFile(*mSource);
+    if (mFile == nullptr) return false;
+    // The same bytes give the same format; anything else ends the track.
+    const vorbis_info* info = ov_info(static_cast<OggVorbis_File*>(mFile), -1);
+    return info != nullptr && info->channels == mSourceChannels && static_cast<int>(info->rate) == mRate;
 }
 
 }  // namespace bass

@@ -66,13 +66,20 @@ bool SetPixelFromPalette(const Palette& palette, std::uint32_t index, std::uint8
 }
 
 // RLE4 and RLE8: runs and literal spans of palette indices, rows from the first stored one.
-// Pixels the stream skips stay transparent.
+// Pixels the stream skips stay transparent. Some writers encode 8-bit rows to their padded
+// stride (a multiple of 4 pixels): what falls in that padding is dropped, as other readers do;
+// anything past it is refused.
 ILenum DecodeRle(ByteReader& reader, const Header& header, const Palette& palette, Bitmap& bitmap) {
     const bool four = header.compression == kCompressionRle4;
+    const std::uint32_t paddedWidth = four ? bitmap.width : (bitmap.width + 3) / 4 * 4;
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     auto put = [&](std::uint32_t index) {
-        if (x >= bitmap.width || y >= bitmap.height) return false;
+        if (x >= paddedWidth || y >= bitmap.height) return false;
+        if (x >= bitmap.width) {
+            ++x;
+            return true;
+        }
         if (!SetPixelFromPalette(palette, index, bitmap.Row(y) + x * 4)) return false;
         ++x;
         return true;

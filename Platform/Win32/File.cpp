@@ -32,6 +32,9 @@ struct FindEntry {
 struct FindObject {
     std::vector<FindEntry> entries;
     std::size_t next = 0;
+    // Set when an entry was left out of the listing (it cannot be examined, or its name does
+    // not fit): the listing then ends with this error instead of ERROR_NO_MORE_FILES.
+    DWORD leftOut = ERROR_SUCCESS;
 };
 
 // Live handles: a stale or foreign handle is refused instead of dereferenced.
@@ -170,7 +173,14 @@ bool IsLink(const std::string& path) {
 
 bool FillEntry(const std::string& path, const std::string& name, FindEntry& entry) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return false;
+    if (stat(path.c_str(), &info) != 0) {
+        // A link whose target is gone (or a loop of links) is listed as the link itself.
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+        entry.name = name;
+        entry.attributes = FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_REPARSE_POINT;
+        entry.size = 0;
+        return true;
+    }
     entry.name = name;
     entry.attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (IsLink(path)) entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
@@ -178,10 +188,19 @@ bool FillEntry(const std::string& path, const std::string& name, FindEntry& entr
     return true;
 }
 
+// An entry that cannot be listed is not left out without a word.
+void LeaveOut(FindObject& find, const std::string& path, const char* why, DWORD error) {
+    OutputDebugStringA(("FindFirstFileW: " + path + " " + why + "; it is left out of the listing\n").c_str());
+    find.leftOut = error;
+}
+
 // False for names that do not fit the fixed name field.
-bool CopyEntry(const FindEntry& entry, WIN32_FIND_DATAW* data) {
+bool CopyEntry(FindObject& find, const FindEntry& entry, WIN32_FIND_DATAW* data) {
     const std::wstring name = Utf8ToWide(entry.name);
-    if (name.size() >= MAX_PATH) return false;
+    if (name.size() >= MAX_PATH) {
+        LeaveOut(find, entry.name, "has a name too long for the listing", ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     data->dwFileAttributes = entry.attributes;
     data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(entry.size);
@@ -447,6 +466,8 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data) {
                 FindEntry entry;
                 if (FillEntry(folder + "/" + item->d_name, item->d_name, entry))
                     find->entries.push_back(entry);
+                else
+                    LeaveOut(*find, folder + "/" + item->d_name, "cannot be examined", ERROR_CANT_ACCESS_FILE);
             }
             closedir(dir);
             SetLastError(ERROR_FILE_NOT_FOUND);
@@ -457,9 +478,10 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data) {
         std::sort(find->entries.begin(), find->entries.end(),
                   [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
     }
-    while (find->next < find->entries.size() && !CopyEntry(find->entries[find->next], data))
+    while (find->next < find->entries.size() && !CopyEntry(*find, find->entries[find->next], data))
         ++find->next;
     if (find->next == find->entries.size()) {
+        if (find->leftOut != ERROR_SUCCESS) SetLastError(find->leftOut);
         delete find;
         return INVALID_HANDLE_VALUE;
     }
@@ -480,9 +502,9 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
     }
     if (find == nullptr) return Fail(ERROR_INVALID_HANDLE);
     while (find->next < find->entries.size()) {
-        if (CopyEntry(find->entries[find->next++], data)) return TRUE;
+        if (CopyEntry(*find, find->entries[find->next++], data)) return TRUE;
     }
-    return Fail(ERROR_NO_MORE_FILES);
+    return Fail(find->leftOut != ERROR_SUCCESS ? find->leftOut : ERROR_NO_MORE_FILES);
 }
 
 BOOL FindClose(HANDLE handle) {

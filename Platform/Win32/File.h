@@ -91,9 +91,13 @@ BOOL ReplaceFileW(const wchar_t* replacedFileName, const wchar_t* replacementFil
 
 // Finds the entries matching a path whose last part may hold '*' and '?'. Entries come in
 // ascending name order; a listing of a folder ("folder/*") reports "." and ".." too. A path
-// without wildcards finds that one entry; a path ending with a separator finds nothing.
+// without wildcards finds that one entry; a path ending with a separator finds nothing. A
+// symbolic link is an entry with FILE_ATTRIBUTE_REPARSE_POINT, also when its target is gone.
+// An entry that cannot be examined, or whose name is MAX_PATH or more, is left out with a line
+// on the debugger output, and the listing ends with ERROR_CANT_ACCESS_FILE or
+// ERROR_FILENAME_EXCED_RANGE instead of ERROR_NO_MORE_FILES.
 HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data);
-// FALSE with ERROR_NO_MORE_FILES after the last entry.
+// FALSE with ERROR_NO_MORE_FILES after the last entry (or the error of an entry left out).
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);
 

@@ -479,11 +479,13 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
         }
     }
     if (outcome == Outcome::kFail) return true;
+    // The kind is the block's before any version is checked: a block of a version we do not
+    // know is dropped, yet the layer stays an adjustment or fill layer (without the flag).
+    record->kind = static_cast<PsdLayerKind>(layerKind);
     if (outcome == Outcome::kPassOver) {
         DropLast(record);
         return true;
     }
-    record->kind = static_cast<PsdLayerKind>(layerKind);
     if (adjustment) record->adjustment = 1;
     return true;
 }

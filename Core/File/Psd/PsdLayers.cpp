@@ -58,6 +58,8 @@ PsdStatus ReadMask(PsdReaderContext* ctx, PsdLayerRecord* record) {
 
 PsdStatus ReadBlendingRanges(PsdReaderContext* ctx, PsdLayerRecord* record) {
     const std::int64_t length = PsdReadU32(ctx);
+    // Ranges reaching past the layer's extra data would swallow its name and blocks.
+    if (length > PsdBytesLeft(ctx)) return kPsdShortData;
     PsdBeginBlock(ctx, length);
     PsdStatus status = kPsdOk;
     if (length != 0) {
@@ -68,8 +70,7 @@ PsdStatus ReadBlendingRanges(PsdReaderContext* ctx, PsdLayerRecord* record) {
     }
     // Writers commonly leave the block empty, or give the composite range alone: no channel ranges.
     if (length != 0 && length != 8) {
-        std::int64_t count = (length - 8) / 8;
-        if (count > PsdBytesLeft(ctx) / 8) count = PsdBytesLeft(ctx) / 8;
+        const std::int64_t count = (length - 8) / 8;
         if (count < 1) {
             status = kPsdNoBlendingRanges;
         } else {

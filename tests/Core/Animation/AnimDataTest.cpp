@@ -4,6 +4,7 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LoadAnimData.h"
+#include "Core/Base/Encoding.h"
 #include "Core/Base/MemoryStream.h"
 #include "Core/LightWave/MeshLibrary.h"
 #include "Core/Resource/ResourceManager.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace animation {
@@ -270,6 +273,39 @@ TEST_F(AnimDataLoad, MissingAndDamagedFilesFailWithTheirName) {
     RefCountedPtr<AnimData> usesBroken;
     EXPECT_EQ(LoadAnimData(L"data/scene/uses_broken.scn", usesBroken), BR_FAIL);
     EXPECT_NE(mLog.mText.find(L"mesh library data/scene/broken.lib is damaged"), std::wstring::npos);
+}
+
+TEST_F(AnimDataLoad, TimesAndKeysThatAreNotFiniteNumbersAreRefusedWithTheFileName) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(sw::Scene&)> damage;
+        const wchar_t* logged;
+    } rows[] = {
+        {"nan_start", [&](sw::Scene& s) { s.startTime = nan; }, L"start time is not a finite number"},
+        {"nan_end", [&](sw::Scene& s) { s.endTime = nan; }, L"end time is not a finite number"},
+        {"infinite_end", [&](sw::Scene& s) { s.endTime = inf; }, L"end time is not a finite number"},
+        {"nan_key_value", [&](sw::Scene& s) { s.objects[0].channels[sw::kPositionX] = sw::Linear({{0.0f, nan}}); },
+         L"key value is not a finite number"},
+        {"infinite_key_time",
+         [&](sw::Scene& s) { s.objects[0].colour[3] = sw::Linear({{0.0f, 0.0f}, {-inf, 1.0f}}); },
+         L"key time is not a finite number"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sw::Scene scene = ChainScene();
+        row.damage(scene);
+        const std::string name = std::string("data/scene/") + row.name + ".scn";
+        Put(name, sw::WriteScene(scene));
+        mLog.mText.clear();
+        RefCountedPtr<AnimData> set;
+        EXPECT_EQ(LoadAnimData(base::ToWide(name, base::ENCODING_UTF8), set), BR_FAIL);
+        EXPECT_NE(mLog.mText.find(L"animation set " + base::ToWide(name, base::ENCODING_UTF8) + L" is damaged: " +
+                                  row.logged),
+                  std::wstring::npos)
+            << win32::WideToUtf8(mLog.mText);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -193,6 +194,28 @@ TEST(CopyFrom, EndsWhenTheSourceStopsDelivering) {
     base::MemoryStream target;
     EXPECT_EQ(target.CopyFrom(source, 0xFFFFFFFFu), 10u);
     EXPECT_EQ(target.GetSize(), 10u);
+}
+
+// A target that takes at most a given number of bytes in all, as a full disk would.
+struct FullTarget : base::MemoryStream {
+    explicit FullTarget(std::uint32_t room) : mRoom(room) {}
+    std::uint32_t Write(const void* buffer, std::uint32_t count) override {
+        ++mWrites;
+        const std::uint32_t taken = std::min(count, mRoom);
+        mRoom -= taken;
+        return base::MemoryStream::Write(buffer, taken);
+    }
+    std::uint32_t mRoom;
+    int mWrites = 0;
+};
+
+TEST(CopyFrom, AShortWriteEndsTheCopyAndIsCounted) {
+    const std::vector<std::uint8_t> bytes(2 * 0x100000 + 7, 0x33);
+    base::MemoryStream source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    FullTarget target(0x100000 + 10);
+    EXPECT_EQ(target.CopyFrom(source, 0xFFFFFFFFu), 0x100000u + 10);
+    EXPECT_EQ(target.GetSize(), 0x100000u + 10);
+    EXPECT_EQ(target.mWrites, 2) << "no write after the one that fell short";
 }
 
 class FileFixture : public ::testing::Test {

@@ -131,6 +131,16 @@ TEST_F(PackWriter, EmptyAndMissingFolders) {
     EXPECT_EQ(Get("data.dat").size(), 14u);
 }
 
+// A file the listing of its folder has to leave out (its path passes PATH_MAX) fails the pack.
+TEST_F(PackWriter, AnEntryLeftOutOfAListingFailsThePack) {
+    Put("source/gui/a.png", "image");
+    const std::filesystem::path deep = mScratch.PutBeyondPathMax("source/gui");
+    EXPECT_EQ(file::WritePackArchive(mScratch.Path("source"), mScratch.Path("data.dat")), BR_FAIL);
+    EXPECT_NE(mLog.find(L"left out entries it could not name"), std::wstring::npos) << mLog.substr(0, 300);
+    EXPECT_FALSE(mScratch.Exists("data.dat"));
+    mScratch.RemoveBeyondPathMax(deep);
+}
+
 TEST_F(PackWriter, RefusalsKeepTheEarlierArchive) {
     struct Case {
         const char* what;
@@ -150,6 +160,17 @@ TEST_F(PackWriter, RefusalsKeepTheEarlierArchive) {
              std::filesystem::create_directory_symlink(s.Root() / "elsewhere", s.Root() / "source/far");
          },
          L"far is a symbolic link"},
+        {"a link whose target is gone",
+         [](const gvtest::ScratchFolder& s) {
+             std::filesystem::create_symlink(s.Root() / "gone.txt", s.Root() / "source/gui/dangling.txt");
+         },
+         L"gui/dangling.txt is a symbolic link"},
+        {"a loop of links",
+         [](const gvtest::ScratchFolder& s) {
+             std::filesystem::create_symlink(s.Root() / "source/loop_b", s.Root() / "source/loop_a");
+             std::filesystem::create_symlink(s.Root() / "source/loop_a", s.Root() / "source/loop_b");
+         },
+         L"loop_a is a symbolic link"},
         {"a name the reader refuses", [](const gvtest::ScratchFolder& s) { s.Put("source/gui/back\\slash.png", "x"); },
          L"gui/back\\slash.png has a name holding '\\'"},
         {"a failing rename",

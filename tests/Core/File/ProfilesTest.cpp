@@ -141,26 +141,32 @@ TEST_F(ProfileStore, LoadCases) {
 
 TEST_F(ProfileStore, SelectingProfiles) {
     PutUser("profiles.xml", "<Profiles/>");
-    Forget();
-    Store().SetCurrentProfile(L"Zo\u00eb");  // before any Load: loads first, once
-    ASSERT_NE(Store().mCurrentProfile, nullptr);
-    EXPECT_EQ(CurrentName(), L"Zo\u00eb");
-    EXPECT_STREQ(Store().mRootElement->Attribute("currentProfile"), "Zo\xc3\xab");
-    Store().SetCurrentProfile(file::Profiles::kDefaultName);
-    Store().SetCurrentProfile(L"Zo\u00eb");
+    // A store of its own that has never loaded, whatever earlier tests did with the shared one.
+    base::SingletoneRegistry registry;
+    file::Profiles store(registry);
+    const auto current = [&store] { return win32::Utf8ToWide(store.mCurrentProfile->Attribute("name")); };
+    store.SetCurrentProfile(L"Zo\u00eb");  // before any Load: loads first, once
+    ASSERT_NE(store.mCurrentProfile, nullptr);
+    EXPECT_EQ(current(), L"Zo\u00eb");
+    EXPECT_STREQ(store.mRootElement->Attribute("currentProfile"), "Zo\xc3\xab");
+    store.SetCurrentProfile(file::Profiles::kDefaultName);
+    store.SetCurrentProfile(L"Zo\u00eb");
     int profiles = 0;
-    for (auto* p = Store().mRootElement->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile"))
+    for (auto* p = store.mRootElement->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile"))
         ++profiles;
-    EXPECT_EQ(profiles, 2);  // the default (from the missing attribute) and Zoë
+    EXPECT_EQ(profiles, 2);  // the default (from the missing attribute) and the new one
 
     // Once loaded, selecting never reads the file again, even without a root.
     PutUser("profiles.xml", "<Profiles currentProfile=\"Other\"/>");
-    tinyxml2::XMLElement* root = Store().mRootElement;
-    Store().mRootElement = nullptr;
-    Store().SetCurrentProfile(L"Other");
-    EXPECT_EQ(CurrentName(), L"Zo\u00eb");
-    Store().mRootElement = root;
+    tinyxml2::XMLElement* root = store.mRootElement;
+    store.mRootElement = nullptr;
+    store.SetCurrentProfile(L"Other");
+    EXPECT_EQ(current(), L"Zo\u00eb");
+    store.mRootElement = root;
     EXPECT_EQ(std::wstring(file::Profiles::kDefaultName).size(), 26u);
+    // Dropped without the save its destructor would make.
+    delete store.mDocument;
+    store.mDocument = nullptr;
 }
 
 // A removed "profiles.xml" is the player's wish for a new start; the backup is not brought back

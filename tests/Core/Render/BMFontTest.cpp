@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -188,10 +189,25 @@ TEST_F(FontTest, DamagedDescriptionsFailTheLoadWithALineNamingTheFault) {
         EXPECT_NE(Load(row.fnt()), BR_OK);
         EXPECT_FALSE(mFont->IsLoaded());
         EXPECT_NE(mLog.find(row.logged), std::wstring::npos) << win32::WideToUtf8(mLog);
+        // Nothing read before the fault stays: no glyph may name a page that is not there.
+        EXPECT_TRUE(mFont->GetGlyphs().empty());
+        EXPECT_TRUE(mFont->GetPages().empty());
     }
     // A font that failed keeps no page: a second load reads afresh.
     EXPECT_EQ(Load(good), BR_OK);
     EXPECT_EQ(mFont->GetPages().size(), 1u);
+}
+
+TEST_F(FontTest, CharactersAndKerningBeyondSixteenBitsAreLeftOut) {
+    TestFontDesc desc = SyntheticFont();
+    desc.glyphs.push_back(TestGlyph{0x10000u + 'b', 0, 0, 8, 12, 1, 4, 99, 0});
+    desc.kernings.push_back(TestKerning{0x10000u + 'a', 'v', 5});
+    desc.kernings.push_back(TestKerning{'a', 0x10000u + 'v', 7});
+    ASSERT_EQ(Load(WriteFnt(desc)), BR_OK);
+    EXPECT_EQ(mFont->GetGlyphs().at('b').mXAdvance, 10.0f);
+    EXPECT_EQ(mFont->GetGlyphs().at('v').mKerning, (std::map<std::uint16_t, float>{{'a', -2.0f}}));
+    EXPECT_NE(mLog.find(L"character 65634 is beyond 16 bits"), std::wstring::npos) << win32::WideToUtf8(mLog);
+    EXPECT_NE(mLog.find(L"kerning pair 65633, 118 is beyond 16 bits"), std::wstring::npos);
 }
 
 TEST_F(FontTest, TextBreaksIntoLinesAtNewlinesAndWrapWidths) {
@@ -222,6 +238,8 @@ TEST_F(FontTest, TextBreaksIntoLinesAtNewlinesAndWrapWidths) {
         {"the fallback glyph stands in", L"a\u20ACb", [](TextStyle& s) { s.mFallbackCode = '#'; },
          {"a\xAC" "b/27"}},
         {"codes above 0xFFFF have no glyph", L"a\U00010061", none, {"aa/10"}},
+        {"a character without a glyph among the spaces at a break", L"aa \u20AC bb", wrap(40),
+         {"aa/20/w", "bb/20"}},
         {"extra advance", L"ab", [](TextStyle& s) { s.mExtraAdvance = 1; }, {"ab/22"}},
         {"indent on every paragraph's first line", L"aa bb\ncc", [](TextStyle& s) {
              s.mFirstLineIndent = 4;
@@ -429,6 +447,42 @@ TEST_F(FontDrawTest, GlyphsOfAlternatingPagesDrawOneRunPerChangeAndLongRunsStayS
         ASSERT_FALSE(f.mRender.mDraws.empty());
         EXPECT_EQ(f.mRender.mDraws[0].mCount, 3400u);
         for (const DeviceDraw& draw : f.mRender.mDraws) EXPECT_EQ(draw.mCount % 2, 0u);
+    }
+}
+
+TEST_F(FontDrawTest, AFontWithoutItsPagesDrawsNothing) {
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"never loaded",
+         [this] {
+             mFont.Release();
+             mFont = ResourceManager::GetResource<BMFont>(L"font/test");
+             mFont->SetRenderer(&mRender);
+         }},
+        {"a load that failed after reading glyphs",
+         [this] {
+             TestFontDesc font = SyntheticFont();
+             font.glyphs.back().page = 3;
+             EXPECT_NE(Load(WriteFnt(font)), BR_OK);
+         }},
+        {"unloaded", [this] {
+             ASSERT_EQ(Load(WriteFnt(SyntheticFont())), BR_OK);
+             ASSERT_EQ(mFont->UnLoad(), BR_OK);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.make();
+        DrawFixture f(mRender);
+        f.mGraphics->SetFont(mFont.Get());
+        const std::wstring text = L"ab #";
+        f.mGraphics->DrawText(text);
+        EXPECT_TRUE(f.Vertices2D().empty());
+        ASSERT_EQ(f.Replay(), BR_OK);
+        EXPECT_TRUE(f.mRender.mDraws.empty());
     }
 }
 

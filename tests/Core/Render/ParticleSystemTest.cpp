@@ -5,6 +5,7 @@
 #include "RecordingRender.h"
 
 #include "Core/Base/Singletone.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/TextureHandle.h"
@@ -95,6 +96,48 @@ TEST_F(ParticleSystemTest, LoadingTakesEveryEmitterByNameAndTheAtlasesByTextureI
 
     mSystem->ClearAtlases();
     EXPECT_TRUE(mSystem->mAtlases.empty());
+}
+
+TEST_F(ParticleSystemTest, EmittersOfASecondFileDrawWithThatFilesAtlases) {
+    const render::test::Bytes8 png = render::test::MakePng(render::test::ThresholdPicture());
+    Put("data/fx/ring.png", std::string(png.begin(), png.end()));
+    Put("data/fx/more.ptc", R"(<Particles version="1">
+  <Atlas file="ring.png"/>
+  <Emitter name="ring" duration="1" step_ms="10"><Type atlas="0" burst="1" life="5" size="10"/></Emitter>
+</Particles>)");
+    mSystem->Load("fx2", &mRender);
+    mSystem->Load("more", &mRender);
+    ASSERT_EQ(mSystem->mAtlases.size(), 4u);
+    ASSERT_NE(mSystem->GetAtlas(3), nullptr);
+
+    // Each emitter draws with the atlas its own file names: texture id 0 of the second file
+    // is the fourth atlas, id 2 of the first file stays the third.
+    const struct {
+        const char* emitter;
+        std::size_t atlas;
+    } rows[] = {{"ring", 3}, {"glow", 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.emitter);
+        std::unique_ptr<ParticleEmitter> emitter = Create(row.emitter);
+        ASSERT_NE(emitter, nullptr);
+        emitter->SetState(PARTICLE_STATE_PLAYING);
+        emitter->Update(0.05);
+        mRender.mDraws.clear();
+        mRender.BeginFrame();
+        mRender.BeginScene();
+        {
+            Graphics graphics(&mRender);
+            ParticleDrawOptions options;
+            ASSERT_EQ(emitter->Draw(&graphics, nullptr, options), BR_OK);
+        }
+        mRender.EndScene();
+        mRender.Present();
+        ASSERT_EQ(mRender.ExecuteCommands(), BR_OK);
+        ASSERT_FALSE(mRender.mDraws.empty());
+        for (const test::DeviceDraw& draw : mRender.mDraws) {
+            EXPECT_EQ(draw.mState.mTexture, mSystem->mAtlases[row.atlas]->GetTexture());
+        }
+    }
 }
 
 TEST_F(ParticleSystemTest, InterpolationModeZeroKeepsTheFilesSettingAndTwoTurnsItOff) {

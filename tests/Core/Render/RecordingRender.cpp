@@ -119,7 +119,10 @@ BRResultEnum FakeIndexBuffer::Create(std::uint32_t indexSize, std::uint32_t coun
 FakeShaderImpl::FakeShaderImpl(RecordingRender* render, std::vector<std::string> constants)
     : ShaderImpl(render), mDevice(render), mConstants(std::move(constants)) {}
 
-FakeShaderImpl::~FakeShaderImpl() { mDevice->ForgetDeviceObject(this); }
+FakeShaderImpl::~FakeShaderImpl() {
+    // A shader that outlives its renderer has no device left to tell.
+    if (GetRender() != nullptr) mDevice->ForgetDeviceObject(this);
+}
 
 BRResultEnum FakeShaderImpl::OnResetDevice() {
     FlagVariables();

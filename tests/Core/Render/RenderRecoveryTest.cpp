@@ -2,10 +2,14 @@
 
 #include "RenderFixture.h"
 
+#include "Core/Render/RenderTarget.h"
+#include "Core/Render/Texture.h"
+
 #include "tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -240,6 +244,34 @@ TEST(RenderRecoveryTest, ATargetLeftByAClearIsNotTrustedForTheNextBlock) {
             EXPECT_EQ(second.mScissorRect[2], 10);
         }
     }
+}
+
+
+// A preloaded set held by a singleton may outlive the renderer: its device objects are then
+// destroyed without calling back into the freed renderer (ASan reports any such call).
+TEST(RenderRecoveryTest, DeviceObjectsThatOutliveTheRendererAreDetachedFromIt) {
+    auto render = std::make_unique<RecordingRender>();
+    ASSERT_EQ(render->InitDefault(), BR_OK);
+    Texture* texture = nullptr;
+    ASSERT_EQ(render->CreateTexture(texture), BR_OK);
+    VertexBufferImpl* buffer = nullptr;
+    ASSERT_EQ(render->CreateVertexBuffer(&SVertex2D::Format(), 4, false, buffer), BR_OK);
+    ShaderImpl* shader = nullptr;
+    ASSERT_EQ(render->CreateShaderGeom(shader), BR_OK);
+    RenderTarget* target = nullptr;
+    ASSERT_EQ(render->CreateRenderTarget(16, 16, target, true), BR_OK);
+    EXPECT_EQ(texture->GetRender(), render.get());
+
+    render.reset();
+    EXPECT_EQ(texture->GetRender(), nullptr);
+    EXPECT_EQ(buffer->GetRender(), nullptr);
+    EXPECT_EQ(shader->GetRender(), nullptr);
+    EXPECT_EQ(target->GetTexture()->GetRender(), nullptr);
+    delete texture;
+    delete buffer;
+    delete shader;
+    target->Release();
+    delete target;
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ BRResultEnum Send(widget::FrameManager& manager, const Step& step) {
 //   panel (100,300) 300x100 with a (0,0) 100x100 and b (150,0) 100x100 inside it
 // dialog (200,200)-(400,300) with ok (250,250) 50x20: shown modal by the scripts that want it
 // veil (0,0)-(1000,700): a frame without listeners, shown on top by the scripts that want it
-// popup (300,50)-(600,250): a listening frame, shown on top without activation
+// popup (300,50)-(600,250) with p (450,100) 50x50: a listening frame, shown on top without
+// activation
 struct Stack {
     Stack() {
         screen = new ProbeFrame(&log, "screen", math::Vector4(0, 0, 800, 600));
@@ -53,6 +54,7 @@ struct Stack {
         veil = new widget::Frame;
         veil->SetRect(math::Vector4(0, 0, 1000, 700));
         popup = new ProbeFrame(&log, "popup", math::Vector4(300, 50, 300, 200));
+        p = Add(popup, new ProbeWidget(&log, "p", 450, 100, 50, 50));
         EXPECT_EQ(manager.ShowFrame(screen, false, true, false), BR_OK);
     }
     ~Stack() {
@@ -72,7 +74,7 @@ struct Stack {
     Log log;
     widget::FrameManager manager;
     ProbeFrame* screen;
-    ProbeWidget *w1, *w2, *panel, *a, *b, *ok;
+    ProbeWidget *w1, *w2, *panel, *a, *b, *ok, *p;
     ProbeFrame* dialog;
     widget::Frame* veil;
     ProbeFrame* popup;
@@ -92,33 +94,38 @@ TEST(FrameRouting, ScriptsPerRule) {
          {"dialog"},
          {{Ev::Down, 10, 10}, {Ev::Down, 260, 255}, {Ev::Up, 260, 255}, {Ev::Key, 97}, {Ev::Char, 65},
           {Ev::Move, 120, 120}, {Ev::Down, 120, 120}},
-         {"ok.Down(10,5)", "ok.Up(10,5)", "dialog.KeyDown(97)", "dialog.Char(65)"}},
+         {"ok.Over", "ok.Down(10,5)", "ok.Up(10,5)", "dialog.KeyDown(97)", "dialog.Char(65)", "ok.Out"}},
         {"an on-top frame lets through what it does not take; a press nobody takes deactivates",
          {"veil"},
          {{Ev::Down, 320, 120}, {Ev::Up, 320, 120}, {Ev::Down, 900, 10}, {Ev::Key, 13}, {Ev::Down, 50, 50},
           {Ev::Key, 13}},
-         {"w2.Down(20,20)", "w2.Up(20,20)", "screen.Deactivate", "screen.Activate", "screen.Down(50,50)",
-          "screen.KeyDown(13)"}},
+         {"w2.Over", "w2.Down(20,20)", "w2.Up(20,20)", "screen.Deactivate", "screen.Activate", "w2.Out",
+          "screen.Down(50,50)", "screen.KeyDown(13)"}},
         {"hover moves between widgets; shared ancestors hear nothing; a move over nothing clears it",
          {},
          {{Ev::Move, 120, 320}, {Ev::Move, 260, 320}, {Ev::Move, 260, 330}, {Ev::Move, 120, 120},
           {Ev::Move, 900, 650}, {Ev::Drag, 320, 120}, {Ev::Drag, 900, 650}},
          {"a.Over", "panel.ChildOver", "a.Out", "b.Over", "b.Out", "panel.ChildOut", "w1.Over", "w1.Out", "w2.Over",
           "w2.Out"}},
+        {"hover passes from a widget of one frame to one of another and back, each hearing it once",
+         {"popup"},
+         {{Ev::Move, 120, 120}, {Ev::Move, 460, 110}, {Ev::Move, 120, 120}, {Ev::Move, 900, 650}},
+         {"w1.Over", "w1.Out", "p.Over", "p.Out", "w1.Over", "w1.Out"}},
         {"a capture takes every mouse event, across another frame, dragged off and back on",
          {"popup"},
          {{Ev::Down, 120, 120}, {Ev::Drag, 130, 125}, {Ev::Drag, 350, 100}, {Ev::Drag, 150, 130},
           {Ev::Wheel, 350, 100}, {Ev::Up, 150, 130}, {Ev::Move, 350, 100}},
-         {"w1.Down(20,20)", "w1.CapturedDrag(130,125)", "w1.Over", "w1.CapturedDrag(350,100)", "w1.Out",
+         {"w1.Over", "w1.Down(20,20)", "w1.CapturedDrag(130,125)", "w1.CapturedDrag(350,100)", "w1.Out",
           "w1.CapturedDrag(150,130)", "w1.Over", "w1.CapturedUp(150,130)", "w1.Out"}},
-        {"a release off the captured widget ends the capture and hover goes where the pointer is",
+        {"a press without a move first (a touch) hovers its widget, so dragging off clears the hover; a release "
+         "off it ends the capture and hover goes where the pointer is",
          {},
          {{Ev::Down, 120, 120}, {Ev::Drag, 320, 120}, {Ev::Up, 320, 120}, {Ev::Drag, 330, 120}},
-         {"w1.Down(20,20)", "w1.CapturedDrag(320,120)", "w1.CapturedUp(320,120)", "w2.Over"}},
+         {"w1.Over", "w1.Down(20,20)", "w1.CapturedDrag(320,120)", "w1.Out", "w1.CapturedUp(320,120)", "w2.Over"}},
         {"a double click reaches the layers as a further press; wheels reach the widget",
          {"veil"},
          {{Ev::DoubleClick, 320, 120}, {Ev::Wheel, 320, 120}},
-         {"w2.Down(20,20)", "w2.Wheel(120)"}},
+         {"w2.Over", "w2.Down(20,20)", "w2.Wheel(120)"}},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -141,7 +148,7 @@ TEST(FrameRouting, ScriptsPerRule) {
 TEST(FrameRouting, ShowingNotifiesTheWholeTreeAndActivates) {
     Stack stack;
     EXPECT_EQ(stack.log, (Log{"w1.Attach", "w2.Attach", "panel.Attach", "a.Attach", "b.Attach", "ok.Attach",
-                              "screen.Show", "w1.Show", "w2.Show", "panel.Show", "a.Show", "b.Show",
+                              "p.Attach", "screen.Show", "w1.Show", "w2.Show", "panel.Show", "a.Show", "b.Show",
                               "screen.Activate"}));
     stack.log.clear();
     EXPECT_EQ(stack.manager.ShowModalFrame(stack.dialog, false), BR_OK);
@@ -189,7 +196,7 @@ TEST(FrameRouting, TouchesArriveAsTheLeftButton) {
     EXPECT_EQ(stack.manager.OnTouchBegin(touches, 2), BR_OK);
     EXPECT_EQ(stack.manager.OnTouchEnd(touches, 2), BR_OK);
     EXPECT_EQ(stack.manager.OnTouchMove({}, 0), BR_OK);
-    EXPECT_EQ(stack.log, (Log{"w2.Down(20,20)", "w2.Up(20,20)"}));
+    EXPECT_EQ(stack.log, (Log{"w2.Over", "w2.Down(20,20)", "w2.Up(20,20)"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Core/Widget/GameControl.h"
 #include "Core/Widget/GameControlHelper.h"
 #include "Core/Widget/WidgetHitTestListener.h"
+#include "Platform/Win32/Process.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
 #include "tests/Core/Render/ImageFixtures.h"
@@ -172,6 +173,40 @@ TEST_F(LayoutControls, TheHelperPlacesLayersRelativeToItsParentLayerBehindOrInFr
     EXPECT_TRUE(mOwner.GetLayer()->GetChildren().empty());
     EXPECT_TRUE(elsewhere.GetChildren().empty());
     EXPECT_TRUE(resource::ResourceManager::GetResourceMap<resource::ResourceTexture>().empty());
+}
+
+TEST_F(LayoutControls, ALayerTheHelperRefusesStaysTheCallersAndNothingIsLeftBehind) {
+    // A helper without a parent layer (no owner, none given) refuses every layer.
+    gui::GameControlHelper helper;
+    ASSERT_EQ(helper.InitWithContainer(mLayout.get(), nullptr, nullptr, nullptr, false), BR_OK);
+    const struct {
+        const char* name;
+        gui::HitMode mode;
+        bool inFront;
+        const wchar_t* logged;
+    } rows[] = {
+        {"added without a parent", gui::kHitNone, true, L"no parent layer"},
+        {"inserted without a parent", gui::kHitTrap, false, L"no parent layer"},
+        {"an unknown hit mode", gui::kHitModeCount, true, L"unknown hit mode 3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        mLog.mText.clear();
+        auto* child = new layer::Layer;
+        const BRResultEnum result =
+            row.inFront ? helper.AddLayer(child, row.mode, nullptr) : helper.InsertLayer(child, row.mode, nullptr);
+        EXPECT_EQ(result, BR_FAIL);
+        EXPECT_NE(mLog.mText.find(row.logged), std::wstring::npos) << win32::WideToUtf8(mLog.mText);
+        EXPECT_TRUE(helper.GetOwnedLayers().empty());
+        EXPECT_TRUE(child->mHitTestable);
+        EXPECT_EQ(child->mHitTestListener, nullptr);
+        delete child;  // the caller's to delete, never deleted again by the helper
+    }
+    // A layer the helper made itself and could not hang up is neither handed out nor leaked.
+    layer::ImageLayer* made = nullptr;
+    EXPECT_EQ(helper.AddImageLayer(L"title", gui::kHitKeep, nullptr, &made), BR_FAIL);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(helper.GetOwnedLayers().empty());
 }
 
 TEST_F(LayoutControls, TheHelperOpensItsLayoutByName) {

@@ -2,12 +2,16 @@
 
 #include "Platform/Bass/Bass.h"
 #include "Platform/Bass/Decoder.h"
+#include "Platform/Bass/VorbisDecoder.h"
 #include "tests/Platform/Bass/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 
 namespace bass {
 namespace {
@@ -87,6 +91,44 @@ TEST(DecoderTest, OggVorbisDecodes) {
     std::vector<float> mono;
     ASSERT_TRUE(Decode(fixture::MakeOgg(fixture::Tone(1000.0, 0.5, 0.5, 22050, 1), 1, 22050), mono));
     EXPECT_NEAR(static_cast<double>(mono.size()), 44100.0, 200.0);
+}
+
+// A looping track plays the same on every loop: after a rewind, the same samples again, also
+// for damaged files that fuzzing found decoding to another length after a seek back.
+TEST(DecoderTest, AnOggStreamRewoundDecodesTheSameSamplesAgain) {
+    const auto readFile = [](const std::string& name) {
+        std::ifstream in(std::string(GV_OGG_SEEDS) + "/" + name, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::size_t samples;  // decoded on the first pass
+    };
+    // After a seek back to their start the damaged ones decoded to another length.
+    const Case cases[] = {
+        {"a sound file", fixture::MakeOgg(fixture::Tone(440.0, 0.5, 0.5, 22050, 2), 2, 22050), 22050},
+        {"damaged, found by fuzzing", readFile("rewind_decodes_other_length"), 0},
+        {"damaged, found again", readFile("rewind_decodes_other_length_2"), 3200},
+    };
+    const auto decodeAll = [](Decoder& decoder) {
+        std::vector<float> pcm, buffer(1024 * 2);
+        for (std::size_t got; (got = decoder.Read(buffer.data(), 1024)) > 0 && pcm.size() < (1u << 22);)
+            pcm.insert(pcm.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got * decoder.Channels()));
+        return pcm;
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.file.empty());
+        auto decoder = VorbisDecoder::Open(std::make_unique<MemorySource>(row.file.data(), row.file.size()));
+        ASSERT_NE(decoder, nullptr);
+        const std::vector<float> first = decodeAll(*decoder);
+        EXPECT_EQ(first.size(), row.samples);
+        for (int loop = 0; loop < 2; ++loop) {
+            ASSERT_TRUE(decoder->Rewind());
+            EXPECT_EQ(decodeAll(*decoder), first) << "loop " << loop;
+        }
+    }
 }
 
 TEST(DecoderTest, DamagedFilesAreRefused) {

@@ -102,10 +102,13 @@ void AddBmpCases(std::vector<HostileCase>& cases) {
     cases.push_back({"bmp palette shorter than an index", IL_BMP, WriteBmp(shortPalette)});
     BmpSpec shortFour{40, 2, 1, 4, 0, 3, {}, {}, {kRed, kGreen, kBlue}, {0x13, 0, 0, 0}};
     cases.push_back({"bmp 4-bit palette shorter than an index", IL_BMP, WriteBmp(shortFour)});
+    // Runs may reach into a row's padding (up to a multiple of 4 pixels), never past it.
     cases.push_back({"bmp rle8 run past the row", IL_BMP,
                      WriteBmp({40, 4, 2, 8, 1, 4, {}, {}, kPalette4, {6, 1, 0, 0, 0, 1}})});
-    cases.push_back({"bmp rle8 literal past the row", IL_BMP,
-                     WriteBmp({40, 2, 1, 8, 1, 4, {}, {}, kPalette4, {0, 3, 1, 2, 3, 0, 0, 1}})});
+    cases.push_back({"bmp rle8 run past the padded row", IL_BMP,
+                     WriteBmp({40, 6, 1, 8, 1, 4, {}, {}, kPalette4, {9, 1, 0, 1}})});
+    cases.push_back({"bmp rle8 literal past the padded row", IL_BMP,
+                     WriteBmp({40, 2, 1, 8, 1, 4, {}, {}, kPalette4, {0, 5, 1, 2, 3, 0, 1, 0, 0, 1}})});
     cases.push_back({"bmp rle4 run past the row", IL_BMP,
                      WriteBmp({40, 3, 1, 4, 2, 4, {}, {}, kPalette4, {5, 0x12, 0, 1}})});
     cases.push_back({"bmp rle delta past the image", IL_BMP,

@@ -292,6 +292,12 @@ void AddBmpCases(std::vector<ValidCase>& cases) {
                                kClear}};
     cases.push_back({"bmp rle8 delta", IL_BMP,
                      WriteBmp({40, 6, 2, 8, 1, 4, {}, {}, kPalette4, {0, 2, 2, 1, 2, 3, 0, 1}}), delta, up});
+    // RLE8 encoded to the padded stride (8 pixels for 6): the two pixels in the padding are dropped.
+    const Picture padded{6, 2, {kRed, kGreen, kBlue, kWhite, kRed, kGreen, kGreen, kGreen, kGreen, kGreen, kGreen,
+                                kGreen}};
+    cases.push_back({"bmp rle8 runs to the padded stride", IL_BMP,
+                     WriteBmp({40, 6, 2, 8, 1, 4, {}, {}, kPalette4, {8, 1, 0, 0, 0, 8, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1}}),
+                     padded, up});
     // RLE4: a run alternating 1 and 2, end of line; a literal 3 1 2 and a run of three 0s.
     const Picture rle4{6, 2, {kWhite, kGreen, kBlue, kRed, kRed, kRed, kGreen, kBlue, kGreen, kBlue, kGreen, kBlue}};
     cases.push_back({"bmp rle4", IL_BMP,

@@ -171,12 +171,41 @@ TEST_F(FileSlice, FindMatchesWildcardsInNameOrder) {
         std::wstring backslashed = mRoot.wstring() + L"\\" + std::wstring(c.pattern, c.pattern + std::strlen(c.pattern));
         EXPECT_EQ(FindAll(backslashed), c.expected) << c.pattern;
     }
+    // A link whose target is gone is listed as a link, never left out.
+    fs::create_symlink(mRoot / "gone", mRoot / "dangling");
+    WIN32_FIND_DATAW link;
+    HANDLE found = FindFirstFileW(Path("dangling").c_str(), &link);
+    ASSERT_NE(found, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(link.cFileName), L"dangling");
+    EXPECT_NE(link.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_TRUE(FindClose(found));
+    EXPECT_EQ(FindAll(Path("d*")), (List{L"dangling", L"dir.png/"}));
     DWORD error = 0;
     EXPECT_TRUE(FindAll(Path("abc") + L"/", &error).empty());
     EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(FindAll(Path("nowhere/*"), &error).empty());
     EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+// An entry that cannot be examined (its path passes PATH_MAX) is left out with a line, and the
+// listing ends with an error that says so instead of "no more files".
+TEST_F(FileSlice, AnEntryLeftOutOfAListingEndsItWithAnError) {
+    const fs::path deep = mScratch.PutBeyondPathMax("deep");
+    ::testing::internal::CaptureStderr();
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = Utf8ToWide(deep.string()) + L"/*";
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> names{data.cFileName};
+    while (FindNextFileW(find, &data)) names.push_back(data.cFileName);
+    EXPECT_EQ(GetLastError(), ERROR_CANT_ACCESS_FILE);
+    EXPECT_TRUE(FindClose(find));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L".", L".."}));
+    EXPECT_NE(said.find(std::string(250, 'f') + " cannot be examined; it is left out of the listing"), std::string::npos)
+        << said.substr(0, 200);
+    mScratch.RemoveBeyondPathMax(deep);
 }
 
 TEST_F(FileSlice, FolderCalls) {

@@ -4,6 +4,7 @@
 #include "Core/Base/MemoryStream.h"
 #include "Core/LightWave/MeshLibrary.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace gvtest {
@@ -11,6 +12,9 @@ namespace gvtest {
 namespace {
 
 void EvaluateEverywhere(const animation::Envelope& envelope, float start, float end) {
+    for (const animation::EnvelopeKey& key : envelope.mKeys) {
+        if (!std::isfinite(key.mValue) || !std::isfinite(key.mTime)) std::abort();
+    }
     const float times[] = {start, end, (start + end) * 0.5f, end + 0.00015f, end + 1.75f, start - 0.6f, -1e30f, 1e30f};
     for (float time : times) envelope.Evaluate(time);
     for (const animation::EnvelopeKey& key : envelope.mKeys) {
@@ -23,6 +27,8 @@ void RunScene(const std::uint8_t* data, std::uint32_t size) {
     base::MemoryStream stream(data, size);
     animation::AnimData set;
     if (set.Read(stream) != BR_OK) return;
+    // A set that read has finite times and keys: its players always reach the end.
+    if (!std::isfinite(set.mStartTime) || !std::isfinite(set.mEndTime)) std::abort();
     const std::uint32_t count = set.GetObjectCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         const animation::AnimObject& object = *set.GetObject(i);

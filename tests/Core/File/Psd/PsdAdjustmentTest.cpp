@@ -57,7 +57,7 @@ TEST(PsdAdjustments, Levels) {
         if (row.status != kPsdOk) continue;
         const PsdLayerRecord& record = loaded.ctx->layers[1];
         EXPECT_EQ(record.layerId, 5u);
-        EXPECT_EQ(record.kind, row.read ? 6u : 0u);
+        EXPECT_EQ(record.kind, 6u);  // a levels layer, also when its block is dropped
         EXPECT_EQ(Item(record, kPsdItemLevels) != nullptr, row.read);
         if (std::string(row.name) == "with 2 extra records") {
             const auto* levels = static_cast<const PsdLevels*>(Item(record, kPsdItemLevels)->data);
@@ -104,14 +104,16 @@ TEST(PsdAdjustments, VersionsAndSimpleBlocks) {
         const char* key;
         Bytes block;
         PsdStatus status;
+        std::uint32_t kind = 0;
     };
+    // A version we do not know drops the block, but the layer keeps the block's kind.
     const Row rows[] = {
-        {"hue2", {0, 1}, kPsdOk},
-        {"selc", {0, 2}, kPsdOk},
-        {"mixr", {0, 2}, kPsdOk},
-        {"phfl", {0, 2}, kPsdOk},
-        {"grdm", {0, 2}, kPsdOk},
-        {"curv", {0, 0, 3}, kPsdOk},
+        {"hue2", {0, 1}, kPsdOk, 10},
+        {"selc", {0, 2}, kPsdOk, 11},
+        {"mixr", {0, 2}, kPsdOk, 15},
+        {"phfl", {0, 2}, kPsdOk, 17},
+        {"grdm", {0, 2}, kPsdOk, 16},
+        {"curv", {0, 0, 3}, kPsdOk, 7},
         {"SoCo", {0, 0, 0, 15}, kPsdBadSolidColorVersion},
         {"GdFl", {0, 0, 0, 15}, kPsdBadGradientFillVersion},
         {"PtFl", {0, 0, 0, 15}, kPsdBadPatternFillVersion},
@@ -121,7 +123,8 @@ TEST(PsdAdjustments, VersionsAndSimpleBlocks) {
         const Loaded loaded = LoadWithBlocks({{row.key, row.block}});
         ASSERT_EQ(loaded.status, row.status);
         if (row.status != kPsdOk) continue;
-        EXPECT_EQ(loaded.ctx->layers[1].kind, 0u);  // passed over
+        EXPECT_EQ(loaded.ctx->layers[1].kind, row.kind);
+        EXPECT_EQ(loaded.ctx->layers[1].adjustment, 0);
         EXPECT_EQ(loaded.ctx->layers[1].itemCount, 0);
         EXPECT_EQ(loaded.ctx->layers[1].layerId, 5u);
     }

@@ -207,6 +207,7 @@ struct LayerPlan {
     std::string blendKey = "norm";
     Bytes mask;            // the mask block's data (its length is written before it)
     Bytes blendingRanges;  // the blending-range block's data
+    std::int64_t blendingRangesLength = -1;  // the length written before it; -1 for its size
     Bytes extra;           // additional-information blocks after the name
     std::size_t namePad = 4;
 };
@@ -243,7 +244,10 @@ inline Bytes LayerInfo(const std::vector<LayerPlan>& layers, std::int32_t count)
         b.Text("8BIM").Text(layer.blendKey).U8(layer.opacity).U8(0).U8(layer.flags).U8(0);
         b.Begin();
         b.U32(static_cast<std::uint32_t>(layer.mask.size())).Append(layer.mask);
-        b.U32(static_cast<std::uint32_t>(layer.blendingRanges.size())).Append(layer.blendingRanges);
+        b.U32(static_cast<std::uint32_t>(layer.blendingRangesLength >= 0 ? layer.blendingRangesLength
+                                                                        : static_cast<std::int64_t>(
+                                                                              layer.blendingRanges.size())))
+            .Append(layer.blendingRanges);
         b.Pascal(layer.name, layer.namePad);
         b.Append(layer.extra);
         b.End();

@@ -125,23 +125,28 @@ TEST(PsdLayers, BlendingRanges) {
         Bytes ranges;
         PsdStatus status;
         std::int32_t count;
+        std::int64_t length = -1;  // the length written, when not the ranges' own size
     };
     const Row rows[] = {
         {"length 0", {}, kPsdOk, 0},
         {"composite only", Bytes(8, 0xFF), kPsdOk, 0},
         {"four channels", Bytes(40, 0x11), kPsdOk, 4},
         {"shorter than a channel", Bytes(12, 0), kPsdNoBlendingRanges, 0},
+        // Clamped, it would read the name and the blocks after it as ranges.
+        {"length past the layer's extra data", Bytes(40, 0x11), kPsdShortData, 0, 40 + 64},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LayerPlan layer = Pixels("l", 0, 0, 1, 1);
         layer.blendingRanges = row.ranges;
+        layer.blendingRangesLength = row.length;
         layer.extra = ExtraBlock("lyid", BigEndian({9}));
         const Loaded loaded = LoadLayers({layer, layer});
         ASSERT_EQ(loaded.status, row.status);
         if (row.status != kPsdOk) continue;
         EXPECT_EQ(loaded.ctx->layers[1].blendingRangeCount, row.count);
         EXPECT_EQ(loaded.ctx->layers[1].layerId, 9u);  // the block was left by its length
+        EXPECT_STREQ(loaded.ctx->layers[1].name, "l");
         if (row.count > 0) {
             EXPECT_EQ(loaded.ctx->layers[1].destinationWhite[3], 0x1111);
         }
@@ -314,7 +319,7 @@ TEST(PsdLayers, DamagedRecords) {
         {"side past 30000", document(tooWide), kPsdShortData},
         {"57 channels", document(manyChannels), kPsdShortData},
         {"negative channel count", negativeChannelBytes, kPsdShortData},
-        {"blending ranges of 4 GiB", hugeRangeBytes, kPsdOk},
+        {"blending ranges of 4 GiB", hugeRangeBytes, kPsdShortData},
         {"inverted mask", document(badMask), kPsdShortData},
         {"mask of 28 bytes", document(maskOf28), kPsdOk},
         {"Unicode name of 4 G units", document(hugeUnicode), kPsdOk},

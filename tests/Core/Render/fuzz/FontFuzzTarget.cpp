@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     base::MemoryStream stream(data, static_cast<std::uint32_t>(size));
     const BRResultEnum read = font->ReadXml(&stream);
     if (std::getenv("GV_FONT_FUZZ_VERBOSE") != nullptr) std::fprintf(stderr, "read %d\n", static_cast<int>(read));
-    if (read == BR_OK) {
+    // Measured and drawn whatever the read gave, then again without its pages: a font that
+    // failed or was unloaded must draw nothing and touch nothing it no longer holds.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) font->DoUnLoad();
         const std::wstring text = L"Ab cd\tef\n\nghij klm \U00010041";
         render::TextStyle style;
         style.mWrapWidth = 40.0f;
@@ -81,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setup.render.Present();
         setup.render.ExecuteCommands();
     }
-    font->DoUnLoad();
     font.Release();
     return 0;
 }
