@@ -7,6 +7,8 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/LayerDrawState.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawTextParam.h"
@@ -45,11 +47,14 @@ void LayoutItem::Release(LayoutItem& item) {
     item.info = nullptr;
 }
 
-LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+namespace {
+
+// The element's texture (owned) and position into image, under parent when given.
+LayoutItem FillLayoutImage(layer::ImageLayer* image, file::ImageContainer* layout, const std::wstring& element,
+                           layer::Layer* parent) {
     LayoutItem item;
     item.info = new base::ImageInfo;
     render::TextureHandle* texture = nullptr;
-    auto* image = new layer::ImageLayer;
     // A missing element is no error: the layer just draws nothing.
     if (gRender != nullptr && gRender->GetTexture(element, layout, &texture, item.info) == BR_OK) {
         image->SetImage(texture, true);
@@ -58,6 +63,46 @@ LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& e
     if (parent != nullptr) parent->AddChild(image);
     item.layer = image;
     return item;
+}
+
+}  // namespace
+
+LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+    return FillLayoutImage(new layer::ImageLayer, layout, element, parent);
+}
+
+LayoutItem CreateLayoutProgress(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+    return FillLayoutImage(new ProgressLayer, layout, element, parent);
+}
+
+LayoutItem CreateLayoutProgressFromFile(const std::wstring& element, layer::Layer* parent) {
+    std::unique_ptr<file::ImageContainer> layout(
+        file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
+    return CreateLayoutProgress(layout.get(), element, parent);
+}
+
+ProgressLayer::~ProgressLayer() = default;
+
+float ProgressLayer::Fill() const {
+    if (mValue == mMinimum) return 0.0f;
+    if (mValue == mMaximum || mMinimum == mMaximum) return 1.0f;
+    // Below the minimum the unsigned differences wrap: the clamp keeps the source inside the
+    // picture.
+    const float fill = static_cast<float>(mValue - mMinimum) / static_cast<float>(mMaximum - mMinimum);
+    return fill < 0.0f ? 0.0f : (fill > 1.0f ? 1.0f : fill);
+}
+
+BRResultEnum ProgressLayer::DoDraw(render::Graphics* graphics) {
+    if (graphics == nullptr || GetImage() == nullptr) return BR_OK;
+    const float fill = Fill();
+    if (fill <= 0.0f) return BR_OK;
+    const float width = static_cast<float>(GetImage()->GetWidth());
+    const float height = static_cast<float>(GetImage()->GetHeight());
+    const float top = height * (1.0f - fill);
+    layer::LayerDrawState state(graphics, *this);
+    const float source[4] = {0.0f, top, width, height * fill};
+    graphics->DrawImageRect(GetImage(), source).Translate(mPosition.x, mPosition.y + top);
+    return BR_OK;
 }
 
 LayoutItem CreateLayoutImageFromFile(const std::wstring& layoutName, const std::wstring& element,
