@@ -47,11 +47,11 @@ inline const Element kStartEnd[] = {
     {"end/complete", 0, 0, 36, 30},
 };
 
-// "scroll_t1" runs until stopped; "sq_01" and "la_target_3" end by themselves.
+// "scroll_t1" runs until stopped, "sq_01" for 2 s; "la_target_3" ends by itself.
 inline const char* const kPanelEffects = R"(<Particles version="1">
   <Atlas file="no_atlas.png"/>
   <Emitter name="scroll_t1" duration="1" step_ms="10" interpolation="1"><Type rate="50" life="0.2"/></Emitter>
-  <Emitter name="sq_01" duration="0.3" step_ms="10" interpolation="1"><Type rate="100" life="0.1"/></Emitter>
+  <Emitter name="sq_01" duration="2" step_ms="10" interpolation="1"><Type rate="100" life="0.1"/></Emitter>
   <Emitter name="la_target_3" duration="0.2" step_ms="10" interpolation="1"><Type rate="100" life="0.1"/></Emitter>
 </Particles>)";
 
