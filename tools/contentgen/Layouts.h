@@ -28,5 +28,12 @@ void PaintBox(cairo_t* cr, int width, int height);
 LayoutPainters MainMenuPainters();
 // The painters of the common dialog, "data/gui/dialog".
 LayoutPainters DialogPainters();
+// The play screen's panels in "data/gui/interface" (the moves / time bar, score, quests and
+// figures).
+LayoutPainters PanelPainters();
+// The quest kinds' icons, "data/gui/quest_icons".
+LayoutPainters QuestIconPainters();
+// The level start and summary's quest cells, "data/gui/start_end".
+LayoutPainters StartEndPainters();
 
 }  // namespace contentgen
