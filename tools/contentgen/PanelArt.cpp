@@ -318,32 +318,32 @@ void ScoreBack(cairo_t* cr, int width, int height) {
     Glow(cr, 62, height / 2.0 - 3, 46, palette::kGold, 0.6);
     Star(cr, 62, height / 2.0 - 3, 28, palette::kGold);
     Sparkle(cr, 78, height / 2.0 - 22, 8, 0.9);
-    // The well the number sits in ("time_score/score": x 150..414 of the screen, 110..374 here).
+    // The well the number sits in ("time_score/score" lies inside it).
     Socket(cr, 106, 12, width - 120, height - 26, 16);
 }
 
 void QuestsBack(cairo_t* cr, int width, int height) {
     Card(cr, 6, 6, width - 12, height - 14, 22, 0.15);
     for (int q = 0; q < 3; ++q) {
-        const double cx = 65 + 130 * q;
-        // The icon's well and the counter's plate below it.
-        cairo_arc(cr, cx, 60, 38, 0, 2 * M_PI);
-        cairo_pattern_t* well = cairo_pattern_create_radial(cx, 56, 8, cx, 60, 38);
+        // Rows 78 apart: the icon's well on the left, the counter's plate to its right.
+        const double cy = 46 + 78 * q;
+        cairo_arc(cr, 70, cy, 36, 0, 2 * M_PI);
+        cairo_pattern_t* well = cairo_pattern_create_radial(70, cy - 4, 8, 70, cy, 36);
         AddStop(well, 0, Mix(palette::kPlum, palette::kDusk, 0.3));
         AddStop(well, 1, Mix(palette::kNight, palette::kPlum, 0.3));
         cairo_set_source(cr, well);
         cairo_fill(cr);
         cairo_pattern_destroy(well);
-        cairo_arc(cr, cx, 60, 37, 0, 2 * M_PI);
+        cairo_arc(cr, 70, cy, 35, 0, 2 * M_PI);
         SetColour(cr, palette::kGold, 0.45);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        Socket(cr, cx - 50, 122, 100, 60, 14);
+        Socket(cr, 128, cy - 25, width - 150, 50, 16);
     }
     for (int q = 1; q < 3; ++q) {  // thin dividers
-        const double x = 130.0 * q;
-        cairo_move_to(cr, x, 26);
-        cairo_line_to(cr, x, height - 30);
+        const double y = 7 + 78.0 * q;
+        cairo_move_to(cr, 24, y);
+        cairo_line_to(cr, width - 24, y);
     }
     SetColour(cr, palette::kGold, 0.18);
     cairo_set_line_width(cr, 1.5);
