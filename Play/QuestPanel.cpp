@@ -33,23 +33,15 @@ float TextureHeight(const layer::ImageLayer* image) {
     return image->GetImage() != nullptr ? static_cast<float>(image->GetImage()->GetHeight()) : 0.0f;
 }
 
-template <class T>
-void DeleteLayer(T*& layer) {
-    if (layer == nullptr) return;
-    if (layer->GetParent() != nullptr) layer->GetParent()->RemoveChild(layer);
-    delete layer;
-    layer = nullptr;
-}
-
 }  // namespace
 
 QuestPanel::~QuestPanel() {
     for (QuestEntry& entry : mEntries) {
-        DeleteLayer(entry.counter);
-        DeleteLayer(entry.doneMark);
-        DeleteLayer(entry.icon);
+        DestroyTypedLayer(entry.counter);
+        DestroyTypedLayer(entry.doneMark);
+        DestroyTypedLayer(entry.icon);
     }
-    DeleteLayer(mBack);
+    DestroyTypedLayer(mBack);
 }
 
 BRResultEnum QuestPanel::Init(PanelHost* controller, file::ImageContainer* interfaceLayout,
@@ -129,45 +121,27 @@ void QuestPanel::UpdateQuest(std::uint32_t index) {
     entry.counter->SnapToPixels();
 }
 
-void QuestPanel::Count(QuestKind kind, std::uint32_t amount) {
+void QuestPanel::Count(QuestKind any, std::int32_t value, std::uint32_t amount) {
+    // value 1 to 4 names one member of the family (a colour, a figure, a bonus kind).
+    const std::int32_t specific = value >= 1 && value <= 4 ? any + value : -1;
     for (std::uint32_t i = 0; i < mCount; ++i) {
-        if (mEntries[i].kind != kind) continue;
+        if (mEntries[i].kind != any && mEntries[i].kind != specific) continue;
         mEntries[i].current += amount;
         UpdateQuest(i);
     }
 }
 
 void QuestPanel::CountChip(std::uint32_t color) {
-    if (color == 0) return;
-    for (std::uint32_t i = 0; i < mCount; ++i) {
-        const QuestKind kind = mEntries[i].kind;
-        if (kind != kQuestAnyChips && static_cast<std::uint32_t>(kind) != color) continue;
-        mEntries[i].current += 1;
-        UpdateQuest(i);
-    }
+    if (color != 0) Count(kQuestAnyChips, static_cast<std::int32_t>(color), 1);
 }
 
-void QuestPanel::CountBonus(std::uint32_t bonusKind) {
-    for (std::uint32_t i = 0; i < mCount; ++i) {
-        const std::uint32_t kind = static_cast<std::uint32_t>(mEntries[i].kind);
-        if (kind != kQuestAnyBonus && kind != kQuestAnyBonus + bonusKind) continue;
-        mEntries[i].current += 1;
-        UpdateQuest(i);
-    }
-}
+void QuestPanel::CountBonus(std::uint32_t bonusKind) { Count(kQuestAnyBonus, static_cast<std::int32_t>(bonusKind), 1); }
 
-void QuestPanel::CountFigure(std::uint32_t figure) {
-    for (std::uint32_t i = 0; i < mCount; ++i) {
-        const std::uint32_t kind = static_cast<std::uint32_t>(mEntries[i].kind);
-        if (kind != kQuestAnyFigures && kind != kQuestAnyFigures + figure) continue;
-        mEntries[i].current += 1;
-        UpdateQuest(i);
-    }
-}
+void QuestPanel::CountFigure(std::uint32_t figure) { Count(kQuestAnyFigures, static_cast<std::int32_t>(figure), 1); }
 
-void QuestPanel::AddScorePoints(std::uint32_t points) { Count(kQuestScores, points); }
+void QuestPanel::AddScorePoints(std::uint32_t points) { Count(kQuestScores, 0, points); }
 
-void QuestPanel::CountSlotSpin() { Count(kQuestSlot, 1); }
+void QuestPanel::CountSlotSpin() { Count(kQuestSlot, 0, 1); }
 
 void QuestPanel::AddLuck(std::uint32_t n) {
     std::uint32_t open[kMaxQuests];

@@ -72,6 +72,7 @@ public:
     std::uint32_t mCount = 0;
 
 private:
-    // amount more for every entry in use of that kind.
-    void Count(QuestKind kind, std::uint32_t amount);
+    // amount more for every entry in use of kind any, and of kind any + value for a value of
+    // 1 to 4.
+    void Count(QuestKind any, std::int32_t value, std::uint32_t amount);
 };

@@ -25,16 +25,8 @@ std::wstring GroupedScoreText(std::uint32_t value) {
 }
 
 ScorePanel::~ScorePanel() {
-    if (mText != nullptr) {
-        if (mText->GetParent() != nullptr) mText->GetParent()->RemoveChild(mText);
-        delete mText;
-        mText = nullptr;
-    }
-    if (mBack != nullptr) {
-        RemoveChild(mBack);
-        delete mBack;
-        mBack = nullptr;
-    }
+    DestroyTypedLayer(mText);
+    DestroyTypedLayer(mBack);
 }
 
 BRResultEnum ScorePanel::Init(file::ImageContainer* layout, PanelHost* controller) {

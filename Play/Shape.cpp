@@ -13,12 +13,7 @@ constexpr float kFadeSeconds = 0.2f;
 }  // namespace
 
 Shape::~Shape() {
-    for (layer::ImageLayer*& piece : mPieces) {
-        if (piece == nullptr) continue;
-        RemoveChild(piece);
-        delete piece;
-        piece = nullptr;
-    }
+    for (layer::ImageLayer*& piece : mPieces) DestroyTypedLayer(piece);
 }
 
 void Shape::Init(std::int32_t figure, render::TextureHandle* texture) {

@@ -37,14 +37,6 @@ float Height(const layer::ImageLayer* image) {
                                                             : 0.0f;
 }
 
-template <class T>
-void DeleteChild(T*& child) {
-    if (child == nullptr) return;
-    if (child->GetParent() != nullptr) child->GetParent()->RemoveChild(child);
-    delete child;
-    child = nullptr;
-}
-
 }  // namespace
 
 float BarFraction(float left, float max) { return max > 0.0f ? left / max : 0.0f; }
@@ -77,16 +69,16 @@ TimeLine::TimeLine() {
 
 TimeLine::~TimeLine() {
     DropEffect();
-    DeleteChild(mFrame);
-    DeleteChild(mCounterText);
-    DeleteChild(mCounter);
+    DestroyTypedLayer(mFrame);
+    DestroyTypedLayer(mCounterText);
+    DestroyTypedLayer(mCounter);
     if (mEffectTexture != nullptr) {
         mEffectTexture->Release();
         delete mEffectTexture;
         mEffectTexture = nullptr;
     }
     if (mEffectLayer.GetParent() != nullptr) mEffectLayer.GetParent()->RemoveChild(&mEffectLayer);
-    DeleteChild(mBack);
+    DestroyTypedLayer(mBack);
 }
 
 BRResultEnum TimeLine::Build(file::ImageContainer* layout) {

@@ -38,6 +38,14 @@ struct LayoutItem {
     static void Release(LayoutItem& item);
 };
 
+// layer::DestroyLayer for a pointer of a layer's own class: detached, deleted, nulled.
+template <class T>
+void DestroyTypedLayer(T*& layer) {
+    layer::Layer* held = layer;
+    layer::DestroyLayer(held);
+    layer = nullptr;
+}
+
 // The element's image in a new image layer at the element's position, under parent when given.
 // A missing element gives a layer without an image at the origin.
 LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent);

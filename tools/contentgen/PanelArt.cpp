@@ -130,6 +130,22 @@ void Bomb(cairo_t* cr, double cx, double cy, double r) {
     cairo_fill(cr);
 }
 
+// The current path outlined in a dark shade of c and filled with c lit from the top (y0) down
+// to y1.
+void OutlineAndShade(cairo_t* cr, Colour c, double lineWidth, double y0, double y1) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Darker(c, 0.5));
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, y0, 0, y1);
+    AddStop(fill, 0, Lighter(c, 0.65));
+    AddStop(fill, 0.5, c);
+    AddStop(fill, 1, Darker(c, 0.18));
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+}
+
 // A lightning bolt of the given height centred at (cx, cy).
 void Bolt(cairo_t* cr, double cx, double cy, double h, Colour c) {
     const double s = h / 2;
@@ -141,17 +157,7 @@ void Bolt(cairo_t* cr, double cx, double cy, double h, Colour c) {
     cairo_line_to(cr, cx + 0.58 * s, cy - 0.2 * s);
     cairo_line_to(cr, cx + 0.05 * s, cy - 0.2 * s);
     cairo_close_path(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColour(cr, Darker(c, 0.55));
-    cairo_set_line_width(cr, h * 0.08);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, cy - s, 0, cy + s);
-    AddStop(fill, 0, Lighter(c, 0.7));
-    AddStop(fill, 0.5, c);
-    AddStop(fill, 1, Darker(c, 0.15));
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    OutlineAndShade(cr, c, h * 0.08, cy - s, cy + s);
 }
 
 // Two interlocked chain links below a picture.
@@ -182,17 +188,7 @@ void Star(cairo_t* cr, double cx, double cy, double r, Colour c) {
         else cairo_line_to(cr, cx + d * std::cos(a), cy + d * std::sin(a));
     }
     cairo_close_path(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColour(cr, Darker(c, 0.5));
-    cairo_set_line_width(cr, r * 0.16);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    AddStop(fill, 0, Lighter(c, 0.6));
-    AddStop(fill, 0.55, c);
-    AddStop(fill, 1, Darker(c, 0.2));
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    OutlineAndShade(cr, c, r * 0.16, cy - r, cy + r);
 }
 
 // A round green badge with a white check mark filling the canvas.
