@@ -438,11 +438,16 @@ void BoardPiece(cairo_t* cr, int width, int height, Colour c) {
 // ---- Quest icons ----
 
 void FigureIcon(cairo_t* cr, int figure, int width, int height) {
+    Glow(cr, width / 2.0, height / 2.0, width * 0.5, kFigureColours[figure], 0.45);
+    if (figure == 2) {  // the line lies down, so that its gems stay large enough to read
+        const double u = width * 0.23;
+        for (int i = 0; i < 4; ++i) GemSquare(cr, (width - 4 * u) / 2 + i * u + 1, (height - u) / 2, u - 2, kFigureColours[2]);
+        return;
+    }
     int columns = 0, rows = 0;
     FigureBox(figure, columns, rows);
-    const double u = std::min(width * 0.86 / std::max(columns, 1), height * 0.86 / std::max(rows, 1));
-    const double u2 = std::min(u, width * 0.3);
-    FigureGems(cr, figure, (width - columns * u2) / 2, (height - rows * u2) / 2, u2, kFigureColours[figure]);
+    const double u = std::min(width * 0.8 / columns, height * 0.8 / rows);
+    FigureGems(cr, figure, (width - columns * u) / 2, (height - rows * u) / 2, u, kFigureColours[figure]);
 }
 
 void SlotIcon(cairo_t* cr, int width, int height) {
@@ -521,8 +526,8 @@ LayoutPainters Icons() {
 
 void QuestCellCard(cairo_t* cr, int width, int height) {
     Card(cr, 5, 5, width - 10, height - 12, 18, 0.1);
-    cairo_arc(cr, width / 2.0, 44, 36, 0, 2 * M_PI);
-    cairo_pattern_t* well = cairo_pattern_create_radial(width / 2.0, 40, 6, width / 2.0, 44, 36);
+    cairo_arc(cr, width / 2.0, 46, 36, 0, 2 * M_PI);
+    cairo_pattern_t* well = cairo_pattern_create_radial(width / 2.0, 42, 6, width / 2.0, 46, 36);
     AddStop(well, 0, Mix(palette::kPlum, palette::kDusk, 0.35));
     AddStop(well, 1, Mix(palette::kNight, palette::kPlum, 0.3));
     cairo_set_source(cr, well);
