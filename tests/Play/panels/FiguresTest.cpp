@@ -9,7 +9,10 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Play/ChipColor.h"
+#include "Play/FigureQueue.h"
 #include "Play/Figures.h"
+#include "Play/QuestPanel.h"
+#include "Shell/LevelData.h"
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
 #include "Shell/LayoutHelpers.h"
@@ -131,7 +134,7 @@ protected:
         mNames.push_back({"tetris_bonuses/figure_3/chain_bomb", 270, 400, 30, 30});
         mNames.push_back({"tetris_bonuses/figure_4/bomb", 370, 400, 30, 30});
         mNames.push_back({"frame/frame_bottom", 10, 390, 420, 120});
-        mNames.push_back({"field/figure_chees_1", 0, 0, 56, 56});
+        for (int i = 1; i <= 3; ++i) mNames.push_back({"field/figure_chees_" + std::to_string(i), 0, 0, 56, 56});
         WriteFigures("");
     }
     struct Named {
@@ -367,6 +370,73 @@ TEST_F(FigurePanelTest, ThePanelDeletedWhileItsSparklesPlayTakesThemAlong) {
     EXPECT_EQ(Effects(level.mParticles), 0u);
     for (int i = 0; i < 8; ++i) level.mParticles.Advance(0.0625f);
     EXPECT_TRUE(level.mParticles.GetChildren().empty());
+}
+
+TEST_F(FigurePanelTest, FoundShapesFlyOneByOneAsTheCollectionReachesTheirFourthCellsAndLightThePanel) {
+    Level level({2});
+    auto panel = Panel(level);
+    QuestPanel quests;
+    ASSERT_EQ(quests.Init(&level, mInterface.get(), mIcons.get(), {{kQuestAnyFigures, 5}, {kQuestLineFigure, 5}}), BR_OK);
+    layer::Layer board;
+    FigureQueue figures(&board);
+    {
+        CapturedLog log;
+        EXPECT_NE(figures.LoadPieces(mInterface.get()), BR_OK);
+        EXPECT_GE(log.Count(L"field/figure_chees_1"), 1u);
+    }
+    ASSERT_EQ(figures.LoadPieces(mFigures.get()), BR_OK);
+    const auto position = [](const math::Point& cell) { return math::Vector3(500.0f + 60 * cell.x, 200.0f + 60 * cell.y, 0); };
+
+    // A drag: every change of the chain finds its figures again.
+    const std::vector<math::Point> cells = Chain({0, 0}, "drrrrrrr");
+    figures.Find(cells.data(), 4, level, position);
+    EXPECT_EQ(board.GetChildren().size(), 0u) << "down, right, right: a locked figure";
+    figures.Find(cells.data(), 5, level, position);
+    EXPECT_EQ(board.GetChildren().size(), 1u) << "the line from the second cell";
+    figures.Find(cells.data(), 9, level, position);
+    ASSERT_EQ(figures.mQueue.size(), 3u);
+    EXPECT_EQ(board.GetChildren().size(), 2u) << "the earlier shapes are gone";
+    ASSERT_NE(figures.mQueue[1].shape, nullptr);
+    EXPECT_EQ(figures.mQueue[1].shape->mTexture, figures.mPieces[0]);
+    EXPECT_EQ(figures.mQueue[2].shape->mTexture, figures.mPieces[1]) << "the piece pictures in turn";
+    // Piece 0 of the first line over cell (0, 1): its position less half the 56-unit picture.
+    EXPECT_EQ(figures.mQueue[1].shape->mPieces[0]->mPosition, math::Vector3(472, 232, 0));
+
+    std::uint32_t counter = 0;
+    panel->AdvanceFigure(2, counter);
+    panel->AdvanceFigure(2, counter);
+    const std::vector<FigureBonus> bonuses = figures.Release(9, *panel);
+    ASSERT_EQ(bonuses.size(), 1u);
+    EXPECT_EQ(bonuses[0].cell, 8u);
+    EXPECT_EQ(bonuses[0].kind, kBonusLightning);
+
+    std::vector<std::pair<int, std::int32_t>> flown;
+    for (int step = 1; step <= 9; ++step) {
+        if (const std::int32_t figure = figures.Step(*panel, &quests)) flown.push_back({step, figure});
+    }
+    EXPECT_EQ(flown, (std::vector<std::pair<int, std::int32_t>>{{5, 2}, {9, 2}}));
+    EXPECT_EQ(quests.mEntries[0].current, 2u);
+    EXPECT_EQ(quests.mEntries[1].current, 2u);
+    ASSERT_EQ(figures.mFlying.size(), 2u);
+    EXPECT_TRUE(figures.mFlying[0]->mFlying);
+    EXPECT_TRUE(figures.mQueue.empty());
+
+    int frames = 0;
+    while (!figures.mFlying.empty() && frames < 400) {
+        figures.UpdateFlights(1.0f / 32, *panel);
+        ++frames;
+    }
+    EXPECT_TRUE(figures.mFlying.empty());
+    EXPECT_TRUE(board.GetChildren().empty()) << "arrived shapes are deleted";
+    EXPECT_EQ(panel->mFigures[2].quarters, 2u);
+    EXPECT_EQ(Lit(*panel, 2), (std::vector<bool>{true, true, false, false}));
+
+    // Shapes still queued and in flight go with the queue.
+    figures.Find(cells.data(), 9, level, position);
+    figures.Release(9, *panel);
+    for (int step = 1; step <= 5; ++step) figures.Step(*panel, nullptr);
+    EXPECT_EQ(figures.mFlying.size(), 1u);
+    EXPECT_EQ(figures.mQueue.size(), 1u);
 }
 
 }  // namespace
