@@ -70,9 +70,7 @@ void QuestCell::Build(const QuestKind& kind) {
     counter->mFont = GetGameFont(L"data/font/32");
     counter->SetPosition(math::Vector3(static_cast<float>(mCell.info->mWidth) * 0.5f,
                                        static_cast<float>(mCell.info->mHeight) * 0.75f, 0.0f));
-    counter->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-    counter->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
-    counter->mContentBoxValid = false;
+    CentreTextLayer(counter);
     mCell.layer->mAlpha = 0.0f;
 }
 

@@ -86,9 +86,7 @@ BRResultEnum QuestPanel::Init(PanelHost* controller, file::ImageContainer* inter
         mark->SetY(math::Ceil(iconHeight + icon->mPosition.y - markHeight / 2.0f));
 
         entry.counter = new layer::TextLayer(GetGameFont(L"data/font/24"), L"");
-        entry.counter->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-        entry.counter->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
-        entry.counter->mContentBoxValid = false;
+        CentreTextLayer(entry.counter);
         AddChild(entry.counter);
 
         const std::wstring box = prefix + L"90_90";

@@ -43,9 +43,7 @@ BRResultEnum ScorePanel::Init(file::ImageContainer* layout, PanelHost* controlle
     mAnchor = math::Vector3(static_cast<float>(box->mX + box->mWidth / 2) - mBack->mPosition.x,
                             static_cast<float>(box->mY + box->mHeight / 2) - mBack->mPosition.y, 0.0f);
     mText = new layer::TextLayer(GetGameFont(L"data/font/32"), L"");
-    mText->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-    mText->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
-    mText->mContentBoxValid = false;
+    CentreTextLayer(mText);
     mBack->AddChild(mText);
     UpdateText(mScore);
     return BR_OK;

@@ -38,13 +38,9 @@ std::wstring Number(std::int32_t n) { return std::to_wstring(n); }
 }  // namespace
 
 std::int32_t FigureBonusKind(std::int32_t figure) {
-    switch (figure) {
-        case 1: return kBonusChainedLightning;
-        case 2: return kBonusLightning;
-        case 3: return kBonusChainedBomb;
-        case 4: return kBonusBomb;
-        default: return kBonusNone;
-    }
+    constexpr std::int32_t kBonuses[5] = {kBonusNone, kBonusChainedLightning, kBonusLightning, kBonusChainedBomb,
+                                          kBonusBomb};
+    return figure >= 1 && figure <= 4 ? kBonuses[figure] : kBonusNone;
 }
 
 ShapePanel::~ShapePanel() {

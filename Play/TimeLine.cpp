@@ -102,9 +102,7 @@ BRResultEnum TimeLine::Build(file::ImageContainer* layout) {
     AddChild(mCounter);
 
     mCounterText = new layer::TextLayer(GetGameFont(L"data/font/32"), L"");
-    mCounterText->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-    mCounterText->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
-    mCounterText->mContentBoxValid = false;
+    CentreTextLayer(mCounterText);
     mCounter->AddChild(mCounterText);
 
     if ((result = gui::CreateImageLayer(gRender, L"frame/frame__up", layout, mFrame, true, nullptr)) != BR_OK)

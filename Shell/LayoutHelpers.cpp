@@ -28,14 +28,14 @@ void PlaceAt(layer::Layer* layer, const base::ImageInfo& info) {
     layer->SetY(static_cast<float>(info.mY));
 }
 
-void CentreStyle(layer::TextLayer* text) {
+}  // namespace
+
+void CentreTextLayer(layer::TextLayer* text) {
     text->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
     text->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
     text->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
     text->mContentBoxValid = false;
 }
-
-}  // namespace
 
 void LayoutItem::Release(LayoutItem& item) {
     if (item.layer != nullptr) {
@@ -140,7 +140,7 @@ LayoutItem CreateLayoutText(file::ImageContainer* layout, const std::wstring& el
 BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCountedPtr<render::Font>& font,
                                 const std::wstring& text, layer::Layer* parent, layer::TextLayer** out) {
     auto* layer = new layer::TextLayer(font, text);
-    CentreStyle(layer);
+    CentreTextLayer(layer);
     const BRResultEnum result = helper.AddLayer(layer, gui::kHitNone, parent);
     if (result != BR_OK) {
         delete layer;
@@ -165,7 +165,7 @@ BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element,
     // Integer halves truncate toward zero.
     caption->SetX(static_cast<float>(info->mX + info->mWidth / 2));
     caption->SetY(static_cast<float>(info->mY + info->mHeight / 2));
-    CentreStyle(caption);
+    CentreTextLayer(caption);
     caption->mTextStyle.mExtraAdvance = 2.0f;
     caption->SnapToPixels();
     return BR_OK;

@@ -78,6 +78,9 @@ LayoutItem CreateLayoutProgressFromFile(const std::wstring& element, layer::Laye
 LayoutItem CreateLayoutText(file::ImageContainer* layout, const std::wstring& element, const std::wstring& text,
                             layer::Layer* parent);
 
+// Centres a text layer on its position: box and lines.
+void CentreTextLayer(layer::TextLayer* text);
+
 // A text layer centred on the parent's origin (the helper's parent when null), not hit-tested,
 // owned by the helper; out (may be null) receives it.
 BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCountedPtr<render::Font>& font,
