@@ -72,6 +72,26 @@ void ParticlesController::Finish(std::size_t index) {
     delete record.mLayer;
 }
 
+bool ParticlesController::Remove(layer::ParticlesLayer* layer) {
+    for (std::size_t index = 0; index < mRecords.size(); ++index) {
+        if (mRecords[index].mLayer != layer) continue;
+        mRecords.erase(mRecords.begin() + static_cast<std::ptrdiff_t>(index));
+        RemoveChild(layer);
+        delete layer;
+        return true;
+    }
+    return false;
+}
+
+bool ParticlesController::ClearDelegate(layer::ParticlesLayer* layer) {
+    for (ParticleRecord& record : mRecords) {
+        if (record.mLayer != layer) continue;
+        record.mOnFinished = RefCountedPtr<ParticleFinishDelegate>();
+        return true;
+    }
+    return false;
+}
+
 void ParticlesController::Advance(float seconds) {
     std::size_t index = 0;
     while (index < mRecords.size()) {

@@ -53,6 +53,11 @@ public:
                                    layer::ParticlesLayer** out);
     // The per-frame walk: advances every emitter and retires the finished ones.
     void Advance(float seconds);
+    // Takes the effect out at once and deletes it without calling its delegate (its owner is
+    // going); false when the controller does not hold it.
+    bool Remove(layer::ParticlesLayer* layer);
+    // The effect plays on, but its end calls nobody; false when the controller does not hold it.
+    bool ClearDelegate(layer::ParticlesLayer* layer);
 
     std::vector<ParticleRecord> mRecords;
 

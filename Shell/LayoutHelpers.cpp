@@ -7,6 +7,8 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/LayerDrawState.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawTextParam.h"
@@ -26,14 +28,14 @@ void PlaceAt(layer::Layer* layer, const base::ImageInfo& info) {
     layer->SetY(static_cast<float>(info.mY));
 }
 
-void CentreStyle(layer::TextLayer* text) {
+}  // namespace
+
+void CentreTextLayer(layer::TextLayer* text) {
     text->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
     text->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
     text->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
     text->mContentBoxValid = false;
 }
-
-}  // namespace
 
 void LayoutItem::Release(LayoutItem& item) {
     if (item.layer != nullptr) {
@@ -45,11 +47,14 @@ void LayoutItem::Release(LayoutItem& item) {
     item.info = nullptr;
 }
 
-LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+namespace {
+
+// The element's texture (owned) and position into image, under parent when given.
+LayoutItem FillLayoutImage(layer::ImageLayer* image, file::ImageContainer* layout, const std::wstring& element,
+                           layer::Layer* parent) {
     LayoutItem item;
     item.info = new base::ImageInfo;
     render::TextureHandle* texture = nullptr;
-    auto* image = new layer::ImageLayer;
     // A missing element is no error: the layer just draws nothing.
     if (gRender != nullptr && gRender->GetTexture(element, layout, &texture, item.info) == BR_OK) {
         image->SetImage(texture, true);
@@ -58,6 +63,46 @@ LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& e
     if (parent != nullptr) parent->AddChild(image);
     item.layer = image;
     return item;
+}
+
+}  // namespace
+
+LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+    return FillLayoutImage(new layer::ImageLayer, layout, element, parent);
+}
+
+LayoutItem CreateLayoutProgress(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent) {
+    return FillLayoutImage(new ProgressLayer, layout, element, parent);
+}
+
+LayoutItem CreateLayoutProgressFromFile(const std::wstring& element, layer::Layer* parent) {
+    std::unique_ptr<file::ImageContainer> layout(
+        file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
+    return CreateLayoutProgress(layout.get(), element, parent);
+}
+
+ProgressLayer::~ProgressLayer() = default;
+
+float ProgressLayer::Fill() const {
+    if (mValue == mMinimum) return 0.0f;
+    if (mValue == mMaximum || mMinimum == mMaximum) return 1.0f;
+    // Below the minimum the unsigned differences wrap: the clamp keeps the source inside the
+    // picture.
+    const float fill = static_cast<float>(mValue - mMinimum) / static_cast<float>(mMaximum - mMinimum);
+    return fill < 0.0f ? 0.0f : (fill > 1.0f ? 1.0f : fill);
+}
+
+BRResultEnum ProgressLayer::DoDraw(render::Graphics* graphics) {
+    if (graphics == nullptr || GetImage() == nullptr) return BR_OK;
+    const float fill = Fill();
+    if (fill <= 0.0f) return BR_OK;
+    const float width = static_cast<float>(GetImage()->GetWidth());
+    const float height = static_cast<float>(GetImage()->GetHeight());
+    const float top = height * (1.0f - fill);
+    layer::LayerDrawState state(graphics, *this);
+    const float source[4] = {0.0f, top, width, height * fill};
+    graphics->DrawImageRect(GetImage(), source).Translate(mPosition.x, mPosition.y + top);
+    return BR_OK;
 }
 
 LayoutItem CreateLayoutImageFromFile(const std::wstring& layoutName, const std::wstring& element,
@@ -95,7 +140,7 @@ LayoutItem CreateLayoutText(file::ImageContainer* layout, const std::wstring& el
 BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCountedPtr<render::Font>& font,
                                 const std::wstring& text, layer::Layer* parent, layer::TextLayer** out) {
     auto* layer = new layer::TextLayer(font, text);
-    CentreStyle(layer);
+    CentreTextLayer(layer);
     const BRResultEnum result = helper.AddLayer(layer, gui::kHitNone, parent);
     if (result != BR_OK) {
         delete layer;
@@ -120,7 +165,7 @@ BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element,
     // Integer halves truncate toward zero.
     caption->SetX(static_cast<float>(info->mX + info->mWidth / 2));
     caption->SetY(static_cast<float>(info->mY + info->mHeight / 2));
-    CentreStyle(caption);
+    CentreTextLayer(caption);
     caption->mTextStyle.mExtraAdvance = 2.0f;
     caption->SnapToPixels();
     return BR_OK;

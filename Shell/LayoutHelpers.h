@@ -4,7 +4,9 @@
 
 #include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
+#include "Core/Layer/ImageLayer.h"
 
+#include <cstdint>
 #include <string>
 
 namespace base {
@@ -36,6 +38,14 @@ struct LayoutItem {
     static void Release(LayoutItem& item);
 };
 
+// layer::DestroyLayer for a pointer of a layer's own class: detached, deleted, nulled.
+template <class T>
+void DestroyTypedLayer(T*& layer) {
+    layer::Layer* held = layer;
+    layer::DestroyLayer(held);
+    layer = nullptr;
+}
+
 // The element's image in a new image layer at the element's position, under parent when given.
 // A missing element gives a layer without an image at the origin.
 LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent);
@@ -43,10 +53,33 @@ LayoutItem CreateLayoutImage(file::ImageContainer* layout, const std::wstring& e
 // element a plain texture name.
 LayoutItem CreateLayoutImageFromFile(const std::wstring& layoutName, const std::wstring& element,
                                      layer::Layer* parent);
+// A bar or star picture filled from its bottom up to the share of value between minimum and
+// maximum. The draw adds the layer's own position once more to the world transform's, so a
+// ProgressLayer stands at half its element position (and its elements at even coordinates).
+class ProgressLayer : public layer::ImageLayer {
+public:
+    ~ProgressLayer() override;
+    BRResultEnum DoDraw(render::Graphics* graphics) override;
+    // 0 at the minimum, 1 at the maximum or when both are equal; clamped to 0..1.
+    float Fill() const;
+
+    std::uint32_t mMinimum = 0;
+    std::uint32_t mMaximum = 0;
+    std::uint32_t mValue = 0;
+};
+
+// CreateLayoutImage with a ProgressLayer.
+LayoutItem CreateLayoutProgress(file::ImageContainer* layout, const std::wstring& element, layer::Layer* parent);
+// The same through "data/gui/interface", opened for the call.
+LayoutItem CreateLayoutProgressFromFile(const std::wstring& element, layer::Layer* parent);
+
 // A text layer in the game's 24 font at the element's position. Without the element: an empty
 // description at the origin, logged.
 LayoutItem CreateLayoutText(file::ImageContainer* layout, const std::wstring& element, const std::wstring& text,
                             layer::Layer* parent);
+
+// Centres a text layer on its position: box and lines.
+void CentreTextLayer(layer::TextLayer* text);
 
 // A text layer centred on the parent's origin (the helper's parent when null), not hit-tested,
 // owned by the helper; out (may be null) receives it.

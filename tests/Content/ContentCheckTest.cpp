@@ -253,6 +253,22 @@ TEST_F(ContentCheck, LayoutsHoldTheirElements) {
     }
 }
 
+// A ProgressLayer adds its own position once more when it draws: its elements stand at even
+// coordinates, so that half the position, doubled, lands exactly on the element.
+TEST_F(ContentCheck, ProgressElementsStandAtEvenCoordinates) {
+    for (const auto& [path, elements] : content::ProgressElements()) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(base::ToWide(path, base::ENCODING_UTF8)));
+        ASSERT_NE(layout, nullptr);
+        for (const std::string& name : elements) {
+            const base::ImageInfo* info = layout->FindImageInfo(base::ToWide(name, base::ENCODING_UTF8));
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_EQ(info->mX % 2, 0) << name << " x " << info->mX;
+            EXPECT_EQ(info->mY % 2, 0) << name << " y " << info->mY;
+        }
+    }
+}
+
 TEST_F(ContentCheck, LanguageTexts) {
     base::SingletoneRegistry registry;
     auto* table = new lang::Lang(registry);

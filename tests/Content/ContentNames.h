@@ -52,6 +52,8 @@ inline const std::vector<std::string> kEmitters = {
     "red_crust_a", "red_crust_b", "blue_crust_a", "blue_crust_b", "green_crust_a", "green_crust_b",
     "yellow_crust_a", "yellow_crust_b", "1", "2", "3", "4", "5", "6",
     "red_t", "blue_t", "green_t", "yellow_t", "red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast",
+    // The play screen's panels.
+    "scroll_t1", "sq_01", "la_target_3",
 };
 
 // Text ids of the "GUI" section.
@@ -105,8 +107,40 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
     for (const char* button : {"play", "options", "exit"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);
+    // The play screen's panels: the figures, the moves / time bar, the score and the quests.
+    {
+        std::vector<std::string>& panels = layouts["data/gui/interface"];
+        for (int i = 1; i <= 3; ++i) panels.push_back("field/figure_chees_" + std::to_string(i));
+        const char* bonuses[] = {"chain_light", "lightning", "chain_bomb", "bomb"};
+        for (int f = 1; f <= 4; ++f) {
+            const std::string n = std::to_string(f);
+            for (int i = 1; i <= 5; ++i) panels.push_back("tetris_bonuses/" + n + "/" + n + "_" + std::to_string(i));
+            for (int j = 1; j <= 4; ++j)
+                panels.push_back("tetris_bonuses/figure_" + n + "/figure_" + n + "_" + std::to_string(j));
+            panels.push_back("tetris_bonuses/figure_" + n + "/teris_empty");
+            panels.push_back("tetris_bonuses/figure_" + n + "/" + bonuses[f - 1]);
+        }
+        for (const char* name : {"frame/frame_bottom", "frame/frame__up", "timer/timer_back", "timer/timer_effect",
+                                 "timer/timer_count", "time_score/score_back", "time_score/score", "quests/quests_back"})
+            panels.push_back(name);
+        for (int q = 1; q <= 3; ++q) {
+            panels.push_back("quests/quest" + std::to_string(q) + "/galka");
+            panels.push_back("quests/quest" + std::to_string(q) + "/90_90");
+        }
+        std::vector<std::string>& icons = layouts["data/gui/quest_icons"];
+        for (const char* kind : {"any_chips", "red_chip", "blue_chip", "green_chip", "yellow_chip", "any_figures",
+                                 "g_figure", "line_figure", "z_figure", "bomb_figure", "any_bonus", "bomb", "lightning",
+                                 "chain_bomb", "chain_light", "scores", "slot"})
+            icons.push_back(std::string("quest_icon/") + kind);
+        std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
+        for (const char* name : {"start/cell", "end/cells", "end/complete"}) startEnd.push_back(name);
+    }
     return layouts;
 }
+
+// Elements drawn through a ProgressLayer (bar and star fills), by layout: the layer stands at
+// half its element's position, so each element must stand at even x and y.
+inline std::map<std::string, std::vector<std::string>> ProgressElements() { return {}; }
 
 // Still to come with the game's content: the other layouts under "data/gui/", the banner moves
 // "l_move.scn", "r_move.scn", "text_move.scn".

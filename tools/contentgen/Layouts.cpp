@@ -73,4 +73,10 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
     return ok;
 }
 
+LayoutPainters JoinPainters(std::initializer_list<LayoutPainters> parts) {
+    LayoutPainters joined;
+    for (const LayoutPainters& part : parts) joined.insert(part.begin(), part.end());
+    return joined;
+}
+
 }  // namespace contentgen

@@ -6,6 +6,7 @@
 typedef struct _cairo cairo_t;
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -21,6 +22,9 @@ using LayoutPainters = std::map<std::string, ElementPainter>;
 // list does not hold are an error too, so the list and the art cannot drift apart.
 bool DrawLayout(const std::string& folder, const LayoutPainters& painters);
 
+// One painter map of several, for a layout whose elements come from several painter files.
+LayoutPainters JoinPainters(std::initializer_list<LayoutPainters> parts);
+
 // A box element: read for its rectangle only, so its picture stays transparent.
 void PaintBox(cairo_t* cr, int width, int height);
 
@@ -30,5 +34,12 @@ LayoutPainters MainMenuPainters();
 LayoutPainters DialogPainters();
 // The painters of the play screen, "data/gui/interface".
 LayoutPainters InterfacePainters();
+// The play screen's panels in "data/gui/interface" (the moves / time bar, score, quests and
+// figures).
+LayoutPainters PanelPainters();
+// The quest kinds' icons, "data/gui/quest_icons".
+LayoutPainters QuestIconPainters();
+// The level start and summary's quest cells, "data/gui/start_end".
+LayoutPainters StartEndPainters();
 
 }  // namespace contentgen

@@ -90,8 +90,10 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
-        [&] { return DrawLayout(d + "gui/interface", InterfacePainters()); },
+        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters()})); },
         [&] { return WriteLightningSets(d + "scene/"); },
+        [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
+        [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
