@@ -134,7 +134,8 @@ BRResultEnum LevelButton::Init(const LevelButtonImages& images, const RefCounted
     mCaption->mContentBoxValid = false;
 
     const Index starImages[4] = {Index::kStarBack, Index::kStar1, Index::kStar2, Index::kStar3};
-    const std::int32_t shown = 1 + std::max(0, std::min(stars, 3));
+    // A locked level shows its empty star slots only.
+    const std::int32_t shown = locked ? 1 : 1 + std::max(0, std::min(stars, 3));
     for (std::int32_t i = 0; i < shown; ++i) {
         result = AddSharedImage(images, starImages[i], gui::kHitTrap, GetControlLayer(), true, &mStarImages[i]);
         if (result != BR_OK) return result;
