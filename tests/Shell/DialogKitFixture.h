@@ -47,7 +47,7 @@ inline const std::vector<Element> kMapLayout = {
     {"level/star3", 204, 300, 26, 20},
 };
 
-// The options and the in-game menu: the sliders' bars 200 wide with knobs of 21.
+// The options and the in-game menu: sliders as the kit's (bars 200 wide, knobs of 21) at height y.
 inline std::vector<Element> SliderElements(const std::string& prefix, const std::string& kind, int y) {
     const std::string base = prefix + kind + "/" + kind;
     return {{base + "_back", 90, y - 10, 220, 40},
@@ -137,7 +137,9 @@ protected:
             xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" +
                    std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
                    std::to_string(e.height) + "\" opacity=\"255\" ind=\"" + std::to_string(index++) + "\"/>\n";
-            mScratch.Put(folder + "/" + e.name + ".png", SolidPng(e.width, e.height));
+            // Slider frames are rings, so that presses inside reach the bar.
+            const bool ring = e.name.size() > 6 && e.name.compare(e.name.size() - 6, 6, "_frame") == 0;
+            mScratch.Put(folder + "/" + e.name + ".png", ring ? RingPng(e.width, e.height, 4) : SolidPng(e.width, e.height));
         }
         mScratch.Put(folder + "/layers.xml", xml + "</Layers>\n");
     }
