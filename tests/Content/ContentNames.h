@@ -86,10 +86,35 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
          {"title", "defolt_menu/def_title", "defolt_menu/def_txt", "buttons/menu/in", "buttons/menu/ac",
           "buttons/next/in", "buttons/next/ac"}},
         {"data/gui/movies", {}},
+        {"data/gui/level_select",
+         {"back", "title", "chapter_title", "stars", "1_60", "money_ico", "12800", "lock_back", "unlock_txt"}},
+        {"data/gui/options",
+         {"title", "main_options/quests_2", "main_options/quests_4", "main_options/options_title",
+          "main_options/sound_music", "main_options/window_type", "buttons/menu/in", "buttons/menu/ac",
+          "buttons/menu/sh"}},
+        {"data/gui/ingame_menu", {"ingame_menu/ingame_frame"}},
     };
     for (const char* button : {"play", "options", "exit"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);
+    for (int chapter = 1; chapter <= 8; ++chapter)
+        layouts["data/gui/level_select"].push_back("pictures/chapter_" + std::to_string(chapter));
+    for (const char* image : {"in", "ac", "sh", "locked", "lock", "star_back", "star1", "star2", "star3"})
+        layouts["data/gui/level_select"].push_back(std::string("level/") + image);
+    for (const char* button : {"menu", "upgrades", "arrow_left", "arrow_right"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/level_select"].push_back(std::string(button) + "/" + state);
+    for (const char* kind : {"sound", "music"})
+        for (const char* part : {"bar", "begunok", "frame", "back"}) {
+            layouts["data/gui/options"].push_back(std::string("main_options/") + kind + "/" + kind + "_" + part);
+            layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + kind + "/" + kind + "_" + part);
+        }
+    for (const char* kind : {"window", "fullscreen"})
+        for (const char* state : {"nonsel", "ac", "in", "sh"})
+            layouts["data/gui/options"].push_back(std::string("main_options/") + kind + "/" + state);
+    for (const char* button : {"restart", "main_menu", "resume"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + button + "/" + state);
     return layouts;
 }
 

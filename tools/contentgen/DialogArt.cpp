@@ -155,6 +155,8 @@ void CheckMark(cairo_t* cr, double s) {
 
 }  // namespace
 
+void PaintDialogPanel(cairo_t* cr, int width, int height) { PaintPanel(cr, width, height); }
+
 LayoutPainters DialogPainters() {
     const Colour back = Mix(palette::kChips[0], palette::kDusk, 0.45);
     const Colour next = Mix(palette::kChips[2], palette::kMint, 0.3);

@@ -28,5 +28,13 @@ void PaintBox(cairo_t* cr, int width, int height);
 LayoutPainters MainMenuPainters();
 // The painters of the common dialog, "data/gui/dialog".
 LayoutPainters DialogPainters();
+// The common dialog's panel with its title banner, for the game's other panels.
+void PaintDialogPanel(cairo_t* cr, int width, int height);
+// The painters of the chapter map, "data/gui/level_select".
+LayoutPainters LevelSelectPainters();
+// The painters of the options dialog, "data/gui/options", and of the in-game menu,
+// "data/gui/ingame_menu".
+LayoutPainters OptionsPainters();
+LayoutPainters IngameMenuPainters();
 
 }  // namespace contentgen

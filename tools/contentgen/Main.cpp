@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         },
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
+        [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
+        [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
+        [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
