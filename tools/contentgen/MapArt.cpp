@@ -116,53 +116,7 @@ void PaintBack(cairo_t* cr, int width, int height) {
 }
 
 // The ribbon banner behind the chapter title.
-void PaintTitle(cairo_t* cr, int width, int height) {
-    const double top = 14;
-    const double bottom = height - 16;
-    const double bl = 46;
-    const double br = width - 46;
-    for (int side = -1; side <= 1; side += 2) {
-        const double edge = side < 0 ? bl : br;
-        cairo_move_to(cr, edge, top + 16);
-        cairo_line_to(cr, edge + side * 50, top + 20);
-        cairo_line_to(cr, edge + side * 28, (top + bottom) / 2 + 10);
-        cairo_line_to(cr, edge + side * 50, bottom + 6);
-        cairo_line_to(cr, edge, bottom);
-        cairo_close_path(cr);
-        SetColour(cr, Darker(palette::kDusk, 0.4));
-        cairo_fill_preserve(cr);
-        SetColour(cr, palette::kBark);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    }
-    cairo_move_to(cr, bl, top);
-    cairo_curve_to(cr, bl + 120, top + 12, br - 120, top + 12, br, top);
-    cairo_line_to(cr, br, bottom);
-    cairo_curve_to(cr, br - 120, bottom + 12, bl + 120, bottom + 12, bl, bottom);
-    cairo_close_path(cr);
-    cairo_pattern_t* ribbon = cairo_pattern_create_linear(0, top, 0, bottom + 12);
-    AddStop(ribbon, 0, Lighter(palette::kDusk, 0.2));
-    AddStop(ribbon, 0.5, palette::kDusk);
-    AddStop(ribbon, 1, Darker(palette::kDusk, 0.35));
-    cairo_set_source(cr, ribbon);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(ribbon);
-    SetColour(cr, palette::kBark);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    cairo_move_to(cr, bl + 10, top + 7);
-    cairo_curve_to(cr, bl + 120, top + 18, br - 120, top + 18, br - 10, top + 7);
-    cairo_line_to(cr, br - 10, top + 26);
-    cairo_curve_to(cr, br - 120, top + 36, bl + 120, top + 36, bl + 10, top + 26);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
-    cairo_fill(cr);
-    Sparkle(cr, bl + 22, top + 10, 11, 0.9);
-    Sparkle(cr, br - 26, bottom - 6, 8, 0.8);
-}
+void PaintTitle(cairo_t* cr, int width, int height) { PaintBanner(cr, 46, width - 46, 14, height - 16); }
 
 // A dark rounded plate a counter's number stands on, leaving room at the left for its icon.
 void CounterPlate(cairo_t* cr, int width, int height) {
@@ -205,26 +159,9 @@ void HillPath(cairo_t* cr, double x0, double x1, double bottom, double top, doub
 // A stand-in chapter picture: a framed landscape in the chapter's colours.
 void PaintChapter(cairo_t* cr, int width, int height, int chapter) {
     const ChapterLook& look = kChapterLooks[chapter];
-    const double inset = 14;
+    const double inset = 18;
     const double x0 = inset, y0 = inset, w = width - 2 * inset, h = height - 2 * inset;
-    // Shadow and frame.
-    for (int i = 0; i < 8; ++i) {
-        const double grow = 12.0 * (8 - i) / 8;
-        RoundedRect(cr, x0 - grow, y0 - grow + 8, w + 2 * grow, h + 2 * grow, 30 + grow);
-        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.07);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, x0, y0, w, h, 30);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x0 + 3, y0 + 3, w - 6, h - 6, 27);
-    cairo_pattern_t* frame = cairo_pattern_create_linear(0, y0, 0, y0 + h);
-    AddStop(frame, 0, Lighter(palette::kGold, 0.5));
-    AddStop(frame, 0.5, palette::kGold);
-    AddStop(frame, 1, Darker(palette::kHoney, 0.15));
-    cairo_set_source(cr, frame);
-    cairo_fill(cr);
-    cairo_pattern_destroy(frame);
+    PaintGoldFrame(cr, x0, y0, w, h, 30);
     const double px = x0 + 14, py = y0 + 14, pw = w - 28, ph = h - 28;
     RoundedRect(cr, px - 2, py - 2, pw + 4, ph + 4, 20);
     SetColour(cr, palette::kBark);
@@ -414,26 +351,6 @@ void PaintLockBack(cairo_t* cr, int width, int height) {
     Padlock(cr, width / 2.0, height * 0.27, 120);
 }
 
-void Chevron(cairo_t* cr, double cx, double cy, double s, int direction, bool active) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int pass = 0; pass < 2; ++pass) {
-        cairo_new_path(cr);
-        const double dy = pass == 0 ? 3 : 0;
-        cairo_move_to(cr, cx - direction * s * 0.45, cy - s + dy);
-        cairo_line_to(cr, cx + direction * s * 0.55, cy + dy);
-        cairo_line_to(cr, cx - direction * s * 0.45, cy + s + dy);
-        if (pass == 0) {
-            cairo_set_source_rgba(cr, 0.08, 0.0, 0.1, 0.45);
-            cairo_set_line_width(cr, s * 0.62);
-        } else {
-            SetColour(cr, active ? Lighter(palette::kCream, 0.6) : palette::kCream);
-            cairo_set_line_width(cr, s * 0.42);
-        }
-        cairo_stroke(cr);
-    }
-}
-
 }  // namespace
 
 LayoutPainters LevelSelectPainters() {
@@ -482,10 +399,10 @@ LayoutPainters LevelSelectPainters() {
     }
     for (int direction : {-1, 1}) {
         const std::string prefix = direction < 0 ? "arrow_left" : "arrow_right";
+        const ButtonIcon icon = direction < 0 ? ButtonIcon::kLeft : ButtonIcon::kRight;
         for (bool active : {false, true}) {
-            painters[prefix + (active ? "/ac" : "/in")] = [arrow, direction, active](cairo_t* cr, int w, int h) {
-                GlossyButton(cr, w, h, 8, arrow, active);
-                Chevron(cr, w / 2.0 + direction * 2, h / 2.0, h * 0.17, direction, active);
+            painters[prefix + (active ? "/ac" : "/in")] = [arrow, icon, active](cairo_t* cr, int w, int h) {
+                PaintIconButton(cr, w, h, arrow, active, icon);
             };
         }
         painters[prefix + "/sh"] = ButtonShadow;

@@ -166,31 +166,6 @@ void PaintSwitch(cairo_t* cr, int width, int height, int look) {
     }
 }
 
-// The options' close button: a glossy pill with a check mark.
-void PaintDone(cairo_t* cr, int width, int height, bool active) {
-    GlossyButton(cr, width, height, 8, Mix(palette::kChips[2], palette::kMint, 0.3), active);
-    const double cx = width / 2.0;
-    const double cy = height / 2.0 + 1;
-    const double s = height * 0.16;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int pass = 0; pass < 2; ++pass) {
-        const double dy = pass == 0 ? 3 : 0;
-        cairo_new_path(cr);
-        cairo_move_to(cr, cx - 1.5 * s, cy + dy);
-        cairo_line_to(cr, cx - 0.45 * s, cy + 1.05 * s + dy);
-        cairo_line_to(cr, cx + 1.6 * s, cy - 1.2 * s + dy);
-        if (pass == 0) {
-            cairo_set_source_rgba(cr, 0.08, 0.0, 0.1, 0.45);
-            cairo_set_line_width(cr, s * 0.62);
-        } else {
-            SetColour(cr, active ? Lighter(palette::kCream, 0.6) : palette::kCream);
-            cairo_set_line_width(cr, s * 0.46);
-        }
-        cairo_stroke(cr);
-    }
-}
-
 // The in-game menu's panel: the dialog panel with a pause medallion on its banner.
 void PaintIngameFrame(cairo_t* cr, int width, int height) {
     PaintDialogPanel(cr, width, height);
@@ -231,6 +206,7 @@ void AddSlider(LayoutPainters& painters, const std::string& prefix, const std::s
 }  // namespace
 
 LayoutPainters OptionsPainters() {
+    const Colour done = Mix(palette::kChips[2], palette::kMint, 0.3);
     LayoutPainters painters = {
         {"title", PaintDialogPanel},
         {"main_options/quests_2", PaintPlaque},
@@ -238,8 +214,8 @@ LayoutPainters OptionsPainters() {
         {"main_options/options_title", PaintBox},
         {"main_options/sound_music", PaintBox},
         {"main_options/window_type", PaintBox},
-        {"buttons/menu/in", [](cairo_t* cr, int w, int h) { PaintDone(cr, w, h, false); }},
-        {"buttons/menu/ac", [](cairo_t* cr, int w, int h) { PaintDone(cr, w, h, true); }},
+        {"buttons/menu/in", [done](cairo_t* cr, int w, int h) { PaintIconButton(cr, w, h, done, false, ButtonIcon::kCheck); }},
+        {"buttons/menu/ac", [done](cairo_t* cr, int w, int h) { PaintIconButton(cr, w, h, done, true, ButtonIcon::kCheck); }},
         {"buttons/menu/sh", ButtonShadow},
     };
     AddSlider(painters, "main_options/", "sound", 362, 340, 290);
