@@ -21,20 +21,8 @@ void PlayThroughTable(const std::wstring& name) {
     if (gSoundTable != nullptr) gSoundTable->PlaySound(name, -1.0);
 }
 
-// The normal image fades only in the last tenth of the hover.
-float NormalOpacity(float hover) { return hover <= 0.9f ? 1.0f : 1.0f - (hover - 0.9f) * 10.0f; }
-
 void SetHitTestable(layer::ImageLayer* image, bool on) {
     if (image != nullptr) image->mHitTestable = on;
-}
-
-void ApplySquash(layer::Layer* layer, float press) {
-    const float k = PressScale(press);
-    // Written only on a real change, so a resting button keeps its transform clean. The z
-    // scale stays 1: the hit test divides by it.
-    if (std::fabs(layer->mScale.x - k) > 0.0002f || std::fabs(layer->mScale.y - k) > 0.0002f) {
-        layer->SetScale(math::Vector3(k, k, 1.0f));
-    }
 }
 
 // Steps 1 to 3 shared by the buttons' Init.
@@ -66,6 +54,17 @@ void PlayGuiSound(const std::wstring& name) {
 
 float PressScale(float press) {
     return 1.0f - 0.05f * static_cast<float>(0.5 - 0.5 * std::cos(3.141592653589793 * press));
+}
+
+float NormalOpacity(float hover) { return hover <= 0.9f ? 1.0f : 1.0f - (hover - 0.9f) * 10.0f; }
+
+void ApplySquash(layer::Layer* layer, float press) {
+    const float k = PressScale(press);
+    // Written only on a real change, so a resting button keeps its transform clean. The z
+    // scale stays 1: the hit test divides by it.
+    if (std::fabs(layer->mScale.x - k) > 0.0002f || std::fabs(layer->mScale.y - k) > 0.0002f) {
+        layer->SetScale(math::Vector3(k, k, 1.0f));
+    }
 }
 
 TavrinButton::TavrinButton() = default;

@@ -16,6 +16,7 @@ class ImageContainer;
 }
 namespace layer {
 class ImageLayer;
+class Layer;
 class ParticlesLayer;
 }  // namespace layer
 namespace render {
@@ -37,6 +38,10 @@ void ReleaseStateImages(layer::ImageLayer** images, std::uint32_t count);
 
 // 1 - 0.05 * ease(press): the press squash of every game button.
 float PressScale(float press);
+// The normal image's opacity at a hover amount: it fades only in the last tenth of the hover.
+float NormalOpacity(float hover);
+// Scales the layer to PressScale(press) in x and y, written only on a real change.
+void ApplySquash(layer::Layer* layer, float press);
 
 class TavrinButton : public gui::GameControl, public widget::Button, public widget::ButtonMediator {
 public:

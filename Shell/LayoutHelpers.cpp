@@ -15,6 +15,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/GameControl.h"
 #include "Core/Widget/GameControlHelper.h"
 #include "Shell/DialogQueue.h"
 
@@ -149,6 +150,11 @@ BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCounted
     layer->SnapToPixels();
     if (out != nullptr) *out = layer;
     return BR_OK;
+}
+
+BRResultEnum CreateButtonCaption(gui::GameControl& button, const RefCountedPtr<render::Font>& font,
+                                 const std::wstring& textId, layer::TextLayer** out) {
+    return CreateCenteredText(button, font, GetGuiText(textId), &button, out);
 }
 
 BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element, const std::wstring& text,

@@ -16,8 +16,9 @@ namespace file {
 class ImageContainer;
 }
 namespace gui {
+class GameControl;
 class GameControlHelper;
-}
+}  // namespace gui
 namespace layer {
 class Layer;
 class TextLayer;
@@ -85,6 +86,10 @@ void CentreTextLayer(layer::TextLayer* text);
 // owned by the helper; out (may be null) receives it.
 BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCountedPtr<render::Font>& font,
                                 const std::wstring& text, layer::Layer* parent, layer::TextLayer** out);
+// The "GUI" text of the id centred on the button's control (its centre), owned by the button;
+// out (may be null) receives it.
+BRResultEnum CreateButtonCaption(gui::GameControl& button, const RefCountedPtr<render::Font>& font,
+                                 const std::wstring& textId, layer::TextLayer** out);
 // A caption centred on the element of the dialog's layout; 1 when the layout lacks it.
 BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element, const std::wstring& text,
                               const RefCountedPtr<render::Font>& font);

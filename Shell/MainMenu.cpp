@@ -11,6 +11,8 @@
 #include "Shell/GameButtons.h"
 #include "Shell/LayoutHelpers.h"
 #include "Shell/LevelDialogs.h"
+#include "Shell/LevelSelectDialog.h"
+#include "Shell/OptionsDialog.h"
 #include "Shell/PlayerProfile.h"
 
 #include <cstddef>
@@ -191,7 +193,10 @@ BRResultEnum MainMenu::OnPlay() {
     return BR_OK;
 }
 
-BRResultEnum MainMenu::OpenOptions() { return OptionsDialog::Open(); }
+BRResultEnum MainMenu::OpenOptions() {
+    if (gDialogQueue == nullptr) return BR_FAIL;
+    return gDialogQueue->Show(new OptionsDialog, nullptr);
+}
 
 BRResultEnum MainMenu::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;

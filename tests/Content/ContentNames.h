@@ -100,6 +100,13 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
          {"field/chips/l_t", "field/chips/r_b", "field/arrow/arrow", "field/chess/chees", "field/bomb", "field/bomb_c",
           "field/lightning", "field/lightning_c", "field/chain_bomb", "field/chain_bomb_c", "field/chain_light",
           "field/chain_light_c"}},
+        {"data/gui/level_select",
+         {"back", "title", "chapter_title", "stars", "1_60", "money_ico", "12800", "lock_back", "unlock_txt"}},
+        {"data/gui/options",
+         {"title", "main_options/quests_2", "main_options/quests_4", "main_options/options_title",
+          "main_options/sound_music", "main_options/window_type", "buttons/menu/in", "buttons/menu/ac",
+          "buttons/menu/sh"}},
+        {"data/gui/ingame_menu", {"ingame_menu/ingame_frame"}},
     };
     for (const char* colour : {"red", "blue", "green", "yellow"})
         for (const char* part : {"_chip", "_c"})
@@ -135,6 +142,24 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
         std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
         for (const char* name : {"start/cell", "end/cells", "end/complete"}) startEnd.push_back(name);
     }
+    for (int chapter = 1; chapter <= 8; ++chapter)
+        layouts["data/gui/level_select"].push_back("pictures/chapter_" + std::to_string(chapter));
+    for (const char* image : {"in", "ac", "sh", "locked", "lock", "star_back", "star1", "star2", "star3"})
+        layouts["data/gui/level_select"].push_back(std::string("level/") + image);
+    for (const char* button : {"menu", "upgrades", "arrow_left", "arrow_right"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/level_select"].push_back(std::string(button) + "/" + state);
+    for (const char* kind : {"sound", "music"})
+        for (const char* part : {"bar", "begunok", "frame", "back"}) {
+            layouts["data/gui/options"].push_back(std::string("main_options/") + kind + "/" + kind + "_" + part);
+            layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + kind + "/" + kind + "_" + part);
+        }
+    for (const char* kind : {"window", "fullscreen"})
+        for (const char* state : {"nonsel", "ac", "in", "sh"})
+            layouts["data/gui/options"].push_back(std::string("main_options/") + kind + "/" + state);
+    for (const char* button : {"restart", "main_menu", "resume"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + button + "/" + state);
     return layouts;
 }
 

@@ -4,7 +4,8 @@
 # menu button closes only the dialog, its next button ends the run with exit 0 and a saved
 # profile; after Alt+Enter, SIGTERM saves the full-screen mode and exits 0; a garbage profiles.xml gives a fresh start and is kept as
 # profiles.xml.bad; "--pack" writes no profile; a content set without font 42 or with a level
-# of 5 colours ends the start-up with exit 1 and one line, the profile untouched.
+# of 5 colours ends the start-up with exit 1 and one line, the profile untouched; the chapter
+# map pages and remembers its chapter; the options switch the screen mode and save the volume.
 # Usage: game_run.sh <gleamvale> <build folder>
 set -u
 program=$1
@@ -41,13 +42,16 @@ start() {  # <content folder>
     done
 }
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
-click() {
+to_pixels() {
     local geometry width height
     geometry=$(xdotool getwindowgeometry --shell "$win")
     width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
     height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-    read -r x y < <(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
-        'BEGIN { s = h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, y * s }')
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
+        'BEGIN { s = h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, y * s }'
+}
+click() {
+    read -r x y < <(to_pixels "$1" "$2")
     xdotool mousemove --window "$win" "$x" "$y"
     sleep 0.3
     xdotool click 1
@@ -140,6 +144,96 @@ expect_failure "$scratch/chips" "level 17"
 broken "$scratch/nocursor" && rm "$scratch/nocursor/data/gui/cursor.png"
 pack "$scratch/nocursor"
 expect_failure "$scratch/nocursor" "data/gui/cursor"
+
+# The chapter map on a content copy of two chapters, chapter 1 won with 36 stars: Play opens
+# the map, the right arrow pages to chapter 2 (its level 21 open, 22 locked) and records
+# last_cluster at once; the next run opens chapter 2.
+twochapters="$scratch/twochapters"
+broken "$twochapters"
+awk '/<DataSheet id="levels">/ { inlevels = 1 }
+     inlevels && /<Element num="/ { match($0, /num="[0-9]+"/); n = substr($0, RSTART + 5, RLENGTH - 6) + 20
+         extra = extra substr($0, 1, RSTART - 1) "num=\"" n "\"" substr($0, RSTART + RLENGTH) "\n" }
+     inlevels && /<\/DataSheet>/ { printf "%s", extra; inlevels = 0 }
+     { print }' "$build/data/levels.xml" >"$twochapters/data/levels.xml"
+pack "$twochapters"
+levels=""
+for n in $(seq 0 19); do levels="$levels<Level num=\"$n\" stars=\"$([ "$n" -lt 16 ] && echo 2 || echo 1)\"/>"; done
+echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"40\" last_cluster=\"0\" is_windowed=\"1\">$levels</GameProfile></Profile></Profiles>" >"$user/profiles.xml"
+start "$twochapters"
+sleep 10
+click 512 444
+sleep 2
+shot game_map.png
+click 980 374
+sleep 2
+check "paging records last_cluster 1 at once" 'grep -q "last_cluster=\"1\"" "$user/profiles.xml"'
+shot game_map_chapter2.png
+click 178 208
+sleep 1
+check "level 21 is open: its click asks for its start dialog" 'grep -q "start dialog of level 21 " "$user/log.html"'
+click 289 208
+sleep 1
+check "level 22 is locked: its click asks for nothing" '! grep -q "start dialog of level 22 " "$user/log.html"'
+kill -TERM "$pid"
+finish
+rm -f "$user/log.html"
+start "$twochapters"
+sleep 10
+click 512 444
+sleep 2
+click 178 208
+sleep 1
+check "the next run opens chapter 2" 'grep -q "start dialog of level 21 " "$user/log.html"'
+kill -TERM "$pid"
+finish
+
+# The options, windowed: the full-screen switch goes full screen and saves it at once; Alt+Enter
+# comes back, the switches follow and the file stays; the sound knob released at a quarter.
+# Full screen needs a window manager on the X server.
+wm=
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+fi
+echo "$windowed" >"$user/profiles.xml"
+start "$build"
+sleep 10
+click 512 553
+sleep 2
+shot game_options.png
+click 632 510
+sleep 3
+read -r sw sh < <(xdotool getdisplaygeometry)
+geometry=$(xdotool getwindowgeometry --shell "$win")
+size="$(echo "$geometry" | sed -n "s/^WIDTH=//p")x$(echo "$geometry" | sed -n "s/^HEIGHT=//p")"
+check "the full-screen switch fills the ${sw}x$sh screen (got $size)" '[ "$size" = "${sw}x$sh" ]'
+check "and records is_windowed 0 at once" 'grep -q "is_windowed=\"0\"" "$user/profiles.xml"'
+shot game_options_fullscreen.png
+cp "$user/profiles.xml" "$scratch/fullscreen.xml"
+xdotool key alt+Return
+sleep 3
+shot game_options_windowed_again.png
+check "Alt+Enter changes nothing in the file" 'cmp -s "$user/profiles.xml" "$scratch/fullscreen.xml"'
+# At 0.5 the knob stands at x 531 of a 298-unit travel; a quarter lies 74.5 units to the left.
+read -r kx ky < <(to_pixels 531 274)
+read -r qx qy < <(to_pixels 456.5 274)
+xdotool mousemove --window "$win" "$kx" "$ky"
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove --window "$win" $((kx + (qx - kx) * step / 5)) "$ky"
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 1
+volume=$(sed -n 's/.*sounds_volume="\([0-9.]*\)".*/\1/p' "$user/profiles.xml")
+check "the sound released at a quarter saves 0.25 within a knob pixel (got $volume)" \
+    'awk -v v="$volume" "BEGIN { exit !(v > 0.25 - 1.5 / 298 && v < 0.25 + 1.5 / 298) }"'
+kill -TERM "$pid"
+finish
+if [ -n "$wm" ]; then kill "$wm"; wait "$wm" 2>/dev/null; fi
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -18,25 +18,7 @@ void PaintPanel(cairo_t* cr, int width, int height) {
     const double y = kPanelTop;
     const double w = width - 36;
     const double h = height - kPanelTop - 22;
-    // Drop shadow.
-    for (int i = 0; i < 10; ++i) {
-        const double grow = 16.0 * (10 - i) / 10;
-        RoundedRect(cr, x - grow, y - grow + 10, w + 2 * grow, h + 2 * grow, 36 + grow);
-        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.06);
-        cairo_fill(cr);
-    }
-    // The gold frame and the body.
-    RoundedRect(cr, x, y, w, h, 36);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 3, y + 3, w - 6, h - 6, 33);
-    cairo_pattern_t* frame = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(frame, 0, Lighter(palette::kGold, 0.5));
-    AddStop(frame, 0.45, palette::kGold);
-    AddStop(frame, 1, Darker(palette::kHoney, 0.15));
-    cairo_set_source(cr, frame);
-    cairo_fill(cr);
-    cairo_pattern_destroy(frame);
+    PaintGoldFrame(cr, x, y, w, h, 36);
     RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
     SetColour(cr, palette::kBark);
     cairo_fill(cr);
@@ -63,52 +45,7 @@ void PaintPanel(cairo_t* cr, int width, int height) {
     Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
 
     // The banner across the top, for the title.
-    const double bl = 70;
-    const double br = width - 70;
-    const double top = kBannerTop;
-    const double bottom = kBannerTop + kBannerHeight;
-    for (int side = -1; side <= 1; side += 2) {  // the folded tails behind
-        const double edge = side < 0 ? bl : br;
-        cairo_move_to(cr, edge, top + 18);
-        cairo_line_to(cr, edge + side * 52, top + 22);
-        cairo_line_to(cr, edge + side * 30, (top + bottom) / 2 + 12);
-        cairo_line_to(cr, edge + side * 52, bottom + 4);
-        cairo_line_to(cr, edge, bottom);
-        cairo_close_path(cr);
-        SetColour(cr, Darker(palette::kDusk, 0.4));
-        cairo_fill_preserve(cr);
-        SetColour(cr, palette::kBark);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    }
-    cairo_move_to(cr, bl, top);
-    cairo_curve_to(cr, bl + 150, top + 14, br - 150, top + 14, br, top);
-    cairo_line_to(cr, br, bottom);
-    cairo_curve_to(cr, br - 150, bottom + 14, bl + 150, bottom + 14, bl, bottom);
-    cairo_close_path(cr);
-    cairo_pattern_t* ribbon = cairo_pattern_create_linear(0, top, 0, bottom + 14);
-    AddStop(ribbon, 0, Lighter(palette::kDusk, 0.2));
-    AddStop(ribbon, 0.5, palette::kDusk);
-    AddStop(ribbon, 1, Darker(palette::kDusk, 0.35));
-    cairo_set_source(cr, ribbon);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(ribbon);
-    SetColour(cr, palette::kBark);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    // Gloss on the banner.
-    cairo_move_to(cr, bl + 10, top + 8);
-    cairo_curve_to(cr, bl + 150, top + 20, br - 150, top + 20, br - 10, top + 8);
-    cairo_line_to(cr, br - 10, top + 30);
-    cairo_curve_to(cr, br - 150, top + 40, bl + 150, top + 40, bl + 10, top + 30);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
-    cairo_fill(cr);
-    Sparkle(cr, bl + 24, top + 12, 12, 0.9);
-    Sparkle(cr, br - 30, bottom - 6, 9, 0.8);
+    PaintBanner(cr, 70, width - 70, kBannerTop, kBannerTop + kBannerHeight);
 }
 
 // A round-ended glossy button with a white icon drawn by the given path.
@@ -153,7 +90,95 @@ void CheckMark(cairo_t* cr, double s) {
     cairo_line_to(cr, 1.6 * s, -1.2 * s);
 }
 
+void Chevron(cairo_t* cr, double s, int direction) {
+    cairo_move_to(cr, -direction * 0.45 * s, -s);
+    cairo_line_to(cr, direction * 0.55 * s, 0);
+    cairo_line_to(cr, -direction * 0.45 * s, s);
+}
+
 }  // namespace
+
+void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius) {
+    // Drop shadow.
+    for (int i = 0; i < 10; ++i) {
+        const double grow = 16.0 * (10 - i) / 10;
+        RoundedRect(cr, x - grow, y - grow + 10, w + 2 * grow, h + 2 * grow, radius + grow);
+        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.06);
+        cairo_fill(cr);
+    }
+    // The outline and the gold band.
+    RoundedRect(cr, x, y, w, h, radius);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    RoundedRect(cr, x + 3, y + 3, w - 6, h - 6, radius - 3);
+    cairo_pattern_t* frame = cairo_pattern_create_linear(0, y, 0, y + h);
+    AddStop(frame, 0, Lighter(palette::kGold, 0.5));
+    AddStop(frame, 0.45, palette::kGold);
+    AddStop(frame, 1, Darker(palette::kHoney, 0.15));
+    cairo_set_source(cr, frame);
+    cairo_fill(cr);
+    cairo_pattern_destroy(frame);
+}
+
+void PaintBanner(cairo_t* cr, double left, double right, double top, double bottom) {
+    for (int side = -1; side <= 1; side += 2) {  // the folded tails behind
+        const double edge = side < 0 ? left : right;
+        cairo_move_to(cr, edge, top + 18);
+        cairo_line_to(cr, edge + side * 52, top + 22);
+        cairo_line_to(cr, edge + side * 30, (top + bottom) / 2 + 12);
+        cairo_line_to(cr, edge + side * 52, bottom + 4);
+        cairo_line_to(cr, edge, bottom);
+        cairo_close_path(cr);
+        SetColour(cr, Darker(palette::kDusk, 0.4));
+        cairo_fill_preserve(cr);
+        SetColour(cr, palette::kBark);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, left, top);
+    cairo_curve_to(cr, left + 150, top + 14, right - 150, top + 14, right, top);
+    cairo_line_to(cr, right, bottom);
+    cairo_curve_to(cr, right - 150, bottom + 14, left + 150, bottom + 14, left, bottom);
+    cairo_close_path(cr);
+    cairo_pattern_t* ribbon = cairo_pattern_create_linear(0, top, 0, bottom + 14);
+    AddStop(ribbon, 0, Lighter(palette::kDusk, 0.2));
+    AddStop(ribbon, 0.5, palette::kDusk);
+    AddStop(ribbon, 1, Darker(palette::kDusk, 0.35));
+    cairo_set_source(cr, ribbon);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ribbon);
+    SetColour(cr, palette::kBark);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, palette::kGold);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // Gloss on the banner.
+    cairo_move_to(cr, left + 10, top + 8);
+    cairo_curve_to(cr, left + 150, top + 20, right - 150, top + 20, right - 10, top + 8);
+    cairo_line_to(cr, right - 10, top + 30);
+    cairo_curve_to(cr, right - 150, top + 40, left + 150, top + 40, left + 10, top + 30);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    cairo_fill(cr);
+    Sparkle(cr, left + 24, top + 12, 12, 0.9);
+    Sparkle(cr, right - 30, bottom - 6, 9, 0.8);
+}
+
+void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon) {
+    switch (icon) {
+        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, BackArrow); return;
+        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, CheckMark); return;
+        case ButtonIcon::kLeft:
+            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, -1); });
+            return;
+        case ButtonIcon::kRight:
+            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, 1); });
+            return;
+    }
+}
+
+void PaintDialogPanel(cairo_t* cr, int width, int height) { PaintPanel(cr, width, height); }
 
 LayoutPainters DialogPainters() {
     const Colour back = Mix(palette::kChips[0], palette::kDusk, 0.45);

@@ -41,5 +41,13 @@ LayoutPainters PanelPainters();
 LayoutPainters QuestIconPainters();
 // The level start and summary's quest cells, "data/gui/start_end".
 LayoutPainters StartEndPainters();
+// The common dialog's panel with its title banner, for the game's other panels.
+void PaintDialogPanel(cairo_t* cr, int width, int height);
+// The painters of the chapter map, "data/gui/level_select".
+LayoutPainters LevelSelectPainters();
+// The painters of the options dialog, "data/gui/options", and of the in-game menu,
+// "data/gui/ingame_menu".
+LayoutPainters OptionsPainters();
+LayoutPainters IngameMenuPainters();
 
 }  // namespace contentgen

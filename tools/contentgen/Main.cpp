@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
         [&] { return WriteLightningSets(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
         [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
+        [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
+        [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
+        [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });

@@ -60,6 +60,16 @@ void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body
 // The soft shadow a button casts: a blurred pill, darker towards the middle.
 void ButtonShadow(cairo_t* cr, int width, int height);
 
+// A drop shadow, a dark outline and a gold band of the rounded rectangle (drawn in
+// DialogArt.cpp); what the band frames is the caller's.
+void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius);
+// The ribbon banner of the dialogs' titles between left and right, with its folded tails
+// outside them (drawn in DialogArt.cpp).
+void PaintBanner(cairo_t* cr, double left, double right, double top, double bottom);
+enum class ButtonIcon { kBack, kCheck, kLeft, kRight };
+// A round-ended glossy button with a white icon (drawn in DialogArt.cpp).
+void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon);
+
 // The bold face of the game's type, shared by every Cairo text; null when the font is missing.
 cairo_font_face_t* BoldFace();
 // Centred text with an outline, a gold gradient fill and a soft shadow.

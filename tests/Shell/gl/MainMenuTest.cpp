@@ -27,6 +27,7 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "Shell/Game.h"
 #include "Shell/LevelData.h"
+#include "Shell/LevelSelectDialog.h"
 #include "Shell/SplashScreen.h"
 #include "tests/CairoArt.h"
 #include "tests/CapturedLog.h"
@@ -43,121 +44,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/Shell/gl/MenuDeviceFixture.h"
+
 namespace {
 
+using shelltest::MainMenuTest;
+using shelltest::kTick;
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr float kTick = 1.0f / 32.0f;
-
-class MainMenuTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        sPrevious = fs::current_path();
-        fs::current_path(GV_BUILD_FOLDER);
-        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-        win32::WNDCLASSEXW windowClass;
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &win32::DefWindowProcW;
-        windowClass.lpszClassName = L"GleamvaleMainMenuTest";
-        win32::RegisterClassExW(&windowClass);
-        sHandle = win32::CreateWindowExW(0, L"GleamvaleMainMenuTest", L"main menu", 0x82CA0000u, 0, 0, kWidth, kHeight,
-                                         nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(sHandle, nullptr);
-        sWindow = new app::Window{nullptr, false, false, false};
-        sWindow->mHandle = sHandle;
-        sWindow->mWindowed = true;
-        sWindow->mActive = true;
-        sRender = new render::RenderDX9;
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
-        ASSERT_EQ(sRender->InitRender(sWindow, params), BR_OK);
-        gRender = sRender;
-        lang::Lang::Instance().Load(L"data/lang.xml");
-        lang::Lang::Instance().mMissingText.clear();
-        render::ParticleSystem& particles = render::ParticleSystem::Instance();
-        particles.mFolder = "data/fx/";
-        particles.Load("fx2.ptc", sRender);
-    }
-    static void TearDownTestSuite() {
-        render::ParticleSystem::Instance().ClearAtlases();
-        gRender = nullptr;
-        delete sRender;
-        sRender = nullptr;
-        delete sWindow;
-        win32::DestroyWindow(sHandle);
-        file::FileManager::Instance().mMounts.clear();
-        fs::current_path(sPrevious);
-    }
-
-    void SetUp() override {
-        mEffects = std::make_unique<widget::DialogEffectsManager>(mSingletons);
-        const std::string game = file::ReadTextFile(L"data/game.xml", nullptr);
-        ASSERT_EQ(mGameDocument.Parse(game.c_str()), tinyxml2::XML_SUCCESS);
-        const tinyxml2::XMLElement* effects = mGameDocument.RootElement()->FirstChildElement("DialogEffects");
-        ASSERT_NE(effects, nullptr);
-        ASSERT_EQ(mEffects->Load(*effects), BR_OK);
-        gDialogQueue = &mQueue;
-        gFrameManager = &mFrames;
-        gPlayerProfile = &mProfile;
-    }
-    void TearDown() override {
-        mFrames.RemoveAllFrames(true, false);
-        gDialogQueue = nullptr;
-        gFrameManager = nullptr;
-        gPlayerProfile = nullptr;
-        mEffects.reset();
-    }
-
-    MainMenu* ShowMenu() {
-        auto* menu = new MainMenu;
-        EXPECT_EQ(menu->Init(), BR_OK);
-        EXPECT_EQ(mFrames.ShowFrame(menu, false, true, false), BR_OK);
-        return menu;
-    }
-    void Ticks(int count) {
-        for (int i = 0; i < count; ++i) ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
-    }
-    void Shot(const std::string& name) {
-        ASSERT_TRUE(sRender->BeginFrame());
-        ASSERT_EQ(sRender->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(sRender->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(sRender);
-            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(sRender->EndScene(), BR_OK);
-        ASSERT_EQ(sRender->Present(), BR_OK);
-        ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight)) << name;
-    }
-
-    static fs::path sPrevious;
-    static win32::HWND sHandle;
-    static app::Window* sWindow;
-    static render::RenderDX9* sRender;
-
-    base::SingletoneRegistry mSingletons;
-    std::unique_ptr<widget::DialogEffectsManager> mEffects;
-    tinyxml2::XMLDocument mGameDocument;
-    widget::FrameManager mFrames;
-    DialogQueue mQueue;
-    PlayerProfile mProfile;
-    std::vector<std::uint32_t> mPixels;
-};
-
-fs::path MainMenuTest::sPrevious;
-win32::HWND MainMenuTest::sHandle = nullptr;
-app::Window* MainMenuTest::sWindow = nullptr;
-render::RenderDX9* MainMenuTest::sRender = nullptr;
 
 TEST_F(MainMenuTest, SixteenLayersBackToFrontAndTheScreenshot) {
     MainMenu* menu = ShowMenu();
@@ -224,26 +118,46 @@ TEST_F(MainMenuTest, ButtonsFadeOutUnderTheExitConfirmationAndBackWhenItsMenuBut
 }
 
 TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBringsTheButtonsBack) {
-    for (bool withStars : {false, true}) {
-        mProfile.mStars.clear();
-        if (withStars) mProfile.mStars = {3, 2};
-        MainMenu* menu = ShowMenu();
-        menu->StartWithLevelSelect();
-        EXPECT_FLOAT_EQ(menu->mPlayButton->GetLayer()->mAlpha, 0.0f);
-        CapturedLog log;
-        ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
-        EXPECT_FALSE(menu->mSkipUpdate);
-        EXPECT_TRUE(menu->mOpenLevels) << "frame 1 only clears the skip";
-        EXPECT_FALSE(menu->mInteractive);
-        ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
-        EXPECT_FALSE(menu->mOpenLevels);
-        EXPECT_EQ(log.Count(L"start dialog of level 1"), withStars ? 0u : 1u);
-        EXPECT_EQ(log.Count(L"level select"), withStars ? 1u : 0u);
-        EXPECT_TRUE(menu->mInteractive) << "the failed action gives the menu back";
-        Ticks(17);
-        EXPECT_FLOAT_EQ(menu->mFade, 1.0f);
-        mFrames.RemoveAllFrames(true, false);
+    // Without stars the play action is the level start dialog of level 1, which refuses for now.
+    mProfile.mStars.clear();
+    MainMenu* menu = ShowMenu();
+    menu->StartWithLevelSelect();
+    EXPECT_FLOAT_EQ(menu->mPlayButton->GetLayer()->mAlpha, 0.0f);
+    CapturedLog log;
+    ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+    EXPECT_FALSE(menu->mSkipUpdate);
+    EXPECT_TRUE(menu->mOpenLevels) << "frame 1 only clears the skip";
+    EXPECT_FALSE(menu->mInteractive);
+    ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+    EXPECT_FALSE(menu->mOpenLevels);
+    EXPECT_EQ(log.Count(L"start dialog of level 1"), 1u);
+    EXPECT_TRUE(menu->mInteractive) << "the failed action gives the menu back";
+    Ticks(17);
+    EXPECT_FLOAT_EQ(menu->mFade, 1.0f);
+}
+
+TEST_F(MainMenuTest, PlayWithStarsOpensTheMapOverTheMenuAndItsMenuButtonBringsTheMenuBack) {
+    mProfile.mStars = {3, 2};
+    mProfile.mLastCluster = 0;
+    MainMenu* menu = ShowMenu();
+    Ticks(2);
+    ASSERT_EQ(menu->OnButtonClick(menu->mPlayButton), BR_OK);
+    Ticks(1);
+    LevelSelectDialog* map = nullptr;
+    for (const auto& entry : mFrames.GetStack()) {
+        if (auto* found = dynamic_cast<LevelSelectDialog*>(entry.mFrame)) map = found;
     }
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(menu->mInteractive);
+    EXPECT_EQ(map->mChapter, 0);
+    ASSERT_EQ(map->mButtons.size(), 20u);
+    EXPECT_FALSE(map->mButtons[2]->mLocked);
+    EXPECT_TRUE(map->mButtons[3]->mLocked);
+    Ticks(40);
+    ASSERT_EQ(map->OnButtonClick(map->mMenuButton), BR_OK);
+    EXPECT_TRUE(menu->mInteractive);
+    Ticks(40);
+    for (const auto& entry : mFrames.GetStack()) EXPECT_EQ(dynamic_cast<LevelSelectDialog*>(entry.mFrame), nullptr);
 }
 
 TEST_F(MainMenuTest, AnUnknownAmbientEffectIsLeftOutAndTheMenuStillShows) {

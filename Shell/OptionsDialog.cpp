@@ -1,0 +1,219 @@
+#include "Shell/OptionsDialog.h"
+
+#include "Core/Base/Log.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/DrawTextParam.h"
+#include "Core/Render/Font.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Framework/GameWindow.h"
+#include "Framework/SwitchScreenModeMessage.h"
+#include "Shell/Game.h"
+#include "Shell/GameButtons.h"
+#include "Shell/LayoutHelpers.h"
+#include "Shell/PlayerProfile.h"
+#include "Shell/TavrinSlider.h"
+
+#include <vector>
+
+namespace {
+
+const wchar_t* const kLayoutName = L"data/gui/options";
+
+BRResultEnum Missing(const std::wstring& element) {
+    BR_LOG_ERROR(L"options: %s has no element %s\n") % std::wstring(kLayoutName) % element;
+    return BR_FAIL;
+}
+
+void SaveProfile() {
+    if (gPlayerProfile != nullptr) gPlayerProfile->Save();
+}
+
+}  // namespace
+
+OptionsDialog::OptionsDialog() { mName = "Options"; }
+
+OptionsDialog::~OptionsDialog() {
+    for (widget::Widget* child : std::vector<widget::Widget*>(GetChildren())) {
+        RemoveChild(child);
+        delete child;
+    }
+    mCloseButton = nullptr;
+    mSoundSlider = mMusicSlider = nullptr;
+    mWindowSwitch = mFullscreenSwitch = nullptr;
+    framework::SwitchScreenModeMessage::Unsubscribe(this);
+}
+
+BRResultEnum OptionsDialog::CreateSlider(const std::wstring& kind, TavrinSlider*& out) {
+    const std::wstring base = L"main_options/" + kind + L"/" + kind;
+    auto* slider = new TavrinSlider;
+    BRResultEnum result = slider->Init(GetLayout(), base + L"_bar", base + L"_begunok", base + L"_frame");
+    if (result == BR_OK) result = slider->InsertImageLayer(base + L"_back", gui::kHitTrap, nullptr, nullptr);
+    if (result != BR_OK) {
+        delete slider;
+        return Missing(base + L"_bar, _begunok, _frame or _back");
+    }
+    slider->mSliderListener = this;
+    out = slider;
+    return AddChild(static_cast<widget::Slider*>(slider));
+}
+
+BRResultEnum OptionsDialog::CreateSwitch(const std::wstring& kind, TavrinSwitchButton*& out) {
+    const std::wstring base = L"main_options/" + kind + L"/";
+    auto* button = new TavrinSwitchButton;
+    if (button->Init(GetLayout(), base + L"nonsel", base + L"ac", base + L"in", base + L"sh") != BR_OK) {
+        delete button;
+        return Missing(base + L"nonsel, ac, in or sh");
+    }
+    button->mButtonListener = this;
+    out = button;
+    return BR_OK;
+}
+
+BRResultEnum OptionsDialog::AddWindowSwitchTexts() {
+    const RefCountedPtr<render::Font> font = GetGameFont(L"data/font/24");
+    const float lineHeight = (font ? font->GetLineHeight() : 24.0f) - 2.0f;
+    const struct {
+        const wchar_t* id;
+        float y;
+        float scale;
+    } lines[] = {{L"OptionsWindowMain", -0.8f * lineHeight, 1.0f}, {L"OptionsWindowAdd", 0.2f * lineHeight, 0.6f}};
+    for (const auto& line : lines) {
+        auto* text = new layer::TextLayer(font, GetGuiText(line.id));
+        text->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
+        text->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
+        text->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
+        text->mTextStyle.mExtraAdvance = 2.0f;
+        text->mContentBoxValid = false;
+        if (line.scale != 1.0f) text->SetScale(math::Vector3(line.scale, line.scale, 1.0f));
+        text->SetY(line.y);
+        const BRResultEnum result = mWindowSwitch->AddLayer(text, gui::kHitNone, nullptr);
+        if (result != BR_OK) {
+            delete text;
+            return result;
+        }
+        text->SnapToPixels();
+    }
+    return BR_OK;
+}
+
+BRResultEnum OptionsDialog::Init() {
+    BRResultEnum result = gui::GameControlHelper::Init(kLayoutName, this, this, nullptr, true);
+    if (result != BR_OK) {
+        BR_LOG_ERROR(L"options: the layout %s does not open\n") % std::wstring(kLayoutName);
+        return result;
+    }
+    for (const wchar_t* image : {L"title", L"main_options/quests_2", L"main_options/quests_4"}) {
+        if (AddImageLayer(image, gui::kHitNone, nullptr, nullptr) != BR_OK) return Missing(image);
+    }
+    const struct {
+        const wchar_t* box;
+        const wchar_t* id;
+        const wchar_t* font;
+    } captions[] = {{L"main_options/options_title", L"OptionsTitle", L"data/font/42"},
+                    {L"main_options/sound_music", L"OptionsSounds", L"data/font/32"},
+                    {L"main_options/window_type", L"OptionsWindowType", L"data/font/32"}};
+    for (const auto& caption : captions) {
+        if (AddDialogCaption(*this, caption.box, GetGuiText(caption.id), GetGameFont(caption.font)) != BR_OK)
+            return Missing(caption.box);
+    }
+
+    auto* close = new TavrinButton;
+    if (close->Init(GetLayout(), L"buttons/menu/in", L"buttons/menu/ac", L"buttons/menu/sh") != BR_OK) {
+        delete close;
+        return Missing(L"buttons/menu/in, ac or sh");
+    }
+    close->mButtonListener = this;
+    mCloseButton = close;
+    if ((result = AddChild(static_cast<widget::Button*>(close))) != BR_OK) return result;
+
+    if ((result = CreateSlider(L"sound", mSoundSlider)) != BR_OK) return result;
+    if ((result = CreateSlider(L"music", mMusicSlider)) != BR_OK) return result;
+
+    if ((result = CreateSwitch(L"window", mWindowSwitch)) != BR_OK) return result;
+    if ((result = AddChild(static_cast<widget::Button*>(mWindowSwitch))) != BR_OK) return result;
+    if ((result = AddWindowSwitchTexts()) != BR_OK) return result;
+
+    if ((result = CreateSwitch(L"fullscreen", mFullscreenSwitch)) != BR_OK) return result;
+    layer::TextLayer* caption = nullptr;
+    result = CreateButtonCaption(*mFullscreenSwitch, GetGameFont(L"data/font/24"), L"OptionsFullscreen", &caption);
+    if (result != BR_OK) {
+        delete mFullscreenSwitch;
+        mFullscreenSwitch = nullptr;
+        return result;
+    }
+    caption->mTextStyle.mExtraAdvance = 2.0f;
+    caption->mContentBoxValid = false;
+    caption->SnapToPixels();
+    if ((result = AddChild(static_cast<widget::Button*>(mFullscreenSwitch))) != BR_OK) return result;
+
+    const SoundSystem& sound = SoundSystem::Instance();
+    mSoundSlider->SetValue(sound.GetSoundVolume(), true);
+    mMusicSlider->SetValue(sound.GetMusicVolume(), true);
+    ShowMode(gWindow != nullptr ? gWindow->mWindowed : true);
+    SubscribeScreenMode();
+    return BR_OK;
+}
+
+void OptionsDialog::ShowMode(bool windowed) {
+    if (mFullscreenSwitch != nullptr) mFullscreenSwitch->SetSelected(!windowed);
+    if (mWindowSwitch != nullptr) mWindowSwitch->SetSelected(windowed);
+}
+
+void OptionsDialog::SubscribeScreenMode() {
+    framework::SwitchScreenModeMessage::Subscribe(this) =
+        std::make_unique<base::MemberDelegate1<OptionsDialog, const framework::SwitchScreenModeMessage&, void>>(
+            this, &OptionsDialog::OnScreenModeChanged);
+}
+
+void OptionsDialog::OnScreenModeChanged(const framework::SwitchScreenModeMessage& message) {
+    ShowMode(message.mWindowed);
+}
+
+BRResultEnum OptionsDialog::OnButtonClick(widget::Button* button) {
+    if (button == nullptr) return BR_OK;
+    if (button == static_cast<widget::Button*>(mCloseButton)) return Hide(true);
+    if (button != static_cast<widget::Button*>(mWindowSwitch) && button != static_cast<widget::Button*>(mFullscreenSwitch))
+        return BR_OK;
+    if (gGame == nullptr) {
+        BR_LOG_ERROR(L"options: no game to switch the screen mode of\n");
+    } else if (gGame->SwitchScreenMode() != BR_OK) {
+        BR_LOG_ERROR(L"options: the screen mode did not switch\n");
+    }
+    // Records the mode the window is in now, whatever the switch did.
+    SaveProfile();
+    if (gWindow != nullptr) ShowMode(gWindow->mWindowed);
+    return BR_OK;
+}
+
+bool OptionsDialog::SetVolume(widget::Slider* slider, float value) {
+    SoundSystem& sound = SoundSystem::Instance();
+    if (slider == static_cast<widget::Slider*>(mSoundSlider)) {
+        sound.SetSoundVolume(value);
+        return true;
+    }
+    if (slider == static_cast<widget::Slider*>(mMusicSlider)) {
+        sound.SetMusicVolume(value);
+        return true;
+    }
+    return false;
+}
+
+BRResultEnum OptionsDialog::OnSliderChanging(widget::Slider* slider, float value) {
+    if (SetVolume(slider, value)) mVolumeUnsaved = true;
+    return BR_OK;
+}
+
+BRResultEnum OptionsDialog::OnSliderChanged(widget::Slider* slider, float value) {
+    if (!SetVolume(slider, value)) return BR_OK;
+    mVolumeUnsaved = false;
+    SaveProfile();
+    return BR_OK;
+}
+
+BRResultEnum OptionsDialog::Close() {
+    if (mVolumeUnsaved) {
+        mVolumeUnsaved = false;
+        SaveProfile();
+    }
+    return TavrinDialog::Close();
+}

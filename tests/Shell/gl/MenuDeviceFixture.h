@@ -1,0 +1,157 @@
+#pragma once
+// The generated content on the device: the packed content set of the build folder mounted, a
+// window and a Direct3D 9 renderer for the whole suite, the language, particles and dialog
+// effects loaded, the game's queue and frame manager, and screenshots written to the build
+// folder.
+
+#include "Core/App/Window.h"
+#include "Core/Data/Lang.h"
+#include "Core/File/FileManager.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Core/File/Profiles.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/DialogEffectsManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Platform/D3D9/TestHooks.h"
+#include "Platform/Win32/Window.h"
+#include "Shell/CommonDialog.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/GameButtons.h"
+#include "Shell/MainMenu.h"
+#include "Shell/PlayerProfile.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Shell/Game.h"
+#include "Shell/LevelData.h"
+#include "Shell/LevelSelectDialog.h"
+#include "Shell/SplashScreen.h"
+#include "tests/CairoArt.h"
+#include "tests/CapturedLog.h"
+#include "tests/ScratchFolder.h"
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr float kTick = 1.0f / 32.0f;
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sPrevious = fs::current_path();
+        fs::current_path(GV_BUILD_FOLDER);
+        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+        win32::WNDCLASSEXW windowClass;
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &win32::DefWindowProcW;
+        windowClass.lpszClassName = L"GleamvaleMainMenuTest";
+        win32::RegisterClassExW(&windowClass);
+        sHandle = win32::CreateWindowExW(0, L"GleamvaleMainMenuTest", L"main menu", 0x82CA0000u, 0, 0, kWidth, kHeight,
+                                         nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(sHandle, nullptr);
+        sWindow = new app::Window{nullptr, false, false, false};
+        sWindow->mHandle = sHandle;
+        sWindow->mWindowed = true;
+        sWindow->mActive = true;
+        sRender = new render::RenderDX9;
+        render::RenderInitParam params;
+        params.mWidth = kWidth;
+        params.mHeight = kHeight;
+        params.mWindowed = 1;
+        params.mUseOrthoProjection = 1;
+        ASSERT_EQ(sRender->InitRender(sWindow, params), BR_OK);
+        gRender = sRender;
+        lang::Lang::Instance().Load(L"data/lang.xml");
+        lang::Lang::Instance().mMissingText.clear();
+        render::ParticleSystem& particles = render::ParticleSystem::Instance();
+        particles.mFolder = "data/fx/";
+        particles.Load("fx2.ptc", sRender);
+    }
+    static void TearDownTestSuite() {
+        render::ParticleSystem::Instance().ClearAtlases();
+        gRender = nullptr;
+        delete sRender;
+        sRender = nullptr;
+        delete sWindow;
+        win32::DestroyWindow(sHandle);
+        file::FileManager::Instance().mMounts.clear();
+        fs::current_path(sPrevious);
+    }
+
+    void SetUp() override {
+        mEffects = std::make_unique<widget::DialogEffectsManager>(mSingletons);
+        const std::string game = file::ReadTextFile(L"data/game.xml", nullptr);
+        ASSERT_EQ(mGameDocument.Parse(game.c_str()), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* effects = mGameDocument.RootElement()->FirstChildElement("DialogEffects");
+        ASSERT_NE(effects, nullptr);
+        ASSERT_EQ(mEffects->Load(*effects), BR_OK);
+        gDialogQueue = &mQueue;
+        gFrameManager = &mFrames;
+        gPlayerProfile = &mProfile;
+    }
+    void TearDown() override {
+        mFrames.RemoveAllFrames(true, false);
+        gDialogQueue = nullptr;
+        gFrameManager = nullptr;
+        gPlayerProfile = nullptr;
+        mEffects.reset();
+    }
+
+    MainMenu* ShowMenu() {
+        auto* menu = new MainMenu;
+        EXPECT_EQ(menu->Init(), BR_OK);
+        EXPECT_EQ(mFrames.ShowFrame(menu, false, true, false), BR_OK);
+        return menu;
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
+    }
+    void Shot(const std::string& name) {
+        ASSERT_TRUE(sRender->BeginFrame());
+        ASSERT_EQ(sRender->BeginScene(), BR_OK);
+        const float black[4] = {0, 0, 0, 1};
+        ASSERT_EQ(sRender->Clear(3, black, 1.0f, 0), BR_OK);
+        {
+            render::Graphics graphics(sRender);
+            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
+        }
+        ASSERT_EQ(sRender->EndScene(), BR_OK);
+        ASSERT_EQ(sRender->Present(), BR_OK);
+        ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
+        d3d9::UINT width = 0, height = 0;
+        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
+        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
+        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight)) << name;
+    }
+
+    static inline fs::path sPrevious;
+    static inline win32::HWND sHandle = nullptr;
+    static inline app::Window* sWindow = nullptr;
+    static inline render::RenderDX9* sRender = nullptr;
+
+    base::SingletoneRegistry mSingletons;
+    std::unique_ptr<widget::DialogEffectsManager> mEffects;
+    tinyxml2::XMLDocument mGameDocument;
+    widget::FrameManager mFrames;
+    DialogQueue mQueue;
+    PlayerProfile mProfile;
+    std::vector<std::uint32_t> mPixels;
+};
+
+}  // namespace shelltest
