@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class GameScreen;
 class TavrinBoard;
@@ -62,4 +63,7 @@ public:
     // The figures the level has unlocked (1 to 4).
     std::uint32_t mUnlockedFigures[4] = {};
     std::uint32_t mUnlockedFigureCount = 0;
+
+    // The slot machine's result, paid into the bar, the panels and the profile.
+    void OnSlotResult(const std::vector<std::int32_t>& symbols);
 };

@@ -63,6 +63,8 @@ public:
     void AddLuck(std::uint32_t n);
     // True when every quest in use is done (so also without quests).
     bool AllComplete() const;
+    // Some quest is open and every open quest is a scores quest.
+    bool OnlyScoreQuestsLeft() const;
     // The frame's fades and counter pulses.
     void Update(float dt);
 

@@ -1,0 +1,75 @@
+// The level controller's side of the slot machine, and the quest panel's answer it needs.
+
+#include "Play/GameField.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
+#include "Play/SlotPayout.h"
+#include "Play/TimeLine.h"
+#include "Shell/LevelData.h"
+#include "Shell/PlayerProfile.h"
+
+#include <map>
+
+void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTargets& targets) {
+    if (targets.quests != nullptr) targets.quests->CountSlotSpin();
+    std::map<std::int32_t, std::int32_t> counts;
+    for (std::int32_t symbol : symbols) ++counts[symbol];
+    const SlotRewards none;
+    const SlotRewards& rewards = targets.rewards != nullptr ? *targets.rewards : none;
+    const auto payScore = [&targets](std::int32_t value) {
+        const auto points = static_cast<std::uint32_t>(value);
+        if (targets.score != nullptr) targets.score->AddScore(points);
+        if (targets.quests != nullptr) targets.quests->AddScorePoints(points);
+    };
+    for (const auto& [symbol, n] : counts) {
+        switch (symbol) {
+        case 0:
+            if (targets.bar == nullptr) break;
+            if (targets.timeMode) {
+                targets.bar->AddTime(
+                    static_cast<float>(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"time", n))));
+            } else {
+                targets.bar->AddMoves(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"moves", n)));
+            }
+            break;
+        case 1:
+            if (targets.quests != nullptr && targets.quests->OnlyScoreQuestsLeft()) {
+                payScore(SlotRewardValue(rewards, L"luck_score", n));
+            } else if (targets.quests != nullptr) {
+                targets.quests->AddLuck(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"luck", n)));
+            }
+            break;
+        case 2:
+            payScore(SlotRewardValue(rewards, L"score", n));
+            break;
+        case 3:
+            if (targets.profile != nullptr) {
+                targets.profile->mCrystals += static_cast<std::uint32_t>(SlotRewardValue(rewards, L"crystall", n));
+                targets.profile->Save();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool QuestPanel::OnlyScoreQuestsLeft() const {
+    bool anyOpen = false;
+    for (std::uint32_t i = 0; i < mCount && i < kMaxQuests; ++i) {
+        const QuestEntry& entry = mEntries[i];
+        if (entry.current >= entry.target) continue;
+        if (entry.kind != kQuestScores) return false;
+        anyOpen = true;
+    }
+    return anyOpen;
+}
+
+void GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
+    SlotPayTargets targets;
+    targets.bar = mBar.get();
+    targets.timeMode = mTimeMode;
+    targets.rewards = gLevelData != nullptr ? &gLevelData->mSlotRewards : nullptr;
+    targets.profile = gPlayerProfile;
+    PaySlotResult(symbols, targets);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Who receives the slot machine's result: the symbols of its columns, one per reel of the spin
+// in reel order. The level controller implements it.
+
+#include <cstdint>
+#include <vector>
+
+class ShuffleListener {
+public:
+    virtual void OnSlotResult(const std::vector<std::int32_t>& symbols) = 0;
+
+protected:
+    ~ShuffleListener() = default;
+};
