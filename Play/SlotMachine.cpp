@@ -88,6 +88,9 @@ SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, std::i
     mFrame = CreateLayoutImageFromFile(L"data/gui/interface", L"slot/frames/frame_5", parent);
     mMiddleFrame = CreateLayoutImageFromFile(L"data/gui/interface", L"slot/frames/middle_frame_5", parent);
     mMiddleFrame.layer->mVisible = false;
+    // Pictures only: presses go through them to the buy picture beneath.
+    mFrame.layer->mHitTestable = false;
+    mMiddleFrame.layer->mHitTestable = false;
     mParticles = new layer::ParticlesLayer;
     mParticles->mHitTestable = false;
     mEffect = render::ParticleSystem::Instance().CreateEmitter("slot");
@@ -127,6 +130,7 @@ void SlotMachine::CreateColorBars() {
         bar.pictures = std::make_shared<SlotBarPictures>();
         bar.pictures->back = CreateLayoutImageFromFile(L"data/gui/interface", SlotBackElement(colour), mParent);
         bar.pictures->fill = CreateLayoutProgressFromFile(SlotFillElement(colour), mParent);
+        bar.pictures->back.layer->mHitTestable = false;
         layer::Layer* fill = bar.pictures->fill.layer;
         // A progress picture draws shifted once more by its own position.
         fill->SetPosition(math::Vector3(static_cast<float>(bar.pictures->fill.info->mX / 2),
