@@ -142,6 +142,21 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
         std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
         for (const char* name : {"start/cell", "end/cells", "end/complete"}) startEnd.push_back(name);
     }
+    // The slot machine and the dialog that sells its fifth reel.
+    {
+        std::vector<std::string>& slot = layouts["data/gui/interface"];
+        for (const char* colour : {"red", "blue", "green", "yellow"}) {
+            slot.push_back(std::string("slot/colors/") + colour + "/" + colour + "_back");
+            slot.push_back(std::string("slot/colors/") + colour + "/" + colour + "_full");
+        }
+        for (const char* name :
+             {"slot/colors/purple/purple_back", "slot/frames/frame_5", "slot/frames/middle_frame_5",
+              "slot/slot_back/slot_back", "slot/icons/time_ico", "slot/icons/luck_ico", "slot/icons/score_ico",
+              "slot/icons/gem_ico", "slot/buy_slot/slot_buy_back", "slot/buy_slot/slot_buy", "slot/frame_back",
+              "slot/buy/in", "slot/buy/ac", "slot/buy/sh", "slot/gem", "slot/text_on_but", "slot/slot_cost",
+              "slot/buy_txt", "slot/slot_tips_txt"})
+            slot.push_back(name);
+    }
     for (int chapter = 1; chapter <= 8; ++chapter)
         layouts["data/gui/level_select"].push_back("pictures/chapter_" + std::to_string(chapter));
     for (const char* image : {"in", "ac", "sh", "locked", "lock", "star_back", "star1", "star2", "star3"})
@@ -165,7 +180,13 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
 
 // Elements drawn through a ProgressLayer (bar and star fills), by layout: the layer stands at
 // half its element's position, so each element must stand at even x and y.
-inline std::map<std::string, std::vector<std::string>> ProgressElements() { return {}; }
+inline std::map<std::string, std::vector<std::string>> ProgressElements() {
+    return {
+        {"data/gui/interface",
+         {"slot/colors/red/red_full", "slot/colors/blue/blue_full", "slot/colors/green/green_full",
+          "slot/colors/yellow/yellow_full"}},
+    };
+}
 
 // Still to come with the game's content: the other layouts under "data/gui/", the banner moves
 // "l_move.scn", "r_move.scn", "text_move.scn".

@@ -37,6 +37,9 @@ LayoutPainters InterfacePainters();
 // The play screen's panels in "data/gui/interface" (the moves / time bar, score, quests and
 // figures).
 LayoutPainters PanelPainters();
+// The slot machine in "data/gui/interface": its cabinet, tubes, reels, symbols and the dialog
+// that sells the fifth reel.
+LayoutPainters SlotPainters();
 // The quest kinds' icons, "data/gui/quest_icons".
 LayoutPainters QuestIconPainters();
 // The level start and summary's quest cells, "data/gui/start_end".

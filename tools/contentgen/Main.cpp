@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
-        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters()})); },
+        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters(), SlotPainters()})); },
         [&] { return WriteLightningSets(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
         [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
