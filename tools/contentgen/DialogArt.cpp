@@ -98,11 +98,11 @@ void Chevron(cairo_t* cr, double s, int direction) {
 
 }  // namespace
 
-void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius) {
+void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius, double shadow) {
     // Drop shadow.
     for (int i = 0; i < 10; ++i) {
-        const double grow = 16.0 * (10 - i) / 10;
-        RoundedRect(cr, x - grow, y - grow + 10, w + 2 * grow, h + 2 * grow, radius + grow);
+        const double grow = shadow * (10 - i) / 10;
+        RoundedRect(cr, x - grow, y - grow + shadow * 10.0 / 16.0, w + 2 * grow, h + 2 * grow, radius + grow);
         cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.06);
         cairo_fill(cr);
     }

@@ -62,7 +62,8 @@ void ButtonShadow(cairo_t* cr, int width, int height);
 
 // A drop shadow, a dark outline and a gold band of the rounded rectangle (drawn in
 // DialogArt.cpp); what the band frames is the caller's.
-void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius);
+// shadow is how far the drop shadow spreads.
+void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius, double shadow = 16.0);
 // The ribbon banner of the dialogs' titles between left and right, with its folded tails
 // outside them (drawn in DialogArt.cpp).
 void PaintBanner(cairo_t* cr, double left, double right, double top, double bottom);

@@ -24,20 +24,9 @@ const Colour kPurple{0.62, 0.36, 0.92};
 
 Colour BarColour(int colour) { return colour == 0 ? kPurple : palette::kChips[colour - 1]; }
 
-// A gold-rimmed plaque with a short soft shadow that stays inside the canvas.
+// A gold-rimmed plaque with a short soft shadow that stays inside the canvas, dark inside.
 void Plaque(cairo_t* cr, double x, double y, double w, double h, double r) {
-    for (int i = 0; i < 5; ++i) {
-        const double grow = 5.0 * (5 - i) / 5;
-        RoundedRect(cr, x - grow, y - grow + 3, w + 2 * grow, h + 2 * grow, r + grow);
-        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.09);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, x, y, w, h, r);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 2.5, y + 2.5, w - 5, h - 5, r - 2.5);
-    FillLinear(cr, 0, y, 0, y + h,
-               {{0, Lighter(palette::kGold, 0.5)}, {0.45, palette::kGold}, {1, Darker(palette::kHoney, 0.15)}});
+    PaintGoldFrame(cr, x, y, w, h, r, 5.0);
     RoundedRect(cr, x + 6, y + 6, w - 12, h - 12, r - 5);
     SetColour(cr, palette::kBark);
     cairo_fill(cr);

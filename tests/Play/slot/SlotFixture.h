@@ -12,6 +12,7 @@
 #include "Shell/DialogQueue.h"
 #include "Shell/LevelData.h"
 #include "Shell/PlayerProfile.h"
+#include "tests/Play/panels/PanelFixture.h"
 #include "tests/Shell/GuiKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@
 
 namespace slottest {
 
-struct Element {
-    const char* name;
-    int x, y, width, height;
-};
+using paneltest::Element;
 
 // Bars 36 x 138 at y 586, their fills at even coordinates; the strip window 36 x 138 holds
 // 32-high icons; the panels' centres are (984, 384), (235, 238) and (235, 70).
@@ -89,15 +87,10 @@ protected:
 
     void SetUp() override {
         GuiKitTest::SetUp();
-        std::string xml = "<Layers>\n";
-        int index = 300;
+        mScratch.Put("data/gui/interface/layers.xml", paneltest::LayersXml(kInterface, std::size(kInterface), 300));
         for (const Element& e : kInterface) {
-            xml += "  <Layer name=\"" + std::string(e.name) + "\" x=\"" + std::to_string(e.x) + "\" y=\"" +
-                   std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
-                   std::to_string(e.height) + "\" opacity=\"255\" ind=\"" + std::to_string(index++) + "\"/>\n";
             mScratch.Put(std::string("data/gui/interface/") + e.name + ".png", shelltest::SolidPng(e.width, e.height));
         }
-        mScratch.Put("data/gui/interface/layers.xml", xml + "</Layers>\n");
         mScratch.Put("data/fx/slot.ptc", kEffects);
         render::ParticleSystem::Instance().Load("slot", &mRender);
         mLang = new lang::Lang(mRegistry);
