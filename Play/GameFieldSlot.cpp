@@ -8,7 +8,17 @@
 #include "Shell/LevelData.h"
 #include "Shell/PlayerProfile.h"
 
+#include <algorithm>
 #include <map>
+
+namespace {
+
+// A reward below 0 (refused at load) pays nothing.
+std::uint32_t Reward(const SlotRewards& rewards, const wchar_t* name, std::int32_t n) {
+    return static_cast<std::uint32_t>(std::max(0, SlotRewardValue(rewards, name, n)));
+}
+
+}  // namespace
 
 void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTargets& targets) {
     if (targets.quests != nullptr) targets.quests->CountSlotSpin();
@@ -16,8 +26,7 @@ void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTarget
     for (std::int32_t symbol : symbols) ++counts[symbol];
     const SlotRewards none;
     const SlotRewards& rewards = targets.rewards != nullptr ? *targets.rewards : none;
-    const auto payScore = [&targets](std::int32_t value) {
-        const auto points = static_cast<std::uint32_t>(value);
+    const auto payScore = [&targets](std::uint32_t points) {
         if (targets.score != nullptr) targets.score->AddScore(points);
         if (targets.quests != nullptr) targets.quests->AddScorePoints(points);
     };
@@ -26,25 +35,24 @@ void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTarget
         case 0:
             if (targets.bar == nullptr) break;
             if (targets.timeMode) {
-                targets.bar->AddTime(
-                    static_cast<float>(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"time", n))));
+                targets.bar->AddTime(static_cast<float>(Reward(rewards, L"time", n)));
             } else {
-                targets.bar->AddMoves(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"moves", n)));
+                targets.bar->AddMoves(Reward(rewards, L"moves", n));
             }
             break;
         case 1:
             if (targets.quests != nullptr && targets.quests->OnlyScoreQuestsLeft()) {
-                payScore(SlotRewardValue(rewards, L"luck_score", n));
+                payScore(Reward(rewards, L"luck_score", n));
             } else if (targets.quests != nullptr) {
-                targets.quests->AddLuck(static_cast<std::uint32_t>(SlotRewardValue(rewards, L"luck", n)));
+                targets.quests->AddLuck(Reward(rewards, L"luck", n));
             }
             break;
         case 2:
-            payScore(SlotRewardValue(rewards, L"score", n));
+            payScore(Reward(rewards, L"score", n));
             break;
         case 3:
             if (targets.profile != nullptr) {
-                targets.profile->mCrystals += static_cast<std::uint32_t>(SlotRewardValue(rewards, L"crystall", n));
+                targets.profile->mCrystals += Reward(rewards, L"crystall", n);
                 targets.profile->Save();
             }
             break;

@@ -82,13 +82,17 @@ TEST_F(SlotTest, CrystalsAreSavedAtOnceAndASpinOfNoRewardStillCountsForTheSlotQu
     EXPECT_EQ(mProfile.mCrystals, 4u);
     EXPECT_NE(StoredProfiles().find("crystals=\"4\""), std::string::npos) << StoredProfiles();
 
-    SlotRewards zero = {{L"moves", {0, 0, 0, 0, 0}}, {L"score", {0, 0, 0, 0, 0}}};
+    // Nothing, or less than nothing (refused at load), pays nothing.
+    SlotRewards zero = {{L"moves", {0, 0, 0, 0, 0}}, {L"score", {0, 0, 0, 0, 0}}, {L"luck", {-4, -4, -4, -4, -4}},
+                        {L"crystall", {-3, -3, -3, -3, -3}}};
     QuestPanel quests;
-    SetQuests(quests, {{kQuestSlot, 3, 0}});
+    SetQuests(quests, {{kQuestSlot, 3, 0}, {kQuestRedChip, 9, 2}});
     ScorePanel score;
-    PaySlotResult({0, 2, 2, 1}, {nullptr, &quests, &score, false, &zero, &mProfile});
+    PaySlotResult({0, 2, 2, 1, 3}, {nullptr, &quests, &score, false, &zero, &mProfile});
     EXPECT_EQ(quests.mEntries[0].current, 1u);
+    EXPECT_EQ(quests.mEntries[1].current, 2u);
     EXPECT_EQ(score.mScore, 0u);
+    EXPECT_EQ(mProfile.mCrystals, 4u);
 }
 
 TEST(OnlyScoreQuestsLeft, TrueOnlyWhenSomeQuestIsOpenAndEveryOpenOneCountsPoints) {
