@@ -182,6 +182,26 @@ TEST(FrameManager, DeletingAFrameReleasesItsCaptureAndPointers) {
     }
 }
 
+// A run that ends before its first update still owns the frames it asked to show then.
+TEST(FrameManager, RemovingAllFramesDeletesTheOnesWaitingForADeferredShow) {
+    Log log;
+    widget::FrameManager manager;
+    bool screenDeleted = false;
+    bool splashDeleted = false;
+    auto* screen = new ProbeFrame(&log, "screen", math::Vector4(0, 0, 800, 600));
+    auto* splash = new ProbeFrame(&log, "splash", math::Vector4(0, 0, 800, 600));
+    screen->mDeleted = &screenDeleted;
+    splash->mDeleted = &splashDeleted;
+    ASSERT_EQ(manager.ShowFrame(screen, false, true, false), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(splash, true, true, true), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(screen, true, true, true), BR_OK) << "a shown frame asked again goes once";
+    ASSERT_EQ(manager.RemoveAllFrames(true, false), BR_OK);
+    EXPECT_TRUE(screenDeleted);
+    EXPECT_TRUE(splashDeleted);
+    EXPECT_EQ(manager.Update(0.0f), BR_OK) << "nothing is left to show";
+    EXPECT_TRUE(manager.GetStack().empty());
+}
+
 // A widget taken out of a shown frame may be deleted at once: it keeps neither the capture
 // nor the frame's hover.
 TEST(FrameManager, RemovingAWidgetReleasesItsCaptureAndHover) {
