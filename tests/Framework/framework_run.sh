@@ -70,7 +70,7 @@ if [ "$mode" != x ]; then
         SDL_VIDEODRIVER=offscreen "$program" $args >"$scratch/out" 2>"$scratch/err"
         code=$?
         check "'$args' exits 1 (got $code)" '[ "$code" -eq 1 ]'
-        check "'$args' says why" 'grep -q "takes exactly one folder" "$scratch/err"'
+        check "'$args' says why" 'grep -q "^gleamvale: ${args%% *} takes exactly one $([ "${args%% *}" = --pack ] && echo "file name" || echo folder) (got" "$scratch/err"'
         check "'$args' stops before the log and the window" '[ ! -e "$log" ]'
     done
 
