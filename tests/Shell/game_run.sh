@@ -69,13 +69,13 @@ shot game_menu.png
 click 512 646
 sleep 3
 shot game_exit_confirmation.png
-click 390 523
+click 390 483
 sleep 3
 check "the confirmation's menu button leaves the game running" 'kill -0 $pid'
 shot game_menu_again.png
 click 512 646
 sleep 3
-click 634 523
+click 634 483
 finish
 check "next ends the run with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 golden='<GameProfile crystals="0" last_cluster="0" sounds_volume="0.500000" music_volume="0.500000" is_windowed="1">'
