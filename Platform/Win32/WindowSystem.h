@@ -53,9 +53,10 @@ bool InstanceIsListening(const std::wstring& className, const std::wstring& titl
 // Asks that process to restore and raise its window; false when nobody listens.
 bool SendRestoreRequest(const std::wstring& className, const std::wstring& title);
 
-// SIGINT and SIGTERM: installed with the first window; while windows exist a signal becomes
-// WM_CLOSE for each of them, otherwise (or when the previous one was never taken up) the
-// signal does what it does by default.
+// SIGINT and SIGTERM: installed with the first window (or earlier, win32::InstallCloseSignals);
+// while windows exist a signal becomes WM_CLOSE for each of them, and one caught before the
+// first window waits for it; after the last window (or when the previous one was never taken
+// up) the signal does what it does by default.
 void InstallCloseSignals();
 // True once for each signal caught since the last call.
 bool TakeCloseSignal();
