@@ -174,14 +174,15 @@ void PaintBanner(cairo_t* cr, double left, double right, double top, double bott
 }
 
 void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon) {
+    // A confirming button is the dialog's default: it alone glows at rest.
     switch (icon) {
-        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, BackArrow); return;
-        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, CheckMark); return;
+        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, false, BackArrow); return;
+        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, true, CheckMark); return;
         case ButtonIcon::kLeft:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, -1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, -1); });
             return;
         case ButtonIcon::kRight:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, 1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, 1); });
             return;
     }
 }
