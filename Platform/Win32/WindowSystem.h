@@ -25,6 +25,10 @@ WindowObject* FindWindowBySdlId(std::uint32_t id);
 // Milliseconds for MSG::time.
 DWORD MessageTime();
 
+// Reads the frame the window manager reports around each framed window (once a pump): the
+// frame remembered for its display, and the place asked for before the frame was known.
+void TakeFrameReports();
+
 // Drops every queued message and pending paint of the window.
 void ForgetWindowMessages(WindowObject* window);
 

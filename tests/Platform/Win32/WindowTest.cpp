@@ -214,6 +214,64 @@ TEST_F(WindowFixture, OuterSizesCountTheWindowManagersFrame) {
     rect = win32::RECT{0, 0, 1366, 768};
     win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
     EXPECT_EQ(rect.bottom - rect.top, 802);
+
+    // The window manager reports another frame: a full-screen window reports none, so the
+    // remembered one holds until the window is framed again, and is forgotten then.
+    const win32::RECT thinner{1, 20, 1, 1};
+    win32::test::SetFrameOverride(&thinner);
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.bottom - rect.top, 802);
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, kFramed);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 402, 321, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.right - rect.left, 1368);
+    EXPECT_EQ(rect.bottom - rect.top, 789);
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+}
+
+// X11 reports the frame only once the window is mapped, and the window manager may have put the
+// frame, or the client, at the corner asked for. Once the frame is reported, the window's outer
+// corner is the one asked for and its client keeps its size; it is done once per framing.
+TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
+    constexpr win32::DWORD kFramed = 0x82CA0000u;
+    ASSERT_NE(MakeWindow(L"", kFramed, 100, 50, 400, 300), nullptr);
+    win32::SetWindowPos(mWindow, nullptr, 120, 60, 400, 300, win32::SWP_NOZORDER);
+    const win32::RECT frame{2, 30, 3, 4};
+    win32::test::SetFrameOverride(&frame);
+    Take();
+    win32::RECT outer, client;
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(outer.left, 120);
+    EXPECT_EQ(outer.top, 60);
+    EXPECT_EQ(outer.right, 525);
+    EXPECT_EQ(outer.bottom, 394);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+
+    // A move of the player's afterwards stays where it is.
+    SDL_SetWindowPosition(win32::GetSdlWindow(mWindow), 300, 200);
+    Take();
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    EXPECT_EQ(outer.left, 298);
+    EXPECT_EQ(outer.top, 170);
+
+    // Full screen and back: framed anew, the frame known already; placed at once.
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, win32::WS_POPUP);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 640, 480, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, kFramed);
+    win32::SetWindowPos(mWindow, nullptr, 40, 30, 405, 334, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    Take();
+    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 30);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
