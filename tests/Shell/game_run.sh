@@ -11,20 +11,9 @@ program=$1
 build=$2
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-scratch=$(mktemp -d)
-# Its own runtime folder: the game's windows must meet no other test's window of the same
-# caption (one would take the other for a running game and hand over to it).
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/game_window.sh"
+game_environment
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
-# The suite runs headless; these runs need a real window on the X server.
-unset SDL_VIDEODRIVER
-user="$scratch/data/Pellwick Games/Gleamvale"
-mkdir -p "$user"
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
 pid=
@@ -32,13 +21,7 @@ win=
 start() {  # <content folder>
     "$program" --data_path "$1" >"$scratch/out" 2>"$scratch/err" &
     pid=$!
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for_window "$pid"
 }
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 click() {

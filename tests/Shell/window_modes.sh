@@ -28,9 +28,9 @@ if [ $# -lt 4 ]; then
 fi
 width=$3
 height=$4
-scratch=$(mktemp -d)
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/game_window.sh"
+game_environment
+log="$user/log.html"
 wm=
 pid=
 cleanup() {
@@ -39,14 +39,6 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-failures=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-user="$scratch/data/Pellwick Games/Gleamvale"
-log="$user/log.html"
-mkdir -p "$user" "$HOME"
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -62,13 +54,7 @@ start() {  # <is_windowed>
     rm -f "$log"
     "$program" --data_path "$build" >"$scratch/out" 2>"$scratch/err" &
     pid=$!
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for_window "$pid"
     for _ in $(seq 1 200); do grep -qs "first frame presented" "$log" && break; sleep 0.1; done
 }
 stop() {

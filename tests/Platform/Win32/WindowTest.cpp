@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -233,6 +234,14 @@ TEST_F(WindowFixture, OuterSizesCountTheWindowManagersFrame) {
     EXPECT_EQ(client.bottom, 300);
 }
 
+// The outer rectangle and the client size, as "left,top-right,bottom widthxheight".
+std::string Placement(win32::HWND window) {
+    win32::RECT outer, client;
+    if (!win32::GetWindowRect(window, &outer) || !win32::GetClientRect(window, &client)) return "no window";
+    return std::to_string(outer.left) + "," + std::to_string(outer.top) + "-" + std::to_string(outer.right) + "," +
+           std::to_string(outer.bottom) + " " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+}
+
 // X11 reports the frame only once the window is mapped, and the window manager may have put the
 // frame, or the client, at the corner asked for. Once the frame is reported, the window's outer
 // corner is the one asked for and its client keeps its size; it is done once per framing.
@@ -243,22 +252,12 @@ TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
     const win32::RECT frame{2, 30, 3, 4};
     win32::test::SetFrameOverride(&frame);
     Take();
-    win32::RECT outer, client;
-    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
-    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
-    EXPECT_EQ(outer.left, 120);
-    EXPECT_EQ(outer.top, 60);
-    EXPECT_EQ(outer.right, 525);
-    EXPECT_EQ(outer.bottom, 394);
-    EXPECT_EQ(client.right, 400);
-    EXPECT_EQ(client.bottom, 300);
+    EXPECT_EQ(Placement(mWindow), "120,60-525,394 400x300");
 
     // A move of the player's afterwards stays where it is.
     SDL_SetWindowPosition(win32::GetSdlWindow(mWindow), 300, 200);
     Take();
-    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
-    EXPECT_EQ(outer.left, 298);
-    EXPECT_EQ(outer.top, 170);
+    EXPECT_EQ(Placement(mWindow), "298,170-703,504 400x300");
 
     // Full screen and back: framed anew, the frame known already; placed at once.
     win32::SetWindowLongW(mWindow, win32::GWL_STYLE, win32::WS_POPUP);
@@ -266,12 +265,7 @@ TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
     win32::SetWindowLongW(mWindow, win32::GWL_STYLE, kFramed);
     win32::SetWindowPos(mWindow, nullptr, 40, 30, 405, 334, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
     Take();
-    ASSERT_TRUE(win32::GetWindowRect(mWindow, &outer));
-    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
-    EXPECT_EQ(outer.left, 40);
-    EXPECT_EQ(outer.top, 30);
-    EXPECT_EQ(client.right, 400);
-    EXPECT_EQ(client.bottom, 300);
+    EXPECT_EQ(Placement(mWindow), "40,30-445,364 400x300");
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
