@@ -167,6 +167,7 @@ bool EnsureVideo() {
         return false;
     }
     gVideoStarted = true;
+    PassOverVanishedWindows();
     // Hold one reference to the GL library for the whole run: otherwise it is unloaded with the
     // last GL window and loaded again with the next, and leaks inside the driver could no longer
     // be told apart from ours at exit.

@@ -15,6 +15,10 @@ namespace win32::detail {
 // no video. Says why once on the debugger output.
 bool EnsureVideo();
 bool VideoStarted();
+// On X11: a BadWindow answer to a question about a window that has gone (the window manager's
+// frame, dropped while SDL asked about it) is noted on the debugger output instead of ending the
+// process. Called once video has started.
+void PassOverVanishedWindows();
 
 // Windows of this process, in creation order.
 std::vector<WindowObject*>& LiveWindows();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -266,6 +267,34 @@ TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
     win32::SetWindowPos(mWindow, nullptr, 40, 30, 405, 334, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
     Take();
     EXPECT_EQ(Placement(mWindow), "40,30-445,364 400x300");
+}
+
+// On X11, the window manager drops the frame around a hidden window while SDL may still be
+// asking about it: a question about a window that is gone is passed over. Any other error still
+// ends the program with Xlib's report.
+TEST(X11Errors, AQuestionAboutAWindowThatIsGoneIsPassedOver) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!win32::detail::EnsureVideo() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
+        GTEST_SKIP() << "no X11 video";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const Window gone = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    int x = 0, y = 0;
+    Window child = 0;
+    EXPECT_FALSE(XTranslateCoordinates(display, gone, root, 0, 0, &x, &y, &child));
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(display, gone, &attributes), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XMapWindow(display, gone);
+            XSync(display, False);
+        },
+        ::testing::ExitedWithCode(1), "BadWindow");
+    XCloseDisplay(display);
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
