@@ -288,6 +288,7 @@ void PumpPlatform() {
         default: break;
         }
     }
+    detail::TakeFrameReports();
 }
 
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {

@@ -15,6 +15,10 @@ namespace win32::detail {
 // no video. Says why once on the debugger output.
 bool EnsureVideo();
 bool VideoStarted();
+// On X11: a BadWindow answer to a question about a window that has gone (the window manager's
+// frame, dropped while SDL asked about it) is noted on the debugger output instead of ending the
+// process. Called once video has started.
+void PassOverVanishedWindows();
 
 // Windows of this process, in creation order.
 std::vector<WindowObject*>& LiveWindows();
@@ -24,6 +28,10 @@ WindowObject* FindWindowBySdlId(std::uint32_t id);
 
 // Milliseconds for MSG::time.
 DWORD MessageTime();
+
+// Reads the frame the window manager reports around each framed window (once a pump): the
+// frame remembered for its display, and the place asked for before the frame was known.
+void TakeFrameReports();
 
 // Drops every queued message and pending paint of the window.
 void ForgetWindowMessages(WindowObject* window);

@@ -12,24 +12,14 @@ program=$1
 build=$2
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-. "$(dirname "$0")/../game/run_lib.sh"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export SDL_AUDIODRIVER=dummy
-# The suite runs headless; these runs need a real window on the X server.
-unset SDL_VIDEODRIVER
-mkdir -p "$user"
+. "$(dirname "$0")/game_window.sh"
+game_environment
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
 win=
 start() {  # <content folder>
     start_program --data_path "$1"
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for_window "$pid"
 }
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 to_pixels() {
