@@ -402,6 +402,18 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) {
     return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+    if (!mode || swapChain != 0) return D3DERR_INVALIDCALL;
+    const int display = mSdlWindow != nullptr && !mWindowGone ? SDL_GetWindowDisplayIndex(mSdlWindow) : 0;
+    SDL_DisplayMode current{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) return D3DERR_NOTAVAILABLE;
+    mode->Width = static_cast<UINT>(current.w);
+    mode->Height = static_cast<UINT>(current.h);
+    mode->RefreshRate = current.refresh_rate > 0 ? static_cast<UINT>(current.refresh_rate) : 0;
+    mode->Format = D3DFMT_X8R8G8B8;
+    return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::BeginScene() {
     if (const HRESULT failure = TakeFailure(Call::BeginScene); FAILED(failure)) return failure;
     if (mInScene) return D3DERR_INVALIDCALL;

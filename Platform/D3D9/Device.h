@@ -35,6 +35,9 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* params);
     HRESULT Present(const RECT* source, const RECT* dest, HWND override, const void* dirty);
     HRESULT GetDeviceCaps(D3DCAPS9* caps);
+    // The current mode of the display the device's window is on (its refresh rate 0 when the
+    // system does not say).
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode);
 
     HRESULT BeginScene();
     HRESULT EndScene();

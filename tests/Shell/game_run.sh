@@ -27,19 +27,7 @@ user="$scratch/data/Pellwick Games/Gleamvale"
 mkdir -p "$user"
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
-pid=
-win=
-start() {  # <content folder>
-    "$program" --data_path "$1" >"$scratch/out" 2>"$scratch/err" &
-    pid=$!
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/start_game.sh"
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 click() {
     local geometry width height
