@@ -107,7 +107,7 @@ bool SpriteReference::Open(void* sdlWindow, int width, int height, const std::ve
     return true;
 }
 
-void SpriteReference::DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws) {
+void SpriteReference::DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws, bool finish) {
     glClearColor(0.1f, 0.15f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertexBytes), nullptr, GL_STREAM_DRAW);
@@ -120,7 +120,7 @@ void SpriteReference::DrawFrame(const void* vertices, const void* indices, const
                        reinterpret_cast<const void*>(std::uintptr_t{draw.firstIndex} * sizeof(unsigned short)));
     }
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow));
-    glFinish();
+    if (finish) glFinish();
 }
 
 SpriteReference::~SpriteReference() {
