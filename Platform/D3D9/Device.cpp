@@ -33,7 +33,6 @@ IDirect3DDevice9::IDirect3DDevice9(SDL_Window* window, HWND hwnd, void* context)
 IDirect3DDevice9::~IDirect3DDevice9() {
     MakeCurrent();
     UnregisterDevice(this);
-    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
     for (auto& entry : mPrograms) glDeleteProgram(entry.second.id);
     mPrograms.clear();
     mTarget = nullptr;

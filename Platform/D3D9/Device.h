@@ -116,9 +116,8 @@ public:
     void ForgetTexture(unsigned texture);
     void ForgetFramebuffer(unsigned framebuffer);
     void ForgetGlState();
-    // Frames are counted by Present; FrameDone tells whether GL has finished a frame's draws.
+    // Frames are counted by Present, from 1.
     std::uint64_t CurrentFrame() const { return mFrame; }
-    bool FrameDone(std::uint64_t frame);
     // GL calls the draws sent since the counter was last read (for tests of the cache).
     unsigned TakeGlCallCount();
 
@@ -247,9 +246,6 @@ private:
     };
     GlCache mGl;
     std::uint64_t mFrame = 1;
-    std::uint64_t mCompletedFrame = 0;
-    void* mFrameFence = nullptr;  // GLsync of frame mFenceFrame
-    std::uint64_t mFenceFrame = 0;
     void MarkFrameEnd();
     unsigned mGlCalls = 0;
     void BindFramebuffer(unsigned framebuffer);
