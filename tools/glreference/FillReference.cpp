@@ -1,5 +1,7 @@
 #include "tools/glreference/FillReference.h"
 
+#include "tools/glreference/Context.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -65,20 +67,10 @@ void main() {
 }
 
 bool FillReference::Open(void* sdlWindow, int width, int height) {
-    auto* window = static_cast<SDL_Window*>(sdlWindow);
-    if (window == nullptr) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    void* context = MakeContext(sdlWindow);
     if (context == nullptr) return false;
-    if (SDL_GL_MakeCurrent(window, context) != 0) {
-        SDL_GL_DeleteContext(context);
-        return false;
-    }
-    mWindow = window;
+    mWindow = sdlWindow;
     mContext = context;
-    SDL_GL_SetSwapInterval(0);
 
     // A soft round glow: every alpha from 0 to 255.
     std::vector<std::uint32_t> texels(256 * 256);
@@ -164,8 +156,7 @@ FillReference::~FillReference() {
     glDeleteVertexArrays(1, &mVao);
     glDeleteTextures(1, &mTexture);
     for (std::uint32_t program : mPrograms) glDeleteProgram(program);
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mWindow), nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    DeleteContext(mWindow, mContext);
 }
 
 }  // namespace glreference
