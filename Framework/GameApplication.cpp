@@ -51,6 +51,7 @@ GameApplication::GameApplication()
 }
 
 GameApplication::~GameApplication() {
+    if (mFramesPresented != 0) LogFramesPresented(L"exit");
     // The application is the first singleton to go: the game's sounds go before the sound system.
     SoundTable::Instance().DeleteSounds();
     base::DeleteAll(*this);

@@ -16,11 +16,6 @@ command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 game_environment
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
-win=
-start() {  # <content folder>
-    start_program --data_path "$1"
-    wait_for_window "$pid"
-}
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 to_pixels() {
     local geometry width height

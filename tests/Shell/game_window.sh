@@ -23,3 +23,10 @@ wait_for_window() {
         sleep 0.1
     done
 }
+
+# start <content folder>: the program on it in the background, then its window (pid, win).
+win=
+start() {
+    start_program --data_path "$1"
+    wait_for_window "$pid"
+}
