@@ -3,6 +3,7 @@
 // the play screen's effect holders, and runs the level through its states.
 
 #include "Core/Base/Result.h"
+#include "Play/PanelHost.h"
 #include "Shell/EffectHolders.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ enum class GameFieldState : std::int32_t {
     Playing = 13,
 };
 
-class GameField {
+class GameField : public PanelHost {
 public:
     GameField();
     ~GameField();
@@ -43,6 +44,9 @@ public:
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+
+    ParticlesController* GetScreenParticles() override { return &mScreenParticles; }
+    void OnTimeUp() override {}
 
     GameScreen* mScreen = nullptr;
     // The level is limited by time, not by moves.

@@ -12,35 +12,10 @@ program=$1
 build=$2
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-scratch=$(mktemp -d)
-# Its own runtime folder: the game's windows must meet no other test's window of the same
-# caption (one would take the other for a running game and hand over to it).
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
-# The suite runs headless; these runs need a real window on the X server.
-unset SDL_VIDEODRIVER
-user="$scratch/data/Pellwick Games/Gleamvale"
-mkdir -p "$user"
+. "$(dirname "$0")/game_window.sh"
+game_environment
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
-pid=
-win=
-start() {  # <content folder>
-    "$program" --data_path "$1" >"$scratch/out" 2>"$scratch/err" &
-    pid=$!
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-}
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 to_pixels() {
     local geometry width height
@@ -57,12 +32,6 @@ click() {
     xdotool click 1
 }
 shot() { import -window "$win" "$build/$1"; }
-finish() {  # waits up to 60 s for the run to end; its code in $code
-    for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
-    wait "$pid"
-    code=$?
-}
 
 # Splash, menu, confirmation, its menu button, then exit through next.
 echo "$windowed" >"$user/profiles.xml"
@@ -73,13 +42,13 @@ shot game_menu.png
 click 512 646
 sleep 3
 shot game_exit_confirmation.png
-click 390 523
+click 390 483
 sleep 3
 check "the confirmation's menu button leaves the game running" 'kill -0 $pid'
 shot game_menu_again.png
 click 512 646
 sleep 3
-click 634 523
+click 634 483
 finish
 check "next ends the run with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 golden='<GameProfile crystals="0" last_cluster="0" sounds_volume="0.500000" music_volume="0.500000" is_windowed="1">'

@@ -48,10 +48,18 @@ void PaintPanel(cairo_t* cr, int width, int height) {
     PaintBanner(cr, 70, width - 70, kBannerTop, kBannerTop + kBannerHeight);
 }
 
-// A round-ended glossy button with a white icon drawn by the given path.
+// A round-ended glossy button with a white icon drawn by the given path. The lit picture also
+// serves as the button's shadow, so its margin holds a soft shadow, never a glow: at rest only
+// the default (confirming) button glows.
 template <typename Icon>
-void IconButton(cairo_t* cr, int width, int height, Colour body, bool active, Icon icon) {
-    GlossyButton(cr, width, height, 8, body, active);
+void IconButton(cairo_t* cr, int width, int height, Colour body, bool active, bool isDefault, Icon icon) {
+    constexpr double kMargin = 8;
+    if (active) {
+        ButtonShadow(cr, width, height);
+    } else if (isDefault) {
+        ButtonHalo(cr, width, height, kMargin);
+    }
+    GlossyButton(cr, width, height, kMargin, active ? Lighter(body, 0.22) : body, false);
     const double cx = width / 2.0;
     const double cy = height / 2.0 + 1;
     const double s = height * 0.16;
@@ -166,14 +174,15 @@ void PaintBanner(cairo_t* cr, double left, double right, double top, double bott
 }
 
 void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon) {
+    // A confirming button is the dialog's default: it alone glows at rest.
     switch (icon) {
-        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, BackArrow); return;
-        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, CheckMark); return;
+        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, false, BackArrow); return;
+        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, true, CheckMark); return;
         case ButtonIcon::kLeft:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, -1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, -1); });
             return;
         case ButtonIcon::kRight:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, 1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, 1); });
             return;
     }
 }
@@ -187,10 +196,10 @@ LayoutPainters DialogPainters() {
         {"title", PaintPanel},
         {"defolt_menu/def_title", PaintBox},
         {"defolt_menu/def_txt", PaintBox},
-        {"buttons/menu/in", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, false, BackArrow); }},
-        {"buttons/menu/ac", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, true, BackArrow); }},
-        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, CheckMark); }},
-        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, CheckMark); }},
+        {"buttons/menu/in", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, false, false, BackArrow); }},
+        {"buttons/menu/ac", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, true, false, BackArrow); }},
+        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, true, CheckMark); }},
+        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, true, CheckMark); }},
     };
 }
 

@@ -144,6 +144,18 @@ void DuskBackdrop(cairo_t* cr, int width, int height) {
     cairo_pattern_destroy(vignette);
 }
 
+void ButtonHalo(cairo_t* cr, int width, int height, double margin) {
+    const double w = width - 2 * margin;
+    const double h = height - 2 * margin;
+    // Stacked rounded rims of fading gold.
+    for (int i = 0; i < 8; ++i) {
+        const double grow = margin * (i + 1) / 8.0;
+        RoundedRect(cr, margin - grow, margin - grow, w + 2 * grow, h + 2 * grow, h / 2 + grow);
+        SetColour(cr, palette::kGold, 0.14 * (1.0 - i / 8.0));
+        cairo_fill(cr);
+    }
+}
+
 void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body, bool active) {
     const double x = margin;
     const double y = margin;
@@ -151,13 +163,7 @@ void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body
     const double h = height - 2 * margin;
     const double r = h / 2;
     if (active) {
-        // A halo in the margin: stacked rounded rims of fading gold.
-        for (int i = 0; i < 8; ++i) {
-            const double grow = margin * (i + 1) / 8.0;
-            RoundedRect(cr, x - grow, y - grow, w + 2 * grow, h + 2 * grow, r + grow);
-            SetColour(cr, palette::kGold, 0.14 * (1.0 - i / 8.0));
-            cairo_fill(cr);
-        }
+        ButtonHalo(cr, width, height, margin);
         body = Lighter(body, 0.22);
     }
     // Rim: a dark outline, then the gold band.
