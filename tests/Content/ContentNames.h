@@ -90,7 +90,25 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
          {"title", "defolt_menu/def_title", "defolt_menu/def_txt", "buttons/menu/in", "buttons/menu/ac",
           "buttons/next/in", "buttons/next/ac"}},
         {"data/gui/movies", {}},
+        {"data/gui/tutorial",
+         {"title", "tutor/levels_back", "tutor/tutor_title", "tutor/step_1_10", "tutor/tutor_txt"}},
+        {"data/gui/upgrade",
+         {"tale", "price_icon", "pages/pages_back", "pages/pages_full", "menu_title", "bonus_title_txt", "bonus_txt",
+          "player_coins_txt", "player_coins", "bonus_cost", "bonus_price_txt", "icons/slide_box", "level/level_back",
+          "level/full"}},
     };
+    for (int i = 1; i <= 10; ++i) layouts["data/gui/tutorial"].push_back("tutor/tutor_pics/pic" + std::to_string(i));
+    for (const char* button : {"back", "next"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/tutorial"].push_back(std::string("buttons/") + button + "/" + state);
+    for (const char* state : {"in", "ac", "sh"}) {
+        layouts["data/gui/upgrade"].push_back(std::string("done/") + state);
+        layouts["data/gui/upgrade"].push_back(std::string("level/plus_") + state);
+    }
+    for (const char* kind : {"time", "lightning", "chain_light", "bomb", "chain_bomb", "slot", "luck"}) {
+        layouts["data/gui/upgrade"].push_back(std::string("icons/inactive/") + kind);
+        layouts["data/gui/upgrade"].push_back(std::string("icons/activ/") + kind);
+    }
     for (const char* button : {"play", "options", "exit"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);

@@ -28,5 +28,8 @@ void PaintBox(cairo_t* cr, int width, int height);
 LayoutPainters MainMenuPainters();
 // The painters of the common dialog, "data/gui/dialog".
 LayoutPainters DialogPainters();
+// The painters of the tutorial, "data/gui/tutorial", and of the upgrade shop, "data/gui/upgrade".
+LayoutPainters TutorialPainters();
+LayoutPainters UpgradePainters();
 
 }  // namespace contentgen

@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
+        [&] { return DrawLayout(d + "gui/tutorial", TutorialPainters()); },
+        [&] { return DrawLayout(d + "gui/upgrade", UpgradePainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });
