@@ -59,6 +59,15 @@ inline std::string PlainLevels(int n) {
     return text;
 }
 
+// Drops the store's document without the save its destructor would make.
+inline void ForgetProfileStore() {
+    file::Profiles& store = file::Profiles::Instance();
+    delete store.mDocument;
+    store.mDocument = nullptr;
+    store.mRootElement = nullptr;
+    store.mCurrentProfile = nullptr;
+}
+
 class ShellTest : public FileLayerTest {
 protected:
     void SetUp() override {
@@ -75,14 +84,7 @@ protected:
         FileLayerTest::TearDown();
     }
 
-    // Drops the store's document without the save its destructor would make.
-    static void ForgetStore() {
-        file::Profiles& store = file::Profiles::Instance();
-        delete store.mDocument;
-        store.mDocument = nullptr;
-        store.mRootElement = nullptr;
-        store.mCurrentProfile = nullptr;
-    }
+    static void ForgetStore() { ForgetProfileStore(); }
 
     BRResultEnum LoadLevels(const std::string& document) {
         Put("data/levels.xml", document);

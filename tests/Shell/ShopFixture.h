@@ -182,13 +182,7 @@ protected:
         mProfile = PlayerProfile();
         ASSERT_EQ(mProfile.Load(), BR_OK);
     }
-    static void ForgetStore() {
-        file::Profiles& store = file::Profiles::Instance();
-        delete store.mDocument;
-        store.mDocument = nullptr;
-        store.mRootElement = nullptr;
-        store.mCurrentProfile = nullptr;
-    }
+    static void ForgetStore() { gvtest::ForgetProfileStore(); }
     std::string StoredProfiles() const { return mScratch.Get("user/profiles.xml"); }
     bool ProfilesWritten() const { return std::filesystem::exists(mScratch.Root() / "user/profiles.xml"); }
     // Forgets the stored file, so that the next save shows as a new one.

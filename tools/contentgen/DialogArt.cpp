@@ -14,127 +14,8 @@ constexpr double kBannerHeight = 84;
 constexpr double kPanelTop = 44;
 
 void PaintPanel(cairo_t* cr, int width, int height) {
-    const double x = 18;
-    const double y = kPanelTop;
-    const double w = width - 36;
-    const double h = height - kPanelTop - 22;
-    // Drop shadow.
-    for (int i = 0; i < 10; ++i) {
-        const double grow = 16.0 * (10 - i) / 10;
-        RoundedRect(cr, x - grow, y - grow + 10, w + 2 * grow, h + 2 * grow, 36 + grow);
-        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.06);
-        cairo_fill(cr);
-    }
-    // The gold frame and the body.
-    RoundedRect(cr, x, y, w, h, 36);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 3, y + 3, w - 6, h - 6, 33);
-    cairo_pattern_t* frame = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(frame, 0, Lighter(palette::kGold, 0.5));
-    AddStop(frame, 0.45, palette::kGold);
-    AddStop(frame, 1, Darker(palette::kHoney, 0.15));
-    cairo_set_source(cr, frame);
-    cairo_fill(cr);
-    cairo_pattern_destroy(frame);
-    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(body, 0, Lighter(palette::kPlum, 0.08));
-    AddStop(body, 0.6, palette::kPlum);
-    AddStop(body, 1, Mix(palette::kPlum, palette::kNight, 0.6));
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    // A warm glow behind the text and a fine inner line.
-    cairo_save(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_clip(cr);
-    Glow(cr, width / 2.0, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
-    cairo_restore(cr);
-    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
-    SetColour(cr, palette::kGold, 0.3);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    // Gems set in the frame's lower corners (the banner covers the upper ones).
-    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
-    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
-
-    // The banner across the top, for the title.
-    const double bl = 70;
-    const double br = width - 70;
-    const double top = kBannerTop;
-    const double bottom = kBannerTop + kBannerHeight;
-    for (int side = -1; side <= 1; side += 2) {  // the folded tails behind
-        const double edge = side < 0 ? bl : br;
-        cairo_move_to(cr, edge, top + 18);
-        cairo_line_to(cr, edge + side * 52, top + 22);
-        cairo_line_to(cr, edge + side * 30, (top + bottom) / 2 + 12);
-        cairo_line_to(cr, edge + side * 52, bottom + 4);
-        cairo_line_to(cr, edge, bottom);
-        cairo_close_path(cr);
-        SetColour(cr, Darker(palette::kDusk, 0.4));
-        cairo_fill_preserve(cr);
-        SetColour(cr, palette::kBark);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    }
-    cairo_move_to(cr, bl, top);
-    cairo_curve_to(cr, bl + 150, top + 14, br - 150, top + 14, br, top);
-    cairo_line_to(cr, br, bottom);
-    cairo_curve_to(cr, br - 150, bottom + 14, bl + 150, bottom + 14, bl, bottom);
-    cairo_close_path(cr);
-    cairo_pattern_t* ribbon = cairo_pattern_create_linear(0, top, 0, bottom + 14);
-    AddStop(ribbon, 0, Lighter(palette::kDusk, 0.2));
-    AddStop(ribbon, 0.5, palette::kDusk);
-    AddStop(ribbon, 1, Darker(palette::kDusk, 0.35));
-    cairo_set_source(cr, ribbon);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(ribbon);
-    SetColour(cr, palette::kBark);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, palette::kGold);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    // Gloss on the banner.
-    cairo_move_to(cr, bl + 10, top + 8);
-    cairo_curve_to(cr, bl + 150, top + 20, br - 150, top + 20, br - 10, top + 8);
-    cairo_line_to(cr, br - 10, top + 30);
-    cairo_curve_to(cr, br - 150, top + 40, bl + 150, top + 40, bl + 10, top + 30);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
-    cairo_fill(cr);
-    Sparkle(cr, bl + 24, top + 12, 12, 0.9);
-    Sparkle(cr, br - 30, bottom - 6, 9, 0.8);
-}
-
-// A round-ended glossy button with a white icon drawn by the given path.
-template <typename Icon>
-void IconButton(cairo_t* cr, int width, int height, Colour body, bool active, Icon icon) {
-    GlossyButton(cr, width, height, 8, body, active);
-    const double cx = width / 2.0;
-    const double cy = height / 2.0 + 1;
-    const double s = height * 0.16;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int pass = 0; pass < 2; ++pass) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy + (pass == 0 ? 3 : 0));
-        cairo_new_path(cr);
-        icon(cr, s);
-        cairo_restore(cr);
-        if (pass == 0) {
-            cairo_set_source_rgba(cr, 0.08, 0.0, 0.1, 0.45);
-            cairo_set_line_width(cr, s * 0.62);
-        } else {
-            SetColour(cr, active ? Lighter(palette::kCream, 0.6) : palette::kCream);
-            cairo_set_line_width(cr, s * 0.46);
-        }
-        cairo_stroke(cr);
-    }
+    FramedPanel(cr, 18, kPanelTop, width - 36, height - kPanelTop - 22, palette::kChips[2], palette::kChips[3]);
+    TitleBanner(cr, 70, width - 70, kBannerTop, kBannerHeight);
 }
 
 void BackArrow(cairo_t* cr, double s) {
@@ -145,12 +26,6 @@ void BackArrow(cairo_t* cr, double s) {
     cairo_line_to(cr, -0.5 * s, -0.15 * s);
     cairo_move_to(cr, -1.3 * s, -1.0 * s);
     cairo_line_to(cr, 0.2 * s, -1.0 * s);
-}
-
-void CheckMark(cairo_t* cr, double s) {
-    cairo_move_to(cr, -1.5 * s, 0);
-    cairo_line_to(cr, -0.45 * s, 1.05 * s);
-    cairo_line_to(cr, 1.6 * s, -1.2 * s);
 }
 
 }  // namespace
@@ -164,8 +39,8 @@ LayoutPainters DialogPainters() {
         {"defolt_menu/def_txt", PaintBox},
         {"buttons/menu/in", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, false, BackArrow); }},
         {"buttons/menu/ac", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, true, BackArrow); }},
-        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, CheckMark); }},
-        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, CheckMark); }},
+        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, CheckMarkPath); }},
+        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, CheckMarkPath); }},
     };
 }
 

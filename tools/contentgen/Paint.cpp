@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 
@@ -289,6 +290,117 @@ void TitleText(cairo_t* cr, const std::string& text, double cx, double baseline,
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     cairo_restore(cr);
+}
+
+void FramedPanel(cairo_t* cr, double x, double y, double w, double h, Colour leftGem, Colour rightGem) {
+    for (int i = 0; i < 10; ++i) {
+        const double grow = 14.0 * (10 - i) / 10;
+        RoundedRect(cr, x - grow, y - grow + 10, w + 2 * grow, h + 2 * grow, 36 + grow);
+        cairo_set_source_rgba(cr, 0.05, 0.0, 0.08, 0.06);
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, x, y, w, h, 36);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    RoundedRect(cr, x + 3, y + 3, w - 6, h - 6, 33);
+    FillLinear(cr, 0, y, 0, y + h,
+               {{0, Lighter(palette::kGold, 0.5)}, {0.45, palette::kGold}, {1, Darker(palette::kHoney, 0.15)}});
+    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    FillLinear(cr, 0, y, 0, y + h,
+               {{0, Lighter(palette::kPlum, 0.08)}, {0.6, palette::kPlum}, {1, Mix(palette::kPlum, palette::kNight, 0.6)}});
+    // A warm glow behind the text and a fine inner line.
+    cairo_save(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    cairo_clip(cr);
+    Glow(cr, x + w / 2, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
+    cairo_restore(cr);
+    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
+    SetColour(cr, palette::kGold, 0.3);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // Gems set in the frame's lower corners (a banner covers the upper ones).
+    Chip(cr, x + 14, y + h - 14, 15, leftGem);
+    Chip(cr, x + w - 14, y + h - 14, 15, rightGem);
+}
+
+void TitleBanner(cairo_t* cr, double left, double right, double top, double height) {
+    const double bottom = top + height;
+    for (int side = -1; side <= 1; side += 2) {
+        const double edge = side < 0 ? left : right;
+        cairo_move_to(cr, edge, top + 18);
+        cairo_line_to(cr, edge + side * 50, top + 22);
+        cairo_line_to(cr, edge + side * 30, (top + bottom) / 2 + 12);
+        cairo_line_to(cr, edge + side * 50, bottom + 4);
+        cairo_line_to(cr, edge, bottom);
+        cairo_close_path(cr);
+        SetColour(cr, Darker(palette::kDusk, 0.4));
+        cairo_fill_preserve(cr);
+        SetColour(cr, palette::kBark);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    const double bend = 150;
+    cairo_move_to(cr, left, top);
+    cairo_curve_to(cr, left + bend, top + 14, right - bend, top + 14, right, top);
+    cairo_line_to(cr, right, bottom);
+    cairo_curve_to(cr, right - bend, bottom + 14, left + bend, bottom + 14, left, bottom);
+    cairo_close_path(cr);
+    cairo_pattern_t* ribbon = cairo_pattern_create_linear(0, top, 0, bottom + 14);
+    AddStop(ribbon, 0, Lighter(palette::kDusk, 0.2));
+    AddStop(ribbon, 0.5, palette::kDusk);
+    AddStop(ribbon, 1, Darker(palette::kDusk, 0.35));
+    cairo_set_source(cr, ribbon);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ribbon);
+    SetColour(cr, palette::kBark);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, palette::kGold);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, left + 10, top + 8);
+    cairo_curve_to(cr, left + bend, top + 20, right - bend, top + 20, right - 10, top + 8);
+    cairo_line_to(cr, right - 10, top + height * 0.36);
+    cairo_curve_to(cr, right - bend, top + height * 0.48, left + bend, top + height * 0.48, left + 10, top + height * 0.36);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    cairo_fill(cr);
+    Sparkle(cr, left + 24, top + 12, 12, 0.9);
+    Sparkle(cr, right - 30, bottom - 6, 9, 0.8);
+}
+
+void IconButton(cairo_t* cr, int width, int height, Colour body, bool active,
+                const std::function<void(cairo_t*, double)>& icon) {
+    GlossyButton(cr, width, height, 8, body, active);
+    const double cx = width / 2.0;
+    const double cy = height / 2.0 + 1;
+    const double s = height * 0.16;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy + (pass == 0 ? 3 : 0));
+        cairo_new_path(cr);
+        icon(cr, s);
+        cairo_restore(cr);
+        if (pass == 0) {
+            cairo_set_source_rgba(cr, 0.08, 0.0, 0.1, 0.45);
+            cairo_set_line_width(cr, s * 0.62);
+        } else {
+            SetColour(cr, active ? Lighter(palette::kCream, 0.6) : palette::kCream);
+            cairo_set_line_width(cr, s * 0.46);
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void CheckMarkPath(cairo_t* cr, double s) {
+    cairo_move_to(cr, -1.5 * s, 0);
+    cairo_line_to(cr, -0.45 * s, 1.05 * s);
+    cairo_line_to(cr, 1.6 * s, -1.2 * s);
 }
 
 }  // namespace contentgen

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -68,5 +69,17 @@ void CentredLabel(cairo_t* cr, const char* text, double cx, double baseline, dou
 // The font files (Debian's fonts-dejavu-core).
 extern const char* const kBoldFontPath;
 extern const char* const kRegularFontPath;
+
+// A plum panel in a gold frame with a soft drop shadow, filling the rectangle; two gems are set
+// in its lower corners.
+void FramedPanel(cairo_t* cr, double x, double y, double w, double h, Colour leftGem, Colour rightGem);
+// A ribbon across the top of a panel from left to right, its body from top to top + height.
+void TitleBanner(cairo_t* cr, double left, double right, double top, double height);
+// A glossy pill button with a cream icon over a soft shadow; icon adds its path around the
+// origin at the scale s.
+void IconButton(cairo_t* cr, int width, int height, Colour body, bool active,
+                const std::function<void(cairo_t*, double)>& icon);
+// The confirming tick of IconButton.
+void CheckMarkPath(cairo_t* cr, double s);
 
 }  // namespace contentgen

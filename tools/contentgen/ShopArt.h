@@ -1,15 +1,10 @@
 #pragma once
-// Shapes shared by the upgrade shop's and the tutorial's art: the framed plum panel with its
-// title banner, the bonus chips, the upgrade icons, a crystal, a clock and a slot machine.
+// Shapes shared by the upgrade shop's and the tutorial's art: a recessed well, the bonus chips, the upgrade icons, a crystal, a clock and a slot machine.
 
 #include "tools/contentgen/Paint.h"
 
 namespace contentgen {
 
-// A plum panel in a gold frame with a soft drop shadow, filling the rectangle.
-void FramedPanel(cairo_t* cr, double x, double y, double w, double h);
-// A ribbon across the top of a panel from left to right, its body top to top + height.
-void TitleBanner(cairo_t* cr, double left, double right, double top, double height);
 // A recessed rounded well (a frame for pictures, the strip's rail, the level bar).
 void Well(cairo_t* cr, double x, double y, double w, double h, double radius);
 // A glossy dark chip with a bomb on it; chained adds a gold ring of links.

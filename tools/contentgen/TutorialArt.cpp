@@ -15,7 +15,7 @@ namespace contentgen {
 namespace {
 
 void PaintTutorialPanel(cairo_t* cr, int width, int height) {
-    FramedPanel(cr, 16, 40, width - 32.0, height - 60.0);
+    FramedPanel(cr, 16, 40, width - 32.0, height - 60.0, palette::kChips[1], palette::kChips[0]);
     TitleBanner(cr, 170, width - 170.0, 12, 84);
     // The counter's plate under the banner.
     RoundedRect(cr, 282, 106, 236, 40, 20);
@@ -41,29 +41,14 @@ void PaintPictureFrame(cairo_t* cr, int width, int height) {
 
 void TutorialButton(cairo_t* cr, int width, int height, bool next, bool active) {
     const Colour body = next ? Mix(palette::kChips[2], palette::kMint, 0.3) : Mix(palette::kChips[0], palette::kDusk, 0.45);
-    GlossyButton(cr, width, height, 8, body, active);
-    const double cx = width / 2.0;
-    const double cy = height / 2.0 + 1;
-    const double s = height * 0.17;
     const double dir = next ? 1.0 : -1.0;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int pass = 0; pass < 2; ++pass) {
-        const double dy = pass == 0 ? 3 : 0;
-        cairo_move_to(cr, cx - dir * 1.5 * s, cy + dy);
-        cairo_line_to(cr, cx + dir * 1.4 * s, cy + dy);
-        cairo_move_to(cr, cx + dir * 0.4 * s, cy - 1.1 * s + dy);
-        cairo_line_to(cr, cx + dir * 1.5 * s, cy + dy);
-        cairo_line_to(cr, cx + dir * 0.4 * s, cy + 1.1 * s + dy);
-        if (pass == 0) {
-            cairo_set_source_rgba(cr, 0.08, 0.0, 0.1, 0.45);
-            cairo_set_line_width(cr, s * 0.62);
-        } else {
-            SetColour(cr, active ? Lighter(palette::kCream, 0.6) : palette::kCream);
-            cairo_set_line_width(cr, s * 0.46);
-        }
-        cairo_stroke(cr);
-    }
+    IconButton(cr, width, height, body, active, [dir](cairo_t* path, double s) {
+        cairo_move_to(path, -dir * 1.5 * s, 0);
+        cairo_line_to(path, dir * 1.4 * s, 0);
+        cairo_move_to(path, dir * 0.4 * s, -1.1 * s);
+        cairo_line_to(path, dir * 1.5 * s, 0);
+        cairo_line_to(path, dir * 0.4 * s, 1.1 * s);
+    });
 }
 
 // The scene behind every picture: a soft dusk with a warm glow and a few sparkles.

@@ -3,19 +3,14 @@
 // kind bought to its last level. Written to tutorial_level5.png, tutorial_level6_page2.png,
 // shop_lightning.png and shop_complete.png in the build folder.
 
-#include "Core/App/Window.h"
 #include "Core/Data/Lang.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
 #include "Shell/DialogQueue.h"
 #include "Shell/GameButtons.h"
 #include "Shell/LevelData.h"
@@ -24,7 +19,7 @@
 #include "Shell/TutorialDialog.h"
 #include "Shell/UpgradeDialog.h"
 #include "Shell/UpgradeWidget.h"
-#include "tests/CairoArt.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -48,39 +43,20 @@ protected:
         sPrevious = fs::current_path();
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-        win32::WNDCLASSEXW windowClass;
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &win32::DefWindowProcW;
-        windowClass.lpszClassName = L"GleamvaleShopTest";
-        win32::RegisterClassExW(&windowClass);
-        sHandle = win32::CreateWindowExW(0, L"GleamvaleShopTest", L"shop", 0x82CA0000u, 0, 0, kWidth, kHeight, nullptr,
-                                         nullptr, nullptr, nullptr);
-        ASSERT_NE(sHandle, nullptr);
-        sWindow = new app::Window{nullptr, false, false, false};
-        sWindow->mHandle = sHandle;
-        sWindow->mWindowed = true;
-        sWindow->mActive = true;
-        sRender = new render::RenderDX9;
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
-        ASSERT_EQ(sRender->InitRender(sWindow, params), BR_OK);
-        gRender = sRender;
+        sScene = new gvtest::DeviceScene;
+        ASSERT_NO_FATAL_FAILURE(sScene->Open(L"GleamvaleShopTest", kWidth, kHeight));
+        gRender = sScene->Render();
         lang::Lang::Instance().Load(L"data/lang.xml");
         lang::Lang::Instance().mMissingText.clear();
         render::ParticleSystem& particles = render::ParticleSystem::Instance();
         particles.mFolder = "data/fx/";
-        particles.Load("fx2.ptc", sRender);
+        particles.Load("fx2.ptc", sScene->Render());
     }
     static void TearDownTestSuite() {
         render::ParticleSystem::Instance().ClearAtlases();
         gRender = nullptr;
-        delete sRender;
-        sRender = nullptr;
-        delete sWindow;
-        win32::DestroyWindow(sHandle);
+        delete sScene;
+        sScene = nullptr;
         file::FileManager::Instance().mMounts.clear();
         fs::current_path(sPrevious);
     }
@@ -124,27 +100,11 @@ protected:
         return nullptr;
     }
     void Shot(const std::string& name) {
-        ASSERT_TRUE(sRender->BeginFrame());
-        ASSERT_EQ(sRender->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(sRender->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(sRender);
-            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(sRender->EndScene(), BR_OK);
-        ASSERT_EQ(sRender->Present(), BR_OK);
-        ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight)) << name;
+        ASSERT_NO_FATAL_FAILURE(sScene->DrawAndCapture(mFrames, fs::path(GV_BUILD_FOLDER) / name, mPixels));
     }
 
     static fs::path sPrevious;
-    static win32::HWND sHandle;
-    static app::Window* sWindow;
-    static render::RenderDX9* sRender;
+    static gvtest::DeviceScene* sScene;
 
     base::SingletoneRegistry mSingletons;
     std::unique_ptr<widget::DialogEffectsManager> mEffects;
@@ -157,9 +117,7 @@ protected:
 };
 
 fs::path ShopDeviceTest::sPrevious;
-win32::HWND ShopDeviceTest::sHandle = nullptr;
-app::Window* ShopDeviceTest::sWindow = nullptr;
-render::RenderDX9* ShopDeviceTest::sRender = nullptr;
+gvtest::DeviceScene* ShopDeviceTest::sScene = nullptr;
 
 TEST_F(ShopDeviceTest, TutorialPagesFromTheGeneratedContent) {
     ASSERT_TRUE(TutorialDialog::ShowForLevel(4, RefCountedPtr<TutorialDoneDelegate>()));
