@@ -85,58 +85,43 @@ Page::Page(std::int32_t index) : mIndex(index), mStepsText(GetGuiText(L"Tutorial
 
 void Page::Update(TutorialDialog& /*dialog*/) {}
 
-void Page::ShowCounter(TutorialDialog& dialog, std::int32_t level) const {
-    std::wostringstream counter;
-    counter << mStepsText << L' ' << TutorialStepForLevel(level) << L'/' << kSteps;
-    SetText(dialog.mStepText, counter.str());
+void Page::Present(TutorialDialog& dialog, bool backShown, std::int32_t level, const std::wstring& key) const {
+    SetVisible(dialog.mBackButton, backShown);
+    SetVisible(dialog.mNextButton, true);
+    // The shop's page keeps its counter empty.
+    if (level != 0) {
+        std::wostringstream counter;
+        counter << mStepsText << L' ' << TutorialStepForLevel(level) << L'/' << kSteps;
+        SetText(dialog.mStepText, counter.str());
+    }
+    SetText(dialog.mDescriptionText, GetGuiText(key));
+    dialog.ShowPicture(PictureName(PictureOf(level, mIndex)));
+}
+
+void Page::Complete(TutorialDialog& dialog, std::int32_t level) {
+    RecordTutorialShown(level);
+    dialog.Hide(true);
 }
 
 void FirstPage::Show(TutorialDialog& dialog) {
-    SetVisible(dialog.mBackButton, false);
-    SetVisible(dialog.mNextButton, true);
-    ShowCounter(dialog, mLevel);
-    SetText(dialog.mDescriptionText, GetGuiText(DescriptionKey(mLevel) + L"_" + std::to_wstring(mIndex + 1)));
-    dialog.ShowPicture(PictureName(PictureOf(mLevel, mIndex)));
+    Present(dialog, false, mLevel, DescriptionKey(mLevel) + L"_" + std::to_wstring(mIndex + 1));
 }
 
 void FirstPage::Finish(TutorialDialog& /*dialog*/) {}
 
 void SecondPage::Show(TutorialDialog& dialog) {
-    SetVisible(dialog.mBackButton, true);
-    ShowCounter(dialog, mLevel);
-    SetText(dialog.mDescriptionText, GetGuiText(DescriptionKey(mLevel) + L"_" + std::to_wstring(mIndex + 1)));
-    dialog.ShowPicture(PictureName(PictureOf(mLevel, mIndex)));
+    Present(dialog, true, mLevel, DescriptionKey(mLevel) + L"_" + std::to_wstring(mIndex + 1));
 }
 
-void SecondPage::Finish(TutorialDialog& dialog) {
-    RecordTutorialShown(mLevel);
-    dialog.Hide(true);
-}
+void SecondPage::Finish(TutorialDialog& dialog) { Complete(dialog, mLevel); }
 
-void SinglePage::Show(TutorialDialog& dialog) {
-    SetVisible(dialog.mBackButton, false);
-    SetVisible(dialog.mNextButton, true);
-    ShowCounter(dialog, mLevel);
-    SetText(dialog.mDescriptionText, GetGuiText(DescriptionKey(mLevel)));
-    dialog.ShowPicture(PictureName(PictureOf(mLevel, mIndex)));
-}
+void SinglePage::Show(TutorialDialog& dialog) { Present(dialog, false, mLevel, DescriptionKey(mLevel)); }
 
-void SinglePage::Finish(TutorialDialog& dialog) {
-    RecordTutorialShown(mLevel);
-    dialog.Hide(true);
-}
+void SinglePage::Finish(TutorialDialog& dialog) { Complete(dialog, mLevel); }
 
-void BonusPage::Show(TutorialDialog& dialog) {
-    SetVisible(dialog.mBackButton, false);
-    SetVisible(dialog.mNextButton, true);
-    SetText(dialog.mDescriptionText, GetGuiText(L"TutorialDescription_bonus"));
-    dialog.ShowPicture(PictureName(10));
-}
+void BonusPage::Show(TutorialDialog& dialog) { Present(dialog, false, 0, L"TutorialDescription_bonus"); }
 
-void BonusPage::Finish(TutorialDialog& dialog) {
-    RecordTutorialShown(0);
-    dialog.Hide(true);
-}
+void BonusPage::Finish(TutorialDialog& dialog) { Complete(dialog, 0); }
 
 bool TutorialDialog::ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
     const std::int32_t level = levelIndex + 1;

@@ -47,8 +47,11 @@ public:
     std::wstring mStepsText;
 
 protected:
-    // "<steps> k/6" into the step text.
-    void ShowCounter(TutorialDialog& dialog, std::int32_t level) const;
+    // The back button as asked and the next button shown, the counter "<steps> k/6" (none for
+    // the shop's form, level 0), the description of the key and the page's picture.
+    void Present(TutorialDialog& dialog, bool backShown, std::int32_t level, const std::wstring& key) const;
+    // Records the tutorial and starts the dialog's hide.
+    static void Complete(TutorialDialog& dialog, std::int32_t level);
 };
 
 class FirstPage : public Page {
