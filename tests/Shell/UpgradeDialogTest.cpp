@@ -173,6 +173,11 @@ TEST_F(UpgradeShopTest, AtStartEveryItemStandsAStepFurtherAndLightningIsSelected
         EXPECT_EQ(dialog->mLevelPips[i].layer->mPosition, math::Vector3(float(10 + 29 * i), 5, 0)) << i;
     }
     EXPECT_TRUE(Shown<TutorialDialog>().empty());
+    // "tale" hangs at the origin below the frame's own hit layer, which the frame keeps using.
+    EXPECT_EQ(dialog->mBackground.layer->GetParent(), dialog->GetLayer());
+    EXPECT_EQ(dialog->mBackground.layer->mPosition, math::Vector3(0, 0, 0));
+    dialog->SetRect(math::Vector4(0, 0, 1024, 768));
+    EXPECT_EQ(dialog->GetRect(), math::Vector4(0, 0, 1024, 768));
 }
 
 TEST_F(UpgradeShopTest, ADragBetweenItemsEmptiesTheTextsAndTheReleaseSnapsInAQuarterSecond) {
