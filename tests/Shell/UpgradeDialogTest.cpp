@@ -315,7 +315,7 @@ TEST_F(UpgradeShopTest, DoneReturnsToTheMapOrToTheLevelsStartDialog) {
     const struct {
         bool fromLevelStart;
         const wchar_t* destination;
-    } rows[] = {{false, L"the level select screen"}, {true, L"the start dialog of level 15"}};
+    } rows[] = {{false, L"level select: "}, {true, L"the start dialog of level 15"}};
     for (const auto& row : rows) {
         UpgradeDialog* dialog = Open(row.fromLevelStart, 14);
         mLog.mText.clear();
