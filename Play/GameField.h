@@ -3,6 +3,9 @@
 // the play screen's effect holders, and runs the level through its states.
 
 #include "Core/Base/Result.h"
+#include "Play/PanelHost.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
 #include "Shell/EffectHolders.h"
 
 #include <cstdint>
@@ -29,7 +32,7 @@ enum class GameFieldState : std::int32_t {
     Playing = 13,
 };
 
-class GameField {
+class GameField : public PanelHost {
 public:
     GameField();
     ~GameField();
@@ -42,6 +45,8 @@ public:
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+    ParticlesController* GetScreenParticles() override { return &mScreenParticles; }
+    void OnTimeUp() override {}
 
     GameScreen* mScreen = nullptr;
     // The level is limited by time, not by moves.
@@ -62,4 +67,10 @@ public:
     // The figures the level has unlocked (1 to 4).
     std::uint32_t mUnlockedFigures[4] = {};
     std::uint32_t mUnlockedFigureCount = 0;
+
+    // Scoring, in Play/GameFieldScore.cpp: the chain counter's points for one collected chip
+    // into the score panel and the quests. The panels go before the effect holders above.
+    void AddChipScore(std::uint32_t colour);
+    std::unique_ptr<ScorePanel> mScorePanel;
+    std::unique_ptr<QuestPanel> mQuestPanel;
 };

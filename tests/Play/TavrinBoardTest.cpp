@@ -166,6 +166,7 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
         mFrames.RemoveAllFrames(false, false);
         if (mBoard != nullptr) mFrame->RemoveChild(mBoard.get());
         ASSERT_EQ(mFrames.ShowFrame(mFrame, false, true, false), BR_OK);
+        mField.mBar = std::make_unique<TimeLine>();
         mField.mBar->InitMoves(&mField, 10, mLayout.get());
         mField.mChainCounter = 7;
         MakeBoard(Filled('r'));
