@@ -276,3 +276,40 @@ TEST_F(ChainCollection, AfterTheLastExecutionEveryCellHoldsOneChip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board fixture alone: no lightning picture, no crusts, no blasts in its particle file.
+class MissingContent : public boardtest::BoardTest {};
+
+TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
+    std::vector<std::string> drawing = Filled('r');
+    drawing[0][4] = '+';
+    MakeBoard(drawing);
+    mField.mScorePanel = std::make_unique<ScorePanel>();
+    mBoard->mBonusValues.mLightning = 4;
+    // The one-cell bolt's set does not attach.
+    mBoard->mLineScenes[0].Release();
+    mLog.mText.clear();
+    const std::vector<Point> first{{0, 0}, {1, 0}, {2, 0}};
+    const std::vector<Point> second{{3, 0}, {4, 0}, {5, 0}};
+    for (const auto* cells : {&first, &second}) {
+        auto execution = std::make_unique<ChainExecution>();
+        EXPECT_NE(execution->Init(mBoard.get(), cells->data(), 3), BR_OK);
+        EXPECT_EQ(execution->mLightning, nullptr);
+        mBoard->mExecutions.push_back(std::move(execution));
+        for (int frame = 0; frame < 500 && !mBoard->mExecutions.empty(); ++frame) ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
+        EXPECT_TRUE(mBoard->mExecutions.empty());
+    }
+    EXPECT_EQ(mLog.Count(L"the chain's lightning picture data/fx/lightning did not load"), 1u) << mLog.mText;
+    EXPECT_EQ(mLog.Count(L"red_crust_a"), 1u);
+    EXPECT_EQ(mLog.Count(L"red_crust_b"), 1u);
+    // Three arms in the grid (right, down, left), three bolts whose set does not attach.
+    EXPECT_EQ(mLog.Count(L"a played scene did not attach its set"), 3u);
+    // The first chain 50 three times; then (3, 0) 60, and the lightning's right and down arms
+    // 70 and 80 (the left arm's cell is empty, its new chip still above the board).
+    EXPECT_EQ(mField.mScorePanel->mScore, 360u);
+    for (std::int32_t column = 0; column < 8; ++column) EXPECT_NE(mBoard->ChipAt(column, 0), nullptr);
+}
+
+}  // namespace
