@@ -22,6 +22,15 @@ protected:
         execution.mEffects.push_back(std::move(effect));
         return *execution.mEffects.back();
     }
+    // Two strikes of one cell each.
+    static BonusLinks TwoStrikes(std::uint32_t kind, const Point& first, const Point& second) {
+        BonusLinks links;
+        links.mKind = kind;
+        links.mStrikes.resize(2);
+        links.mStrikes[0].mArea = {first};
+        links.mStrikes[1].mArea = {second};
+        return links;
+    }
     std::vector<TavrinChip*> ChipsAt(const std::vector<Point>& cells) {
         std::vector<TavrinChip*> chips;
         for (const Point& cell : cells) chips.push_back(mBoard->ChipAt(cell.x, cell.y));
@@ -83,12 +92,7 @@ TEST_F(BonusEffects, ChainedStrikesFollowEachOtherByTheirDistance) {
     {
         SCOPED_TRACE("meteor");
         MakeBoard(Filled('r'));
-        BonusLinks links;
-        links.mKind = kBonusChainedBomb;
-        links.mStrikes.resize(2);
-        links.mStrikes[0].mArea = {Point(1, 1)};
-        links.mStrikes[1].mArea = {Point(4, 5)};
-        BonusEffect& effect = Fire(links);
+        BonusEffect& effect = Fire(TwoStrikes(kBonusChainedBomb, Point(1, 1), Point(4, 5)));
         ASSERT_NE(effect.mMeteor, nullptr);
         render::ParticleEmitter* meteor = effect.mMeteor->GetEmitter();
         ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
@@ -111,12 +115,7 @@ TEST_F(BonusEffects, ChainedStrikesFollowEachOtherByTheirDistance) {
     {
         SCOPED_TRACE("chained lightning");
         MakeBoard(Filled('r'));
-        BonusLinks links;
-        links.mKind = kBonusChainedLightning;
-        links.mStrikes.resize(2);
-        links.mStrikes[0].mArea = {Point(3, 3)};
-        links.mStrikes[1].mArea = {Point(4, 3)};
-        BonusEffect& effect = Fire(links);
+        BonusEffect& effect = Fire(TwoStrikes(kBonusChainedLightning, Point(3, 3), Point(4, 3)));
         ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
         EXPECT_EQ(effect.mNext, 1u);
         EXPECT_NEAR(effect.mStrikeTimer, 0.14f, 1e-5f);
@@ -178,7 +177,7 @@ TEST_F(BonusEffects, APushMovesTheChipItFindsTwelveUnitsAwayFromTheBlast) {
 TEST_F(BonusEffects, APreviewedAreaRipplesTowardsItsBonusChips) {
     std::vector<std::string> drawing = Filled('r');
     drawing[0][2] = '*';
-    drawing[2][2] = '*';
+    drawing[1][3] = '*';
     MakeBoard(drawing);
     mBoard->mBonusValues.mBomb = 4;
     Show();
@@ -195,11 +194,11 @@ TEST_F(BonusEffects, APreviewedAreaRipplesTowardsItsBonusChips) {
     // The bomb itself circles.
     EXPECT_TRUE(bomb->mWaveOn || bomb->mShakeOn);
     // A chip in both bombs' areas swings along the mean of both directions.
-    mBoard->ApplyBonus(kBonusBomb, Point(2, 2), true, mBoard->ChipAt(2, 2)->mLinks);
+    mBoard->ApplyBonus(kBonusBomb, Point(3, 1), true, mBoard->ChipAt(3, 1)->mLinks);
     EXPECT_EQ(below->mPreviewSources.size(), 2u);
-    EXPECT_NEAR(below->mWaveDirection.Length(), 0.0f, 1e-5f);
-    TavrinChip* side = mBoard->ChipAt(3, 1);
-    EXPECT_FALSE(side->mWaveOn);
+    EXPECT_NEAR(below->mWaveDirection.x, 0.70711f, 1e-4f);
+    EXPECT_NEAR(below->mWaveDirection.y, -0.70711f, 1e-4f);
+    EXPECT_NEAR(below->mWavePhase, 0.3f, 1e-5f);
     // Backing up to two chips ends the preview.
     mBoard->mPath.DragTo(1, 0);
     EXPECT_TRUE(bomb->mLinks.IsEmpty());
