@@ -24,13 +24,14 @@ GameApplication* gGameApplication = nullptr;
 
 namespace {
 
-// "--data_path <folder>" and "--pack <folder>" take exactly one value.
+// "--data_path <folder>" and "--pack <path>" take exactly one value.
 bool BadOptionCount(const std::vector<std::wstring>& arguments, std::string& reason) {
     if (arguments.empty()) return false;
     for (const wchar_t* option : {L"--data_path", L"--pack"}) {
         if (arguments[0] == option && arguments.size() != 2) {
-            reason = (arguments[0] == L"--pack" ? std::string("--pack") : std::string("--data_path")) +
-                     " takes exactly one folder (got " + std::to_string(arguments.size() - 1) + ")";
+            reason = (arguments[0] == L"--pack" ? std::string("--pack takes exactly one file name")
+                                                : std::string("--data_path takes exactly one folder")) +
+                     " (got " + std::to_string(arguments.size() - 1) + ")";
             return true;
         }
     }
@@ -50,6 +51,7 @@ GameApplication::GameApplication()
 }
 
 GameApplication::~GameApplication() {
+    if (mFramesPresented != 0) LogFramesPresented(L"exit");
     // The application is the first singleton to go: the game's sounds go before the sound system.
     SoundTable::Instance().DeleteSounds();
     base::DeleteAll(*this);

@@ -8,6 +8,7 @@
 #include "Core/Base/RefCountedPtr.h"
 #include "Core/Input/CoordConverter.h"
 #include "Core/Input/InputListener.h"
+#include "Framework/FrameLimiter.h"
 #include "Framework/ScreenLayout.h"
 
 #include <chrono>
@@ -66,10 +67,14 @@ public:
     virtual void OnDeactivate() {}
     // Windowed to desktop full screen on the window's monitor and back.
     virtual BRResultEnum SwitchScreenMode();
-    // The window-fit test again, once the window manager's frame around the shown window is
-    // known: a window that does not fit the work area with it goes full screen. switched tells
-    // the turn that it drew no frame.
+    // The window-fit test again, once the window manager reports a frame around the shown
+    // window other than the one its placement counted (after the start windowed and after every
+    // switch to windowed): a window that does not fit the work area with it goes full screen,
+    // one that fits is centred again with it. switched tells the turn that it drew no frame.
     BRResultEnum RefitShownWindow(float dt, bool& switched);
+    // After a turn's frame (presentedBefore: the frame count before it): waits out the rest of
+    // the display's refresh period; a minimised window waits for a message instead.
+    void PaceFrame(std::uint64_t presentedBefore);
     // The game's hooks: initialisation (shows the first screen), per-frame update, and the
     // pre-initialisation (mounts, language, caption, window mode). The per-frame hook has its
     // own name: Update is the application task's message step.
@@ -131,7 +136,9 @@ public:
     widget::Frame* mCurrentScreen = nullptr;
     // Frames presented so far.
     std::uint64_t mFramesPresented = 0;
-    // Seconds the refit still waits for the window manager's frame; 0 once it is done.
+    FrameLimiter mFrameLimiter;
+    // Seconds the refit still waits for the window manager's frame; 0 once it is done. Armed
+    // again by every switch to windowed.
     static constexpr float kRefitWait = 2.0f;
     float mRefitWaitLeft = 0.0f;
 
@@ -145,6 +152,14 @@ protected:
 
 private:
     BRResultEnum DrawFrames(render::Graphics& graphics);
+    // The monitor record the window is on (null before the window exists or when none matches).
+    const MonitorInfo* WindowMonitor() const;
+    // The windowed client's outer size with the frame as known now.
+    math::Point FramedWindowSize() const;
+    // The frame count and the time since the first frame, to the log (at exit).
+    void LogFramesPresented(const wchar_t* when);
+    std::chrono::steady_clock::time_point mFirstFrameTime;
+    bool mPacedMinimised = false;
     std::chrono::steady_clock::time_point mStartTime;
 };
 

@@ -76,24 +76,33 @@ bool GameApplication::EnumerateMonitors(MonitorList& list) {
     return listed && state.second;
 }
 
-BRResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& out) {
-    const DesignSizes sizes{mGameWidth, mGameHeight, mWideWidth};
-    // Once the window exists, its own monitor; before, the primary one.
-    MonitorList chosen;
-    const MonitorList* monitors = &mMonitors;
+const MonitorInfo* GameApplication::WindowMonitor() const {
     if (mWindow != nullptr && mWindow->GetHandle() != nullptr) {
         const win32::HMONITOR own = win32::MonitorFromWindow(mWindow->GetHandle(), win32::MONITOR_DEFAULTTOPRIMARY);
         win32::MONITORINFO info;
         if (own != nullptr && win32::GetMonitorInfoA(own, &info)) {
             for (std::size_t i = 0; i < mMonitors.Count(); ++i) {
                 const MonitorInfo* monitor = mMonitors.Get(i);
-                if (monitor->mX == info.rcMonitor.left && monitor->mY == info.rcMonitor.top) {
-                    chosen.Add(*monitor);
-                    monitors = &chosen;
-                    break;
-                }
+                if (monitor->mX == info.rcMonitor.left && monitor->mY == info.rcMonitor.top) return monitor;
             }
         }
+    }
+    return nullptr;
+}
+
+math::Point GameApplication::FramedWindowSize() const {
+    return app::WindowWin32::GetWindowSizeForClient(
+        math::Point(static_cast<int>(mWideWidth), static_cast<int>(mGameHeight)));
+}
+
+BRResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& out) {
+    const DesignSizes sizes{mGameWidth, mGameHeight, mWideWidth};
+    // Once the window exists, its own monitor; before, the primary one.
+    MonitorList chosen;
+    const MonitorList* monitors = &mMonitors;
+    if (const MonitorInfo* own = WindowMonitor(); own != nullptr) {
+        chosen.Add(*own);
+        monitors = &chosen;
     }
     return LayoutScreen(sizes, *monitors, windowed, &app::WindowWin32::GetWindowSizeForClient, mRender, out, mView);
 }
@@ -179,11 +188,11 @@ BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
         mRefitWaitLeft = 0.0f;
         return BR_OK;
     }
-    const math::Point client(static_cast<int>(mWideWidth), static_cast<int>(mGameHeight));
-    const math::Point outer = app::WindowWin32::GetWindowSizeForClient(client);
-    if (outer.x == client.x && outer.y == client.y) {
-        // No frame known yet, or a window manager that draws none. A long first turn (the
-        // loading) counts as a short one, so the wait lasts some turns whatever the clock says.
+    const math::Point outer = FramedWindowSize();
+    if (outer == mWindow->mSize) {
+        // The frame the placement counted: none known yet (or a window manager that draws none),
+        // or the one remembered from before. A long first turn (the loading) counts as a short
+        // one, so the wait lasts some turns whatever the clock says.
         mRefitWaitLeft = std::max(0.0f, mRefitWaitLeft - std::min(dt, kRefitLongestTurn));
         return BR_OK;
     }
@@ -193,10 +202,19 @@ BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
     ScreenLayout layout;
     const BRResultEnum result = ComputeScreenLayout(true, layout);
     mView = view;
-    if (result != BR_OK || !layout.mForcedFullScreen) return BR_OK;
-    BR_LOG(L"the %dx%d window with its frame is taller than the work area: full screen\n") % outer.x % outer.y;
-    switched = true;
-    return SwitchScreenMode();
+    if (result != BR_OK) return BR_OK;
+    if (layout.mForcedFullScreen) {
+        const MonitorInfo* monitor = WindowMonitor();
+        BR_LOG(L"the %dx%d window with its frame is taller than the %d-pixel work area: full screen\n") % outer.x %
+            outer.y % (monitor != nullptr ? monitor->mWorkHeight : 0);
+        switched = true;
+        return SwitchScreenMode();
+    }
+    // The placement counted another frame: centred again with this one, the client unchanged.
+    BR_LOG(L"the %dx%d window with its frame is centred again at %d, %d\n") % outer.x % outer.y % layout.mWindowX %
+        layout.mWindowY;
+    mWindow->mPosition = math::Point(layout.mWindowX, layout.mWindowY);
+    return mWindow->SetWindowedSize(outer);
 }
 
 BRResultEnum GameApplication::SwitchScreenMode() {
@@ -204,19 +222,29 @@ BRResultEnum GameApplication::SwitchScreenMode() {
     ScreenLayout layout;
     if (const BRResultEnum result = ComputeScreenLayout(!wasWindowed, layout); result != BR_OK) return result;
     // A window that would not fit the work area: the switch is refused.
-    if (layout.mForcedFullScreen) return BR_OK;
+    if (layout.mForcedFullScreen) {
+        const math::Point outer = FramedWindowSize();
+        const MonitorInfo* monitor = WindowMonitor();
+        BR_LOG(L"windowed mode refused: the %dx%d window with its frame is taller than the %d-pixel work area\n") %
+            outer.x % outer.y % (monitor != nullptr ? monitor->mWorkHeight : 0);
+        return BR_OK;
+    }
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
     const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
     BR_LOG(L"mRender->PrepareSwitchScreenMode()\n");
     if (const BRResultEnum result = mRender->PrepareSwitchScreenMode(); result != BR_OK) return result;
     if (!wasWindowed) {
+        // Centred on the work area of the window's monitor, whatever place it had before.
+        mWindow->mPosition = math::Point(layout.mWindowX, layout.mWindowY);
         BR_LOG(L"mWindow->SetWindowedSize()\n");
         mWindow->SetWindowedSize(outer);
         BR_LOG(L"mRender->SwitchScreenMode()\n");
         if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
         BR_LOG(L"SwitchWindowMode(true)\n");
         mWindow->SwitchWindowMode(outer, true);
+        // The frame the placement counted may not be the one the window manager puts around it.
+        mRefitWaitLeft = kRefitWait;
     } else {
         BR_LOG(L"SwitchWindowMode(false)\n");
         if (const BRResultEnum result = mWindow->SwitchWindowMode(outer, false); result != BR_OK) return result;

@@ -18,7 +18,10 @@ BRResultEnum GameWindow::Update(float dt) {
     bool switched = false;
     if (const BRResultEnum result = gGameApplication->RefitShownWindow(dt, switched); result != BR_OK) return result;
     if (switched) return BR_OK;
-    return gGameApplication->Frame(dt);
+    const std::uint64_t presented = gGameApplication->mFramesPresented;
+    const BRResultEnum result = gGameApplication->Frame(dt);
+    gGameApplication->PaceFrame(presented);
+    return result;
 }
 
 void GameWindow::OnActivate() { gGameApplication->OnActivate(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's main window as a task of the application: each turn takes one message and then
-// draws one frame, or switches the screen mode when Alt+Enter was pressed.
+// draws one frame, paced to the display's refresh period, or switches the screen mode when
+// Alt+Enter was pressed.
 
 #include "Core/App/Window.h"
 

@@ -4,6 +4,8 @@
 #include "Shell/Game.h"
 
 int main(int argc, char** argv) {
+    // First of all: a signal during start-up must end through the teardown too.
+    win32::InstallCloseSignals();
     win32::SetProcessArguments(argc, argv);
     app::SetApplicationFactory(&Game::CreateInstance);
     return app::WinMain();

@@ -45,6 +45,7 @@ public:
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+
     ParticlesController* GetScreenParticles() override { return &mScreenParticles; }
     void OnTimeUp() override {}
 

@@ -33,6 +33,12 @@ BRResultEnum DialogQueue::Show(TavrinDialog* dialog, TavrinDialog* replaced) {
         }
         mReplaced = replaced;
         mPending = dialog;
+        if (replaced->IsHiding()) {
+            // Counted closed when its hide began: the new dialog takes a place of its own.
+            ++mOpenCount;
+            ShowFade();
+            return BR_OK;
+        }
         return replaced->Hide(true);
     }
     BRResultEnum result = dialog->Init();

@@ -29,7 +29,8 @@ class DialogQueue {
 public:
     // Without a replaced dialog: builds and shows it, counted, with the dimming. A dialog whose
     // Init fails is deleted and its code returned. With one: hides the replaced dialog and shows
-    // the new one when that has closed; refused (logged, deleted, 1) while a replacement is
+    // the new one when that has closed (a replaced dialog already hiding was counted closed
+    // then, so the new one is counted open at once); refused (logged, deleted, 1) while a replacement is
     // already pending.
     BRResultEnum Show(TavrinDialog* dialog, TavrinDialog* replaced);
     void ShowFade();

@@ -1,10 +1,13 @@
 #include "Shell/Game.h"
 
+#include "Core/App/Win32/WindowWin32.h"
 #include "Core/Base/Encoding.h"
 #include "Core/Base/Log.h"
 #include "Core/Data/Lang.h"
+#include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/Render.h"
@@ -48,6 +51,19 @@ public:
 };
 
 FirstMessage* gStartLog = nullptr;
+
+// Holds the log's text outputs aside: what is read before the log file opens is read again
+// after it, and reported then.
+class QuietLog {
+public:
+    QuietLog() { mOutputs.swap(base::MainLog::Instance().mTextOutputs); }
+    ~QuietLog() { mOutputs.swap(base::MainLog::Instance().mTextOutputs); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    std::vector<base::LogOutput*> mOutputs;
+};
 
 // A step that can fail reports what it logs itself.
 void StartStep() {
@@ -102,17 +118,15 @@ Game::~Game() {
     SoundTable& sounds = SoundTable::Instance();
     // The map goes with the sounds: nothing may find a deleted sound afterwards.
     sounds.DeleteSounds();
-    if (mPlayerProfile != nullptr && mProfileLoaded) {
-        mPlayerProfile->Save();
-    } else {
-        // A run that never read the progress ("--pack", a failed start-up) leaves the stored
-        // file as it is: the store would otherwise write it again at exit.
-        file::Profiles& store = file::Profiles::Instance();
-        delete store.mDocument;
-        store.mDocument = nullptr;
-        store.mRootElement = nullptr;
-        store.mCurrentProfile = nullptr;
-    }
+    // The one save of the exit. A run that never read the progress ("--pack", a failed
+    // start-up) leaves the stored file as it is. Either way the store lets go of its document,
+    // so that its destructor writes nothing more.
+    if (mPlayerProfile != nullptr && mProfileLoaded) mPlayerProfile->Save();
+    file::Profiles& store = file::Profiles::Instance();
+    delete store.mDocument;
+    store.mDocument = nullptr;
+    store.mRootElement = nullptr;
+    store.mCurrentProfile = nullptr;
     if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
     mCurrentScreen = nullptr;
     render::ParticleSystem::Instance().ClearAtlases();
@@ -129,18 +143,65 @@ Game::~Game() {
 
 app::Application* Game::CreateInstance() { return new Game; }
 
-BRResultEnum Game::PreInit() {
+BRResultEnum Game::Init() {
+    // A wrong option count is the framework's to refuse.
+    const bool option = !mArguments.empty() && (mArguments[0] == L"--data_path" || mArguments[0] == L"--pack");
+    if (option && mArguments.size() != 2) return GameApplication::Init();
+    file::FileManager& files = file::FileManager::Instance();
+    const bool given = option && mArguments[0] == L"--data_path";
+    const std::wstring folder = given ? mArguments[1] : mExecutableFolder;
+    if (files.SetCurrentFolder(folder) != BR_OK) {
+        mFailureReason = std::string(given ? "--data_path " : "the program's folder ") +
+                         base::FromWide(folder, base::ENCODING_UTF8) +
+                         (files.DoFileExists(folder, nullptr, 0, nullptr) ? " is a file, not a folder"
+                                                                          : " cannot be entered: no such folder, or no permission");
+        return BR_FAIL;
+    }
+    {
+        // Read once more after the log has opened, where its messages then go.
+        QuietLog quiet;
+        ReadCaption();
+    }
+    if (app::WindowWin32::RaiseRunningInstance(mCaption)) {
+        mHandedOverToRunningInstance = true;
+        BR_LOG(L"%s is running already; its window was raised\n") % mCaption;
+        return BR_OK;
+    }
+    files.CloseArchives();
+    const std::wstring userFolder =
+        file::UserDataFileContainer::MakeRootPath(mAppDataFolder, mMakerFolderName, mProductFolderName);
+    if (file::CreateFolder(userFolder) != BR_OK) {
+        mFailureReason = "cannot make the per-user folder " + base::FromWide(userFolder, base::ENCODING_UTF8);
+        return BR_FAIL;
+    }
+    return GameApplication::Init();
+}
+
+void Game::ReadCaption() {
     file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
     lang::Lang::Instance().Load(L"data/lang.xml");
     mCaption = lang::GetText(L"Window", L"Caption");
+}
+
+BRResultEnum Game::PreInit() {
+    ReadCaption();
     file::Profiles& profiles = file::Profiles::Instance();
     profiles.Load();
     mWindowed = ReadWindowedFlag(profiles);
     return BR_OK;
 }
 
-BRResultEnum Game::Fail(int step, const std::wstring& file, BRResultEnum result) {
+BRResultEnum Game::Fail(int step, const std::wstring& failedFile, BRResultEnum result) {
+    std::wstring file = failedFile;
     std::wstring cause = gStartLog != nullptr ? gStartLog->mText : std::wstring();
+    // A damaged archive is the reason whatever file of it failed first.
+    for (const auto& [path, archive] : file::FileManager::Instance().mArchives) {
+        if (archive != nullptr && !archive->mProblem.empty()) {
+            file = path;
+            cause = archive->mProblem;
+            break;
+        }
+    }
     while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r')) cause.pop_back();
     std::wstring line = L"start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +
                         std::to_wstring(static_cast<int>(result));

@@ -47,6 +47,9 @@ public:
 
     static app::Application* CreateInstance();
 
+    // A second start raises the running game and ends before it opens anything the running
+    // game writes (its log first of all); otherwise the framework's start-up.
+    BRResultEnum Init() override;
     // Mounts the archive, loads the language and the profiles, chooses the window mode. 0.
     BRResultEnum PreInit() override;
     // The thirteen start-up steps; the first failure is returned and the steps after it do not
@@ -70,6 +73,8 @@ public:
     bool mEndRun = false;
 
 private:
+    // Mounts "data/" and reads the window caption from the language table.
+    void ReadCaption();
     BRResultEnum RunInitSteps();
     BRResultEnum Fail(int step, const std::wstring& file, BRResultEnum result);
 };

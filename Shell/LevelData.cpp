@@ -133,7 +133,10 @@ BRResultEnum LevelData::ParseLevel(data::GameDataRecord& record, LevelRecord& le
         level.quests.push_back({key.kind, target});
         if (key.color != 0) level.colors.push_back(key.color);
     }
-    while (std::int64_t(level.colors.size()) < chips) level.colors.push_back(0);
+    // "chips" is range-checked once the later duplicates of the level have won; until then it
+    // never sizes the colour list beyond the colours that exist.
+    const std::int32_t padded = chips < kMaxColors ? chips : kMaxColors;
+    while (std::int32_t(level.colors.size()) < padded) level.colors.push_back(0);
     return BR_OK;
 }
 

@@ -81,6 +81,41 @@ inline void WarmCard(cairo_t* cr, double x, double y, double w, double h, double
     cairo_stroke(cr);
 }
 
+// The pink title ribbon across a dialog's top, filling a picture of that size: a glossy band
+// with notched tails folded behind it at both ends.
+inline void TitleRibbon(cairo_t* cr, double width, double height) {
+    const double tail = width * 0.16;
+    const double top = height * 0.28;
+    const double bottom = height * 0.9;
+    for (int side = 0; side < 2; ++side) {
+        const double outer = side == 0 ? 4 : width - 4;
+        const double inner = side == 0 ? outer + tail : outer - tail;
+        const double notch = side == 0 ? outer + 18 : outer - 18;
+        cairo_move_to(cr, inner, top);
+        cairo_line_to(cr, outer, top);
+        cairo_line_to(cr, notch, (top + bottom) / 2);
+        cairo_line_to(cr, outer, bottom);
+        cairo_line_to(cr, inner, bottom);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0.62, 0.14, 0.36);
+        cairo_fill(cr);
+    }
+    const double inset = width * 0.08;
+    const double bandHeight = height * 0.71;
+    RoundedRect(cr, inset, 6, width - 2 * inset, bandHeight, height * 0.18);
+    cairo_pattern_t* band = cairo_pattern_create_linear(0, 6, 0, 6 + bandHeight);
+    cairo_pattern_add_color_stop_rgb(band, 0, 0.97, 0.42, 0.62);
+    cairo_pattern_add_color_stop_rgb(band, 1, 0.78, 0.20, 0.45);
+    cairo_set_source(cr, band);
+    cairo_fill(cr);
+    cairo_pattern_destroy(band);
+    // The gloss along the band's upper half.
+    const double gloss = height * 0.21;
+    RoundedRect(cr, inset + 11, 9.5, width - 2 * inset - 22, gloss, gloss / 2);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_fill(cr);
+}
+
 // Read-back pixels (one 0xAARRGGBB word a pixel, rows top down) as an opaque PNG file.
 inline bool WritePixelsPng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
     if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return false;

@@ -17,6 +17,7 @@ packages=(
     locales
     imagemagick
     xdotool
+    openbox x11-utils
 )
 
 missing=()

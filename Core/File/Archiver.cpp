@@ -26,21 +26,26 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& archivePath,
     mIsArchive = true;
     base::FileStream stream;
     if (stream.GetFile().Open(archivePath, 0, 2) != BR_OK) {
-        BR_LOG_ERROR(L"cannot open the pack archive %s\n") % archivePath;
+        mProblem = L"cannot open the pack archive " + archivePath;
+        BR_LOG_ERROR(L"%s\n") % mProblem;
         return;
     }
     std::wstring problem;
     if (mDirectory.Read(stream, &problem) != BR_OK) {
         // Half a directory would serve some files and silently miss others.
         mDirectory.mEntries.clear();
-        BR_LOG_ERROR(L"pack archive %s refused: %s\n") % archivePath % problem;
+        mProblem = L"pack archive " + archivePath + L" refused: " + problem;
+        BR_LOG_ERROR(L"%s\n") % mProblem;
     }
     // An entry is read through signed 32-bit seeks: bytes at or past 2 GiB cannot be reached, and
     // such an entry would read as empty or cut short without a word.
     for (auto it = mDirectory.mEntries.begin(); it != mDirectory.mEntries.end();) {
         const ArchiveEntry& entry = it->second;
         if (entry.mSize > 0 && std::uint64_t{entry.mOffset} + entry.mSize > kReachable) {
-            BR_LOG_ERROR(L"pack archive %s: entry %s lies beyond 2 GiB and is left out\n") % archivePath % it->first;
+            const std::wstring problem = L"pack archive " + archivePath + L": entry " + it->first +
+                                         L" lies beyond 2 GiB and is left out";
+            if (mProblem.empty()) mProblem = problem;
+            BR_LOG_ERROR(L"%s\n") % problem;
             it = mDirectory.mEntries.erase(it);
         } else {
             ++it;

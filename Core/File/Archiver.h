@@ -34,6 +34,8 @@ public:
     std::wstring mPrefix;
     std::wstring mArchivePath;
     ArchiveHeader mDirectory;
+    // What was wrong with the archive file, as logged; empty when every entry is served.
+    std::wstring mProblem;
 };
 
 }  // namespace file

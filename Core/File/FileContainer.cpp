@@ -8,8 +8,11 @@
 
 namespace file {
 
-FileContainer::~FileContainer() {
+FileContainer::~FileContainer() { CloseArchives(); }
+
+void FileContainer::CloseArchives() {
     for (auto& [path, archive] : mArchives) delete archive;
+    mArchives.clear();
 }
 
 Archiver* FileContainer::ResolveArchive(const std::wstring& path, std::wstring& rest) {

@@ -57,6 +57,9 @@ public:
     // A new layout container for the path (a layer folder or a Photoshop document), or null.
     ImageContainer* OpenImageContainer(const std::wstring& path);
 
+    // Closes the archives opened so far; the next read opens (and checks) them again.
+    void CloseArchives();
+
     // True only in a pack archive.
     bool mIsArchive = false;
     // Archives opened through the mount table, by archive path; owned.

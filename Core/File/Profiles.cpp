@@ -10,6 +10,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,27 @@ BRResultEnum WriteSynced(const std::wstring& path, const char* bytes, std::uint3
     return BR_OK;
 }
 
+// The bytes of a stored file of the per-user folder; false with the reason when it cannot be
+// read (missing: no reason).
+bool ReadStoredBytes(const std::wstring& name, std::vector<char>& bytes, std::wstring& problem) {
+    UserDataFileContainer& folder = UserDataFileContainer::Instance();
+    bytes.clear();
+    if (!folder.FileExists(name)) return false;
+    std::unique_ptr<FileInfo> info(folder.GetFileInfo(name));
+    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
+    if (!stream) {
+        problem = L"cannot be opened";
+        return false;
+    }
+    const std::uint32_t size = stream->GetSize();
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    if (size != 0 && stream->Read(bytes.data(), size) != size) {
+        problem = L"cannot be read completely";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Profiles::~Profiles() {
@@ -81,22 +103,12 @@ std::vector<base::SingletoneBase*> Profiles::GetDependencies() {
 }
 
 Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& problem) {
-    UserDataFileContainer& folder = UserDataFileContainer::Instance();
     mDocument->Clear();
     mRootElement = nullptr;
-    if (!folder.FileExists(name)) return Parsed::kMissing;
-    std::unique_ptr<FileInfo> info(folder.GetFileInfo(name));
-    std::unique_ptr<base::Stream> stream(info ? info->Open() : nullptr);
-    if (!stream) {
-        problem = L"cannot be opened";
-        return Parsed::kDamaged;
-    }
-    const std::uint32_t size = stream->GetSize();
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
-    if (stream->Read(buffer.data(), size) != size) {
-        problem = L"cannot be read completely";
-        return Parsed::kDamaged;
-    }
+    std::vector<char> buffer;
+    if (!ReadStoredBytes(name, buffer, problem)) return problem.empty() ? Parsed::kMissing : Parsed::kDamaged;
+    const std::size_t size = buffer.size();
+    buffer.push_back('\0');
     if (mDocument->Parse(buffer.data(), size) != tinyxml2::XML_SUCCESS) {
         problem = L"is not XML (" + base::ToWide(mDocument->ErrorStr(), base::ENCODING_UTF8) + L")";
         return Parsed::kDamaged;
@@ -192,9 +204,17 @@ BRResultEnum Profiles::Save() {
     }
     tinyxml2::XMLPrinter printer;
     mDocument->Print(&printer);
+    const std::uint32_t size = static_cast<std::uint32_t>(printer.CStrSize() - 1);
+    // Writing the same bytes again would turn the backup into a copy of the file, and the
+    // progress before it would be gone.
+    std::vector<char> stored;
+    std::wstring storedProblem;
+    if (ReadStoredBytes(kStoreName, stored, storedProblem) && stored.size() == size &&
+        std::equal(stored.begin(), stored.end(), printer.CStr()))
+        return BR_OK;
     const std::wstring temporary = UserPath(kTemporaryName);
     std::wstring problem;
-    if (WriteSynced(temporary, printer.CStr(), static_cast<std::uint32_t>(printer.CStrSize() - 1), problem) != BR_OK) {
+    if (WriteSynced(temporary, printer.CStr(), size, problem) != BR_OK) {
         win32::DeleteFileW(temporary.c_str());
         BR_LOG_ERROR(L"cannot save %s: %s %s\n") % target % temporary % problem;
         return BR_FAIL;

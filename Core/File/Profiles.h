@@ -45,8 +45,9 @@ public:
     BRResultEnum Load();
     // Selects the first "Profile" of that name, or appends one; "currentProfile" follows.
     void SetCurrentProfile(const std::wstring& name);
-    // Writes the document safely; BR_FAIL (logged) when it could not be stored, in which case
-    // the stored file is as it was.
+    // Writes the document safely, the stored file kept as "profiles.xml.bak"; a document whose
+    // bytes equal the stored file writes and rotates nothing. BR_FAIL (logged) when it could
+    // not be stored, in which case the stored file is as it was.
     BRResultEnum Save();
 
     tinyxml2::XMLDocument* mDocument = nullptr;

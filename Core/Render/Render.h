@@ -101,6 +101,8 @@ public:
                                            IndexBufferImpl*& out) = 0;
     // True when the device can draw.
     virtual bool CheckDevice() = 0;
+    // The refresh rate in Hz of the display the device presents on; 0 when it is not known.
+    virtual std::uint32_t GetRefreshRate() { return 0; }
 
     // Device operations, called by the replay only.
     virtual BRResultEnum DoClear(std::uint32_t flags, const float* colour, float depth, std::uint32_t stencil) = 0;

@@ -244,6 +244,19 @@ BRResultEnum FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren
         }
         if (deleteFrames) delete frame;
     }
+    if (deleteFrames) {
+        // Frames waiting for the next update to be shown (a run closed before its first frame)
+        // were handed over too.
+        std::vector<ShowRequest> waiting;
+        waiting.swap(mShowRequests);
+        for (const ShowRequest& request : waiting) {
+            Frame* frame = request.mFrame;
+            if (frame == nullptr || std::find(done.begin(), done.end(), frame) != done.end()) continue;
+            done.push_back(frame);
+            Forget(frame);
+            delete frame;
+        }
+    }
     return first;
 }
 

@@ -52,6 +52,8 @@ public:
     BRResultEnum ShowModalFrame(Frame* frame, bool deferred);
     // 1 for a frame that is not shown (after refreshing the hover).
     BRResultEnum HideFrame(Frame* frame, bool deleteFrame, bool deferred);
+    // Takes every frame off the stack; deleteFrames deletes them, and the frames still waiting
+    // for a deferred show as well.
     BRResultEnum RemoveAllFrames(bool deleteFrames, bool clearChildren);
 
     BRResultEnum SetActiveFrame(Frame* frame);

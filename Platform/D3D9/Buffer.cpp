@@ -68,8 +68,10 @@ void DeviceBuffer::UploadThrough(UINT end) {
     mLastDrawFrame = Device()->CurrentFrame();
     if (end <= begin) return;
     Device()->BindArrayBuffer(mGlBuffer);
-    if (mOrphan && !Device()->FrameDone(lastDraw)) {
-        // A fresh store: draws queued on the old one keep theirs.
+    if (mOrphan && lastDraw != 0) {
+        // A fresh store: draws queued on the old one keep theirs. Asking whether they are
+        // done would take a fence a frame, which a software rasterizer answers by finishing
+        // the frame; a fresh store costs nothing.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadow.size()), nullptr,
                      (mUsage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     }

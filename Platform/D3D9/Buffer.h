@@ -2,9 +2,9 @@
 // Vertex and index buffers: a GL buffer and a CPU copy that Lock hands out. Unlock records the
 // locked range as written; the first draw that reads it uploads the written bytes it reaches
 // (glBufferSubData), so a large dynamic store filled only in part costs only that part. A
-// D3DLOCK_DISCARD lock orphans the GL store before its first upload when draws that may still be
-// running read it (a store whose draws are done is written in place, as a D3D9 driver renames
-// only busy buffers); D3DLOCK_NOOVERWRITE keeps the store and writes beside what earlier draws read.
+// D3DLOCK_DISCARD lock orphans the GL store before its first upload once any draw has read it
+// (a store never drawn from is written in place); D3DLOCK_NOOVERWRITE keeps the store and
+// writes beside what earlier draws read.
 
 #include "Platform/D3D9/DeviceResource.h"
 
@@ -43,7 +43,7 @@ private:
     UINT mPendingBegin = 0;
     UINT mPendingEnd = 0;
     bool mOrphan = false;
-    std::uint64_t mLastDrawFrame = 0;  // the device frame of the last draw that read the store
+    std::uint64_t mLastDrawFrame = 0;  // the device frame of the last draw that read the store; 0: none
 };
 
 class IDirect3DVertexBuffer9 : public DeviceBuffer {

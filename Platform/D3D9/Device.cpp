@@ -33,7 +33,6 @@ IDirect3DDevice9::IDirect3DDevice9(SDL_Window* window, HWND hwnd, void* context)
 IDirect3DDevice9::~IDirect3DDevice9() {
     MakeCurrent();
     UnregisterDevice(this);
-    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
     for (auto& entry : mPrograms) glDeleteProgram(entry.second.id);
     mPrograms.clear();
     mTarget = nullptr;
@@ -399,6 +398,18 @@ void main() { color = texture(backBuffer, uv); }
 HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) {
     if (!caps) return D3DERR_INVALIDCALL;
     FillCaps(*caps);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+    if (!mode || swapChain != 0) return D3DERR_INVALIDCALL;
+    const int display = mSdlWindow != nullptr && !mWindowGone ? SDL_GetWindowDisplayIndex(mSdlWindow) : 0;
+    SDL_DisplayMode current{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &current) != 0) return D3DERR_NOTAVAILABLE;
+    mode->Width = static_cast<UINT>(current.w);
+    mode->Height = static_cast<UINT>(current.h);
+    mode->RefreshRate = current.refresh_rate > 0 ? static_cast<UINT>(current.refresh_rate) : 0;
+    mode->Format = D3DFMT_X8R8G8B8;
     return D3D_OK;
 }
 

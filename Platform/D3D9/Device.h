@@ -35,6 +35,9 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* params);
     HRESULT Present(const RECT* source, const RECT* dest, HWND override, const void* dirty);
     HRESULT GetDeviceCaps(D3DCAPS9* caps);
+    // The current mode of the display the device's window is on (its refresh rate 0 when the
+    // system does not say).
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode);
 
     HRESULT BeginScene();
     HRESULT EndScene();
@@ -113,9 +116,8 @@ public:
     void ForgetTexture(unsigned texture);
     void ForgetFramebuffer(unsigned framebuffer);
     void ForgetGlState();
-    // Frames are counted by Present; FrameDone tells whether GL has finished a frame's draws.
+    // Frames are counted by Present, from 1.
     std::uint64_t CurrentFrame() const { return mFrame; }
-    bool FrameDone(std::uint64_t frame);
     // GL calls the draws sent since the counter was last read (for tests of the cache).
     unsigned TakeGlCallCount();
 
@@ -244,9 +246,6 @@ private:
     };
     GlCache mGl;
     std::uint64_t mFrame = 1;
-    std::uint64_t mCompletedFrame = 0;
-    void* mFrameFence = nullptr;  // GLsync of frame mFenceFrame
-    std::uint64_t mFenceFrame = 0;
     void MarkFrameEnd();
     unsigned mGlCalls = 0;
     void BindFramebuffer(unsigned framebuffer);

@@ -76,26 +76,7 @@ UINT FvfSize(DWORD fvf) {
     return ParseFvf(fvf, layout) ? layout.size : 0;
 }
 
-bool IDirect3DDevice9::FrameDone(std::uint64_t frame) {
-    if (frame <= mCompletedFrame) return true;
-    if (mFrameFence) {
-        const GLenum state = glClientWaitSync(static_cast<GLsync>(mFrameFence), 0, 0);
-        if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED) {
-            mCompletedFrame = mFenceFrame;
-            glDeleteSync(static_cast<GLsync>(mFrameFence));
-            mFrameFence = nullptr;
-        }
-    }
-    return frame <= mCompletedFrame;
-}
-
-void IDirect3DDevice9::MarkFrameEnd() {
-    // The newest fence says enough: its frame done means every earlier one is.
-    if (mFrameFence) glDeleteSync(static_cast<GLsync>(mFrameFence));
-    mFrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    mFenceFrame = mFrame;
-    ++mFrame;
-}
+void IDirect3DDevice9::MarkFrameEnd() { ++mFrame; }
 
 void IDirect3DDevice9::ForgetGlState() {
     mGl = GlCache{};

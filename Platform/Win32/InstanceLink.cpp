@@ -119,11 +119,14 @@ void ServeConnection(int fd, WindowObject* window) {
 
 std::atomic<int> gPendingSignals{0};
 std::atomic<int> gWindowsAlive{0};
+std::atomic<bool> gWindowMade{false};
 bool gSignalsInstalled = false;
 
 void OnCloseSignal(int signal) {
-    // No window to close, or the previous request was never taken up: the default action.
-    if (gWindowsAlive.load() == 0 || gPendingSignals.fetch_add(1) != 0) {
+    // Before the first window a signal waits for it (start-up ends through the teardown); once
+    // the windows are gone, or when the previous request was never taken up: the default action.
+    const bool closable = gWindowsAlive.load() != 0 || !gWindowMade.load();
+    if (!closable || gPendingSignals.fetch_add(1) != 0) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }
@@ -215,8 +218,21 @@ void InstallCloseSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool TakeCloseSignal() { return gPendingSignals.exchange(0) != 0; }
+bool TakeCloseSignal() {
+    // A signal caught before the first window is kept for it.
+    if (gWindowsAlive.load() == 0) return false;
+    return gPendingSignals.exchange(0) != 0;
+}
 
-void SetLiveWindowCount(int count) { gWindowsAlive.store(count); }
+void SetLiveWindowCount(int count) {
+    if (count > 0) gWindowMade.store(true);
+    gWindowsAlive.store(count);
+}
 
 }  // namespace win32::detail
+
+namespace win32 {
+
+void InstallCloseSignals() { detail::InstallCloseSignals(); }
+
+}  // namespace win32

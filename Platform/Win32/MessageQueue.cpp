@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -33,6 +35,8 @@ struct QueuedMessage {
 struct Queue {
     std::mutex lock;
     std::deque<QueuedMessage> messages;
+    // Told of every message queued, for a waiting thread.
+    std::condition_variable arrived;
     // The pointer in screen coordinates as the last mouse event left it.
     POINT cursor;
 };
@@ -51,6 +55,7 @@ void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::u16st
     entry.text = std::move(text);
     entry.fromPlatform = fromPlatform;
     queue.messages.push_back(std::move(entry));
+    queue.arrived.notify_all();
 }
 
 // The newest move wins over a move still waiting at the end of the queue, so that input
@@ -288,6 +293,7 @@ void PumpPlatform() {
         default: break;
         }
     }
+    detail::TakeFrameReports();
 }
 
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
@@ -437,6 +443,77 @@ BOOL KillTimer(HWND handle, UINT_PTR id) {
     if (window == nullptr) return FALSE;
     const auto removed = std::erase_if(window->timers, [&](const WindowTimer& timer) { return timer.id == id; });
     return removed != 0 ? TRUE : FALSE;
+}
+
+namespace {
+
+void (*gFakeWait)(DWORD, void*) = nullptr;
+void* gFakeWaitContext = nullptr;
+
+// The platform's events and the close signal arrive without waking a waiting thread: the wait
+// looks for them this often, while a window can receive events and otherwise.
+constexpr auto kPlatformLook = std::chrono::milliseconds(2);
+constexpr auto kSignalLook = std::chrono::milliseconds(50);
+
+bool MessageWaits() {
+    {
+        Queue& queue = TheQueue();
+        std::lock_guard<std::mutex> hold(queue.lock);
+        if (!queue.messages.empty()) return true;
+    }
+    MSG quiet;
+    return MakeQuietMessage(&quiet, nullptr, 0, 0, false);
+}
+
+// Until the earliest timer of a live window is due; max when there is none.
+std::chrono::nanoseconds UntilNextTimer() {
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (WindowObject* window : detail::LiveWindows()) {
+        if (window->destroying) continue;
+        for (const WindowTimer& timer : window->timers) earliest = std::min(earliest, timer.due);
+    }
+    if (earliest == std::numeric_limits<std::int64_t>::max()) return std::chrono::nanoseconds::max();
+    return std::chrono::nanoseconds(std::max<std::int64_t>(0, earliest - Now()));
+}
+
+}  // namespace
+
+namespace test {
+void SetFakeWait(void (*wait)(DWORD milliseconds, void* context), void* context) {
+    gFakeWait = wait;
+    gFakeWaitContext = context;
+}
+}  // namespace test
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    PumpPlatform();
+    if (MessageWaits()) return WAIT_OBJECT_0;
+    if (gFakeWait != nullptr) {
+        gFakeWait(milliseconds, gFakeWaitContext);
+        PumpPlatform();
+        return MessageWaits() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+    using Clock = std::chrono::steady_clock;
+    const bool forever = milliseconds == INFINITE;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+    Queue& queue = TheQueue();
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!forever && now >= end) return WAIT_TIMEOUT;
+        std::chrono::nanoseconds slice = UntilNextTimer();
+        if (!forever) slice = std::min<std::chrono::nanoseconds>(slice, end - now);
+        slice = std::min<std::chrono::nanoseconds>(slice, detail::VideoStarted() ? kPlatformLook : kSignalLook);
+        {
+            std::unique_lock<std::mutex> hold(queue.lock);
+            queue.arrived.wait_for(hold, slice, [&] { return !queue.messages.empty(); });
+        }
+        PumpPlatform();
+        if (MessageWaits()) return WAIT_OBJECT_0;
+    }
 }
 
 }  // namespace win32

@@ -137,4 +137,24 @@ using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+// MsgWaitForMultipleObjects: only the message form is supported (no handles). Waits without
+// spinning until a message waits for the thread (posted, from the platform, paint, or a due
+// timer) or the timeout has passed; the queue is left as it is.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+// WAIT_OBJECT_0 + count when a message waits, WAIT_TIMEOUT when none came in time, WAIT_FAILED
+// for handles (which are not supported).
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+
+namespace test {
+// Replaces the waiting of MsgWaitForMultipleObjects: wait(milliseconds) is called instead (a test
+// advances its fake performance counter there, or posts a message), then the queue is looked at
+// once. An empty function restores real waiting.
+void SetFakeWait(void (*wait)(DWORD milliseconds, void* context), void* context);
+}  // namespace test
+
 }  // namespace win32

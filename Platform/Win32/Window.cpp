@@ -46,14 +46,29 @@ struct Cursor {
 
 bool IsFullScreenStyle(LONG_PTR style) { return (static_cast<DWORD>(style) & WS_CAPTION) == 0; }
 
-// Frame widths as left, top, right, bottom. The window manager reports them only once a
-// framed window is on screen (never on the offscreen and dummy drivers); the last nonzero
-// answer is kept, so a full-screen window still knows the frame it gets back.
-RECT gKnownFrame{0, 0, 0, 0};
+// Frame widths as left, top, right, bottom, per display. The window manager reports them only
+// once a framed window is on screen (never on the offscreen and dummy drivers); the last
+// nonzero answer on a display is kept, so a full-screen window still knows the frame it gets
+// back, and a later answer that differs replaces it.
+std::map<int, RECT> gKnownFrames;
 bool gFrameOverridden = false;
 RECT gFrameOverride{0, 0, 0, 0};
 
 bool HasWidth(const RECT& frame) { return frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0; }
+
+int DisplayOfWindow(const WindowObject* window) {
+    const int display = SDL_GetWindowDisplayIndex(window->sdlWindow);
+    return display >= 0 ? display : 0;
+}
+
+RECT RememberedFrame(int display) {
+    const auto found = gKnownFrames.find(display);
+    return found != gKnownFrames.end() ? found->second : RECT{0, 0, 0, 0};
+}
+
+bool SameFrame(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 void RefreshKnownFrame(WindowObject* window) {
     if (window == nullptr || window->fullScreen) return;
@@ -65,21 +80,37 @@ void RefreshKnownFrame(WindowObject* window) {
         if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right) != 0) return;
         frame = RECT{left, top, right, bottom};
     }
-    if (HasWidth(frame)) gKnownFrame = frame;
+    if (!HasWidth(frame)) return;
+    gKnownFrames[DisplayOfWindow(window)] = frame;
+    if (SameFrame(frame, window->reportedFrame)) return;
+    window->reportedFrame = frame;
+    // Until now the window manager placed the frame where the window was asked to be, or put the
+    // client there; either way the outer corner asked for is where it goes.
+    if (window->placePending) {
+        window->placePending = false;
+        SDL_SetWindowPosition(window->sdlWindow, window->askedPlace.x + frame.left, window->askedPlace.y + frame.top);
+    }
 }
 
 // The frame around this window: none in full screen.
 RECT FrameOf(WindowObject* window) {
     if (window->fullScreen) return RECT{0, 0, 0, 0};
     RefreshKnownFrame(window);
-    return gKnownFrame;
+    return RememberedFrame(DisplayOfWindow(window));
 }
 
-// The frame any framed window gets, from the live windows.
-RECT KnownFrame() {
+// The frame a framed window gets on this display, after asking the live windows.
+RECT KnownFrame(int display) {
     for (WindowObject* window : detail::LiveWindows())
         if (!window->destroying) RefreshKnownFrame(window);
-    return gKnownFrame;
+    return RememberedFrame(display);
+}
+
+// The display of the program's first window; the primary one while there is none.
+int FirstWindowDisplay() {
+    for (WindowObject* window : detail::LiveWindows())
+        if (!window->destroying) return DisplayOfWindow(window);
+    return 0;
 }
 
 bool IsRemote(HWND handle) {
@@ -110,6 +141,9 @@ void ApplyFrame(WindowObject* window) {
         SDL_SetWindowResizable(window->sdlWindow, SDL_FALSE);
     }
     window->fullScreen = fullScreen;
+    // Framed again: the window manager reports the frame anew.
+    window->reportedFrame = RECT{0, 0, 0, 0};
+    window->placePending = false;
 }
 
 }  // namespace
@@ -133,6 +167,7 @@ bool EnsureVideo() {
         return false;
     }
     gVideoStarted = true;
+    PassOverVanishedWindows();
     // Hold one reference to the GL library for the whole run: otherwise it is unloaded with the
     // last GL window and loaded again with the next, and leaks inside the driver could no longer
     // be told apart from ours at exit.
@@ -161,6 +196,11 @@ WindowObject* FindWindowBySdlId(std::uint32_t id) {
     for (WindowObject* window : LiveWindows())
         if (window->sdlWindowId == id && !window->destroying) return window;
     return nullptr;
+}
+
+void TakeFrameReports() {
+    for (WindowObject* window : LiveWindows())
+        if (!window->destroying) RefreshKnownFrame(window);
 }
 
 DWORD MessageTime() { return gVideoStarted ? static_cast<DWORD>(SDL_GetTicks()) : 0; }
@@ -231,7 +271,11 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
     const int w = width == CW_USEDEFAULT || width <= 0 ? 640 : width;
     const int h = height == CW_USEDEFAULT || height <= 0 ? 480 : height;
     // The size and place asked for are the outer ones, as far as the frame is known yet.
-    const RECT frame = window->fullScreen ? RECT{0, 0, 0, 0} : KnownFrame();
+    const SDL_Point corner{left, top};
+    const int display = left == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) || top == static_cast<int>(SDL_WINDOWPOS_UNDEFINED)
+                            ? FirstWindowDisplay()
+                            : std::max(0, SDL_GetPointDisplayIndex(&corner));
+    const RECT frame = window->fullScreen ? RECT{0, 0, 0, 0} : KnownFrame(display);
     const int clientWidth = w - frame.left - frame.right > 0 ? w - frame.left - frame.right : w;
     const int clientHeight = h - frame.top - frame.bottom > 0 ? h - frame.top - frame.bottom : h;
     const int clientLeft = left == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) ? left : left + frame.left;
@@ -244,6 +288,11 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
         return nullptr;
     }
     window->sdlWindowId = SDL_GetWindowID(window->sdlWindow);
+    if (!window->fullScreen && left != static_cast<int>(SDL_WINDOWPOS_UNDEFINED) &&
+        top != static_cast<int>(SDL_WINDOWPOS_UNDEFINED)) {
+        window->placePending = true;
+        window->askedPlace = POINT{left, top};
+    }
     window->normalRect = RECT{left == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) ? 0 : left,
                               top == static_cast<int>(SDL_WINDOWPOS_UNDEFINED) ? 0 : top, 0, 0};
     window->normalRect.right = window->normalRect.left + w;
@@ -418,7 +467,13 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
         const int clientWidth = width - frame.left - frame.right, clientHeight = height - frame.top - frame.bottom;
         if ((flags & SWP_NOSIZE) == 0 && clientWidth > 0 && clientHeight > 0)
             SDL_SetWindowSize(window->sdlWindow, clientWidth, clientHeight);
-        if ((flags & SWP_NOMOVE) == 0) SDL_SetWindowPosition(window->sdlWindow, x + frame.left, y + frame.top);
+        if ((flags & SWP_NOMOVE) == 0) {
+            SDL_SetWindowPosition(window->sdlWindow, x + frame.left, y + frame.top);
+            // Before the window manager reports this window's frame, where it puts the window is
+            // not known: the corner is kept for the report.
+            window->placePending = !HasWidth(window->reportedFrame);
+            window->askedPlace = POINT{x, y};
+        }
         if ((flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window->sdlWindow, &w, &h);
@@ -503,7 +558,7 @@ BOOL SetWindowTextW(HWND handle, const wchar_t* title) {
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
     if (rect == nullptr) return FALSE;
     if (IsFullScreenStyle(static_cast<LONG_PTR>(style))) return TRUE;
-    const RECT frame = KnownFrame();
+    const RECT frame = KnownFrame(FirstWindowDisplay());
     rect->left -= frame.left;
     rect->top -= frame.top;
     rect->right += frame.right;
@@ -624,7 +679,7 @@ bool IsCursorShown() { return gCursorShown; }
 void SetFrameOverride(const RECT* frame) {
     gFrameOverridden = frame != nullptr;
     gFrameOverride = frame != nullptr ? *frame : RECT{0, 0, 0, 0};
-    gKnownFrame = RECT{0, 0, 0, 0};
+    if (frame == nullptr) gKnownFrames.clear();
 }
 }  // namespace test
 

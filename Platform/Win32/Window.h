@@ -3,8 +3,8 @@
 //
 // A window is an SDL window made for OpenGL. As on Windows, the sizes and places given to
 // CreateWindowExW, SetWindowPos and GetWindowRect are the outer ones, frame included; the
-// frame is the window manager's, known once a framed window is on screen (until then, and on
-// drivers without a window manager, it counts as zero wide and outer equals client).
+// frame is the window manager's, known once a framed window is on screen on that display (until
+// then, and on drivers without a window manager, it counts as zero wide and outer equals client).
 
 #include "Platform/Win32/Messages.h"
 
@@ -166,8 +166,9 @@ BOOL IsIconic(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL SetWindowTextW(HWND window, const wchar_t* title);
-// Grows rect by the window manager's frame for a captioned style (unchanged while no frame is
-// known yet, and for a style without a caption).
+// Grows rect by the window manager's frame for a captioned style on the display of the
+// program's first window (the primary one while there is none): unchanged while no frame is
+// known there yet, and for a style without a caption.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
 BOOL ClientToScreen(HWND window, POINT* point);
@@ -196,8 +197,9 @@ namespace test {
 void SetCursorPosOverride(const POINT* point);
 // Whether the system cursor is shown over the program's windows (the last SetCursor).
 bool IsCursorShown();
-// While set, the window manager's frame widths (left, top, right, bottom) are taken as these;
-// null goes back to the real ones. Either way the remembered frame is forgotten.
+// While set, the window manager reports these frame widths (left, top, right, bottom) for every
+// framed window, replacing the remembered frame at the next report as a real one would; null
+// goes back to the real reports and forgets every remembered frame.
 void SetFrameOverride(const RECT* frame);
 }  // namespace test
 

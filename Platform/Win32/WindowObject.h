@@ -35,6 +35,13 @@ struct WindowObject {
 
     // Full screen as last applied (the style may have changed since).
     bool fullScreen = false;
+    // The frame the window manager last reported around this window since it was last framed
+    // (zero until it reports one).
+    RECT reportedFrame{0, 0, 0, 0};
+    // The outer top-left corner asked for before the frame was reported: once it is, the window
+    // is put there with that frame (the client area keeps its size).
+    bool placePending = false;
+    POINT askedPlace{0, 0};
     // The outer rectangle while neither minimised nor maximised, in screen coordinates.
     RECT normalRect;
     std::vector<WindowTimer> timers;

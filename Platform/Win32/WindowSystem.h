@@ -15,6 +15,10 @@ namespace win32::detail {
 // no video. Says why once on the debugger output.
 bool EnsureVideo();
 bool VideoStarted();
+// On X11: a BadWindow answer to a question about a window that has gone (the window manager's
+// frame, dropped while SDL asked about it) is noted on the debugger output instead of ending the
+// process. Called once video has started.
+void PassOverVanishedWindows();
 
 // Windows of this process, in creation order.
 std::vector<WindowObject*>& LiveWindows();
@@ -24,6 +28,10 @@ WindowObject* FindWindowBySdlId(std::uint32_t id);
 
 // Milliseconds for MSG::time.
 DWORD MessageTime();
+
+// Reads the frame the window manager reports around each framed window (once a pump): the
+// frame remembered for its display, and the place asked for before the frame was known.
+void TakeFrameReports();
 
 // Drops every queued message and pending paint of the window.
 void ForgetWindowMessages(WindowObject* window);
@@ -53,9 +61,10 @@ bool InstanceIsListening(const std::wstring& className, const std::wstring& titl
 // Asks that process to restore and raise its window; false when nobody listens.
 bool SendRestoreRequest(const std::wstring& className, const std::wstring& title);
 
-// SIGINT and SIGTERM: installed with the first window; while windows exist a signal becomes
-// WM_CLOSE for each of them, otherwise (or when the previous one was never taken up) the
-// signal does what it does by default.
+// SIGINT and SIGTERM: installed with the first window (or earlier, win32::InstallCloseSignals);
+// while windows exist a signal becomes WM_CLOSE for each of them, and one caught before the
+// first window waits for it; after the last window (or when the previous one was never taken
+// up) the signal does what it does by default.
 void InstallCloseSignals();
 // True once for each signal caught since the last call.
 bool TakeCloseSignal();

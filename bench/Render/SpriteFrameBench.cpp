@@ -1,9 +1,11 @@
 // The sprite frame on the real device, beside the floor plain OpenGL sets for it: N sprites of
 // 16 x 16 pixels from 20 textures (one draw per texture), cleared, drawn and presented on an
-// SDL window of the same set-up, each frame ended with glFinish. The engine rows go through the
-// recording renderer and the Direct3D 9 back end; the reference rows write the same vertices
-// and indices, bind the same textures and make the same number of draws with a shader pair of
-// the same work. CPU time is the main thread's; Time is wall time up to glFinish.
+// SDL window of the same set-up. The engine rows go through the recording renderer and the
+// Direct3D 9 back end; the reference rows write the same vertices and indices, bind the same
+// textures and make the same number of draws with a shader pair of the same work. The "finish"
+// argument ends every frame with glFinish (1) or not (0): without it a driver that works on
+// other threads shows what it really costs the frame. CPU time is the main thread's; Time is
+// wall time; the counter cpu_ms is the CPU time of all the process's threads per frame.
 //
 // The window is 1024 x 768, so that the back buffer is drawn straight onto it; the environment
 // variable GV_D3D9_BACK_BUFFER=offscreen measures the engine through the off-screen back buffer.
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -69,6 +72,19 @@ private:
     std::uint32_t mGroup;
 };
 
+// Process CPU time (every thread) from the start of a benchmark's loop, in ms per iteration.
+class ProcessCpu {
+public:
+    ProcessCpu() : mStart(std::clock()) {}
+    double PerIteration(const benchmark::State& state) const {
+        const double ms = static_cast<double>(std::clock() - mStart) * 1000.0 / CLOCKS_PER_SEC;
+        return state.iterations() != 0 ? ms / static_cast<double>(state.iterations()) : 0.0;
+    }
+
+private:
+    std::clock_t mStart;
+};
+
 // The back end, counting the draws it makes on the device.
 class CountingRender : public RenderDX9 {
 public:
@@ -110,6 +126,7 @@ void WriteQuad(SVertex2D* vertices, unsigned short* indices, std::uint32_t first
 
 void BM_EngineSprites(benchmark::State& state) {
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
+    const bool finish = state.range(1) != 0;
     app::Window window{nullptr, false, false, false};
     window.mHandle = MakeWindow();
     window.mWindowed = true;
@@ -144,6 +161,7 @@ void BM_EngineSprites(benchmark::State& state) {
     const float clear[4] = {0.1f, 0.15f, 0.3f, 1.0f};
 
     std::size_t draws = 0;
+    const ProcessCpu cpu;
     for (auto _ : state) {
         render.mDraws = 0;
         if (!render.CheckDevice()) continue;
@@ -173,9 +191,10 @@ void BM_EngineSprites(benchmark::State& state) {
             state.SkipWithError("replay failed");
             break;
         }
-        glreference::Finish();
+        if (finish) glreference::Finish();
         draws = render.mDraws;
     }
+    state.counters["cpu_ms"] = cpu.PerIteration(state);
     state.counters["device_draws"] = static_cast<double>(draws);
     state.counters["on_window"] = render.GetDevice()->BackBufferOnWindow() ? 1 : 0;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
@@ -188,6 +207,7 @@ void BM_EngineSprites(benchmark::State& state) {
 void BM_ReferenceSprites(benchmark::State& state) {
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
     const auto splits = static_cast<std::uint32_t>(state.range(1)) - kTextures;
+    const bool finish = state.range(2) != 0;
     const win32::HWND handle = MakeWindow();
     std::vector<std::uint32_t> texels(std::size_t{kTextures} * 256);
     for (std::uint32_t i = 0; i < kTextures; ++i) {
@@ -217,18 +237,26 @@ void BM_ReferenceSprites(benchmark::State& state) {
         first = end;
     }
 
+    const ProcessCpu cpu;
     for (auto _ : state) {
         for (std::uint32_t sprite = 0; sprite < sprites; ++sprite) {
             WriteQuad(&vertices[std::size_t{sprite} * 4], &indices[std::size_t{sprite} * 6], sprite * 4, sprite);
         }
-        reference.DrawFrame(vertices.data(), indices.data(), draws);
+        reference.DrawFrame(vertices.data(), indices.data(), draws, finish);
     }
+    state.counters["cpu_ms"] = cpu.PerIteration(state);
     state.counters["device_draws"] = static_cast<double>(draws.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
 }
 
-// Each pair runs side by side; --benchmark_repetitions gives several runs.
-BENCHMARK(BM_ReferenceSprites)->Args({2000, 22})->Args({200, 20})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineSprites)->Arg(2000)->Arg(200)->Unit(benchmark::kMicrosecond);
+// Each pair runs side by side; --benchmark_repetitions gives several runs. Arguments: sprites,
+// (the reference's draws,) finish.
+BENCHMARK(BM_ReferenceSprites)
+    ->Args({2000, 22, 1})
+    ->Args({200, 20, 1})
+    ->Args({2000, 22, 0})
+    ->Args({200, 20, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSprites)->Args({2000, 1})->Args({200, 1})->Args({2000, 0})->Args({200, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

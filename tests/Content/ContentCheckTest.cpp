@@ -269,6 +269,49 @@ TEST_F(ContentCheck, ProgressElementsStandAtEvenCoordinates) {
     }
 }
 
+// The elements a layout marks trim="visible" were cut to their visible pixels: each picture has
+// a visible pixel (alpha above 0) in its first and last row and column, and its place is still
+// within the widest visible area (the layouts test above checks size and listing).
+TEST_F(ContentCheck, TrimmedPicturesTouchAllFourEdges) {
+    std::size_t trimmed = 0;
+    for (const auto& [path, elements] : content::Layouts()) {
+        SCOPED_TRACE(path);
+        std::string text;
+        ASSERT_TRUE(Read(path + "/layers.xml", text));
+        tinyxml2::XMLDocument list;
+        ASSERT_EQ(list.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+        std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(base::ToWide(path, base::ENCODING_UTF8)));
+        ASSERT_NE(layout, nullptr);
+        for (const tinyxml2::XMLElement* entry = list.RootElement()->FirstChildElement("Layer"); entry != nullptr;
+             entry = entry->NextSiblingElement("Layer")) {
+            const char* trim = entry->Attribute("trim");
+            if (trim == nullptr) continue;
+            const std::string name = entry->Attribute("name");
+            SCOPED_TRACE(name);
+            EXPECT_STREQ(trim, "visible");
+            Decoded image;
+            ASSERT_TRUE(DecodeElement(*layout, name, image));
+            const auto visible = [&image](int x, int y) {
+                return image.bgra[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] != 0;
+            };
+            bool top = false, bottom = false, left = false, right = false;
+            for (int x = 0; x < image.width; ++x) {
+                top = top || visible(x, 0);
+                bottom = bottom || visible(x, image.height - 1);
+            }
+            for (int y = 0; y < image.height; ++y) {
+                left = left || visible(0, y);
+                right = right || visible(image.width - 1, y);
+            }
+            EXPECT_TRUE(top && bottom && left && right)
+                << "visible in the top row " << top << ", bottom " << bottom << ", left " << left << ", right " << right;
+            ++trimmed;
+        }
+    }
+    // The main menu's landscape, logo and spells.
+    EXPECT_GE(trimmed, 9u);
+}
+
 TEST_F(ContentCheck, LanguageTexts) {
     base::SingletoneRegistry registry;
     auto* table = new lang::Lang(registry);

@@ -1,6 +1,7 @@
 // The order the singletons go at exit: the application first (its destructor deletes the
 // renderer, window and frames while the resources still exist), then the resource manager
-// (whose unloading logs), and the log after both.
+// (whose unloading logs), and the log after both. The exit's teardown is run for real, in a
+// child process, and each goes on record as it goes.
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Singletone.h"
@@ -9,32 +10,45 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
+std::string gGone;
+
+const char* Resources() { return resource::ResourceManager::Peek() != nullptr ? "resources alive" : "resources gone"; }
+
 class BareGame : public framework::GameApplication {
 public:
+    ~BareGame() override { gGone += std::string("application (") + Resources() + ");"; }
     BRResultEnum InitGame() override { return BR_OK; }
     BRResultEnum UpdateGame(float) override { return BR_OK; }
 };
 
+// The log deletes its outputs as it goes.
+class GoneOutput : public base::LogOutput {
+public:
+    ~GoneOutput() override { gGone += std::string("log (") + Resources() + ");"; }
+    void Write(const std::wstring&) override {}
+};
+
 TEST(TeardownOrder, ApplicationThenResourcesThenLog) {
-    // The log and the resource manager exist before the application, as they do in the program.
-    base::MainLog::Instance();
-    resource::ResourceManager::Instance();
-    // Torn down at exit with the others.
-    auto* game = new BareGame;
-    base::SingletoneRegistry& registry = base::SingletoneRegistry::Instance();
-    ASSERT_TRUE(registry.Sort());
-    const auto& order = registry.GetInstances();
-    auto at = [&](const base::SingletoneBase* item) { return std::find(order.begin(), order.end(), item) - order.begin(); };
-    const auto application = at(static_cast<base::SingletoneBase*>(static_cast<app::Application*>(game)));
-    const auto resources = at(&resource::ResourceManager::Instance());
-    const auto log = at(&base::MainLog::Instance());
-    EXPECT_LT(application, resources);
-    EXPECT_LT(resources, log);
-    EXPECT_EQ(framework::gGameApplication, game);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The log and the resource manager exist before the application, as they do in
+            // the program.
+            base::MainLog::Instance().AddTextOutput(new GoneOutput);
+            resource::ResourceManager::Instance();
+            new BareGame;
+            base::SingletoneRegistry::Instance().DestroySingletons();
+            std::fprintf(stderr, "gone: %s\n", gGone.c_str());
+            // The singletons are gone: nothing at exit may reach them.
+            std::quick_exit(0);
+        },
+        testing::ExitedWithCode(0), "gone: application \\(resources alive\\);log \\(resources gone\\);");
 }
 
 }  // namespace

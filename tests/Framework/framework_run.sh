@@ -10,19 +10,10 @@ set -u
 program=$1
 build=$2
 mode=${3:-}
-scratch=$(mktemp -d)
-# Its own runtime folder: the game's windows must meet no other test's window of the same
-# caption (one would take the other for a running game and hand over to it).
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
+. "$(dirname "$0")/../game/run_lib.sh"
 # The GL driver's JIT and the slow unwinder on every allocation deadlock: the fast unwinder, with
 # the suppressions for its short stacks; the leak check stays.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan-fast-unwind.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
-log="$scratch/data/Pellwick Games/Gleamvale/log.html"
 "$program" --make-content "$scratch/content" || { echo "FAIL: content"; exit 1; }
 
 run_script() {  # <stdout file> <stderr file>
@@ -70,7 +61,7 @@ if [ "$mode" != x ]; then
         SDL_VIDEODRIVER=offscreen "$program" $args >"$scratch/out" 2>"$scratch/err"
         code=$?
         check "'$args' exits 1 (got $code)" '[ "$code" -eq 1 ]'
-        check "'$args' says why" 'grep -q "takes exactly one folder" "$scratch/err"'
+        check "'$args' says why" 'grep -q "^gleamvale: ${args%% *} takes exactly one $([ "${args%% *}" = --pack ] && echo "file name" || echo folder) (got" "$scratch/err"'
         check "'$args' stops before the log and the window" '[ ! -e "$log" ]'
     done
 

@@ -138,6 +138,29 @@ TEST_F(DialogQueueTest, AReplacementKeepsTheCountWithAndWithoutHideEffects) {
     }
 }
 
+TEST_F(DialogQueueTest, ReplacingADialogThatIsAlreadyHidingCountsTheNewOneOpen) {
+    auto* old = new QueueDialog(&mEvents, "old", "Options");
+    auto* next = new QueueDialog(&mEvents, "next", "");
+    ASSERT_EQ(mQueue.Show(old, nullptr), BR_OK);
+    Ticks(8);
+    ASSERT_EQ(old->Hide(true), BR_OK);
+    EXPECT_EQ(mQueue.mOpenCount, 0u);
+    ASSERT_EQ(mQueue.Show(next, old), BR_OK);
+    EXPECT_EQ(mQueue.mOpenCount, 1u);
+    EXPECT_FALSE(mScreen.mInteractive);
+    Ticks(8);
+    EXPECT_TRUE(Deleted("old"));
+    ASSERT_TRUE(InStack(next));
+    EXPECT_EQ(mQueue.mOpenCount, 1u);
+    EXPECT_FALSE(mScreen.mInteractive) << "the menu under a modal dialog takes no clicks";
+    ASSERT_NE(mQueue.mFade, nullptr);
+    EXPECT_TRUE(mQueue.mFade->mFadeIn);
+    EXPECT_FLOAT_EQ(mQueue.mFade->mAlpha, 1.0f);
+    ASSERT_EQ(next->Hide(true), BR_OK);
+    EXPECT_EQ(mQueue.mOpenCount, 0u);
+    EXPECT_TRUE(mScreen.mInteractive);
+}
+
 TEST_F(DialogQueueTest, AFailingReplacementIsDroppedAndTheGameGoesOn) {
     auto* old = new QueueDialog(&mEvents, "old", "Options");
     auto* broken = new QueueDialog(&mEvents, "broken", "", true);

@@ -94,12 +94,15 @@ TEST(LogoList, FieldsAndNames) {
     for (const Case& c : cases) EXPECT_EQ(ParseLogoList(c.text), c.names) << c.label;
 }
 
+// In over the first half second, full up to 1.5 s, out over the last half: the rows beside
+// each edge show where the plateau starts and ends.
 TEST(SplashFade, InStayOut) {
-    EXPECT_FLOAT_EQ(SplashLogoAlpha(0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(SplashLogoAlpha(0.25f), 0.5f);
-    EXPECT_FLOAT_EQ(SplashLogoAlpha(1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(SplashLogoAlpha(1.75f), 0.5f);
-    EXPECT_FLOAT_EQ(SplashLogoAlpha(2.0f), 0.0f);
+    const struct {
+        float t;
+        float alpha;
+    } rows[] = {{0.0f, 0.0f},  {0.25f, 0.5f}, {0.49f, 0.98f}, {0.5f, 1.0f},  {0.51f, 1.0f},  {1.0f, 1.0f},
+                {1.49f, 1.0f}, {1.5f, 1.0f},  {1.51f, 0.98f}, {1.75f, 0.5f}, {2.0f, 0.0f}};
+    for (const auto& row : rows) EXPECT_NEAR(SplashLogoAlpha(row.t), row.alpha, 1e-5f) << "t = " << row.t;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Level data: the level records as play reads them, and the content that is refused.
+#include "tests/AllocationLimit.h"
 #include "tests/Shell/ShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,8 @@ TEST_F(LevelDataTest, ContentThatPlayCannotRunFailsNamingTheLevelOrRow) {
          L"level 4 has a negative move limit"},
         {"chips 5", LevelsDocument(good + "<Element num=\"4\" moves=\"5\" time=\"0\" chips=\"5\" AA=\"3\"/>\n"), true,
          L"level 4 has chips 5"},
+        {"chips far beyond the colours", LevelsDocument(good + "<Element num=\"4\" moves=\"5\" time=\"0\" chips=\"2000000000\" AA=\"3\"/>\n"),
+         true, L"level 4 has chips 2000000000"},
         {"chips 0", LevelsDocument(good + "<Element num=\"4\" moves=\"5\" time=\"0\" chips=\"0\" AA=\"3\"/>\n"), true,
          L"level 4 has chips 0"},
         {"four quests",
@@ -133,7 +136,12 @@ TEST_F(LevelDataTest, ContentThatPlayCannotRunFailsNamingTheLevelOrRow) {
         SCOPED_TRACE(row.name);
         mLog.clear();
         if (!row.withTavrin) mGameDocument.Parse("<Game/>");
-        EXPECT_NE(LoadLevels(row.document), BR_OK);
+        {
+            // A count is checked before it sizes anything: no request near the count's size.
+            gvtest::AllocationLimit limit(std::size_t(64) << 20);
+            EXPECT_NE(LoadLevels(row.document), BR_OK);
+            EXPECT_EQ(limit.Refused(), 0u);
+        }
         EXPECT_NE(mLog.find(row.logged), std::wstring::npos) << testing::PrintToString(mLog);
         mGameDocument.Parse("<Game><Tavrin stars_count_to_unlock_cluster=\"35\"/></Game>");
     }

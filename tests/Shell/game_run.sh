@@ -12,35 +12,10 @@ program=$1
 build=$2
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-scratch=$(mktemp -d)
-# Its own runtime folder: the game's windows must meet no other test's window of the same
-# caption (one would take the other for a running game and hand over to it).
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" SDL_AUDIODRIVER=dummy
-# The suite runs headless; these runs need a real window on the X server.
-unset SDL_VIDEODRIVER
-user="$scratch/data/Pellwick Games/Gleamvale"
-mkdir -p "$user"
+. "$(dirname "$0")/game_window.sh"
+game_environment
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
-pid=
-win=
-start() {  # <content folder>
-    "$program" --data_path "$1" >"$scratch/out" 2>"$scratch/err" &
-    pid=$!
-    win=
-    for _ in $(seq 1 300); do
-        win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
-        [ -n "$win" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-}
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
 to_pixels() {
     local geometry width height
@@ -56,13 +31,8 @@ click() {
     sleep 0.3
     xdotool click 1
 }
-shot() { import -window "$win" "$build/$1"; }
-finish() {  # waits up to 60 s for the run to end; its code in $code
-    for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
-    wait "$pid"
-    code=$?
-}
+# A screenshot of the window; a window that is gone gives none instead of a wait without end.
+shot() { timeout 20 import -window "$win" "$build/$1"; }
 
 # Splash, menu, confirmation, its menu button, then exit through next.
 echo "$windowed" >"$user/profiles.xml"
@@ -73,13 +43,13 @@ shot game_menu.png
 click 512 646
 sleep 3
 shot game_exit_confirmation.png
-click 390 523
+click 390 483
 sleep 3
 check "the confirmation's menu button leaves the game running" 'kill -0 $pid'
 shot game_menu_again.png
 click 512 646
 sleep 3
-click 634 523
+click 634 483
 finish
 check "next ends the run with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 golden='<GameProfile crystals="0" last_cluster="0" sounds_volume="0.500000" music_volume="0.500000" is_windowed="1">'
@@ -145,21 +115,13 @@ broken "$scratch/nocursor" && rm "$scratch/nocursor/data/gui/cursor.png"
 pack "$scratch/nocursor"
 expect_failure "$scratch/nocursor" "data/gui/cursor"
 
-# The chapter map on a content copy of two chapters, chapter 1 won with 36 stars: Play opens
-# the map, the right arrow pages to chapter 2 (its level 21 open, 22 locked) and records
-# last_cluster at once; the next run opens chapter 2.
-twochapters="$scratch/twochapters"
-broken "$twochapters"
-awk '/<DataSheet id="levels">/ { inlevels = 1 }
-     inlevels && /<Element num="/ { match($0, /num="[0-9]+"/); n = substr($0, RSTART + 5, RLENGTH - 6) + 20
-         extra = extra substr($0, 1, RSTART - 1) "num=\"" n "\"" substr($0, RSTART + RLENGTH) "\n" }
-     inlevels && /<\/DataSheet>/ { printf "%s", extra; inlevels = 0 }
-     { print }' "$build/data/levels.xml" >"$twochapters/data/levels.xml"
-pack "$twochapters"
+# The chapter map on the shipped content, chapter 1 won with 36 stars: Play opens the map, the
+# right arrow pages to chapter 2 (its level 21 open, 22 locked) and records last_cluster at once;
+# the next run opens chapter 2.
 levels=""
 for n in $(seq 0 19); do levels="$levels<Level num=\"$n\" stars=\"$([ "$n" -lt 16 ] && echo 2 || echo 1)\"/>"; done
 echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"40\" last_cluster=\"0\" is_windowed=\"1\">$levels</GameProfile></Profile></Profiles>" >"$user/profiles.xml"
-start "$twochapters"
+start "$build"
 sleep 10
 click 512 444
 sleep 2
@@ -177,7 +139,7 @@ check "level 22 is locked: its click asks for nothing" '! grep -q "start dialog 
 kill -TERM "$pid"
 finish
 rm -f "$user/log.html"
-start "$twochapters"
+start "$build"
 sleep 10
 click 512 444
 sleep 2

@@ -1,7 +1,7 @@
 #pragma once
 // Writes animation sets (".scn") and mesh libraries (".lib") field by field, little-endian,
-// from plain descriptions. Depends on the standard library only, so that both the tests and
-// the content generator can build it into their programs.
+// from plain descriptions. Depends on the standard library only: one library (SceneWriter) that
+// the content generator, the tests and the benchmarks all link.
 
 #include <cstdint>
 #include <string>

@@ -25,6 +25,7 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     cairo_t* cr() const { return mCr; }
+    cairo_surface_t* surface() const { return mSurface; }
     bool Save(const std::string& path) const { return WriteSurfacePng(path, mSurface); }
 
 private:

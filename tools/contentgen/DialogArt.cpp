@@ -14,44 +14,23 @@ constexpr double kBannerHeight = 84;
 constexpr double kPanelTop = 44;
 
 void PaintPanel(cairo_t* cr, int width, int height) {
-    const double x = 18;
-    const double y = kPanelTop;
-    const double w = width - 36;
-    const double h = height - kPanelTop - 22;
-    PaintGoldFrame(cr, x, y, w, h, 36);
-    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(body, 0, Lighter(palette::kPlum, 0.08));
-    AddStop(body, 0.6, palette::kPlum);
-    AddStop(body, 1, Mix(palette::kPlum, palette::kNight, 0.6));
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    // A warm glow behind the text and a fine inner line.
-    cairo_save(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_clip(cr);
-    Glow(cr, width / 2.0, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
-    cairo_restore(cr);
-    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
-    SetColour(cr, palette::kGold, 0.3);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    // Gems set in the frame's lower corners (the banner covers the upper ones).
-    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
-    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
-
+    FramedPanel(cr, 18, kPanelTop, width - 36, height - kPanelTop - 22, palette::kChips[2], palette::kChips[3]);
     // The banner across the top, for the title.
     PaintBanner(cr, 70, width - 70, kBannerTop, kBannerTop + kBannerHeight);
 }
 
-// A round-ended glossy button with a white icon drawn by the given path.
+// A round-ended glossy button with a white icon drawn by the given path. The lit picture also
+// serves as the button's shadow, so its margin holds a soft shadow, never a glow: at rest only
+// the default (confirming) button glows.
 template <typename Icon>
-void IconButton(cairo_t* cr, int width, int height, Colour body, bool active, Icon icon) {
-    GlossyButton(cr, width, height, 8, body, active);
+void IconButton(cairo_t* cr, int width, int height, Colour body, bool active, bool isDefault, Icon icon) {
+    constexpr double kMargin = 8;
+    if (active) {
+        ButtonShadow(cr, width, height);
+    } else if (isDefault) {
+        ButtonHalo(cr, width, height, kMargin);
+    }
+    GlossyButton(cr, width, height, kMargin, active ? Lighter(body, 0.22) : body, false);
     const double cx = width / 2.0;
     const double cy = height / 2.0 + 1;
     const double s = height * 0.16;
@@ -166,14 +145,15 @@ void PaintBanner(cairo_t* cr, double left, double right, double top, double bott
 }
 
 void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon) {
+    // A confirming button is the dialog's default: it alone glows at rest.
     switch (icon) {
-        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, BackArrow); return;
-        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, CheckMark); return;
+        case ButtonIcon::kBack: IconButton(cr, width, height, body, active, false, BackArrow); return;
+        case ButtonIcon::kCheck: IconButton(cr, width, height, body, active, true, CheckMark); return;
         case ButtonIcon::kLeft:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, -1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, -1); });
             return;
         case ButtonIcon::kRight:
-            IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, 1); });
+            IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, 1); });
             return;
     }
 }
@@ -187,10 +167,10 @@ LayoutPainters DialogPainters() {
         {"title", PaintPanel},
         {"defolt_menu/def_title", PaintBox},
         {"defolt_menu/def_txt", PaintBox},
-        {"buttons/menu/in", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, false, BackArrow); }},
-        {"buttons/menu/ac", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, true, BackArrow); }},
-        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, CheckMark); }},
-        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, CheckMark); }},
+        {"buttons/menu/in", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, false, false, BackArrow); }},
+        {"buttons/menu/ac", [back](cairo_t* cr, int w, int h) { IconButton(cr, w, h, back, true, false, BackArrow); }},
+        {"buttons/next/in", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, false, true, CheckMark); }},
+        {"buttons/next/ac", [next](cairo_t* cr, int w, int h) { IconButton(cr, w, h, next, true, true, CheckMark); }},
     };
 }
 

@@ -6,6 +6,8 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -23,7 +25,7 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         std::fprintf(stderr, "contentgen: %s does not parse: %s\n", list.c_str(), document.ErrorStr());
         return false;
     }
-    const tinyxml2::XMLElement* root = document.FirstChildElement("Layers");
+    tinyxml2::XMLElement* root = document.FirstChildElement("Layers");
     if (root == nullptr) {
         std::fprintf(stderr, "contentgen: %s has no Layers element\n", list.c_str());
         return false;
@@ -32,11 +34,14 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         std::string name;
         int width, height;
         const ElementPainter* painter;
+        // Cut to its visible pixels, the list moved with it.
+        bool trim;
+        tinyxml2::XMLElement* entry;
     };
     std::vector<Element> elements;
     std::set<std::string> painted;
     bool ok = true;
-    for (const tinyxml2::XMLElement* layer = root->FirstChildElement("Layer"); layer != nullptr;
+    for (tinyxml2::XMLElement* layer = root->FirstChildElement("Layer"); layer != nullptr;
          layer = layer->NextSiblingElement("Layer")) {
         const char* name = layer->Attribute("name");
         if (name == nullptr) break;  // the engine stops reading here as well
@@ -49,7 +54,14 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             ok = false;
             continue;
         }
-        elements.push_back({name, width, height, &found->second});
+        const char* trim = layer->Attribute("trim");
+        if (trim != nullptr && std::string(trim) != kTrimVisible) {
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" has trim=\"%s\" (only \"%s\" is known)\n",
+                         list.c_str(), name, trim, kTrimVisible);
+            ok = false;
+            continue;
+        }
+        elements.push_back({name, width, height, &found->second, trim != nullptr, layer});
         painted.insert(name);
     }
     for (const auto& [name, painter] : painters)
@@ -60,17 +72,65 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
     if (!ok) return false;
 
     std::vector<std::future<bool>> running;
-    for (const Element& element : elements)
-        running.push_back(std::async(std::launch::async, [&folder, element] {
+    std::vector<VisibleBox> boxes(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &box = boxes[i]] {
             const std::filesystem::path path = folder + "/" + element.name + ".png";
             std::error_code error;
             std::filesystem::create_directories(path.parent_path(), error);
             Canvas canvas(element.width, element.height);
             (*element.painter)(canvas.cr(), element.width, element.height);
-            return canvas.Save(path.string());
+            box = VisibleBox{0, 0, element.width, element.height};
+            if (!element.trim) return canvas.Save(path.string());
+            box = FindVisibleBox(canvas.surface());
+            // Nothing visible: a box read for its rectangle, kept whole.
+            if (box.width == 0) box = VisibleBox{0, 0, element.width, element.height};
+            if (box.width == element.width && box.height == element.height) return canvas.Save(path.string());
+            Canvas trimmed(box.width, box.height);
+            cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
+            cairo_paint(trimmed.cr());
+            return trimmed.Save(path.string());
         }));
     for (auto& result : running) ok = result.get() && ok;
-    return ok;
+    if (!ok) return false;
+    bool moved = false;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element& element = elements[i];
+        const VisibleBox& box = boxes[i];
+        if (box.x == 0 && box.y == 0 && box.width == element.width && box.height == element.height) continue;
+        element.entry->SetAttribute("x", element.entry->IntAttribute("x") + box.x);
+        element.entry->SetAttribute("y", element.entry->IntAttribute("y") + box.y);
+        element.entry->SetAttribute("width", box.width);
+        element.entry->SetAttribute("height", box.height);
+        moved = true;
+    }
+    if (moved && document.SaveFile(list.c_str()) != tinyxml2::XML_SUCCESS) {
+        std::fprintf(stderr, "contentgen: cannot write %s\n", list.c_str());
+        return false;
+    }
+    return true;
+}
+
+VisibleBox FindVisibleBox(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return VisibleBox{};
+    return VisibleBox{left, top, right - left + 1, bottom - top + 1};
 }
 
 LayoutPainters JoinPainters(std::initializer_list<LayoutPainters> parts) {

@@ -4,6 +4,7 @@
 
 // Cairo's own declaration, so that the generator's main need not see Cairo.
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 #include <functional>
 #include <initializer_list>
@@ -16,6 +17,13 @@ namespace contentgen {
 using ElementPainter = std::function<void(cairo_t* cr, int width, int height)>;
 using LayoutPainters = std::map<std::string, ElementPainter>;
 
+// An element marked trim="visible" in the list is only placed and faded by the game (never
+// scaled or turned about its centre, whose pivot would move with the cut): its picture is cut to
+// the bounding box of its visible pixels (alpha above 0) and the list, rewritten, gives the cut
+// picture's place and size, so that the screen shows the same pixels and a frame shades fewer.
+// A picture with nothing visible (a box read for its rectangle) is kept whole.
+inline constexpr const char* kTrimVisible = "visible";
+
 // Reads <folder>/layers.xml and writes each element's picture, the elements in parallel. False
 // (with a message naming the layout and element) when the list does not parse, an element has
 // no painter or no positive size, or a picture cannot be written. Painters for elements the
@@ -24,6 +32,12 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters);
 
 // One painter map of several, for a layout whose elements come from several painter files.
 LayoutPainters JoinPainters(std::initializer_list<LayoutPainters> parts);
+// The smallest rectangle holding every pixel of an ARGB32 surface whose alpha is above 0;
+// width 0 when there is none.
+struct VisibleBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+VisibleBox FindVisibleBox(cairo_surface_t* surface);
 
 // A box element: read for its rectangle only, so its picture stays transparent.
 void PaintBox(cairo_t* cr, int width, int height);
@@ -49,5 +63,8 @@ LayoutPainters LevelSelectPainters();
 // "data/gui/ingame_menu".
 LayoutPainters OptionsPainters();
 LayoutPainters IngameMenuPainters();
+// The painters of the tutorial, "data/gui/tutorial", and of the upgrade shop, "data/gui/upgrade".
+LayoutPainters TutorialPainters();
+LayoutPainters UpgradePainters();
 
 }  // namespace contentgen

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
         [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
         [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },
+        [&] { return DrawLayout(d + "gui/tutorial", TutorialPainters()); },
+        [&] { return DrawLayout(d + "gui/upgrade", UpgradePainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });

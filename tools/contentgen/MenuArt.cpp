@@ -26,7 +26,9 @@ double Ridge(double x, double top, double amplitude, double seed) {
 void RidgePath(cairo_t* cr, int width, int height, double top, double amplitude, double seed) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, height);
-    for (int x = 0; x <= width; x += 6) cairo_line_to(cr, x, Ridge(x, top, amplitude, seed));
+    for (int x = 0; x < width; x += 6) cairo_line_to(cr, x, Ridge(x, top, amplitude, seed));
+    // The last point on the edge itself: a band must not end short of the picture's side.
+    cairo_line_to(cr, width, Ridge(width, top, amplitude, seed));
     cairo_line_to(cr, width, height);
     cairo_close_path(cr);
 }
@@ -43,7 +45,8 @@ void HillBand(cairo_t* cr, int width, int height, double top, double amplitude, 
     cairo_pattern_destroy(fill);
     if (rim <= 0) return;
     cairo_new_path(cr);
-    for (int x = 0; x <= width; x += 6) cairo_line_to(cr, x, Ridge(x, top, amplitude, seed) + 1.5);
+    for (int x = 0; x < width; x += 6) cairo_line_to(cr, x, Ridge(x, top, amplitude, seed) + 1.5);
+    cairo_line_to(cr, width, Ridge(width, top, amplitude, seed) + 1.5);
     cairo_set_line_width(cr, 2.5);
     cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, width, 0);
     AddStop(light, 0, palette::kGold, 0);
@@ -206,7 +209,8 @@ void PaintGround(cairo_t* cr, int width, int height) {
     Scatter scatter(5);
     for (int i = 0; i < 24; ++i) {
         const double x = scatter.Next() * width;
-        if (std::fabs(x - width * kSunX) < 90) continue;
+        // None beside the sun or behind the buttons in the middle, whose ends they would touch.
+        if (std::fabs(x - width * kSunX) < 90 || std::fabs(x - width / 2.0) < 200) continue;
         const double y = Ridge(x, 150, 34, 2.1) + 6;
         cairo_rectangle(cr, x - 2, y - 14, 4, 16);
         SetColour(cr, Mix(palette::kBark, palette::kNight, 0.4));

@@ -57,6 +57,8 @@ void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::in
 // A glossy pill button filling the canvas less a margin (the room for the active state's halo):
 // gold rim, body gradient, gloss and a bounce light. Active is brighter and glows.
 void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body, bool active);
+// The gold glow of a lit button in the picture's margin.
+void ButtonHalo(cairo_t* cr, int width, int height, double margin);
 // The soft shadow a button casts: a blurred pill, darker towards the middle.
 void ButtonShadow(cairo_t* cr, int width, int height);
 
@@ -81,5 +83,9 @@ void CentredLabel(cairo_t* cr, const char* text, double cx, double baseline, dou
 // The font files (Debian's fonts-dejavu-core).
 extern const char* const kBoldFontPath;
 extern const char* const kRegularFontPath;
+
+// A plum panel in a gold frame with a soft drop shadow, filling the rectangle; two gems are set
+// in its lower corners.
+void FramedPanel(cairo_t* cr, double x, double y, double w, double h, Colour leftGem, Colour rightGem);
 
 }  // namespace contentgen

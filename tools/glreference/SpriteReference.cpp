@@ -1,5 +1,7 @@
 #include "tools/glreference/SpriteReference.h"
 
+#include "tools/glreference/Context.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -44,20 +46,10 @@ void main() { result = texture(image, texel) * colour; }
 
 bool SpriteReference::Open(void* sdlWindow, int width, int height, const std::vector<std::uint32_t>& texels,
                            std::size_t vertexBytes, std::size_t indexBytes) {
-    auto* window = static_cast<SDL_Window*>(sdlWindow);
-    if (window == nullptr) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    void* context = MakeContext(sdlWindow);
     if (context == nullptr) return false;
-    if (SDL_GL_MakeCurrent(window, context) != 0) {
-        SDL_GL_DeleteContext(context);
-        return false;
-    }
-    mWindow = window;
+    mWindow = sdlWindow;
     mContext = context;
-    SDL_GL_SetSwapInterval(0);
 
     mProgram = glCreateProgram();
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText);
@@ -107,7 +99,7 @@ bool SpriteReference::Open(void* sdlWindow, int width, int height, const std::ve
     return true;
 }
 
-void SpriteReference::DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws) {
+void SpriteReference::DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws, bool finish) {
     glClearColor(0.1f, 0.15f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertexBytes), nullptr, GL_STREAM_DRAW);
@@ -120,7 +112,7 @@ void SpriteReference::DrawFrame(const void* vertices, const void* indices, const
                        reinterpret_cast<const void*>(std::uintptr_t{draw.firstIndex} * sizeof(unsigned short)));
     }
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow));
-    glFinish();
+    if (finish) glFinish();
 }
 
 SpriteReference::~SpriteReference() {
@@ -129,8 +121,7 @@ SpriteReference::~SpriteReference() {
     glDeleteVertexArrays(1, &mVao);
     glDeleteTextures(static_cast<GLsizei>(mTextures.size()), mTextures.data());
     glDeleteProgram(mProgram);
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mWindow), nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    DeleteContext(mWindow, mContext);
 }
 
 void Finish() { glFinish(); }

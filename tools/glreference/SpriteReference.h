@@ -28,8 +28,9 @@ public:
     // when no context can be made.
     bool Open(void* sdlWindow, int width, int height, const std::vector<std::uint32_t>& texels,
               std::size_t vertexBytes, std::size_t indexBytes);
-    // Clears, uploads the vertices and 16-bit indices, makes the draws, swaps and waits for the GPU.
-    void DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws);
+    // Clears, uploads the vertices and 16-bit indices, makes the draws, swaps and, with finish,
+    // waits for the GPU.
+    void DrawFrame(const void* vertices, const void* indices, const std::vector<Draw>& draws, bool finish = true);
 
 private:
     void* mWindow = nullptr;

@@ -33,9 +33,8 @@ WindowWin32::~WindowWin32() = default;
 BRResultEnum WindowWin32::Create(const math::Point& position, const math::Point& size, const math::Point& clientSize,
                                  bool windowed, const std::wstring& title) {
     mTitle = title;
-    mClassName = L"ApplicationWindow";
-    if (const win32::HWND running = win32::FindWindowW(mClassName.c_str(), mTitle.c_str()); running != nullptr) {
-        win32::ShowWindow(running, win32::SW_RESTORE);
+    mClassName = kClassName;
+    if (RaiseRunningInstance(mTitle)) {
         mFoundRunningInstance = true;
         return BR_FAIL;
     }
@@ -49,6 +48,13 @@ BRResultEnum WindowWin32::Create(const math::Point& position, const math::Point&
     mCreated = true;
     OnCreate();
     return BR_OK;
+}
+
+bool WindowWin32::RaiseRunningInstance(const std::wstring& title) {
+    const win32::HWND running = win32::FindWindowW(kClassName, title.c_str());
+    if (running == nullptr) return false;
+    win32::ShowWindow(running, win32::SW_RESTORE);
+    return true;
 }
 
 void WindowWin32::RegisterWindowClass() {

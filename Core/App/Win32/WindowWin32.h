@@ -44,6 +44,12 @@ public:
     // At the end of Create.
     virtual void OnCreate() {}
 
+    // The class of the game's window.
+    static constexpr const wchar_t* kClassName = L"ApplicationWindow";
+    // True when a window of this class and title runs already, in this process or another of
+    // the same user; it is asked to restore and raise itself.
+    static bool RaiseRunningInstance(const std::wstring& title);
+
     // size is the outer size, clientSize the client area. 0 when the window was made; 1 when a
     // window of this class and title exists already (it is restored, and mFoundRunningInstance
     // is set) or the platform refused the window.

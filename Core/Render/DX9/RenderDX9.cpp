@@ -297,6 +297,12 @@ BRResultEnum RenderDX9::SwitchScreenMode(const RenderInitParam& params) {
     return ResetDevice();
 }
 
+std::uint32_t RenderDX9::GetRefreshRate() {
+    d3d9::D3DDISPLAYMODE mode{};
+    if (mDevice == nullptr || mDevice->GetDisplayMode(0, &mode) != d3d9::D3D_OK) return 0;
+    return mode.RefreshRate;
+}
+
 bool RenderDX9::CheckDevice() {
     if (mDevice == nullptr) return false;
     bool usable = true;

@@ -60,6 +60,8 @@ public:
     // objects are released again and the next check retries.
     BRResultEnum ResetDevice();
 
+    // The device's display mode: the monitor the window is on now.
+    std::uint32_t GetRefreshRate() override;
     d3d9::IDirect3DDevice9* GetDevice() const { return mDevice; }
     d3d9::IDirect3DSurface9* GetBackBufferSurface() const { return mBackBufferSurface; }
     const d3d9::D3DPRESENT_PARAMETERS& GetPresentParams() const { return mPresentParams; }

@@ -1,5 +1,6 @@
 // Animation sets: the ".scn" reader byte by byte (fields, flags, cut files, bad counts, parent
 // links), and loading through the file manager with mesh binding.
+#include "tests/AllocationLimit.h"
 #include "SceneFixture.h"
 
 #include "Core/Animation/AnimData.h"
@@ -132,7 +133,10 @@ TEST(AnimDataRead, CountsLargerThanTheFileFailBeforeAllocating) {
             std::string bytes = good;
             PutWord(bytes, field.at, value);
             AnimData set;
+            // Nothing near the size a damaged count asks for is ever requested.
+            gvtest::AllocationLimit limit(std::size_t(1) << 20);
             EXPECT_EQ(ReadBytes(bytes, set), BR_FAIL);
+            EXPECT_EQ(limit.Refused(), 0u);
         }
     }
 }

@@ -17,10 +17,7 @@
 
 namespace gvtest {
 
-inline void ForgetArchives(file::FileContainer& container) {
-    for (auto& [path, archive] : container.mArchives) delete archive;
-    container.mArchives.clear();
-}
+inline void ForgetArchives(file::FileContainer& container) { container.CloseArchives(); }
 
 // Packs every file below folder the way the pack tool does: sizes, offsets after the header in
 // name order, the header, then the contents in the same order.

@@ -5,6 +5,7 @@
 #include "Platform/Win32/File.h"
 #include "Platform/Win32/Process.h"
 #include "tests/Core/File/FileLayerFixture.h"
+#include "tests/Core/File/PlainArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,41 +20,8 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// The directory as a reader that knows nothing of the engine sees it.
-struct PlainEntry {
-    std::u16string name;
-    std::uint32_t size = 0;
-    std::uint32_t offset = 0;
-};
-
-std::uint32_t U32(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint8_t>(bytes.at(at)) | static_cast<std::uint8_t>(bytes.at(at + 1)) << 8 |
-           static_cast<std::uint8_t>(bytes.at(at + 2)) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes.at(at + 3))) << 24;
-}
-
-std::vector<PlainEntry> ParsePlain(const std::string& bytes, std::size_t& headerEnd) {
-    std::vector<PlainEntry> entries;
-    EXPECT_EQ(bytes.substr(0, 10), std::string("\x06\0\0\0brpack", 10));
-    const std::uint32_t count = U32(bytes, 10);
-    std::size_t at = 14;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PlainEntry entry;
-        const std::uint32_t units = U32(bytes, at);
-        at += 4;
-        for (std::uint32_t u = 0; u < units; ++u, at += 2)
-            entry.name.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(bytes.at(at)) |
-                                                       static_cast<std::uint8_t>(bytes.at(at + 1)) << 8));
-        entry.size = U32(bytes, at);
-        entry.offset = U32(bytes, at + 4);
-        EXPECT_EQ(bytes.at(at + 8), 0);
-        EXPECT_EQ(U32(bytes, at + 9), 0u);
-        at += 13;
-        entries.push_back(entry);
-    }
-    headerEnd = at;
-    return entries;
-}
+using gvtest::ParsePlain;
+using gvtest::PlainEntry;
 
 class PackWriter : public gvtest::FileLayerTest {
 protected:

@@ -199,7 +199,7 @@ TEST_F(ProfileStore, StrayTextBesideTheStoreIsDroppedSoThatTheSaveLoadsAgain) {
     EXPECT_EQ(mLog, L"");
 }
 
-TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {
+TEST_F(ProfileStore, SavesKeepThePreviousFileAsTheBackupAndEqualBytesRotateNothing) {
     UseFolder("Jos\xc3\xa9 \xe6\x97\xa5/");
     Store().Load();
     SetProgress("1");
@@ -210,6 +210,7 @@ TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {
     EXPECT_FALSE(UserHas("profiles.xml.tmp"));
     ASSERT_EQ(Store().Save(), BR_OK);
     EXPECT_EQ(GetUser("profiles.xml"), first);
+    EXPECT_FALSE(UserHas("profiles.xml.bak")) << "the same bytes again rotate nothing";
     SetProgress("2");
     ASSERT_EQ(Store().Save(), BR_OK);
     EXPECT_EQ(GetUser("profiles.xml.bak"), first);
@@ -218,6 +219,17 @@ TEST_F(ProfileStore, SavesKeepTheBackupAndRepeatTheSameBytes) {
     Store().Load();
     EXPECT_EQ(Progress(), "2");
     EXPECT_EQ(mLog, L"");
+
+    // A session that saves its last state twice keeps the file it started from as the backup.
+    UseFolder("session/");
+    const std::string before = StoreText("Ann", "Ann", "before");
+    PutUser("profiles.xml", before);
+    Store().Load();
+    SetProgress("after");
+    ASSERT_EQ(Store().Save(), BR_OK);
+    ASSERT_EQ(Store().Save(), BR_OK);
+    EXPECT_EQ(GetUser("profiles.xml.bak"), before);
+    EXPECT_NE(GetUser("profiles.xml").find("stars=\"after\""), std::string::npos);
 }
 
 TEST_F(ProfileStore, CrashBetweenWriteAndRenameKeepsThePreviousProgress) {

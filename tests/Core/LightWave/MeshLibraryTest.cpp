@@ -1,5 +1,6 @@
 // Mesh libraries: the ".lib" reader (rebased indices, flipped v, version word, the checks on
 // every entry), texture loading by distinct name and lookups.
+#include "tests/AllocationLimit.h"
 #include "tests/Core/Animation/SceneFixture.h"
 
 #include "Core/Base/MemoryStream.h"
@@ -134,7 +135,10 @@ TEST(MeshLibraryRead, CountsLargerThanTheFileFailBeforeAllocating) {
             sw::PutU32(word, value);
             bytes.replace(at, 4, word);
             MeshLibrary library;
+            // Nothing near the size a damaged count asks for is ever requested.
+            gvtest::AllocationLimit limit(std::size_t(1) << 20);
             EXPECT_EQ(ReadBytes(bytes, library), BR_FAIL);
+            EXPECT_EQ(limit.Refused(), 0u);
         }
     }
 }

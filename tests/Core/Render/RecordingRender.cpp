@@ -3,6 +3,9 @@
 #include "Core/Render/VertexFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <type_traits>
 #include <utility>
@@ -157,6 +160,130 @@ BRResultEnum RecordingRender::InitDefault() {
     params.mHeight = 768;
     params.mUseOrthoProjection = 1;
     return InitRender(nullptr, params);
+}
+
+BRResultEnum RecordingRender::InitRender(app::Window* window, const RenderInitParam& params) {
+    mBackBufferWidth = params.mWidth;
+    mBackBufferHeight = params.mHeight;
+    return Render::InitRender(window, params);
+}
+
+double RecordingRender::FillScreens() const {
+    const double screen = static_cast<double>(mBackBufferWidth) * mBackBufferHeight;
+    return screen > 0 ? mFilledPixels / screen : 0.0;
+}
+
+namespace {
+
+struct ClipPoint {
+    double x, y;
+};
+
+// The area of a triangle in pixels, clipped to the target 0..width by 0..height.
+double ClippedTriangleArea(const std::array<ClipPoint, 3>& triangle, double width, double height) {
+    std::vector<ClipPoint> polygon(triangle.begin(), triangle.end());
+    // Sutherland-Hodgman against x >= 0, x <= width, y >= 0, y <= height.
+    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+        const double bound = edge % 2 == 0 ? 0.0 : (edge < 2 ? width : height);
+        const auto inside = [edge, bound](const ClipPoint& p) {
+            const double v = edge < 2 ? p.x : p.y;
+            return edge % 2 == 0 ? v >= bound : v <= bound;
+        };
+        const auto cross = [edge, bound](const ClipPoint& a, const ClipPoint& b) {
+            const double av = edge < 2 ? a.x : a.y;
+            const double bv = edge < 2 ? b.x : b.y;
+            const double t = (bound - av) / (bv - av);
+            return ClipPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        };
+        std::vector<ClipPoint> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const ClipPoint& current = polygon[i];
+            const ClipPoint& previous = polygon[(i + polygon.size() - 1) % polygon.size()];
+            if (inside(current)) {
+                if (!inside(previous)) kept.push_back(cross(previous, current));
+                kept.push_back(current);
+            } else if (inside(previous)) {
+                kept.push_back(cross(previous, current));
+            }
+        }
+        polygon = std::move(kept);
+    }
+    double twice = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const ClipPoint& a = polygon[i];
+        const ClipPoint& b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+
+}  // namespace
+
+double RecordingRender::DrawnArea(bool indexed, std::uint32_t type, std::uint32_t start, std::uint32_t count) const {
+    if (type <= 2 || count == 0) return 0.0;
+    if (mDevice.mProjection == nullptr || mDevice.mVertexBuffer == nullptr ||
+        static_cast<void*>(mDevice.mVertexBuffer) == kStale)
+        return 0.0;
+    const auto* vertices = dynamic_cast<const FakeVertexBuffer*>(mDevice.mVertexBuffer);
+    const std::vector<VertexFormat>& formats = GetVertexFormats();
+    if (vertices == nullptr || mDevice.mVertexFormat >= formats.size()) return 0.0;
+    const VertexFormat& format = formats[mDevice.mVertexFormat];
+    const FakeIndexBuffer* indices = nullptr;
+    if (indexed) {
+        if (mDevice.mIndexBuffer == nullptr || static_cast<void*>(mDevice.mIndexBuffer) == kStale) return 0.0;
+        indices = dynamic_cast<const FakeIndexBuffer*>(mDevice.mIndexBuffer);
+        if (indices == nullptr) return 0.0;
+    }
+    std::uint32_t width = mBackBufferWidth, height = mBackBufferHeight;
+    if (mDevice.mTarget != nullptr && static_cast<void*>(mDevice.mTarget) != kStale) {
+        width = static_cast<std::uint32_t>(mDevice.mTarget->GetWidth());
+        height = static_cast<std::uint32_t>(mDevice.mTarget->GetHeight());
+    }
+    const math::Matrix4& m = *mDevice.mProjection;
+    // The n-th vertex of the draw in target pixels, where the device puts it: the engine's
+    // half-pixel offset is undone, as the device's pixel centres lie on half pixels.
+    // False past the buffers' ends.
+    const auto point = [&](std::uint32_t n, ClipPoint& out) {
+        std::uint32_t vertex = n;
+        if (indices != nullptr) {
+            const std::vector<unsigned char>& memory = indices->Memory();
+            const std::size_t size = indices->GetElementSize();
+            if ((start + n + 1) * size > memory.size()) return false;
+            if (size == 2) {
+                std::uint16_t value = 0;
+                std::memcpy(&value, memory.data() + (start + n) * size, 2);
+                vertex = value;
+            } else {
+                std::memcpy(&vertex, memory.data() + (start + n) * size, 4);
+            }
+        } else {
+            vertex = start + n;
+        }
+        const std::vector<unsigned char>& memory = vertices->Memory();
+        const std::size_t at = static_cast<std::size_t>(vertex) * format.mStride + format.mPosition.mOffset;
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const std::uint32_t components = std::min<std::uint32_t>(format.mPosition.mComponents, 4);
+        if (at + components * sizeof(float) > memory.size()) return false;
+        std::memcpy(p, memory.data() + at, components * sizeof(float));
+        double clip[4];
+        for (int column = 0; column < 4; ++column)
+            clip[column] = p[0] * m[column] + p[1] * m[4 + column] + p[2] * m[8 + column] + p[3] * m[12 + column];
+        if (clip[3] == 0.0) return false;
+        out = ClipPoint{(clip[0] / clip[3] + 1.0) * 0.5 * width + 0.5, (1.0 - clip[1] / clip[3]) * 0.5 * height + 0.5};
+        return true;
+    };
+    double area = 0.0;
+    for (std::uint32_t primitive = 0; primitive < count; ++primitive) {
+        std::array<std::uint32_t, 3> corner;
+        if (type == PT_TRIANGLESTRIP) corner = {primitive, primitive + 1, primitive + 2};
+        else if (type == PT_TRIANGLEFAN) corner = {0, primitive + 1, primitive + 2};
+        else corner = {primitive * 3, primitive * 3 + 1, primitive * 3 + 2};
+        std::array<ClipPoint, 3> triangle;
+        bool known = true;
+        for (int i = 0; i < 3 && known; ++i) known = point(corner[i], triangle[i]);
+        if (known) area += ClippedTriangleArea(triangle, width, height);
+    }
+    return area;
 }
 
 BRResultEnum RecordingRender::CreateTexture(Texture*& out) {
@@ -319,7 +446,10 @@ BRResultEnum RecordingRender::DoSetDepth(std::uint8_t enable, std::uint8_t write
 
 BRResultEnum RecordingRender::DoDrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t count) {
     const BRResultEnum result = Call("Draw(" + Join({type, startVertex, count}) + ")");
-    if (result == BR_OK) mDraws.push_back(DeviceDraw{mDevice, false, type, startVertex, count});
+    if (result == BR_OK) {
+        mDraws.push_back(DeviceDraw{mDevice, false, type, startVertex, count});
+        mFilledPixels += DrawnArea(false, type, startVertex, count);
+    }
     return result;
 }
 
@@ -328,7 +458,10 @@ BRResultEnum RecordingRender::DoDrawIndexedPrimitive(std::uint32_t type, std::ui
                                                      std::uint32_t lowestVertex, std::uint32_t vertexCount) {
     const BRResultEnum result =
         Call("DrawIndexed(" + Join({type, indexSize, startIndex, count, lowestVertex, vertexCount}) + ")");
-    if (result == BR_OK) mDraws.push_back(DeviceDraw{mDevice, true, type, startIndex, count});
+    if (result == BR_OK) {
+        mDraws.push_back(DeviceDraw{mDevice, true, type, startIndex, count});
+        mFilledPixels += DrawnArea(true, type, startIndex, count);
+    }
     return result;
 }
 

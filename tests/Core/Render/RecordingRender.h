@@ -42,6 +42,8 @@ public:
     BRResultEnum OnResetDevice() override { return BR_OK; }
     BRResultEnum OnLostDevice() override { return BR_OK; }
     BRResultEnum CheckLocked() override { return mCreated && this->mLocked ? BR_OK : BR_FAIL; }
+    // What was written into the buffer, kept after the unlock (the replay reads it).
+    const std::vector<unsigned char>& Memory() const { return mMemory; }
 
     // Test hooks: the next creation or lock fails.
     bool mFailCreate = false;
@@ -117,6 +119,8 @@ public:
 
     // InitRender with a 1024 x 768 pixel projection and a unit screen transform.
     BRResultEnum InitDefault();
+    // Keeps the back buffer's size for the fill figure.
+    BRResultEnum InitRender(app::Window* window, const RenderInitParam& params) override;
 
     BRResultEnum PrepareSwitchScreenMode() override { return BR_OK; }
     BRResultEnum SwitchScreenMode(const RenderInitParam&) override { return BR_OK; }
@@ -170,6 +174,14 @@ public:
     bool mLogCalls = true;
     DeviceState mDevice;
     std::vector<DeviceDraw> mDraws;
+    // What the draws shaded: every drawn primitive's area in pixels of its target, clipped to
+    // the target (overlaps count each time); points and lines count nothing. Summed over the
+    // render's life: tests and benchmarks reset it.
+    double mFilledPixels = 0.0;
+    std::uint32_t mBackBufferWidth = 0;
+    std::uint32_t mBackBufferHeight = 0;
+    // mFilledPixels in back buffers (screens).
+    double FillScreens() const;
     bool mDeviceReady = true;
     // The device call with this index (0-based, counted over the render's life) fails once.
     std::int64_t mFailAtCall = -1;
@@ -181,6 +193,8 @@ public:
 
 private:
     BRResultEnum Call(const std::string& text);
+    // The pixels a replayed draw covers, from the bound buffers' memory and projection.
+    double DrawnArea(bool indexed, std::uint32_t type, std::uint32_t start, std::uint32_t count) const;
 
     std::map<const void*, std::string> mNames;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -111,11 +113,23 @@ TEST(FrameManager, AFailingRequestDoesNotStopTheOthers) {
     manager.RemoveAllFrames(false, false);
 }
 
-TEST(FrameManager, HidingAFrameThatIsNotShownFails) {
+// The failed hide still refreshes the hover: the pointer, moved without an event, finds the
+// knob under it.
+TEST(FrameManager, HidingAFrameThatIsNotShownFailsAfterRefreshingTheMouse) {
     Log log;
     widget::FrameManager manager;
+    ProbeFrame screen(&log, "screen", math::Vector4(0, 0, 800, 600));
+    ProbeWidget knob(&log, "knob", 150, 150, 50, 50);
+    ASSERT_EQ(screen.AddChild(&knob, nullptr), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(&screen, false, true, false), BR_OK);
+    manager.MoveCursor(math::Vector2(160, 160));
+    log.clear();
     ProbeFrame frame(&log, "frame", math::Vector4());
     EXPECT_EQ(manager.HideFrame(&frame, false, false), BR_FAIL);
+    EXPECT_NE(std::find(log.begin(), log.end(), "knob.Over"), log.end()) << testing::PrintToString(log);
+    EXPECT_EQ(screen.GetMouseOverWidget(), &knob);
+    ASSERT_EQ(screen.RemoveChild(&knob), BR_OK);
+    manager.RemoveAllFrames(false, false);
 }
 
 // A frame deleted while one of its widgets holds the capture, and while it is active and
@@ -180,6 +194,26 @@ TEST(FrameManager, DeletingAFrameReleasesItsCaptureAndPointers) {
             delete screen;
         }
     }
+}
+
+// A run that ends before its first update still owns the frames it asked to show then.
+TEST(FrameManager, RemovingAllFramesDeletesTheOnesWaitingForADeferredShow) {
+    Log log;
+    widget::FrameManager manager;
+    bool screenDeleted = false;
+    bool splashDeleted = false;
+    auto* screen = new ProbeFrame(&log, "screen", math::Vector4(0, 0, 800, 600));
+    auto* splash = new ProbeFrame(&log, "splash", math::Vector4(0, 0, 800, 600));
+    screen->mDeleted = &screenDeleted;
+    splash->mDeleted = &splashDeleted;
+    ASSERT_EQ(manager.ShowFrame(screen, false, true, false), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(splash, true, true, true), BR_OK);
+    ASSERT_EQ(manager.ShowFrame(screen, true, true, true), BR_OK) << "a shown frame asked again goes once";
+    ASSERT_EQ(manager.RemoveAllFrames(true, false), BR_OK);
+    EXPECT_TRUE(screenDeleted);
+    EXPECT_TRUE(splashDeleted);
+    EXPECT_EQ(manager.Update(0.0f), BR_OK) << "nothing is left to show";
+    EXPECT_TRUE(manager.GetStack().empty());
 }
 
 // A widget taken out of a shown frame may be deleted at once: it keeps neither the capture

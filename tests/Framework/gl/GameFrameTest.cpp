@@ -1,7 +1,8 @@
 // The application's turn on the device: frames drawn through the frame manager, a frame whose
 // drawing fails ends its scene and drops its recording (the next one draws again), Alt+Enter
 // replaces a turn's frame with the switch, the mouse reaches the frame manager in game units,
-// and after a close the window's turns draw nothing.
+// and after a close the window's turns draw nothing; where switches to windowed put the window
+// once the window manager's frame is known.
 
 #include "Core/Layer/Layer.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -12,11 +13,13 @@
 #include "Framework/GameWindow.h"
 #include "Platform/D3D9/TestHooks.h"
 #include "Platform/Win32/Window.h"
+#include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +46,7 @@ class FrameGame : public framework::GameApplication {
 public:
     BRResultEnum PreInit() override {
         mCaption = L"Gleamvale frame test";
+        mWindowed = mStartWindowed;
         return BR_OK;
     }
     BRResultEnum InitGame() override {
@@ -54,6 +58,7 @@ public:
     BRResultEnum UpdateGame(float) override { return BR_OK; }
     Screen* mScreen = nullptr;
     FillLayer* mFill = nullptr;
+    bool mStartWindowed = true;
 };
 
 std::uint32_t PixelAt(render::Render* render, int x, int y) {
@@ -77,8 +82,9 @@ int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameAp
 
 // The test game started on an empty content folder, its window open; null when it did not start.
 // Torn down at exit with the other singletons.
-FrameGame* StartGame(gvtest::ScratchFolder& scratch) {
+FrameGame* StartGame(gvtest::ScratchFolder& scratch, bool windowed = true) {
     auto* game = new FrameGame;
+    game->mStartWindowed = windowed;
     game->mArguments = {L"--data_path", scratch.Path("")};
     game->mAppDataFolder = scratch.Path("user") + L"/";
     if (game->Init() != BR_OK || game->mWindow == nullptr || !game->mWindow->mCreated) return nullptr;
@@ -144,70 +150,135 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
 
 namespace {
 
-// The first fit test runs before the window exists, when the window manager's frame is not
-// known yet. Once the shown window's frame is known, a window taller than the work area with it
-// goes full screen (that turn draws no frame); one that fits stays; when no frame is known
-// within the wait, the test is given up and a frame known later changes nothing.
-struct RefitCase {
-    const char* name;
-    int workHeight;
-    // The turn at which the frame becomes known (-1: never within the wait).
-    int frameKnownAtTurn;
-    bool windowedAfter;
+// Where the window lands. The window manager reports its frame (faked: {2, 30, 3, 4}, so the
+// 1366 x 768 client is 1371 x 802 outside) only a few turns after the window is first framed, as
+// X11 does once the window is mapped; from then on the frame is remembered. A switch to windowed
+// centres the window on the work area; once the frame is reported, a window that no longer fits
+// goes full screen (that turn draws no frame), one that fits is centred again with it. A switch
+// to windowed that cannot fit is refused. Each decision writes one line.
+struct Landing {
+    bool windowed;
+    // The outer rectangle when windowed ({0, 0, 0, 0}: not looked at).
+    win32::RECT outer;
 };
 
-void PrintTo(const RefitCase& c, std::ostream* out) { *out << c.name; }
+struct PlacementCase {
+    const char* name;
+    int monitorWidth, monitorHeight, workHeight;
+    bool startWindowed;
+    // The turn, counted from the first one windowed, at which the frame is reported; past the
+    // wait (20 turns) it comes too late to count.
+    int frameAtTurn;
+    // After the start, then after each Alt+Enter.
+    std::vector<Landing> landings;
+    std::size_t fullScreenLines, refusedLines, centredLines;
+};
 
-class Refit : public ::testing::TestWithParam<RefitCase> {};
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(Refit, TheFitTestIsRedoneOnceTheWindowManagersFrameIsKnown) {
-    const RefitCase& c = GetParam();
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+constexpr win32::RECT kNotLooked{0, 0, 0, 0};
+
+std::vector<Landing> RoundTrips(const win32::RECT& windowed, int trips) {
+    std::vector<Landing> landings{{false, kNotLooked}};
+    for (int trip = 0; trip < trips; ++trip) {
+        landings.push_back({true, windowed});
+        landings.push_back({false, kNotLooked});
+    }
+    landings.push_back({true, windowed});
+    return landings;
+}
+
+TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
+    const PlacementCase& c = GetParam();
     gvtest::ScratchFolder scratch;
     win32::test::SetFrameOverride(nullptr);
-    FrameGame* game = StartGame(scratch);
+    CapturedLog log;
+    FrameGame* game = StartGame(scratch, c.startWindowed);
     ASSERT_NE(game, nullptr);
     framework::GameWindow* window = game->mWindow;
-    ASSERT_TRUE(window->mWindowed);
-    // The same displays with a work area of the case's height (the window is 768 high inside).
-    framework::MonitorList monitors;
-    for (std::size_t i = 0; i < game->mMonitors.Count(); ++i) {
-        framework::MonitorInfo monitor = *game->mMonitors.Get(i);
-        monitor.mWorkHeight = c.workHeight;
-        monitors.Add(monitor);
-    }
-    game->mMonitors = monitors;
+    ASSERT_EQ(window->mWindowed, c.startWindowed);
+    // The case's monitor in place of the display (at the same origin), its work area from the
+    // top: the layouts from now on use it.
+    ASSERT_EQ(game->mMonitors.Get(0)->mX, 0);
+    ASSERT_EQ(game->mMonitors.Get(0)->mY, 0);
+    framework::MonitorInfo monitor;
+    monitor.mWidth = monitor.mWorkWidth = c.monitorWidth;
+    monitor.mHeight = c.monitorHeight;
+    monitor.mWorkHeight = c.workHeight;
+    monitor.mPrimary = 1;
+    game->mMonitors.Clear();
+    game->mMonitors.Add(monitor);
 
-    // A first long turn (the loading) counts as a short one towards the wait.
-    ASSERT_EQ(window->Update(5.0f), BR_OK);
-    EXPECT_GT(game->mRefitWaitLeft, 0.0f);
     const win32::RECT frame{2, 30, 3, 4};
-    bool switchedAlone = false;
-    for (int turn = 1; turn < 40 && window->mWindowed; ++turn) {
-        if (turn == (c.frameKnownAtTurn < 0 ? 30 : c.frameKnownAtTurn)) win32::test::SetFrameOverride(&frame);
-        const std::uint64_t presented = game->mFramesPresented;
-        ASSERT_EQ(window->Update(0.1f), BR_OK);
-        if (!window->mWindowed) switchedAlone = game->mFramesPresented == presented;
-    }
-    EXPECT_EQ(game->mRefitWaitLeft, 0.0f);
-    EXPECT_EQ(window->mWindowed, c.windowedAfter);
-    if (!c.windowedAfter) {
-        EXPECT_TRUE(switchedAlone) << "the turn that switched also drew a frame";
-        // The window still would not fit: Alt+Enter keeps full screen.
+    int windowedTurns = 0;
+    // Turns of the frame's length after a start or a switch, enough for the wait to run out.
+    auto settle = [&](const char* when) {
+        for (int turn = 0; turn < 30; ++turn) {
+            if (window->mWindowed && windowedTurns++ == c.frameAtTurn) win32::test::SetFrameOverride(&frame);
+            const bool wasWindowed = window->mWindowed;
+            const std::uint64_t presented = game->mFramesPresented;
+            ASSERT_EQ(window->Update(turn == 0 ? 5.0f : 0.1f), BR_OK) << when;
+            if (wasWindowed && !window->mWindowed) {
+                EXPECT_EQ(game->mFramesPresented, presented) << when << ": the turn that switched also drew a frame";
+            }
+        }
+        EXPECT_EQ(game->mRefitWaitLeft, 0.0f) << when;
+    };
+    auto check = [&](const Landing& landing, const std::string& when) {
+        EXPECT_EQ(window->mWindowed, landing.windowed) << when;
+        if (!landing.windowed || landing.outer.right == 0) return;
+        win32::RECT outer, client;
+        ASSERT_TRUE(win32::GetWindowRect(window->GetHandle(), &outer));
+        ASSERT_TRUE(win32::GetClientRect(window->GetHandle(), &client));
+        EXPECT_EQ(outer.left, landing.outer.left) << when;
+        EXPECT_EQ(outer.top, landing.outer.top) << when;
+        EXPECT_EQ(outer.right, landing.outer.right) << when;
+        EXPECT_EQ(outer.bottom, landing.outer.bottom) << when;
+        EXPECT_EQ(client.right, 1366) << when;
+        EXPECT_EQ(client.bottom, 768) << when;
+    };
+
+    settle("start");
+    check(c.landings[0], "start");
+    for (std::size_t press = 1; press < c.landings.size(); ++press) {
+        const std::string when = "Alt+Enter " + std::to_string(press);
         window->mSwitchScreenModeRequested = true;
-        ASSERT_EQ(window->Update(0.016f), BR_OK);
-        EXPECT_FALSE(window->mWindowed);
+        ASSERT_EQ(window->Update(0.016f), BR_OK) << when;
+        settle(when.c_str());
+        check(c.landings[press], when);
     }
-    // The frames draw on in the mode the refit left.
+    EXPECT_EQ(log.Count(L"with its frame is taller than the " + std::to_wstring(c.workHeight) +
+                        L"-pixel work area: full screen\n"),
+              c.fullScreenLines);
+    EXPECT_EQ(log.Count(L"windowed mode refused: the 1371x802 window with its frame is taller than the " +
+                        std::to_wstring(c.workHeight) + L"-pixel work area\n"),
+              c.refusedLines);
+    EXPECT_EQ(log.Count(L"the 1371x802 window with its frame is centred again at "), c.centredLines);
+    // The frames draw on in the mode the switches left.
     EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
     win32::test::SetFrameOverride(nullptr);
     window->RequestClose();
     ASSERT_EQ(window->Update(0.016f), BR_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameFrame, Refit,
-                         ::testing::Values(RefitCase{"TallerWithItsFrame", 800, 3, false},
-                                           RefitCase{"FitsWithItsFrame", 1040, 3, true},
-                                           RefitCase{"NoFrameWithinTheWait", 800, -1, true}),
-                         [](const ::testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
+// 1920 x 1080: the framed window centred is 274, 139 to 1645, 941; above a 40-pixel panel,
+// 274, 119 to 1645, 921.
+INSTANTIATE_TEST_SUITE_P(
+    GameFrame, Placement,
+    ::testing::Values(
+        PlacementCase{"Wide1920FullScreenFirstFiveRoundTrips", 1920, 1080, 1080, false, 3,
+                      RoundTrips(win32::RECT{274, 139, 1645, 941}, 5), 0, 0, 1},
+        PlacementCase{"Laptop1366FullScreenFirst", 1366, 768, 768, false, 3,
+                      {{false, kNotLooked}, {false, kNotLooked}, {false, kNotLooked}}, 1, 1, 0},
+        PlacementCase{"Laptop1366WindowedFirst", 1366, 768, 768, true, 3,
+                      {{false, kNotLooked}, {false, kNotLooked}}, 1, 1, 0},
+        PlacementCase{"PanelLeavesRoomForTheFrame", 1920, 1080, 1040, true, 3,
+                      {{true, win32::RECT{274, 119, 1645, 921}}, {false, kNotLooked},
+                       {true, win32::RECT{274, 119, 1645, 921}}},
+                      0, 0, 1},
+        PlacementCase{"NoFrameWithinTheWait", 1366, 768, 768, true, 25, {{true, kNotLooked}}, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 }  // namespace

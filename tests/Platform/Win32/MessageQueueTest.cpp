@@ -4,7 +4,9 @@
 
 #include "Platform/Win32/WindowSystem.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -398,6 +400,42 @@ TEST_F(WindowFixture, TimersTickOnlyWhenTheQueueIsEmpty) {
     now += 20'000'000;
     EXPECT_FALSE(win32::PeekMessageW(&message, mWindow, 0, 0, win32::PM_REMOVE));
     win32::test::SetFakePerformanceCounter(nullptr);
+}
+
+// The message wait of the frame limiter: it ends when a message is posted (from another thread
+// too), when a timer falls due or when the timeout has passed, and leaves the queue as it is.
+TEST_F(WindowFixture, MessageWaitEndsOnAMessageATimerOrTheTimeout) {
+    ASSERT_NE(MakeWindow(L""), nullptr);
+    using Clock = std::chrono::steady_clock;
+    win32::MSG message;
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, 30, win32::QS_ALLINPUT), win32::WAIT_TIMEOUT);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+
+    std::thread poster([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        win32::PostMessageW(mWindow, win32::WM_USER + 3, 0, 0);
+    });
+    start = Clock::now();
+    EXPECT_EQ(win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, 10'000, win32::QS_ALLINPUT),
+              win32::WAIT_OBJECT_0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    poster.join();
+    ASSERT_TRUE(win32::PeekMessageW(&message, mWindow, 0, 0, win32::PM_REMOVE));
+    EXPECT_EQ(message.message, win32::WM_USER + 3u);
+
+    ASSERT_EQ(win32::SetTimer(mWindow, 100, 40, nullptr), 100u);
+    start = Clock::now();
+    EXPECT_EQ(win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, 10'000, win32::QS_ALLINPUT),
+              win32::WAIT_OBJECT_0);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(39));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(win32::PeekMessageW(&message, mWindow, 0, 0, win32::PM_REMOVE));
+    EXPECT_EQ(message.message, win32::WM_TIMER);
+    EXPECT_TRUE(win32::KillTimer(mWindow, 100));
+    // Handles are not waited on.
+    const win32::HANDLE handle = mWindow;
+    EXPECT_EQ(win32::MsgWaitForMultipleObjects(1, &handle, win32::FALSE, 0, win32::QS_ALLINPUT), win32::WAIT_FAILED);
 }
 
 TEST_F(WindowFixture, WindowEventsBecomeWindowMessages) {

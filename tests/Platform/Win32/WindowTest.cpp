@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -214,6 +216,85 @@ TEST_F(WindowFixture, OuterSizesCountTheWindowManagersFrame) {
     rect = win32::RECT{0, 0, 1366, 768};
     win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
     EXPECT_EQ(rect.bottom - rect.top, 802);
+
+    // The window manager reports another frame: a full-screen window reports none, so the
+    // remembered one holds until the window is framed again, and is forgotten then.
+    const win32::RECT thinner{1, 20, 1, 1};
+    win32::test::SetFrameOverride(&thinner);
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.bottom - rect.top, 802);
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, kFramed);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 402, 321, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    rect = win32::RECT{0, 0, 1366, 768};
+    win32::AdjustWindowRect(&rect, kFramed, win32::FALSE);
+    EXPECT_EQ(rect.right - rect.left, 1368);
+    EXPECT_EQ(rect.bottom - rect.top, 789);
+    ASSERT_TRUE(win32::GetClientRect(mWindow, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+}
+
+// The outer rectangle and the client size, as "left,top-right,bottom widthxheight".
+std::string Placement(win32::HWND window) {
+    win32::RECT outer, client;
+    if (!win32::GetWindowRect(window, &outer) || !win32::GetClientRect(window, &client)) return "no window";
+    return std::to_string(outer.left) + "," + std::to_string(outer.top) + "-" + std::to_string(outer.right) + "," +
+           std::to_string(outer.bottom) + " " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+}
+
+// X11 reports the frame only once the window is mapped, and the window manager may have put the
+// frame, or the client, at the corner asked for. Once the frame is reported, the window's outer
+// corner is the one asked for and its client keeps its size; it is done once per framing.
+TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
+    constexpr win32::DWORD kFramed = 0x82CA0000u;
+    ASSERT_NE(MakeWindow(L"", kFramed, 100, 50, 400, 300), nullptr);
+    win32::SetWindowPos(mWindow, nullptr, 120, 60, 400, 300, win32::SWP_NOZORDER);
+    const win32::RECT frame{2, 30, 3, 4};
+    win32::test::SetFrameOverride(&frame);
+    Take();
+    EXPECT_EQ(Placement(mWindow), "120,60-525,394 400x300");
+
+    // A move of the player's afterwards stays where it is.
+    SDL_SetWindowPosition(win32::GetSdlWindow(mWindow), 300, 200);
+    Take();
+    EXPECT_EQ(Placement(mWindow), "298,170-703,504 400x300");
+
+    // Full screen and back: framed anew, the frame known already; placed at once.
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, win32::WS_POPUP);
+    win32::SetWindowPos(mWindow, nullptr, 0, 0, 640, 480, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    win32::SetWindowLongW(mWindow, win32::GWL_STYLE, kFramed);
+    win32::SetWindowPos(mWindow, nullptr, 40, 30, 405, 334, win32::SWP_NOZORDER | win32::SWP_FRAMECHANGED);
+    Take();
+    EXPECT_EQ(Placement(mWindow), "40,30-445,364 400x300");
+}
+
+// On X11, the window manager drops the frame around a hidden window while SDL may still be
+// asking about it: a question about a window that is gone is passed over. Any other error still
+// ends the program with Xlib's report.
+TEST(X11Errors, AQuestionAboutAWindowThatIsGoneIsPassedOver) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!win32::detail::EnsureVideo() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
+        GTEST_SKIP() << "no X11 video";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const Window gone = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    int x = 0, y = 0;
+    Window child = 0;
+    EXPECT_FALSE(XTranslateCoordinates(display, gone, root, 0, 0, &x, &y, &child));
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(display, gone, &attributes), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XMapWindow(display, gone);
+            XSync(display, False);
+        },
+        ::testing::ExitedWithCode(1), "BadWindow");
+    XCloseDisplay(display);
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {

@@ -71,33 +71,6 @@ void Panel(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void Ribbon(cairo_t* cr) {
-    for (int side = 0; side < 2; ++side) {
-        // Each tail's notch at its outer end.
-        const double inner = side == 0 ? 74 : 396;
-        const double outer = side == 0 ? 4 : 466;
-        const double notch = side == 0 ? 22 : 448;
-        cairo_move_to(cr, inner, 22);
-        cairo_line_to(cr, outer, 22);
-        cairo_line_to(cr, notch, 46);
-        cairo_line_to(cr, outer, 70);
-        cairo_line_to(cr, inner, 70);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0.62, 0.14, 0.36);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 36, 6, 398, 56, 14);
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, 6, 0, 62);
-    cairo_pattern_add_color_stop_rgb(band, 0, 0.97, 0.42, 0.62);
-    cairo_pattern_add_color_stop_rgb(band, 1, 0.78, 0.20, 0.45);
-    cairo_set_source(cr, band);
-    cairo_fill(cr);
-    cairo_pattern_destroy(band);
-    RoundedRect(cr, 48, 10, 374, 16, 8);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
-    cairo_fill(cr);
-}
-
 void Bar(cairo_t* cr) {
     RoundedRect(cr, 1, 1, 298, 26, 13);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 1, 0, 27);
@@ -230,7 +203,7 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
     MakeImage("gui/menu/bg.png", kWidth, kHeight, MenuBackground);
     scratch.Put("gui/options/layers.xml", kOptionsLayers);
     MakeImage("gui/options/panel.png", 460, 420, Panel);
-    MakeImage("gui/options/ribbon.png", 470, 80, Ribbon);
+    MakeImage("gui/options/ribbon.png", 470, 80, [](cairo_t* cr) { gvtest::TitleRibbon(cr, 470, 80); });
     MakeImage("gui/options/title.png", 397, 56, [](cairo_t*) {});
     MakeImage("gui/options/music.png", 300, 40, [](cairo_t*) {});
     MakeImage("gui/options/bar.png", 300, 28, Bar);

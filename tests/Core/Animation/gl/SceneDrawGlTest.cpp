@@ -4,14 +4,9 @@
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LoadAnimData.h"
 #include "Core/Animation/SceneLWLayer.h"
-#include "Core/App/Window.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/Graphics.h"
 #include "Core/Render/Render.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
 #include "tests/Core/Render/ImageFixtures.h"
-#include "tests/ScratchFolder.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,36 +92,11 @@ std::string Png(const Picture& picture) {
 class SceneDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOutput = std::filesystem::current_path();
-        std::filesystem::current_path(mScratch.Root());
-        win32::WNDCLASSEXW windowClass;
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &win32::DefWindowProcW;
-        windowClass.lpszClassName = L"GleamvaleSceneTest";
-        win32::RegisterClassExW(&windowClass);
-        mHandle = win32::CreateWindowExW(0, L"GleamvaleSceneTest", L"scene test", 0x82CA0000u, 0, 0, kWidth, kHeight,
-                                         nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(mHandle, nullptr);
-        mWindow.mHandle = mHandle;
-        mWindow.mWindowed = true;
-        mWindow.mActive = true;
-        mWindow.mMinimised = false;
-        mRender = std::make_unique<render::RenderDX9>();
-        mRender->mLostSleepMilliseconds = 0;
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
-        ASSERT_EQ(mRender->InitRender(&mWindow, params), BR_OK);
-        gRender = mRender.get();
+        ASSERT_NO_FATAL_FAILURE(mDevice.Open(L"GleamvaleSceneTest", kWidth, kHeight));
+        mDevice.Render()->mLostSleepMilliseconds = 0;
+        gRender = mDevice.Render();
     }
-    void TearDown() override {
-        gRender = nullptr;
-        mRender.reset();
-        if (mHandle != nullptr) win32::DestroyWindow(mHandle);
-        std::filesystem::current_path(mOutput);
-    }
+    void TearDown() override { gRender = nullptr; }
 
     void PutScene() {
         sw::Library library;
@@ -187,40 +155,21 @@ protected:
 
     // One frame; the back buffer afterwards.
     std::vector<std::uint32_t> DrawFrame(Layer& root) {
-        EXPECT_TRUE(mRender->BeginFrame());
-        EXPECT_EQ(mRender->BeginScene(), BR_OK);
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        EXPECT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(mRender.get());
-            EXPECT_EQ(root.Draw(&graphics), BR_OK);
-        }
-        EXPECT_EQ(mRender->EndScene(), BR_OK);
-        EXPECT_EQ(mRender->Present(), BR_OK);
-        EXPECT_EQ(mRender->ExecuteCommands(), BR_OK);
         std::vector<std::uint32_t> pixels;
-        d3d9::UINT width = 0;
-        d3d9::UINT height = 0;
-        EXPECT_EQ(d3d9::ReadPixels(mRender->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
+        mDevice.DrawAndRead([&](render::Graphics& graphics) { EXPECT_EQ(root.Draw(&graphics), BR_OK); }, pixels);
         EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
         return pixels;
     }
 
     void Keep(const std::vector<std::uint32_t>& pixels, const std::string& name) const {
-        Picture picture{kWidth, kHeight, std::vector<Rgba>(pixels.size())};
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const std::uint32_t p = pixels[i];
-            picture.pixels[i] = Rgba{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                     static_cast<std::uint8_t>(p), 255};
-        }
-        std::ofstream(mOutput / name, std::ios::binary) << Png(picture);
+        EXPECT_TRUE(gvtest::WritePixelsPng((mOutput / name).string(), pixels, kWidth, kHeight)) << name;
     }
 
-    gvtest::ScratchFolder mScratch;
-    std::filesystem::path mOutput;
-    win32::HWND mHandle = nullptr;
-    app::Window mWindow{nullptr, false, false, false};
-    std::unique_ptr<render::RenderDX9> mRender;
+    // The build folder, where the picture is kept; the test works in a scratch folder.
+    const std::filesystem::path mOutput = std::filesystem::current_path();
+    gvtest::SceneFolder mFolder;
+    gvtest::ScratchFolder& mScratch = mFolder.Scratch();
+    gvtest::DeviceScene mDevice;
 };
 
 std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {

@@ -68,31 +68,6 @@ void Panel(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void Ribbon(cairo_t* cr) {
-    // Tails folded behind the band.
-    for (int side = 0; side < 2; ++side) {
-        const double x = side == 0 ? 4 : 276;
-        cairo_move_to(cr, x, 18);
-        cairo_line_to(cr, x + 60, 18);
-        cairo_line_to(cr, x + 60, 60);
-        cairo_line_to(cr, x, 60);
-        cairo_line_to(cr, side == 0 ? x + 16 : x + 44, 39);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0.62, 0.14, 0.36);
-        cairo_fill(cr);
-    }
-    RoundedRect(cr, 30, 6, 280, 46, 12);
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, 6, 0, 52);
-    cairo_pattern_add_color_stop_rgb(band, 0, 0.97, 0.42, 0.62);
-    cairo_pattern_add_color_stop_rgb(band, 1, 0.78, 0.20, 0.45);
-    cairo_set_source(cr, band);
-    cairo_fill(cr);
-    cairo_pattern_destroy(band);
-    RoundedRect(cr, 40, 9, 260, 14, 7);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
-    cairo_fill(cr);
-}
-
 void Star(cairo_t* cr, bool earned) {
     cairo_move_to(cr, 28, 3);
     for (int i = 1; i < 10; ++i) {
@@ -247,7 +222,7 @@ TEST(DialogShow, ALevelSummaryDropsInOverTheVeiledBoard) {
     MakeImage("gui/screen/veil.png", kWidth, kHeight, Veil);
     scratch.Put("gui/summary/layers.xml", kSummaryLayers);
     MakeImage("gui/summary/panel.png", 300, 260, Panel);
-    MakeImage("gui/summary/ribbon.png", 340, 64, Ribbon);
+    MakeImage("gui/summary/ribbon.png", 340, 64, [](cairo_t* cr) { gvtest::TitleRibbon(cr, 340, 64); });
     for (int i = 1; i <= 3; ++i) {
         MakeImage("gui/summary/star/" + std::to_string(i) + ".png", 56, 56, [i](cairo_t* cr) { Star(cr, i < 3); });
     }

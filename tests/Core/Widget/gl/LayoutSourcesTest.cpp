@@ -3,13 +3,11 @@
 // and built by the control helper: both draw the same pixels on the Direct3D 9 back end on GL.
 // The two back buffers are written to layout_psd.png and layout_folder.png in the build folder.
 
-#include "Core/App/Window.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/File/PsdFile.h"
 #include "Core/File/PsdFolder.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/ResourceTexture.h"
@@ -18,11 +16,9 @@
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/GameControl.h"
 #include "Core/Widget/GameControlHelper.h"
-#include "Platform/D3D9/TestHooks.h"
-#include "Platform/Win32/Window.h"
 #include "tests/Core/File/Psd/PsdBuilder.h"
 #include "tests/Core/Render/ImageFixtures.h"
-#include "tests/ScratchFolder.h"
+#include "tests/Core/Widget/gl/DeviceScene.h"
 
 #include <gtest/gtest.h>
 
@@ -177,36 +173,10 @@ public:
 class LayoutSources : public ::testing::Test {
 protected:
     void SetUp() override {
-        mOutput = std::filesystem::current_path();
-        std::filesystem::current_path(mScratch.Root());
-        file::FileManager::Instance().mMounts.clear();
-
-        win32::WNDCLASSEXW windowClass;
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &win32::DefWindowProcW;
-        windowClass.lpszClassName = L"GleamvaleLayoutSourcesTest";
-        win32::RegisterClassExW(&windowClass);
-        mHandle = win32::CreateWindowExW(0, L"GleamvaleLayoutSourcesTest", L"layout sources", 0x82CA0000u, 0, 0,
-                                         kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(mHandle, nullptr);
-        mWindow.mHandle = mHandle;
-        mWindow.mWindowed = true;
-        mWindow.mActive = true;
-        mRender = std::make_unique<render::RenderDX9>();
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
-        ASSERT_EQ(mRender->InitRender(&mWindow, params), BR_OK);
-        gRender = mRender.get();
+        ASSERT_NO_FATAL_FAILURE(mDevice.Open(L"GleamvaleLayoutSourcesTest", kWidth, kHeight));
+        gRender = mDevice.Render();
     }
-    void TearDown() override {
-        gRender = nullptr;
-        mRender.reset();
-        if (mHandle != nullptr) win32::DestroyWindow(mHandle);
-        std::filesystem::current_path(mOutput);
-    }
+    void TearDown() override { gRender = nullptr; }
 
     // Builds the screen from the layout by element name, draws it once and reads it back.
     void Draw(const std::wstring& layoutName, const std::vector<Element>& elements,
@@ -234,42 +204,20 @@ protected:
 
             widget::FrameManager manager;
             ASSERT_EQ(manager.ShowFrame(screen.get(), false, true, false), BR_OK);
-            ASSERT_TRUE(mRender->BeginFrame());
-            ASSERT_EQ(mRender->BeginScene(), BR_OK);
-            const float black[4] = {0, 0, 0, 1};
-            ASSERT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
-            {
-                render::Graphics graphics(mRender.get());
-                ASSERT_EQ(manager.Draw(&graphics), BR_OK);
-            }
-            ASSERT_EQ(mRender->EndScene(), BR_OK);
-            ASSERT_EQ(mRender->Present(), BR_OK);
-            ASSERT_EQ(mRender->ExecuteCommands(), BR_OK);
+            ASSERT_NO_FATAL_FAILURE(mDevice.DrawAndRead(
+                [&](render::Graphics& graphics) { ASSERT_EQ(manager.Draw(&graphics), BR_OK); }, pixels));
             manager.RemoveAllFrames(false, false);
-
-            d3d9::UINT width = 0, height = 0;
-            ASSERT_EQ(d3d9::ReadPixels(mRender->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
-            ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-            ASSERT_EQ(height, static_cast<d3d9::UINT>(kHeight));
         }
     }
 
     void Write(const std::string& name, const std::vector<std::uint32_t>& pixels) const {
-        Picture shot;
-        shot.width = kWidth;
-        shot.height = kHeight;
-        for (std::uint32_t w : pixels)
-            shot.pixels.push_back({static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
-                                   static_cast<std::uint8_t>(w), 255});
-        const render::test::Bytes8 png = render::test::MakePng(shot);
-        Put(mOutput / name, png.data(), png.size());
+        EXPECT_TRUE(gvtest::WritePixelsPng((mOutput / name).string(), pixels, kWidth, kHeight)) << name;
     }
 
-    gvtest::ScratchFolder mScratch;
-    std::filesystem::path mOutput;
-    win32::HWND mHandle = nullptr;
-    app::Window mWindow{nullptr, false, false, false};
-    std::unique_ptr<render::RenderDX9> mRender;
+    // The build folder, where the pictures are kept; the test works in a scratch folder.
+    const std::filesystem::path mOutput = std::filesystem::current_path();
+    gvtest::SceneFolder mFolder;
+    gvtest::DeviceScene mDevice;
 };
 
 TEST_F(LayoutSources, ADocumentAndALayerFolderDrawTheSamePixels) {

@@ -1,0 +1,134 @@
+// What one frame of the real main menu and of the exit confirmation over it shades, from the
+// generated content set: the recording renderer sums the area of every drawn primitive in
+// pixels of its target; the counter "screens" is that fill in 1366 x 768 back buffers ("screens
+// of fill per frame"), "draws" the device draws. The time is the CPU cost of recording and
+// replaying the frame without a device. Run from the build folder (it reads data.dat there).
+
+#include "Core/Data/Lang.h"
+#include "Core/File/FileManager.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Widget/DialogEffectsManager.h"
+#include "Core/Widget/FrameManager.h"
+#include "Framework/ScreenLayout.h"
+#include "Shell/CommonDialog.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/MainMenu.h"
+#include "Shell/PlayerProfile.h"
+#include "tests/Core/Render/RecordingRender.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml2.h>
+
+#include <memory>
+
+namespace {
+
+constexpr float kTick = 1.0f / 32.0f;
+
+// The menu on a recording renderer laid out as the game's 1366 x 768 window is.
+class MenuScene {
+public:
+    bool Start() {
+        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
+        framework::MonitorList monitors;
+        framework::MonitorInfo monitor;
+        monitor.mWidth = monitor.mWorkWidth = 1366;
+        monitor.mHeight = monitor.mWorkHeight = 768;
+        monitor.mPrimary = 1;
+        monitors.Add(monitor);
+        framework::ScreenLayout layout;
+        framework::ViewLayout view;
+        if (framework::LayoutScreen(framework::DesignSizes{}, monitors, false, nullptr, &mRender, layout, view) != BR_OK)
+            return false;
+        if (mRender.InitRender(nullptr, layout.mParams) != BR_OK) return false;
+        mRender.mLogCalls = false;
+        gRender = &mRender;
+        lang::Lang::Instance().Load(L"data/lang.xml");
+        render::ParticleSystem& particles = render::ParticleSystem::Instance();
+        particles.mFolder = "data/fx/";
+        particles.Load("fx2.ptc", &mRender);
+        mEffects = std::make_unique<widget::DialogEffectsManager>(mSingletons);
+        const std::string game = file::ReadTextFile(L"data/game.xml", nullptr);
+        if (mGameDocument.Parse(game.c_str()) != tinyxml2::XML_SUCCESS) return false;
+        const tinyxml2::XMLElement* effects = mGameDocument.RootElement()->FirstChildElement("DialogEffects");
+        if (effects == nullptr || mEffects->Load(*effects) != BR_OK) return false;
+        gDialogQueue = &mQueue;
+        gFrameManager = &mFrames;
+        gPlayerProfile = &mProfile;
+        auto* menu = new MainMenu;
+        if (menu->Init() != BR_OK || mFrames.ShowFrame(menu, false, true, false) != BR_OK) return false;
+        return Ticks(8);
+    }
+    bool Ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            if (mFrames.Tick(kTick) != BR_OK) return false;
+        return true;
+    }
+    // One frame: update, record, replay; the fill and draws of that frame.
+    bool Frame(double& fill, std::size_t& draws) {
+        if (!Ticks(1) || !mRender.BeginFrame() || mRender.BeginScene() != BR_OK) return false;
+        const float black[4] = {0, 0, 0, 1};
+        {
+            render::Graphics graphics(&mRender);
+            if (graphics.Clear(1, black, 1.0f, 0) != BR_OK || mFrames.Draw(&graphics) != BR_OK) return false;
+        }
+        mRender.mFilledPixels = 0.0;
+        mRender.mDraws.clear();
+        if (mRender.EndScene() != BR_OK || mRender.Present() != BR_OK || mRender.ExecuteCommands() != BR_OK)
+            return false;
+        fill = mRender.FillScreens();
+        draws = mRender.mDraws.size();
+        return true;
+    }
+
+    render::test::RecordingRender mRender;
+    base::SingletoneRegistry mSingletons;
+    std::unique_ptr<widget::DialogEffectsManager> mEffects;
+    tinyxml2::XMLDocument mGameDocument;
+    widget::FrameManager mFrames;
+    DialogQueue mQueue;
+    PlayerProfile mProfile;
+};
+
+// Kept for the program's life: the singletons it fills go at exit.
+MenuScene* Scene(bool exitDialog) {
+    static MenuScene* scene = nullptr;
+    static bool tried = false;
+    static bool dialogShown = false;
+    if (!tried) {
+        tried = true;
+        auto* started = new MenuScene;
+        if (started->Start()) scene = started;
+    }
+    if (scene != nullptr && exitDialog && !dialogShown) {
+        dialogShown = true;
+        if (ShowExitConfirmation() != BR_OK || !scene->Ticks(40)) scene = nullptr;
+    }
+    return scene;
+}
+
+void Run(benchmark::State& state, bool exitDialog) {
+    MenuScene* scene = Scene(exitDialog);
+    if (scene == nullptr) {
+        state.SkipWithError("the menu did not start (run from the build folder, with data.dat)");
+        return;
+    }
+    double fill = 0.0;
+    std::size_t draws = 0;
+    for (auto _ : state) {
+        if (!scene->Frame(fill, draws)) {
+            state.SkipWithError("frame failed");
+            return;
+        }
+    }
+    state.counters["screens"] = fill;
+    state.counters["draws"] = static_cast<double>(draws);
+}
+
+void BM_MainMenuFill(benchmark::State& state) { Run(state, false); }
+void BM_ExitDialogFill(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_MainMenuFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExitDialogFill)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

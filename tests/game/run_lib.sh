@@ -1,0 +1,32 @@
+# Shared by the scripts that run the whole program (source it after setting "program"):
+# a scratch folder with its own runtime and per-user folders, the check counter, and starting
+# and ending the program in the background.
+scratch=$(mktemp -d)
+# Its own runtime folder: the game's windows must meet no other test's window of the same
+# caption (one would take the other for a running game and hand over to it).
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
+user="$scratch/data/Pellwick Games/Gleamvale"
+log="$user/log.html"
+failures=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
+
+pid=
+# Starts the program in the background with these arguments; output in $scratch/out and err.
+start_program() {
+    "$program" "$@" >"$scratch/out" 2>"$scratch/err" &
+    pid=$!
+}
+# Waits up to 60 s for the run to end; its exit code in $code.
+finish() {
+    for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
+    wait "$pid"
+    code=$?
+}
+# Waits up to 30 s for a line in log.html.
+wait_log() { for _ in $(seq 1 300); do grep -qs "$1" "$log" && return 0; sleep 0.1; done; return 1; }
+# The log was closed by the teardown.
+log_closed() { tail -c 20 "$1" | grep -q "</body></html>"; }

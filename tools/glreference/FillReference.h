@@ -1,0 +1,43 @@
+#pragma once
+// The pixel cost of a shader pair on the window, nothing of the engine in between: full-window
+// quads of a 256 x 256 picture with soft alpha, blended over each other, with a program made of
+// GLSL texts the caller gives. The shader benchmark runs the translated pixel shaders of the
+// engine and a plain textured, tinted quad shader through it side by side.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace glreference {
+
+class FillReference {
+public:
+    FillReference() = default;
+    FillReference(const FillReference&) = delete;
+    FillReference& operator=(const FillReference&) = delete;
+    ~FillReference();
+
+    // A 3.3 core context on sdlWindow (an SDL_Window) of that size. False without one.
+    bool Open(void* sdlWindow, int width, int height);
+    // Links a program; its vertex stage reads position (location 0, clip space), colour (1),
+    // texture coordinates (2) and tint (3). The sampler uniform named sampler reads unit 0.
+    // -1 (with the log on standard error) when it does not compile or link.
+    int AddProgram(const std::string& vertexText, const std::string& pixelText, const std::string& sampler);
+    // Clears, draws layers window-filling quads with the program, the picture sampled with
+    // trilinear (mipmapped) or bilinear minification, swaps and waits for the GPU.
+    void DrawFrame(int program, int layers, bool mipmapFilter);
+
+    // The plain reference pair: colour times the picture, tinted as the engine's tint shader.
+    static const char* PlainVertexText();
+    static const char* PlainPixelText();
+
+private:
+    void* mWindow = nullptr;
+    void* mContext = nullptr;
+    std::vector<std::uint32_t> mPrograms;
+    std::uint32_t mTexture = 0;
+    std::uint32_t mVao = 0;
+    std::uint32_t mBuffer = 0;
+};
+
+}  // namespace glreference
