@@ -4,6 +4,8 @@
 
 #include "Core/Base/Result.h"
 #include "Play/PanelHost.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
 #include "Shell/EffectHolders.h"
 
 #include <cstdint>
@@ -66,4 +68,10 @@ public:
     // The figures the level has unlocked (1 to 4).
     std::uint32_t mUnlockedFigures[4] = {};
     std::uint32_t mUnlockedFigureCount = 0;
+
+    // Scoring, in Play/GameFieldScore.cpp: the chain counter's points for one collected chip
+    // into the score panel and the quests. The panels go before the effect holders above.
+    void AddChipScore(std::uint32_t colour);
+    std::unique_ptr<ScorePanel> mScorePanel;
+    std::unique_ptr<QuestPanel> mQuestPanel;
 };

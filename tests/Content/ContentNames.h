@@ -20,6 +20,8 @@ inline const std::vector<std::string> kDataFiles = {
     // The board's lightning of 1 to 6 cells and its mesh library.
     "scene/2_la.scn", "scene/3_la.scn", "scene/4_la.scn", "scene/5_la.scn", "scene/6_la.scn", "scene/7_la.scn",
     "scene/lightning.lib", "scene/images/bolt.png",
+    // The lightning along an executing chain.
+    "fx/lightning.png",
 };
 
 // Loose files beside data.dat.
@@ -54,6 +56,8 @@ inline const std::vector<std::string> kEmitters = {
     "red_t", "blue_t", "green_t", "yellow_t", "red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast",
     // The play screen's panels.
     "scroll_t1", "sq_01", "la_target_3",
+    // The chained bonuses: the meteor between bomb strikes (it loops), the lightning's strike.
+    "meteor", "la_target2",
 };
 
 // Text ids of the "GUI" section.
