@@ -4,6 +4,8 @@
 
 #include "Core/Base/Result.h"
 #include "Play/PanelHost.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
 #include "Shell/EffectHolders.h"
 
 #include <cstdint>
@@ -67,6 +69,12 @@ public:
     // The figures the level has unlocked (1 to 4).
     std::uint32_t mUnlockedFigures[4] = {};
     std::uint32_t mUnlockedFigureCount = 0;
+
+    // Scoring, in Play/GameFieldScore.cpp: the chain counter's points for one collected chip
+    // into the score panel and the quests. The panels go before the effect holders above.
+    void AddChipScore(std::uint32_t colour);
+    std::unique_ptr<ScorePanel> mScorePanel;
+    std::unique_ptr<QuestPanel> mQuestPanel;
 
     // The slot machine's result, paid into the bar, the panels and the profile.
     void OnSlotResult(const std::vector<std::int32_t>& symbols);

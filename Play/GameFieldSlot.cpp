@@ -76,6 +76,8 @@ bool QuestPanel::OnlyScoreQuestsLeft() const {
 void GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     SlotPayTargets targets;
     targets.bar = mBar.get();
+    targets.quests = mQuestPanel.get();
+    targets.score = mScorePanel.get();
     targets.timeMode = mTimeMode;
     targets.rewards = gLevelData != nullptr ? &gLevelData->mSlotRewards : nullptr;
     targets.profile = gPlayerProfile;

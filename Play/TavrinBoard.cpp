@@ -255,7 +255,6 @@ void TavrinBoard::PathCellRemoved() {
 }
 
 void TavrinBoard::ApplyBonus(std::uint32_t kind, const math::Point& cell, bool preview, BonusLinks& links) {
-    (void)preview;
     links.mStrikes.clear();
     links.mKind = kind;
     switch (kind) {
@@ -287,6 +286,5 @@ void TavrinBoard::ApplyBonus(std::uint32_t kind, const math::Point& cell, bool p
         default:
             break;
     }
+    if (preview) StartBonusPreview(cell, links);
 }
-
-void TavrinBoard::RemoveBonusPreview(BonusLinks& links) { (void)links; }

@@ -71,8 +71,12 @@ public:
     // Computes the area of a bonus of that kind centred on the cell into links, sized by the
     // upgrade values in mBonusValues.
     virtual void ApplyBonus(std::uint32_t kind, const math::Point& cell, bool preview, BonusLinks& links);
-    // Ends the preview of an area that ApplyBonus computed.
+    // Ends the preview of an area that ApplyBonus computed; nothing for empty links.
     virtual void RemoveBonusPreview(BonusLinks& links);
+    // A blast at the centre cell pushes the chip at the cell away from it: the resting chip,
+    // or the chip of a segment falling through the cell's square (above the board, through the
+    // top cell). Nothing outside the columns or below the board.
+    void PopChipAt(const math::Point& centre, const math::Point& cell);
 
     // Every ordinary chip gets the colour of another one (each colour keeps its count, bonus
     // chips stay) and the shuffle wave shows it.
@@ -158,4 +162,6 @@ private:
     // Whether the ordinary chips, coloured as the shuffle entries say, leave a move.
     bool ShuffleLeavesMove();
     void ReleasePictures();
+    // The chips of the first strike ripple towards the bonus cell.
+    void StartBonusPreview(const math::Point& cell, const BonusLinks& links);
 };

@@ -22,6 +22,7 @@ namespace render {
 class TextureHandle;
 }
 
+class BonusEffect;
 class ParticlesController;
 class TavrinBoard;
 
@@ -53,6 +54,14 @@ public:
     void SparkleAfter(float delay);
     // Every channel, in its fixed order; always 0.
     BRResultEnum Update(float dt);
+
+    // A collected chip's crusts and score; a bonus chip counts for the bonus quests alone.
+    void OnCollect();
+    // A collected bonus chip's blast: the area (computed now when it was not previewed) sets
+    // the effect up, and the chip is no bonus chip any more.
+    void FireBonus(const math::Point& cell, BonusEffect& effect);
+    // The wave towards the bonus chips whose previewed areas hold this chip.
+    void UpdatePreviewRipple();
 
     // The screen effects' record of "bonus_sp" ends: the chip forgets the layer.
     void OnSparkleFinished(layer::ParticlesLayer* layer);

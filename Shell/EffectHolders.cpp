@@ -2,12 +2,14 @@
 
 #include "Core/Animation/SceneLWLayer.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/Random.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -129,6 +131,27 @@ void MoviesController::Add(layer::SceneLWLayer* scene, bool hasEndTime, float en
     if (scene == nullptr) return;
     AddChild(scene);
     mRecords.push_back(MovieRecord{scene, hasEndTime, endTime});
+}
+
+BRResultEnum MoviesController::Play(const RefCountedPtr<animation::AnimData>& set, float duration,
+                                    layer::SceneLWLayer** out) {
+    if (out != nullptr) *out = nullptr;
+    auto* scene = new layer::SceneLWLayer;
+    const BRResultEnum result = set ? scene->SetAnimData(set) : BR_FAIL;
+    if (result != BR_OK) {
+        delete scene;
+        BR_LOG_ERROR(L"a played scene did not attach its set\n");
+        return result;
+    }
+    const float start = scene->GetStartTime();
+    const float length = std::min(scene->GetEndTime() - start, duration);
+    const float latest = scene->GetEndTime() - length;
+    const float from = latest > start ? math::RandomRange(start, latest) : start;
+    scene->SetTime(from);
+    scene->mPlaying = true;
+    Add(scene, true, from + length);
+    if (out != nullptr) *out = scene;
+    return BR_OK;
 }
 
 void MoviesController::Advance(float seconds) {

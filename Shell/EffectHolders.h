@@ -78,6 +78,9 @@ public:
 
     // Appends a playing scene; without an end time it ends with its animation.
     void Add(layer::SceneLWLayer* scene, bool hasEndTime, float endTime);
+    // A random stretch of the set, at most duration seconds long, played once; out, when given,
+    // receives the scene to place. The set's failure to attach, with nothing played.
+    BRResultEnum Play(const RefCountedPtr<animation::AnimData>& set, float duration, layer::SceneLWLayer** out);
     void Advance(float seconds);
 
     std::vector<MovieRecord> mRecords;

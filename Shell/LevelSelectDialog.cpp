@@ -14,6 +14,7 @@
 #include "Shell/LayoutHelpers.h"
 #include "Shell/PlayerProfile.h"
 #include "Shell/Progression.h"
+#include "Shell/UpgradeDialog.h"
 
 #include <algorithm>
 #include <string>
@@ -283,8 +284,9 @@ BRResultEnum LevelSelectDialog::OnUpdate(float seconds) {
 }
 
 BRResultEnum LevelSelectDialog::ShowUpgrades() {
-    BR_LOG_ERROR(L"level select: the upgrade shop is not available; the map stays\n");
-    return BR_FAIL;
+    const BRResultEnum result = UpgradeDialog::ShowFromMap(this);
+    if (result != BR_OK) BR_LOG_ERROR(L"level select: the upgrade shop cannot open; the map stays\n");
+    return result;
 }
 
 BRResultEnum LevelSelectDialog::OnButtonClick(widget::Button* button) {

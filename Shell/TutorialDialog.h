@@ -1,16 +1,138 @@
 #pragma once
-// The tutorial pages shown over a level that teaches something new. Until they are built no
-// tutorial is shown.
+// The tutorial: one plain modal dialog of one or two pages that explains a new game element the
+// first time the player reaches levels 1, 2, 5, 6, 15 and 16, and the bonuses the first time the
+// upgrade shop opens (the form without a level, 0). Leaving its last page with next records the
+// tutorial in the profile and saves at once, so each shows once per profile. It is shown straight
+// by the frame manager, outside the dialog queue, without dimming.
+
 #include "Core/Base/Delegate.h"
+#include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
+#include "Core/Widget/Button.h"
+#include "Core/Widget/Dialog.h"
+#include "Shell/LayoutHelpers.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+namespace file {
+class ImageContainer;
+}
+namespace render {
+class Font;
+}
+class TavrinButton;
+class TutorialDialog;
+
+// Run once when a tutorial dialog has finished hiding after its last page.
 using TutorialDoneDelegate = base::Delegate0<BRResultEnum>;
 
-class TutorialDialog {
+// The step of a level's tutorial, 1 to 6; 0 for a level without one.
+std::int32_t TutorialStepForLevel(std::int32_t level);
+// Marks the tutorial of the level (0: the shop's) shown and saves the profile.
+BRResultEnum RecordTutorialShown(std::int32_t level);
+// The game's font of that size (24, 32 or 42), loaded on first use without a game.
+RefCountedPtr<render::Font> GameFontOfSize(int size);
+
+class Page {
+public:
+    explicit Page(std::int32_t index);
+    virtual ~Page() = default;
+    virtual void Show(TutorialDialog& dialog) = 0;
+    virtual void Update(TutorialDialog& dialog);
+    virtual void Finish(TutorialDialog& dialog) = 0;
+
+    std::int32_t mIndex;
+    std::wstring mStepsText;
+
+protected:
+    // The back button as asked and the next button shown, the counter "<steps> k/6" (none for
+    // the shop's form, level 0), the description of the key and the page's picture.
+    void Present(TutorialDialog& dialog, bool backShown, std::int32_t level, const std::wstring& key) const;
+    // Records the tutorial and starts the dialog's hide.
+    static void Complete(TutorialDialog& dialog, std::int32_t level);
+};
+
+class FirstPage : public Page {
+public:
+    explicit FirstPage(std::int32_t level) : Page(0), mLevel(level) {}
+    void Show(TutorialDialog& dialog) override;
+    void Finish(TutorialDialog& dialog) override;
+    std::int32_t mLevel;
+};
+
+class SecondPage : public Page {
+public:
+    explicit SecondPage(std::int32_t level) : Page(1), mLevel(level) {}
+    void Show(TutorialDialog& dialog) override;
+    void Finish(TutorialDialog& dialog) override;
+    std::int32_t mLevel;
+};
+
+class SinglePage : public Page {
+public:
+    explicit SinglePage(std::int32_t level) : Page(0), mLevel(level) {}
+    void Show(TutorialDialog& dialog) override;
+    void Finish(TutorialDialog& dialog) override;
+    std::int32_t mLevel;
+};
+
+class BonusPage : public Page {
+public:
+    BonusPage() : Page(0) {}
+    void Show(TutorialDialog& dialog) override;
+    void Finish(TutorialDialog& dialog) override;
+};
+
+class TutorialDialog : public widget::Dialog, public widget::ButtonListener {
 public:
     // Shows the tutorial of the level index (0-based) when it has one the profile has not
-    // recorded; true when shown. onDone runs once the dialog has finished hiding.
+    // recorded; true when shown. onDone runs once the dialog has finished hiding after its last
+    // page (not when it was closed otherwise, and never when nothing was shown).
     static bool ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone);
+    // Builds a level's tutorial (level 1-based; 0 the shop's form) at once.
+    explicit TutorialDialog(std::int32_t level);
+    ~TutorialDialog() override;
+
+    // The background, the panel, the texts, the buttons and the pages; fails (logged) when the
+    // next button cannot be built: the dialog could not be left.
+    BRResultEnum Init() override;
+    BRResultEnum OnUpdate(float seconds) override;
+    BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Runs the completion once the hide has ended.
+    BRResultEnum Close() override;
+    // Disables the dialog first, so nothing acts during the hide effect.
+    BRResultEnum Hide(bool deleteOnClose) override;
+
+    void AddTexts();
+    BRResultEnum CreateButtons();
+    void CreatePages();
+    void ShowNext();
+    void ShowPrevious();
+    void ShowPicture(const std::wstring& element);
+
+    // The end position of mPages: no page is current.
+    bool AtEnd() const { return mCurrentPage >= mPages.size(); }
+    Page* CurrentPage() const { return AtEnd() ? nullptr : mPages[mCurrentPage]; }
+
+    file::ImageContainer* mLayout = nullptr;
+    std::int32_t mLevel;
+    LayoutItem mBack;
+    LayoutItem mPanel;
+    LayoutItem mPicture;
+    LayoutItem mTitleText;
+    LayoutItem mStepText;
+    LayoutItem mDescriptionText;
+    TavrinButton* mBackButton = nullptr;
+    TavrinButton* mNextButton = nullptr;
+    std::vector<Page*> mPages;
+    std::size_t mCurrentPage = 0;
+    // Init's result, which decides whether the dialog is shown at all.
+    BRResultEnum mInitResult = BR_OK;
+    RefCountedPtr<TutorialDoneDelegate> mOnDone;
+
+private:
+    // The element's position relative to the background's.
+    void PlaceOnBack(layer::Layer* layer, const std::wstring& element, bool centre) const;
 };

@@ -1,14 +1,71 @@
 #pragma once
-// The upgrade shop. Until it is built, opening it logs the request and fails, so the dialog that
-// asked stays usable.
+// The upgrade shop: the player spends crystals on the levels of the seven upgrades. The upgrade
+// in the middle of the strip is the selected one; the dialog shows its title, the description of
+// its current level, its level as five pips, the price of its next level and a plus button that
+// buys it, and always the player's crystals. Opened from the level map or a level's start dialog
+// in place of the opener, to which its done button returns.
+
 #include "Core/Base/Result.h"
+#include "Core/Widget/Button.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/LayoutHelpers.h"
 
 #include <cstdint>
+#include <vector>
 
-class TavrinDialog;
+namespace file {
+class ImageContainer;
+}
+class PageDots;
+class TavrinButton;
+class UpgradeWidget;
 
-class UpgradeDialog {
+class UpgradeDialog : public TavrinDialog, public widget::ButtonListener {
 public:
-    // Opens the shop in place of the level start dialog of that level, to which it returns.
+    // No upgrade selected until the strip's first frame.
+    static constexpr std::int32_t kNoUpgrade = 7;
+
+    // In place of the level's start dialog, returning to it.
     static BRResultEnum ShowForLevel(std::int32_t level, TavrinDialog* replaced);
+    // In place of the level map, returning to it.
+    static BRResultEnum ShowFromMap(TavrinDialog* replaced);
+
+    UpgradeDialog();
+    ~UpgradeDialog() override;
+
+    // Fails (logged) when the done button cannot be built: the shop could not be left. Other
+    // missing elements are logged and drawn empty.
+    BRResultEnum Init() override;
+    // The shop's tutorial while the profile has not recorded it.
+    BRResultEnum OnShown() override;
+    BRResultEnum OnUpdate(float seconds) override;
+    BRResultEnum OnButtonClick(widget::Button* button) override;
+    // The dialog's texts and controls for the kind in the middle of the strip (7: none).
+    void ShowUpgrade(std::int32_t kind);
+    // One purchase of the selected upgrade's next level, saved at once.
+    void Buy();
+
+    enum Text { kHeading, kTitle, kDescription, kCrystalsCaption, kCrystals, kPrice, kPriceCaption, kTextCount };
+
+    file::ImageContainer* mLayout = nullptr;
+    LayoutItem mBackground;
+    LayoutItem mPriceIcon;
+    LayoutItem mLevelBack;
+    LayoutItem mTexts[kTextCount];
+    UpgradeWidget* mStrip = nullptr;
+    TavrinButton* mDoneButton = nullptr;
+    TavrinButton* mPlusButton = nullptr;
+    std::vector<LayoutItem> mLevelPips;
+    PageDots* mPageDots = nullptr;
+    std::int32_t mSelected = kNoUpgrade;
+    bool mFromLevelStart = false;
+    std::int32_t mLevel = 0;
+
+private:
+    void AddTexts();
+    BRResultEnum AddButtons();
+    void AddLevelBar();
+    // Pips, price caption and icon, and the plus button for the kind's level.
+    void ShowLevel(std::int32_t kind);
+    void SetText(Text text, const std::wstring& value);
 };

@@ -20,6 +20,8 @@ inline const std::vector<std::string> kDataFiles = {
     // The board's lightning of 1 to 6 cells and its mesh library.
     "scene/2_la.scn", "scene/3_la.scn", "scene/4_la.scn", "scene/5_la.scn", "scene/6_la.scn", "scene/7_la.scn",
     "scene/lightning.lib", "scene/images/bolt.png",
+    // The lightning along an executing chain.
+    "fx/lightning.png",
 };
 
 // Loose files beside data.dat.
@@ -54,6 +56,8 @@ inline const std::vector<std::string> kEmitters = {
     "red_t", "blue_t", "green_t", "yellow_t", "red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast",
     // The play screen's panels.
     "scroll_t1", "sq_01", "la_target_3",
+    // The chained bonuses: the meteor between bomb strikes (it loops), the lightning's strike.
+    "meteor", "la_target2",
 };
 
 // Text ids of the "GUI" section.
@@ -107,10 +111,28 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
           "main_options/sound_music", "main_options/window_type", "buttons/menu/in", "buttons/menu/ac",
           "buttons/menu/sh"}},
         {"data/gui/ingame_menu", {"ingame_menu/ingame_frame"}},
+        {"data/gui/tutorial",
+         {"title", "tutor/levels_back", "tutor/tutor_title", "tutor/step_1_10", "tutor/tutor_txt"}},
+        {"data/gui/upgrade",
+         {"tale", "price_icon", "pages/pages_back", "pages/pages_full", "menu_title", "bonus_title_txt", "bonus_txt",
+          "player_coins_txt", "player_coins", "bonus_cost", "bonus_price_txt", "icons/slide_box", "level/level_back",
+          "level/full"}},
     };
     for (const char* colour : {"red", "blue", "green", "yellow"})
         for (const char* part : {"_chip", "_c"})
             layouts["data/gui/interface"].push_back(std::string("field/chips/") + colour + part);
+    for (int i = 1; i <= 10; ++i) layouts["data/gui/tutorial"].push_back("tutor/tutor_pics/pic" + std::to_string(i));
+    for (const char* button : {"back", "next"})
+        for (const char* state : {"in", "ac", "sh"})
+            layouts["data/gui/tutorial"].push_back(std::string("buttons/") + button + "/" + state);
+    for (const char* state : {"in", "ac", "sh"}) {
+        layouts["data/gui/upgrade"].push_back(std::string("done/") + state);
+        layouts["data/gui/upgrade"].push_back(std::string("level/plus_") + state);
+    }
+    for (const char* kind : {"time", "lightning", "chain_light", "bomb", "chain_bomb", "slot", "luck"}) {
+        layouts["data/gui/upgrade"].push_back(std::string("icons/inactive/") + kind);
+        layouts["data/gui/upgrade"].push_back(std::string("icons/activ/") + kind);
+    }
     for (const char* button : {"play", "options", "exit"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/main_menu"].push_back(std::string("buttons/") + button + "/" + state);

@@ -39,8 +39,10 @@ protected:
     widget::MouseCapture mCapture;
 };
 
-TEST_F(BoardUpdate, AnExecutionOfThreeEndsAtPointTwelveSeconds) {
+TEST_F(BoardUpdate, AnExecutionOfThreeEndsOnceItsChipsHaveLanded) {
     MakeBoard(Filled('r'));
+    // The new chips are red too.
+    mBoard->mColours = {kColorRed};
     Press(0, 0);
     Drag(1, 0);
     Drag(2, 0);
@@ -64,7 +66,8 @@ TEST_F(BoardUpdate, AnExecutionOfThreeEndsAtPointTwelveSeconds) {
     match3::Chip* missing = mBoard->GetCell(Point(4, 6)).mChip;
     mBoard->GetCell(Point(4, 6)).mChip = nullptr;
     mLog.mText.clear();
-    ASSERT_EQ(mBoard->OnUpdate(0.04f), BR_OK);
+    // The third cell at 0.12 s, then the three new chips fall into row 0.
+    for (int frame = 0; frame < 100 && !mBoard->mExecutions.empty(); ++frame) ASSERT_EQ(mBoard->OnUpdate(0.04f), BR_OK);
     EXPECT_EQ(mLog.Count(L"board cell (4, 6) has no chip after the chain"), 1u);
     mBoard->GetCell(Point(4, 6)).mChip = missing;
     EXPECT_TRUE(mBoard->mExecutions.empty());
@@ -101,7 +104,7 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         EXPECT_EQ(ChainOf(*mBoard), "");
         if (c.released) Release(2, 1);
         mBoard->mDisabled = c.disabled;
-        Run(0.2f);
+        Run(1.0f);
         EXPECT_EQ(ChainOf(*mBoard), c.chain);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), mBoard->mPath.GetLength());
     }

@@ -26,8 +26,17 @@ protected:
         ASSERT_EQ(mImages.Load(mMap.get()), BR_OK);
     }
     void TearDown() override {
-        mFrame->ClearChildren(true, true);
+        DeleteButtons();
         DialogKitTest::TearDown();
+    }
+    // Takes the buttons out as a screen does before deleting them, so that the frame's hover and
+    // capture forget them.
+    void DeleteButtons() {
+        while (!mFrame->GetChildren().empty()) {
+            widget::Widget* child = mFrame->GetChildren().back();
+            ASSERT_EQ(mFrame->RemoveChild(child), BR_OK);
+            delete child;
+        }
     }
     LevelButton* Make(std::int32_t stars, bool locked) {
         auto* button = new LevelButton(nullptr);
@@ -154,7 +163,7 @@ TEST_F(LevelButtonTest, TheSlideInFadesStretchesAndMovesInAndTakesNoClicksMeanwh
         EXPECT_FALSE(button->IsDisabled());
         EXPECT_EQ(layer->mPosition, math::Vector3(190, 270, 0));
         EXPECT_FLOAT_EQ(layer->mScale.x, 1.0f);
-        mFrame->ClearChildren(true, true);
+        DeleteButtons();
     }
 }
 

@@ -275,14 +275,12 @@ TEST_F(LevelSelectDialogTest, AChapterPictureMissingAtTheFadeKeepsTheOldOneAndSt
     EXPECT_FLOAT_EQ(dialog->mFade, 1.0f);
 }
 
-TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapAndUpgradesAndLevelsAreRefusedWithALine) {
+TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapLevelsAreRefusedWithALineAndUpgradesOpenTheShop) {
     LoadProfile(Won(3, 2), 0);
     LevelSelectDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     Tick(kTick);
     mLog.mText.clear();
-    EXPECT_NE(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK);
-    EXPECT_NE(mLog.mText.find(L"upgrade shop"), std::wstring::npos);
     // A click on the open button of level 2: the sound, then the start dialog's refusal.
     const math::Vector3 at = dialog->mButtons[1]->GetControlLayer()->mPosition;
     ASSERT_EQ(mFrames.OnMouseMove(math::Vector2(at.x, at.y)), BR_OK);
@@ -295,6 +293,18 @@ TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapAndUpgradesAndLevelsAreRe
     Tick(kTick);
     EXPECT_EQ(Shown<LevelSelectDialog>(), nullptr);
     EXPECT_EQ(mQueue.mOpenCount, 0u);
+
+    // Upgrades hands the map over to the shop, which takes its place (this fixture has no shop
+    // layout, so the shop says so and the map is gone).
+    dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Tick(kTick);
+    mLog.mText.clear();
+    EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK);
+    Tick(kTick);
+    Tick(kTick);
+    EXPECT_NE(mLog.mText.find(L"data/gui/upgrade"), std::wstring::npos) << mLog.mText;
+    EXPECT_EQ(Shown<LevelSelectDialog>(), nullptr);
 }
 
 }  // namespace

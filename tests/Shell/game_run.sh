@@ -31,7 +31,8 @@ click() {
     sleep 0.3
     xdotool click 1
 }
-shot() { import -window "$win" "$build/$1"; }
+# A screenshot of the window; a window that is gone gives none instead of a wait without end.
+shot() { timeout 20 import -window "$win" "$build/$1"; }
 
 # Splash, menu, confirmation, its menu button, then exit through next.
 echo "$windowed" >"$user/profiles.xml"
@@ -114,21 +115,13 @@ broken "$scratch/nocursor" && rm "$scratch/nocursor/data/gui/cursor.png"
 pack "$scratch/nocursor"
 expect_failure "$scratch/nocursor" "data/gui/cursor"
 
-# The chapter map on a content copy of two chapters, chapter 1 won with 36 stars: Play opens
-# the map, the right arrow pages to chapter 2 (its level 21 open, 22 locked) and records
-# last_cluster at once; the next run opens chapter 2.
-twochapters="$scratch/twochapters"
-broken "$twochapters"
-awk '/<DataSheet id="levels">/ { inlevels = 1 }
-     inlevels && /<Element num="/ { match($0, /num="[0-9]+"/); n = substr($0, RSTART + 5, RLENGTH - 6) + 20
-         extra = extra substr($0, 1, RSTART - 1) "num=\"" n "\"" substr($0, RSTART + RLENGTH) "\n" }
-     inlevels && /<\/DataSheet>/ { printf "%s", extra; inlevels = 0 }
-     { print }' "$build/data/levels.xml" >"$twochapters/data/levels.xml"
-pack "$twochapters"
+# The chapter map on the shipped content, chapter 1 won with 36 stars: Play opens the map, the
+# right arrow pages to chapter 2 (its level 21 open, 22 locked) and records last_cluster at once;
+# the next run opens chapter 2.
 levels=""
 for n in $(seq 0 19); do levels="$levels<Level num=\"$n\" stars=\"$([ "$n" -lt 16 ] && echo 2 || echo 1)\"/>"; done
 echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"40\" last_cluster=\"0\" is_windowed=\"1\">$levels</GameProfile></Profile></Profiles>" >"$user/profiles.xml"
-start "$twochapters"
+start "$build"
 sleep 10
 click 512 444
 sleep 2
@@ -146,7 +139,7 @@ check "level 22 is locked: its click asks for nothing" '! grep -q "start dialog 
 kill -TERM "$pid"
 finish
 rm -f "$user/log.html"
-start "$twochapters"
+start "$build"
 sleep 10
 click 512 444
 sleep 2

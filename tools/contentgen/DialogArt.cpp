@@ -14,36 +14,7 @@ constexpr double kBannerHeight = 84;
 constexpr double kPanelTop = 44;
 
 void PaintPanel(cairo_t* cr, int width, int height) {
-    const double x = 18;
-    const double y = kPanelTop;
-    const double w = width - 36;
-    const double h = height - kPanelTop - 22;
-    PaintGoldFrame(cr, x, y, w, h, 36);
-    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(body, 0, Lighter(palette::kPlum, 0.08));
-    AddStop(body, 0.6, palette::kPlum);
-    AddStop(body, 1, Mix(palette::kPlum, palette::kNight, 0.6));
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    // A warm glow behind the text and a fine inner line.
-    cairo_save(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_clip(cr);
-    Glow(cr, width / 2.0, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
-    cairo_restore(cr);
-    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
-    SetColour(cr, palette::kGold, 0.3);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    // Gems set in the frame's lower corners (the banner covers the upper ones).
-    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
-    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
-
+    FramedPanel(cr, 18, kPanelTop, width - 36, height - kPanelTop - 22, palette::kChips[2], palette::kChips[3]);
     // The banner across the top, for the title.
     PaintBanner(cr, 70, width - 70, kBannerTop, kBannerTop + kBannerHeight);
 }

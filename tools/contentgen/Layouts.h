@@ -66,5 +66,8 @@ LayoutPainters LevelSelectPainters();
 // "data/gui/ingame_menu".
 LayoutPainters OptionsPainters();
 LayoutPainters IngameMenuPainters();
+// The painters of the tutorial, "data/gui/tutorial", and of the upgrade shop, "data/gui/upgrade".
+LayoutPainters TutorialPainters();
+LayoutPainters UpgradePainters();
 
 }  // namespace contentgen

@@ -3,6 +3,7 @@
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
 #include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/BoardScenes.h"
+#include "tools/contentgen/ChainLightningArt.h"
 #include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
@@ -92,11 +93,14 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
         [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters(), SlotPainters()})); },
         [&] { return WriteLightningSets(d + "scene/"); },
+        [&] { return DrawChainLightning(d + "fx/lightning.png"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
         [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
         [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
         [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },
+        [&] { return DrawLayout(d + "gui/tutorial", TutorialPainters()); },
+        [&] { return DrawLayout(d + "gui/upgrade", UpgradePainters()); },
     };
     for (const TrackPlan& plan : TrackPlans())
         jobs.push_back([&d, &plan] { return MakeTrack(d + "music/", plan, kMinMusicSeconds); });

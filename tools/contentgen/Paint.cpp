@@ -301,4 +301,28 @@ void TitleText(cairo_t* cr, const std::string& text, double cx, double baseline,
     cairo_restore(cr);
 }
 
+void FramedPanel(cairo_t* cr, double x, double y, double w, double h, Colour leftGem, Colour rightGem) {
+    PaintGoldFrame(cr, x, y, w, h, 36);
+    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    FillLinear(cr, 0, y, 0, y + h,
+               {{0, Lighter(palette::kPlum, 0.08)}, {0.6, palette::kPlum}, {1, Mix(palette::kPlum, palette::kNight, 0.6)}});
+    // A warm glow behind the text and a fine inner line.
+    cairo_save(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    cairo_clip(cr);
+    Glow(cr, x + w / 2, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
+    cairo_restore(cr);
+    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
+    SetColour(cr, palette::kGold, 0.3);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // Gems set in the frame's lower corners (a banner covers the upper ones).
+    Chip(cr, x + 14, y + h - 14, 15, leftGem);
+    Chip(cr, x + w - 14, y + h - 14, 15, rightGem);
+}
+
+
 }  // namespace contentgen

@@ -85,4 +85,8 @@ void CentredLabel(cairo_t* cr, const char* text, double cx, double baseline, dou
 extern const char* const kBoldFontPath;
 extern const char* const kRegularFontPath;
 
+// A plum panel in a gold frame with a soft drop shadow, filling the rectangle; two gems are set
+// in its lower corners.
+void FramedPanel(cairo_t* cr, double x, double y, double w, double h, Colour leftGem, Colour rightGem);
+
 }  // namespace contentgen

@@ -424,11 +424,12 @@ TEST_F(WindowFixture, MessageWaitEndsOnAMessageATimerOrTheTimeout) {
     ASSERT_TRUE(win32::PeekMessageW(&message, mWindow, 0, 0, win32::PM_REMOVE));
     EXPECT_EQ(message.message, win32::WM_USER + 3u);
 
-    ASSERT_EQ(win32::SetTimer(mWindow, 100, 40, nullptr), 100u);
+    // Timers count whole milliseconds: the wait ends on the timer, not at once, within a tick.
     start = Clock::now();
+    ASSERT_EQ(win32::SetTimer(mWindow, 100, 40, nullptr), 100u);
     EXPECT_EQ(win32::MsgWaitForMultipleObjects(0, nullptr, win32::FALSE, 10'000, win32::QS_ALLINPUT),
               win32::WAIT_OBJECT_0);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(39));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(38));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     ASSERT_TRUE(win32::PeekMessageW(&message, mWindow, 0, 0, win32::PM_REMOVE));
     EXPECT_EQ(message.message, win32::WM_TIMER);

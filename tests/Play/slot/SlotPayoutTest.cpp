@@ -5,6 +5,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Play/GameField.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/SlotBuy.h"
@@ -215,4 +216,21 @@ TEST_F(SlotTest, AClickElsewhereClosesTheDialogAndALevelLeftWithItOpenTakesItAlo
     ASSERT_EQ(mFrames.OnMouseDown(math::Vector2(320, 420), 0), BR_OK);
     ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(320, 420), 0), BR_OK);
     Tick(kFrame);
+}
+
+TEST_F(SlotTest, TheLevelControllerPaysIntoItsOwnBarPanelsAndTheProfile) {
+    GameField field;
+    field.mBar = std::make_unique<TimeLine>();
+    field.mBar->mMovesLeft = field.mBar->mMovesMax = 4;
+    field.mScorePanel = std::make_unique<ScorePanel>();
+    field.mQuestPanel = std::make_unique<QuestPanel>();
+    SetQuests(*field.mQuestPanel, {{kQuestSlot, 2, 0}});
+    mProfile.mCrystals = 0;
+    field.OnSlotResult({2, 0, 2, 3});
+    EXPECT_EQ(field.mBar->mMovesLeft, 5u);
+    EXPECT_EQ(field.mScorePanel->mScore, 25u);
+    EXPECT_EQ(field.mQuestPanel->mEntries[0].current, 1u);
+    EXPECT_EQ(mProfile.mCrystals, 0u);
+    field.OnSlotResult({3, 3, 3, 3});
+    EXPECT_EQ(mProfile.mCrystals, 5u);
 }

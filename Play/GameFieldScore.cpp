@@ -1,0 +1,21 @@
+// The score of one collected chip.
+
+#include "Play/GameField.h"
+
+namespace {
+
+// Every chip of a chain up to this count scores the same.
+constexpr std::uint32_t kFlatChips = 3;
+constexpr std::uint32_t kFlatPoints = 50;
+
+}  // namespace
+
+void GameField::AddChipScore(std::uint32_t colour) {
+    ++mChainCounter;
+    const std::uint32_t points = mChainCounter <= kFlatChips ? kFlatPoints : (5 * mChainCounter + 10) * 2;
+    if (mScorePanel != nullptr) mScorePanel->AddScore(points);
+    if (mQuestPanel != nullptr) {
+        mQuestPanel->AddScorePoints(points);
+        mQuestPanel->CountChip(colour);
+    }
+}

@@ -1,0 +1,360 @@
+// The upgrade shop on a real frame manager with the fixture's "tale" 1024 wide: the icons' fade,
+// growth and activity along the strip, the strip's drag and snap through the frame manager's
+// input, the texts and controls of the selected upgrade, buying (also with a failing write),
+// the done button's destinations and the shop's tutorial.
+#include "Shell/UpgradeDialog.h"
+
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Shell/GameButtons.h"
+#include "Shell/TutorialDialog.h"
+#include "Shell/UpgradeWidget.h"
+#include "tests/Shell/ShopFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace shelltest {
+namespace {
+
+constexpr float kTick = 1.0f / 60.0f;
+// Inactive icons 80 high, active ones 120.
+constexpr float kRatio = 80.0f / 120.0f;
+
+const char* const kShopParticles = R"(<Particles version="1">
+  <Atlas file="no_atlas.png"/>
+  <Emitter name="bonus_lg" duration="1" step_ms="10" interpolation="1"><Type rate="50" life="0.2"/></Emitter>
+</Particles>)";
+
+void ForgetShopEffect() {
+    auto& emitters = render::ParticleSystem::Instance().mEmitters;
+    if (auto found = emitters.find("bonus_lg"); found != emitters.end()) {
+        delete found->second;
+        emitters.erase(found);
+    }
+}
+
+class UpgradeShopTest : public ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        mScratch.Put("data/fx/shop.ptc", kShopParticles);
+        render::ParticleSystem::Instance().Load("shop", &mRender);
+    }
+    void TearDown() override {
+        ShopTest::TearDown();
+        ForgetShopEffect();
+    }
+
+    // The shop shown through the queue from the map, its first frames run.
+    UpgradeDialog* Open(bool fromLevelStart = false, std::int32_t level = 0) {
+        auto* dialog = new UpgradeDialog;
+        dialog->mFromLevelStart = fromLevelStart;
+        dialog->mLevel = level;
+        EXPECT_EQ(mQueue.Show(dialog, nullptr), BR_OK);
+        Tick(kTick);
+        Tick(kTick);
+        return dialog;
+    }
+    static std::wstring Text(const UpgradeDialog& dialog, UpgradeDialog::Text text) {
+        return static_cast<layer::TextLayer*>(dialog.mTexts[text].layer)->GetText();
+    }
+    static int PipsShown(const UpgradeDialog& dialog) {
+        int shown = 0;
+        for (const LayoutItem& pip : dialog.mLevelPips) shown += pip.layer->mVisible ? 1 : 0;
+        return shown;
+    }
+    static int FullDot(const UpgradeDialog& dialog) {
+        int found = -1;
+        for (std::size_t i = 0; i < dialog.mPageDots->mFullDots.size(); ++i) {
+            if (dialog.mPageDots->mFullDots[i].layer->mVisible) found = found == -1 ? int(i) : -2;
+        }
+        return found;
+    }
+    static bool PlusShown(const UpgradeDialog& dialog) { return dialog.mPlusButton->GetControlLayer()->mVisible; }
+    // Puts the strip so that the kind stands in the middle and runs a frame.
+    void Select(UpgradeDialog& dialog, std::int32_t kind) {
+        dialog.mStrip->mStripX = dialog.mStrip->mRestX = 512 - kind * 256;
+        Tick(kTick);
+    }
+    void Ticks(float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kTick) Tick(kTick);
+    }
+    void Drag(float fromX, float toX, float y) {
+        ASSERT_EQ(mFrames.OnMouseDown(math::Vector2(fromX, y), 0), BR_OK);
+        ASSERT_EQ(mFrames.OnMouseDrag(math::Vector2((fromX + toX) * 0.5f, y)), BR_OK);
+        ASSERT_EQ(mFrames.OnMouseDrag(math::Vector2(toX, y)), BR_OK);
+    }
+};
+
+TEST_F(UpgradeShopTest, IconsFadeAtTheEndsGrowToTheMiddleAndLightUpOnlyThere) {
+    layer::Layer parent;
+    UpgradeItem item(&parent, kUpgradeBomb);
+    ASSERT_NE(item.mEffect, nullptr);
+    EXPECT_FLOAT_EQ(item.SizeRatio(), kRatio);
+    const struct {
+        float x;
+        float alpha;
+        bool active;
+    } rows[] = {{90, 0.0f, false},  {173, 0.5f, false}, {256, 1.0f, false}, {412, 1.0f, false},
+                {413, 1.0f, true},  {512, 1.0f, true},  {611, 1.0f, true},  {612, 1.0f, false},
+                {768, 1.0f, false}, {851, 0.5f, false}, {934, 0.0f, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        item.SetX(row.x);
+        EXPECT_EQ(item.mInactiveGroup->mPosition.x, row.x);
+        EXPECT_EQ(item.mActiveGroup->mPosition.x, row.x);
+        EXPECT_NEAR(item.mInactiveGroup->mAlpha, row.alpha, 1e-6f);
+        EXPECT_EQ(item.mActive, row.active);
+        EXPECT_EQ(item.mActiveIcon.layer->mVisible, row.active);
+        EXPECT_EQ(item.mInactiveIcon.layer->mVisible, !row.active);
+    }
+    const struct {
+        float x, inactive, active;
+    } scales[] = {{256, 1.0f, kRatio}, {384, 1.0f + (1.0f - kRatio) * 0.5f, (1.0f + kRatio) * 0.5f},
+                  {512, 2.0f - kRatio, 1.0f}, {768, 1.0f, kRatio}, {100, 1.0f, kRatio}};
+    for (const auto& row : scales) {
+        SCOPED_TRACE(row.x);
+        item.SetX(row.x);
+        EXPECT_FLOAT_EQ(item.mInactiveGroup->mScale.x, row.inactive);
+        EXPECT_FLOAT_EQ(item.mInactiveGroup->mScale.y, row.inactive);
+        EXPECT_FLOAT_EQ(item.mActiveGroup->mScale.x, row.active);
+    }
+    // Out of view both icons hide, and come back as they were.
+    item.SetX(512);
+    item.SetInView(false);
+    item.SetInView(false);
+    EXPECT_FALSE(item.mActiveIcon.layer->mVisible);
+    item.SetInView(true);
+    EXPECT_TRUE(item.mActiveIcon.layer->mVisible);
+    EXPECT_FALSE(item.mInactiveIcon.layer->mVisible);
+}
+
+TEST_F(UpgradeShopTest, WithoutTheBonusEffectTheIconsStillWork) {
+    ForgetShopEffect();
+    layer::Layer parent;
+    UpgradeItem item(&parent, kUpgradeTime);
+    EXPECT_EQ(item.mEffect, nullptr);
+    item.SetX(512);
+    EXPECT_TRUE(item.mActive);
+    item.SetX(100);
+    EXPECT_FALSE(item.mActive);
+    EXPECT_EQ(mLog.Count(L"no \"bonus_lg\" effect"), 1u);
+}
+
+TEST_F(UpgradeShopTest, AtStartEveryItemStandsAStepFurtherAndLightningIsSelected) {
+    LoadProfile(ProfileStore("<Tutorial level=\"0\" complete=\"1\"/>", "crystals=\"25\""));
+    UpgradeDialog* dialog = Open();
+    ASSERT_EQ(dialog->mStrip->mItems.size(), 7u);
+    for (std::size_t k = 0; k < 7; ++k) {
+        EXPECT_EQ(dialog->mStrip->mItems[k]->mActiveGroup->mPosition.x, float((k + 1) * 256)) << k;
+    }
+    // Viewport: the slide box's x and size, at the active icons' top.
+    EXPECT_EQ(dialog->mStrip->mViewport->GetRect(), math::Vector4(100, 0, 824, 200));
+    EXPECT_EQ(dialog->mStrip->mViewport->mPosition.y, 240.0f);
+    EXPECT_EQ(dialog->mSelected, kUpgradeLightning);
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kTitle), L"<LevelSelectBonusTitle1>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kDescription), L"<LevelSelectBonus1_0>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPrice), L"20");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kCrystals), L"25");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kHeading), L"<LevelSelectUpgrades>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPriceCaption), L"<BonusPriceText>");
+    EXPECT_EQ(FullDot(*dialog), 0);
+    EXPECT_EQ(PipsShown(*dialog), 0);
+    EXPECT_TRUE(PlusShown(*dialog));
+    // Texts on their boxes: centred ones on the centre, the price from the box's left edge.
+    EXPECT_EQ(dialog->mTexts[UpgradeDialog::kTitle].layer->mPosition, math::Vector3(512, 460, 0));
+    EXPECT_EQ(dialog->mTexts[UpgradeDialog::kPrice].layer->mPosition, math::Vector3(650, 620, 0));
+    // Five pips 29 apart on the bar.
+    for (std::size_t i = 0; i < dialog->mLevelPips.size(); ++i) {
+        EXPECT_EQ(dialog->mLevelPips[i].layer->mPosition, math::Vector3(float(10 + 29 * i), 5, 0)) << i;
+    }
+    EXPECT_TRUE(Shown<TutorialDialog>().empty());
+    // "tale" hangs at the origin below the frame's own hit layer, which the frame keeps using.
+    EXPECT_EQ(dialog->mBackground.layer->GetParent(), dialog->GetLayer());
+    EXPECT_EQ(dialog->mBackground.layer->mPosition, math::Vector3(0, 0, 0));
+    dialog->SetRect(math::Vector4(0, 0, 1024, 768));
+    EXPECT_EQ(dialog->GetRect(), math::Vector4(0, 0, 1024, 768));
+}
+
+TEST_F(UpgradeShopTest, ADragBetweenItemsEmptiesTheTextsAndTheReleaseSnapsInAQuarterSecond) {
+    LoadProfile(ProfileStore("<Tutorial level=\"0\" complete=\"1\"/>"));
+    UpgradeDialog* dialog = Open();
+    Drag(500, 372, 300);
+    Tick(kTick);
+    EXPECT_EQ(dialog->mStrip->mStripX, 128);
+    EXPECT_EQ(dialog->mSelected, UpgradeDialog::kNoUpgrade);
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kTitle), L"");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kDescription), L"");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPrice), L"");
+    EXPECT_EQ(FullDot(*dialog), 0);
+    // 128 is as near to 0 as to 256: the first wins, chained lightning comes to the middle.
+    ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(372, 300), 0), BR_OK);
+    Tick(0.125f);
+    EXPECT_EQ(dialog->mStrip->mStripX, 64);
+    Tick(0.1f);
+    EXPECT_EQ(dialog->mStrip->mStripX, 12);
+    Tick(0.025f);
+    EXPECT_EQ(dialog->mStrip->mStripX, 0);
+    EXPECT_TRUE(dialog->mStrip->mSnap->IsFinished());
+    EXPECT_EQ(dialog->mStrip->mRestX, 0);
+    EXPECT_EQ(dialog->mSelected, kUpgradeChainedLightning);
+    // A drag from the rest position: the bomb, and the second page dot.
+    Drag(600, 344, 300);
+    ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(344, 300), 0), BR_OK);
+    Ticks(0.3f);
+    EXPECT_EQ(dialog->mStrip->mStripX, -256);
+    EXPECT_EQ(dialog->mSelected, kUpgradeBomb);
+    EXPECT_EQ(FullDot(*dialog), 1);
+}
+
+TEST(UpgradeStrip, AReleaseSnapsToTheNearestItemAndBeyondTheEndsToTheFirstOrLast) {
+    const struct {
+        std::int32_t x, snap;
+    } rows[] = {{-2000, -1024}, {-1024, -1024}, {-950, -1024}, {-896, -1024}, {-895, -768},
+                {-300, -256},   {128, 0},       {129, 256},    {500, 512},    {5000, 512}};
+    for (const auto& row : rows) EXPECT_EQ(UpgradeWidget::NearestSnap(row.x), row.snap) << row.x;
+}
+
+TEST_F(UpgradeShopTest, AKindShowsItsLevelPriceAndPipsUntilItIsComplete) {
+    LoadProfile(ProfileStore("<BonusUpgrade num=\"3\" upgrade=\"2\"/><BonusUpgrade num=\"4\" upgrade=\"5\"/>"
+                             "<Tutorial level=\"0\" complete=\"1\"/>",
+                             "crystals=\"100\""));
+    UpgradeDialog* dialog = Open();
+    Select(*dialog, kUpgradeBomb);
+    EXPECT_EQ(dialog->mSelected, kUpgradeBomb);
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kTitle), L"<LevelSelectBonusTitle3>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kDescription), L"<LevelSelectBonus3_2>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPrice), L"70");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPriceCaption), L"<BonusPriceText>");
+    EXPECT_EQ(PipsShown(*dialog), 2);
+    EXPECT_TRUE(dialog->mPriceIcon.layer->mVisible);
+    EXPECT_TRUE(PlusShown(*dialog));
+    Select(*dialog, kUpgradeChainedBomb);
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kDescription), L"<LevelSelectBonus4_5>");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPrice), L"");
+    EXPECT_EQ(Text(*dialog, UpgradeDialog::kPriceCaption), L"<FullBonusPriceText>");
+    EXPECT_EQ(PipsShown(*dialog), 5);
+    EXPECT_FALSE(dialog->mPriceIcon.layer->mVisible);
+    EXPECT_FALSE(PlusShown(*dialog));
+}
+
+TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
+    struct Row {
+        const char* name;
+        std::uint32_t crystals;
+        std::int32_t level;
+        bool selected;
+        bool bought;
+    };
+    // Bomb level 2 costs 70 for level 3.
+    const Row rows[] = {{"one short", 69, 2, true, false},
+                        {"exactly the price", 70, 2, true, true},
+                        {"complete", 500, 5, true, false},
+                        {"nothing selected", 500, 2, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadProfile(ProfileStore("<BonusUpgrade num=\"3\" upgrade=\"" + std::to_string(row.level) +
+                                     "\"/><Tutorial level=\"0\" complete=\"1\"/>",
+                                 "crystals=\"" + std::to_string(row.crystals) + "\""));
+        UpgradeDialog* dialog = Open();
+        Select(*dialog, kUpgradeBomb);
+        if (!row.selected) {
+            dialog->mStrip->mStripX = 128;
+            Tick(kTick);
+            ASSERT_EQ(dialog->mSelected, UpgradeDialog::kNoUpgrade);
+        }
+        RecordedSounds().clear();
+        RemoveProfiles();
+        ASSERT_EQ(dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mPlusButton)), BR_OK);
+        EXPECT_EQ(Sounds(), std::vector<std::wstring>{L"upgrade_increase"});
+        EXPECT_EQ(mProfile.GetUpgradeLevel(kUpgradeBomb), row.level + (row.bought ? 1 : 0));
+        EXPECT_EQ(mProfile.mCrystals, row.bought ? 0u : row.crystals);
+        EXPECT_EQ(ProfilesWritten(), row.bought);
+        if (row.bought) {
+            EXPECT_NE(StoredProfiles().find("<BonusUpgrade num=\"3\" upgrade=\"3\"/>"), std::string::npos);
+            EXPECT_NE(StoredProfiles().find("crystals=\"0\""), std::string::npos);
+            EXPECT_EQ(PipsShown(*dialog), 3);
+            EXPECT_FALSE(PlusShown(*dialog));
+            // One write: the next frames save nothing.
+            RemoveProfiles();
+            Ticks(0.1f);
+            EXPECT_FALSE(ProfilesWritten());
+        }
+        dialog->Hide(true);
+        Tick(kTick);
+        Tick(kTick);
+    }
+}
+
+TEST_F(UpgradeShopTest, AFailingWriteKeepsTheFileAndTheNextSaveHoldsLevelAndCrystalsTogether) {
+    const std::string before = ProfileStore("<BonusUpgrade num=\"3\" upgrade=\"2\"/><Tutorial level=\"0\" complete=\"1\"/>",
+                                            "crystals=\"75\"");
+    LoadProfile(before);
+    UpgradeDialog* dialog = Open();
+    Select(*dialog, kUpgradeBomb);
+    const std::string stored = StoredProfiles();
+    win32::test::SetFileFault(win32::test::FileFault::kRenameFails);
+    mLog.mText.clear();
+    dialog->Buy();
+    win32::test::SetFileFault(win32::test::FileFault::kNone);
+    EXPECT_EQ(StoredProfiles(), stored);
+    EXPECT_EQ(mLog.Count(L"upgrade shop: the purchase of upgrade 3 level 3 is not saved yet"), 1u);
+    EXPECT_EQ(mProfile.GetUpgradeLevel(kUpgradeBomb), 3);
+    EXPECT_EQ(mProfile.mCrystals, 5u);
+    ASSERT_EQ(mProfile.Save(), BR_OK);
+    EXPECT_NE(StoredProfiles().find("crystals=\"5\""), std::string::npos);
+    EXPECT_NE(StoredProfiles().find("<BonusUpgrade num=\"3\" upgrade=\"3\"/>"), std::string::npos);
+}
+
+TEST_F(UpgradeShopTest, DoneReturnsToTheMapOrToTheLevelsStartDialog) {
+    LoadProfile(ProfileStore("<Tutorial level=\"0\" complete=\"1\"/>"));
+    const struct {
+        bool fromLevelStart;
+        const wchar_t* destination;
+    } rows[] = {{false, L"level select: "}, {true, L"the start dialog of level 15"}};
+    for (const auto& row : rows) {
+        UpgradeDialog* dialog = Open(row.fromLevelStart, 14);
+        mLog.mText.clear();
+        dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mDoneButton));
+        EXPECT_EQ(mLog.Count(row.destination), 1u) << mLog.mText;
+        dialog->Hide(true);
+        Tick(kTick);
+        Tick(kTick);
+    }
+}
+
+TEST_F(UpgradeShopTest, TheShopsTutorialOpensOnlyWhileItsRecordIsMissing) {
+    UpgradeDialog* dialog = Open();
+    ASSERT_EQ(Shown<TutorialDialog>().size(), 1u);
+    TutorialDialog* tutorial = Shown<TutorialDialog>()[0];
+    EXPECT_EQ(tutorial->mLevel, 0);
+    Ticks(0.6f);
+    tutorial->OnButtonClick(static_cast<widget::Button*>(tutorial->mNextButton));
+    EXPECT_TRUE(mProfile.IsTutorialComplete(0));
+    Ticks(0.5f);
+    EXPECT_TRUE(Shown<TutorialDialog>().empty());
+    dialog->Hide(true);
+    Ticks(0.1f);
+    Open();
+    EXPECT_TRUE(Shown<TutorialDialog>().empty());
+}
+
+TEST_F(UpgradeShopTest, WithoutItsDoneButtonTheShopIsNotShown) {
+    std::vector<FixtureElement> elements;
+    for (const FixtureElement& element : UpgradeElements()) {
+        if (element.name.rfind("done/", 0) != 0) elements.push_back(element);
+    }
+    PutLayout("data/gui/upgrade", elements);
+    std::filesystem::remove_all(mScratch.Root() / "data/gui/upgrade/done");
+    EXPECT_NE(mQueue.Show(new UpgradeDialog, nullptr), BR_OK);
+    EXPECT_EQ(mLog.Count(L"the button done/in cannot be built"), 1u);
+    Tick(kTick);
+    EXPECT_TRUE(Shown<UpgradeDialog>().empty());
+}
+
+}  // namespace
+}  // namespace shelltest
