@@ -54,6 +54,8 @@ public:
     // Every channel, in its fixed order; always 0.
     BRResultEnum Update(float dt);
 
+    // False while a started conversion has not yet swapped its picture in.
+    bool ConversionSettled() const { return !(mConverting && mConversionPending); }
     // The screen effects' record of "bonus_sp" ends: the chip forgets the layer.
     void OnSparkleFinished(layer::ParticlesLayer* layer);
 

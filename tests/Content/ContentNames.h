@@ -20,6 +20,8 @@ inline const std::vector<std::string> kDataFiles = {
     // The board's lightning of 1 to 6 cells and its mesh library.
     "scene/2_la.scn", "scene/3_la.scn", "scene/4_la.scn", "scene/5_la.scn", "scene/6_la.scn", "scene/7_la.scn",
     "scene/lightning.lib", "scene/images/bolt.png",
+    // The play area's slides and the banners' crossing.
+    "scene/l_move.scn", "scene/r_move.scn", "scene/text_move.scn",
 };
 
 // Loose files beside data.dat.
@@ -54,6 +56,8 @@ inline const std::vector<std::string> kEmitters = {
     "red_t", "blue_t", "green_t", "yellow_t", "red_t_fast", "blue_t_fast", "green_t_fast", "yellow_t_fast",
     // The play screen's panels.
     "scroll_t1", "sq_01", "la_target_3",
+    // The finale.
+    "blow_01",
 };
 
 // Text ids of the "GUI" section.
@@ -160,6 +164,9 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
     for (const char* button : {"restart", "main_menu", "resume"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + button + "/" + state);
+    // The play screen's menu button and banner ribbon.
+    for (const char* name : {"menu/in", "menu/ac", "menu/sh", "start_end/start_txt_back"})
+        layouts["data/gui/interface"].push_back(name);
     return layouts;
 }
 
@@ -167,7 +174,6 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
 // half its element's position, so each element must stand at even x and y.
 inline std::map<std::string, std::vector<std::string>> ProgressElements() { return {}; }
 
-// Still to come with the game's content: the other layouts under "data/gui/", the banner moves
-// "l_move.scn", "r_move.scn", "text_move.scn".
+// Still to come with the game's content: the other layouts under "data/gui/".
 
 }  // namespace gvtest::content

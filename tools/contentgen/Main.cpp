@@ -3,6 +3,7 @@
 // data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
 #include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/BoardScenes.h"
+#include "tools/contentgen/PlayScreen.h"
 #include "tools/contentgen/Descriptions.h"
 #include "tools/contentgen/Fonts.h"
 #include "tools/contentgen/Images.h"
@@ -90,8 +91,9 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
-        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters()})); },
+        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters(), PlayScreenPainters()})); },
         [&] { return WriteLightningSets(d + "scene/"); },
+        [&] { return WritePlayScreenScenes(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
         [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
