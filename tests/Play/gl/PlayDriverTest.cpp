@@ -7,6 +7,10 @@
 #include "Shell/EffectHolders.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tools/SceneWriter/SceneWriter.h"
+
+#include "Core/Animation/AnimData.h"
+#include "Core/Resource/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,123 @@ TEST_F(PlayDriver, ALevelThatCannotBeBuiltIsLoggedAndTheMainMenuFollows) {
         Step(2);
         EXPECT_TRUE(menuShown());
         fs::rename(mScratch->Root() / "data/gui/quest_icons_gone", mScratch->Root() / "data/gui/quest_icons");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using playtest::kFrame;
+
+// A synthetic move set: x from `from` to 0 over `seconds`.
+std::string MoveSet(float from, float seconds) {
+    scenewriter::Scene scene;
+    scene.header = "move";
+    scene.endTime = seconds;
+    scenewriter::Object object;
+    object.name = "root";
+    object.channels[scenewriter::kPositionX] = scenewriter::Linear({{0.0f, from}, {seconds, 0.0f}});
+    scene.objects.push_back(object);
+    return scenewriter::WriteScene(scene);
+}
+
+// The level's motions replaced by synthetic ones (0.5 s slides, a 1.5 s banner) for this test
+// only: the loaded sets are dropped before and after, so the next test reads the content's.
+class PlayTiming : public PlayDriver {
+protected:
+    static constexpr const wchar_t* kSets[3] = {L"data/scene/l_move.scn", L"data/scene/r_move.scn",
+                                                L"data/scene/text_move.scn"};
+    void SetUp() override {
+        PlayDriver::SetUp();
+        mScratch->Put("data/scene/l_move.scn", MoveSet(-500.0f, 0.5f));
+        mScratch->Put("data/scene/r_move.scn", MoveSet(700.0f, 0.5f));
+        mScratch->Put("data/scene/text_move.scn", MoveSet(-600.0f, 1.5f));
+        DropSets();
+    }
+    void TearDown() override {
+        mFrames.RemoveAllFrames(true, false);
+        mGame->mCurrentScreen = nullptr;
+        DropSets();
+        PlayDriver::TearDown();
+    }
+    static void DropSets() {
+        for (const wchar_t* name : kSets) {
+            RefCountedPtr<animation::AnimData> set = resource::ResourceManager::GetResource<animation::AnimData>(name);
+            if (set && set->IsLoaded()) set->UnLoad();
+        }
+    }
+    // Frames until the state, counted from the level's start.
+    float SecondsUntil(GameFieldState state) {
+        for (int cap = 0; cap < 600 && !InState(state); ++cap) {
+            Step();
+            ++mFramesRun;
+        }
+        return static_cast<float>(mFramesRun) * kFrame;
+    }
+    // Start's own frame counts.
+    int mFramesRun = 1;
+};
+
+TEST_F(PlayTiming, TheStatesFollowTheSlidesTheAppearanceAndTheBanner) {
+    ASSERT_TRUE(Start(0, 77)) << base::FromWide(mStartLog, base::ENCODING_UTF8);
+    const float slack = 2.5f * kFrame;
+    EXPECT_NEAR(SecondsUntil(GameFieldState::Appearing), 0.5f, slack);
+    EXPECT_NEAR(SecondsUntil(GameFieldState::StartBanner), 0.5f + 0.98f + 0.2f, slack);
+    EXPECT_TRUE(Field()->mPaused);
+    EXPECT_NEAR(SecondsUntil(GameFieldState::Playing), 0.5f + 0.98f + 0.2f + 1.5f, slack);
+    EXPECT_FALSE(Field()->mPaused);
+}
+
+TEST_F(PlayTiming, AMenuOpenedInTheStartBannerKeepsTheLevelPausedUntilResume) {
+    ASSERT_TRUE(Start(0, 77));
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::StartBanner); }));
+    GameField* field = Field();
+    ASSERT_EQ(field->OnButtonClick(field->mMenuButton), BR_OK);
+    EXPECT_TRUE(field->mMenuOpen);
+    EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
+    // A second click while it is open opens nothing more.
+    ASSERT_EQ(field->OnButtonClick(field->mMenuButton), BR_OK);
+    EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }));
+    Step(30);
+    EXPECT_TRUE(field->mPaused) << "no clock under the menu";
+    EXPECT_TRUE(field->mBoard->mDisabled);
+    ASSERT_EQ(field->OnResume(), BR_OK);
+    EXPECT_FALSE(field->mPaused);
+    EXPECT_FALSE(field->mBoard->mDisabled);
+}
+
+TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary) {
+    using S = GameFieldState;
+    for (const S state : {S::StartBanner, S::LimitBanner, S::Finale, S::BonusBlast, S::ShuffleBanner, S::Shuffling}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        ASSERT_TRUE(Start(0, 77));
+        GameField* field = Field();
+        ASSERT_TRUE(StepUntil([&] { return InState(state == S::StartBanner ? S::StartBanner : S::Playing); }));
+        if (state == S::LimitBanner) {
+            field->mBar->mMovesLeft = 0;
+            bool& lock = field->mBoard->mInputLocked;
+            ASSERT_EQ(field->CheckLevelEnd(lock), BR_OK);
+            ASSERT_EQ(field->mState, S::LimitBanner);
+        } else if (state == S::Shuffling) {
+            field->mState = S::Shuffling;
+            field->mBoard->ShuffleChips();
+        } else if (state == S::Finale) {
+            field->mState = S::Finale;
+            field->StartFinale();
+        } else if (state != S::StartBanner) {
+            field->mState = state;
+        }
+        const TavrinBoard* oldBoard = field->mBoard.get();
+        CapturedLog log;
+        ASSERT_EQ(field->OnRestart(), BR_OK);
+        ASSERT_TRUE(StepUntil([&] { return InState(S::Started); }, 60 * 5));
+        EXPECT_NE(field->mBoard.get(), oldBoard) << "a new board";
+        EXPECT_EQ(field->mScorePanel->mScore, 0u);
+        EXPECT_EQ(log.Count(L"summary"), 0u) << "never the results";
+        ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
+        EXPECT_FALSE(field->mPaused);
     }
 }
 
