@@ -28,9 +28,17 @@ protected:
     void SetUp() override {
         GameInitTest::SetUp();
         ASSERT_EQ(mGame->InitGame(), BR_OK);
+        // Silent: no sound is started by the play.
+        mSavedSoundPlayer = gGuiSoundPlayer;
+        gGuiSoundPlayer = nullptr;
         // The splash comes up at the first frame.
         Step();
     }
+    void TearDown() override {
+        gGuiSoundPlayer = mSavedSoundPlayer;
+        GameInitTest::TearDown();
+    }
+    GuiSoundPlayer mSavedSoundPlayer = nullptr;
 
     // Every frame and dialog gone, the seed set, the level's play screen shown; false when it
     // did not come up.
