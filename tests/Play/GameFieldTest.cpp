@@ -6,6 +6,7 @@
 #include "Play/GameField.h"
 #include "Play/LayerFade.h"
 #include "Play/QuestPanel.h"
+#include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
 #include "tests/Play/BoardFixture.h"
 #include "tools/SceneWriter/SceneWriter.h"
@@ -237,6 +238,122 @@ TEST_F(GameFieldTest, AReplacedBannerDropsItsCompletionAndMissingPartsAreLogged)
     for (int frame = 0; frame < 60; ++frame) mField.mBannerFade.Step(1.0f / 60.0f);
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+inline const char* const kFinaleEffects = R"(<Particles version="1">
+  <Atlas file="no_atlas.png"/>
+  <Emitter name="meteor" duration="1" step_ms="10" interpolation="1"><Type rate="50" life="0.3"/></Emitter>
+  <Emitter name="blow_01" duration="0.1" step_ms="10" interpolation="1"><Type rate="50" life="0.1"/></Emitter>
+</Particles>)";
+
+class FinaleTest : public GameFieldTest {
+protected:
+    void SetUp() override {
+        GameFieldTest::SetUp();
+        mScratch.Put("data/fx/finale.ptc", kFinaleEffects);
+        render::ParticleSystem::Instance().Load("finale", &mRender);
+    }
+    // Rows of the drawing; every other cell of the first `bonusRows` rows a bomb.
+    void Board(std::vector<std::string> drawing) {
+        MakeBoard(std::move(drawing));
+        mField.mBoard = std::move(mBoard);
+        mField.mState = GameFieldState::Finale;
+    }
+    static std::vector<std::string> Ordinary() {
+        return {"rbgyrbgy", "bgyrbgyr", "gyrbgyrb", "yrbgyrbg", "rbgyrbgy", "bgyrbgyr", "gyrbgyrb", "yrbgyrbg"};
+    }
+    MoviesToBonuses& Finale() { return mField.mFinale; }
+};
+
+TEST_F(FinaleTest, TargetsAreDistinctOrdinaryChipsAtMostOnePerChip) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> drawing;
+        std::uint32_t moves, meteors;
+    };
+    std::vector<std::string> thirty = Ordinary();
+    for (int row = 0; row < 4; ++row) thirty[row] = "********";
+    thirty[4] = "**rbgyrb";
+    const Row rows[] = {
+        {"five moves", Ordinary(), 5, 5},
+        {"forty moves and thirty ordinary chips", thirty, 40, 30},
+        {"no move", Ordinary(), 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mField.mBoard.reset();
+        Board(row.drawing);
+        mField.mBar->mMovesLeft = row.moves;
+        math::GetRandomSeed() = 3;
+        mField.StartFinale();
+        EXPECT_EQ(Finale().mTargetCount, row.meteors);
+        EXPECT_EQ(Finale().mDone, row.meteors == 0) << "no move: straight to the blast";
+        std::set<std::pair<std::uint32_t, std::uint32_t>> cells;
+        for (const FinaleMeteor& target : Finale().mTargets) {
+            cells.insert({target.mColumn, target.mRow});
+            const auto* chip = static_cast<const TavrinChip*>(mField.mBoard->GetChip(
+                math::Point(static_cast<std::int32_t>(target.mColumn), static_cast<std::int32_t>(target.mRow))));
+            ASSERT_NE(chip, nullptr);
+            EXPECT_FALSE(chip->mBonus);
+        }
+        EXPECT_EQ(cells.size(), row.meteors) << "distinct";
+        mField.StopFinale();
+    }
+}
+
+TEST_F(FinaleTest, ALaunchEveryPointThreeSecondsEachUsesAMoveAndA250UnitFlightLandsAtHalfASecond) {
+    Board(Ordinary());
+    mField.mBar->mMovesLeft = 3;
+    math::GetRandomSeed() = 5;
+    mField.StartFinale();
+    ASSERT_EQ(Finale().mTargetCount, 3u);
+    math::Vector3 start;
+    mField.mBar->GetCounterCentre(start);
+    FinaleMeteor& first = Finale().mTargets[0];
+    first.mP2 = first.mP3 = math::Vector2(start.x, start.y + 250.0f);
+    std::vector<int> launchFrames;
+    int landedFrame = -1;
+    for (int frame = 1; frame <= 120; ++frame) {
+        const std::uint32_t before = Finale().mLaunched;
+        Finale().Update(kFrame);
+        mField.mScreenParticles.Advance(kFrame);
+        if (Finale().mLaunched != before) launchFrames.push_back(frame);
+        if (landedFrame < 0 && first.mLanded) landedFrame = frame;
+    }
+    ASSERT_EQ(launchFrames.size(), 3u);
+    EXPECT_EQ(launchFrames[0], 1) << "the first at once";
+    EXPECT_NEAR((launchFrames[1] - launchFrames[0]) * kFrame, 0.3f, 1.5f * kFrame);
+    EXPECT_NEAR((launchFrames[2] - launchFrames[1]) * kFrame, 0.3f, 1.5f * kFrame);
+    EXPECT_EQ(mField.mBar->mMovesLeft, 0u) << "one move per launch";
+    EXPECT_NEAR((landedFrame - launchFrames[0] + 1) * kFrame, 0.5f, 1.5f * kFrame);
+    const auto* converted = static_cast<const TavrinChip*>(
+        mField.mBoard->GetChip(math::Point(static_cast<std::int32_t>(first.mColumn), static_cast<std::int32_t>(first.mRow))));
+    EXPECT_TRUE(converted->mKeep || converted->mBonus) << "the chip turns into a bonus";
+    mField.StopFinale();
+}
+
+TEST_F(FinaleTest, ARestartStopsTheMeteorsInFlightAndTheirEndsReachNobody) {
+    Board(Ordinary());
+    mField.mBar->mMovesLeft = 4;
+    mField.StartFinale();
+    for (int frame = 0; frame < 20; ++frame) Finale().Update(kFrame);
+    ASSERT_EQ(Finale().mLaunched, 2u);
+    ASSERT_NE(Finale().mTargets[0].mMeteor, nullptr);
+    const std::size_t effects = mField.mScreenParticles.mRecords.size();
+    EXPECT_GE(effects, 2u);
+    mField.StopFinale();
+    EXPECT_TRUE(Finale().mTargets.empty());
+    // The interrupted trails run out in the holder without calling back into the finale.
+    for (int frame = 0; frame < 120; ++frame) mField.mScreenParticles.Advance(kFrame);
+    EXPECT_TRUE(mField.mScreenParticles.mRecords.empty());
+    Finale().Update(kFrame);
+    EXPECT_EQ(Finale().mLaunched, 0u) << "no meteor after a restart";
 }
 
 }  // namespace
