@@ -195,3 +195,72 @@ TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary)
 }
 
 }  // namespace
+
+namespace {
+
+using playtest::PlayDriver;
+
+TEST_F(PlayDriver, ATimeLevelEndsOnTimeGoneAtItsSecondsAndTheResultGoesToTheSummary) {
+    // Level 16: 90 seconds, one quest of 60 chips.
+    ASSERT_TRUE(Start(15, 9));
+    GameField* field = Field();
+    ASSERT_TRUE(field->mTimeMode);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
+    const float seconds = field->mBar->mTimeLeft;
+    EXPECT_GE(seconds, 90.0f);
+    // Every quest done does not end a time level: only the clock does.
+    for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
+        field->mQuestPanel->mEntries[i].current = field->mQuestPanel->mEntries[i].target;
+        field->mQuestPanel->UpdateQuest(i);
+    }
+    int frames = 0;
+    ASSERT_TRUE(StepUntil([&] {
+        ++frames;
+        return !InState(GameFieldState::Playing);
+    }, static_cast<int>(seconds * 60.0f) + 120));
+    EXPECT_EQ(field->mState, GameFieldState::LimitBanner);
+    EXPECT_NEAR(static_cast<float>(frames - 1) * playtest::kFrame, seconds, 3.0f * playtest::kFrame);
+    ASSERT_NE(field->mBanner, nullptr);
+    // The banner at the middle of its crossing.
+    Step(55);
+    Shot("play_time_gone.png");
+    CapturedLog log;
+    // The banner, the slide out, then the summary (a stub until the dialog exists: logged, and
+    // the main menu follows).
+    ASSERT_TRUE(StepUntil([&] { return log.Count(L"summary of level 16") > 0; }, 60 * 6));
+    EXPECT_EQ(log.Count(L"3 stars"), 1u) << base::FromWide(log.mText, base::ENCODING_UTF8);
+}
+
+TEST_F(PlayDriver, QuestsDoneOnAFigureLevelPlaysTheMeteorFinale) {
+    // Level 5 opens the line figure.
+    ASSERT_TRUE(Start(4, 21));
+    GameField* field = Field();
+    ASSERT_GT(field->mFigureCount, 0);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
+    for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
+        field->mQuestPanel->mEntries[i].current = field->mQuestPanel->mEntries[i].target;
+        field->mQuestPanel->UpdateQuest(i);
+    }
+    const std::uint32_t moves = field->mBar->GetMovesLeft();
+    Drag(FindChain(3));
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::QuestsDoneBanner); }, 60 * 3));
+    EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 4));
+    EXPECT_TRUE(field->mBoard->mDisabled) << "the finale is not for the player's hands";
+    Step(40);
+    EXPECT_GE(field->mFinale.mLaunched, 2u);
+    EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1 - field->mFinale.mLaunched);
+    Shot("play_finale.png");
+    std::uint32_t converted = 0;
+    for (const FinaleMeteor& target : field->mFinale.mTargets) converted += target.mLanded ? 1 : 0;
+    EXPECT_GE(converted, 1u);
+}
+
+TEST_F(PlayDriver, Level21PlaysOnTheSecondChaptersBackground) {
+    ASSERT_TRUE(Start(20, 1));
+    ASSERT_NE(Screen()->mMovie, nullptr);
+    ASSERT_TRUE(Screen()->mMovie->mAnimData);
+    EXPECT_NE(Screen()->mMovie->mAnimData->GetName().find(L"2_bg"), std::wstring::npos);
+}
+
+}  // namespace
