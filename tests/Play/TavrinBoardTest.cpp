@@ -166,7 +166,9 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
         mFrames.RemoveAllFrames(false, false);
         if (mBoard != nullptr) mFrame->RemoveChild(mBoard.get());
         ASSERT_EQ(mFrames.ShowFrame(mFrame, false, true, false), BR_OK);
-        mField.mBar->InitMoves(&mField, 10, mLayout.get());
+        // A fresh bar for each case: a bar is built once.
+        mField.mBar = std::make_unique<TimeLine>();
+        ASSERT_EQ(mField.mBar->InitMoves(&mField, 10, mLayout.get()), BR_OK);
         mField.mChainCounter = 7;
         MakeBoard(Filled('r'));
         Show();
