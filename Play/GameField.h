@@ -13,6 +13,9 @@
 #include "Core/Widget/Button.h"
 #include "Play/LayerFade.h"
 #include "Play/LevelResult.h"
+// The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
 #include "Shell/EffectHolders.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
@@ -28,8 +31,6 @@ class ParticlesLayer;
 }  // namespace layer
 
 class GameScreen;
-class QuestPanel;
-class ScorePanel;
 class ShapePanel;
 class SlotMachine;
 class TavrinBoard;
