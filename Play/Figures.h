@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-class PanelHost;
+class GameField;
 class ShapePanel;
 
 // One move between consecutive chain cells: (dcol, drow), each -1, 0 or 1.
@@ -33,7 +33,7 @@ struct FigureMatch {
 // Windows of four cells from the chain's start: an unlocked figure takes its four cells, else
 // the window moves on by one cell, which is queued with the cells of no figure before the next
 // figure. Cells after the last figure are not queued.
-std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const PanelHost& level);
+std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const GameField& level);
 
 // One collection step against a queue of entries with a `steps` field: the step count grows by
 // one; when it reaches the first entry's steps, that entry leaves the queue into out, the

@@ -1,15 +1,418 @@
 #include "Play/GameField.h"
 
+#include "Core/Animation/LoadAnimData.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Random.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/Render.h"
+#include "Core/Widget/CreateImageLayer.h"
+#include "Core/Widget/Frame.h"
+#include "Play/GameScreen.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
+#include "Play/ShapePanel.h"
 #include "Play/TavrinBoard.h"
+#include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
+#include "Shell/Game.h"
+#include "Shell/GameButtons.h"
+#include "Shell/LayoutHelpers.h"
+#include "Shell/LevelData.h"
+#include "Shell/PlayerProfile.h"
+#include "Shell/UpgradesTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where the three ambient "fly" effects float over the level.
+constexpr float kFlyPoints[3][2] = {{300.0f, 300.0f}, {800.0f, 350.0f}, {500.0f, 650.0f}};
+
+std::size_t UpgradeLevel(std::int32_t kind) {
+    if (gPlayerProfile == nullptr) return 0;
+    return static_cast<std::size_t>(std::clamp(gPlayerProfile->GetUpgradeLevel(kind), 0, kMaxUpgradeLevel));
+}
+
+BRResultEnum LoadMoveSet(const wchar_t* name, RefCountedPtr<animation::AnimData>& out) {
+    const BRResultEnum result = LoadAnimData(name, out);
+    if (result != BR_OK) BR_LOG_ERROR(L"the play screen's motion %s does not load\n") % name;
+    return result;
+}
+
+template <class T>
+void DeleteLayerChild(std::unique_ptr<T>& child) {
+    if (child == nullptr) return;
+    if (child->GetParent() != nullptr) child->GetParent()->RemoveChild(child.get());
+    child.reset();
+}
+
+}  // namespace
 
 GameField::GameField() = default;
 
-GameField::~GameField() = default;
+GameField::~GameField() {
+    StopFinale();
+    if (mMenuButton != nullptr) {
+        if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton));
+        delete mMenuButton;
+        mMenuButton = nullptr;
+    }
+    DeleteLevelObjects();
+    if (mChessboard != nullptr) {
+        mFieldRoot.RemoveChild(mChessboard);
+        delete mChessboard;
+        mChessboard = nullptr;
+    }
+    mFieldRoot.RemoveChild(&mFieldParticles);
+    RemoveBanner();
+    layer::Layer* const roots[] = {&mMovies, &mScreenParticles, &mPanelRoot, &mFieldRoot};
+    for (layer::Layer* layer : roots) {
+        if (layer->GetParent() != nullptr) layer->GetParent()->RemoveChild(layer);
+    }
+}
 
-BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
-    inputLock = false;
+void GameField::DeleteLevelObjects() {
+    DeleteLayerChild(mQuestPanel);
+    DeleteLayerChild(mScorePanel);
+    DeleteLayerChild(mBar);
+    DeleteLayerChild(mShapePanel);
+    if (mBoard != nullptr) {
+        if (mScreen != nullptr && mBoard->widget::Widget::GetParent() != nullptr) mScreen->RemoveChild(mBoard.get());
+        StopChipEffects();
+        mBoard.reset();
+    }
+    DeleteSlotMachine();
+}
+
+BRResultEnum GameField::Init(GameScreen* screen) {
+    mScreen = screen;
+    layer::Layer* root = screen != nullptr ? screen->GetLayer() : nullptr;
+    if (root == nullptr || screen->mInterfaceLayout == nullptr) {
+        BR_LOG_ERROR(L"the level controller needs its screen and the interface layout\n");
+        return BR_FAIL;
+    }
+    root->AddChild(&mFieldRoot);
+    root->AddChild(&mPanelRoot);
+    root->AddChild(&mScreenParticles);
+    root->AddChild(&mMovies);
+    file::ImageContainer* layout = screen->mInterfaceLayout.get();
+    if (const BRResultEnum result = gui::CreateImageLayer(gRender, L"field/chess/chees", layout, mChessboard, true, nullptr);
+        result != BR_OK) {
+        BR_LOG_ERROR(L"the interface layout has no chessboard field/chess/chees\n");
+        return result;
+    }
+    mChessboard->mHitTestable = false;
+    mFieldRoot.AddChild(mChessboard);
+    mFieldRoot.AddChild(&mFieldParticles);
+
+    mMenuButton = new TavrinButton;
+    if (const BRResultEnum result = mMenuButton->Init(layout, L"menu/in", L"menu/ac", L"menu/sh"); result != BR_OK) {
+        BR_LOG_ERROR(L"the interface layout has no menu button menu/in, menu/ac, menu/sh\n");
+        return result;
+    }
+    mMenuButton->mButtonListener = this;
+    layer::TextLayer* caption = nullptr;
+    if (const BRResultEnum result =
+            CreateButtonCaption(*mMenuButton, gGame != nullptr ? gGame->mFont32 : RefCountedPtr<render::Font>(),
+                                L"InGameMenu", &caption);
+        result != BR_OK) {
+        BR_LOG_ERROR(L"the menu button's caption cannot be made\n");
+        return result;
+    }
+    caption->mTextStyle.mExtraAdvance = 2.0f;
+    CentreTextLayer(caption);
+    caption->SnapToPixels();
+    if (const BRResultEnum result = screen->AddChild(static_cast<widget::Button*>(mMenuButton), &mPanelRoot);
+        result != BR_OK) {
+        return result;
+    }
+
+    for (const auto& point : kFlyPoints) {
+        layer::ParticlesLayer* fly = nullptr;
+        if (ParticlesController::Spawn(&mScreenParticles, point[0], point[1], "fly", &fly) != BR_OK) {
+            BR_LOG_ERROR(L"the ambient effect fly is missing: the level plays without it\n");
+            break;
+        }
+        fly->GetEmitter()->SetRandomMode(1);
+        fly->GetEmitter()->SetLoopMode(1);
+    }
+
+    if (const BRResultEnum result = LoadMoveSet(L"data/scene/l_move.scn", mPanelMove); result != BR_OK) return result;
+    if (const BRResultEnum result = LoadMoveSet(L"data/scene/r_move.scn", mFieldMove); result != BR_OK) return result;
+    return LoadMoveSet(L"data/scene/text_move.scn", mBannerMove);
+}
+
+void GameField::MakeColorList(const std::vector<std::int32_t>& colors, std::vector<std::int32_t>& out) {
+    out.clear();
+    std::vector<std::int32_t> pool = {1, 2, 3, 4};
+    std::uint32_t zeros = 0;
+    for (const std::int32_t colour : colors) {
+        if (colour == 0) {
+            ++zeros;
+            continue;
+        }
+        out.push_back(colour);
+        pool.erase(std::remove(pool.begin(), pool.end(), colour), pool.end());
+    }
+    // More random colours than the pool holds cannot be drawn: the list stops at four colours.
+    for (std::uint32_t i = 0; i < zeros && !pool.empty(); ++i) {
+        const std::size_t index = math::Random() % pool.size();
+        out.push_back(pool[index]);
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+BRResultEnum GameField::StartLevel(std::int32_t level) {
+    if (gLevelData == nullptr || level < 0 || static_cast<std::size_t>(level) >= gLevelData->mLevels.size()) {
+        BR_LOG_ERROR(L"level %d does not exist and cannot start\n") % (level + 1);
+        return BR_FAIL;
+    }
+    if (mScreen == nullptr || mScreen->mInterfaceLayout == nullptr || mScreen->mQuestIconLayout == nullptr) {
+        BR_LOG_ERROR(L"level %d cannot start without the play screen's layouts\n") % (level + 1);
+        return BR_FAIL;
+    }
+    mLevel = level;
+    mEndBannerShown = false;
+    mWaitingForSlotMachine = false;
+    mRestartRequested = false;
+    mFadeOutPending = false;
+    mCheckAfterShuffle = false;
+    mMenuOpen = false;
+    mTutorialOpen = false;
+    StopFinale();
+    mBonusBlast = BonusBlast();
+    RemoveBanner();
+    mBannerFade.Cancel();
+    const BRResultEnum result = BuildLevel(gLevelData->mLevels[static_cast<std::size_t>(level)]);
+    if (result != BR_OK) BR_LOG_ERROR(L"level %d could not be built\n") % (level + 1);
+    return result;
+}
+
+BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
+    file::ImageContainer* layout = mScreen->mInterfaceLayout.get();
+    std::vector<std::int32_t> colours;
+    MakeColorList(record.colors, colours);
+    mFigureCount = std::clamp(record.figureCount, 0, 4);
+    for (std::int32_t i = 0; i < 4; ++i) mFigures[i] = i < mFigureCount ? record.figures[i] : 0;
+
+    DeleteLayerChild(mShapePanel);
+    mShapePanel = std::make_unique<ShapePanel>();
+    if (const BRResultEnum result = mShapePanel->Init(this, layout); result != BR_OK) return result;
+    mFieldRoot.AddChild(mShapePanel.get());
+
+    if (mBoard != nullptr) {
+        mScreen->SetMouseOverWidget(nullptr);
+        if (const BRResultEnum result = mScreen->RemoveChild(mBoard.get()); result != BR_OK) return result;
+        StopChipEffects();
+        mBoard.reset();
+    }
+    mBoard = std::make_unique<TavrinBoard>();
+    if (const BRResultEnum result = mBoard->Init(layout, 8, 8, this, colours); result != BR_OK) return result;
+    if (const BRResultEnum result = mScreen->AddChild(mBoard.get(), &mFieldRoot); result != BR_OK) return result;
+
+    DeleteLayerChild(mBar);
+    mBar = std::make_unique<TimeLine>();
+    mTimeMode = record.moves == 0;
+    const UpgradeEntry* time = gLevelData != nullptr ? &gLevelData->mUpgrades.GetEntry(kUpgradeTime) : nullptr;
+    const std::size_t timeLevel = UpgradeLevel(kUpgradeTime);
+    if (mTimeMode) {
+        const float extra = time != nullptr ? time->floatValue[timeLevel] : 0.0f;
+        if (const BRResultEnum result = mBar->InitTime(this, layout, record.time + extra); result != BR_OK) return result;
+    } else {
+        const std::int32_t extra = time != nullptr ? time->moves[timeLevel] : 0;
+        const auto moves = static_cast<std::uint32_t>(std::max(0, record.moves + extra));
+        if (const BRResultEnum result = mBar->InitMoves(this, moves, layout); result != BR_OK) return result;
+    }
+    mFieldRoot.AddChild(mBar.get());
+
+    DeleteLayerChild(mQuestPanel);
+    mQuestPanel = std::make_unique<QuestPanel>();
+    if (const BRResultEnum result = mQuestPanel->Init(this, layout, mScreen->mQuestIconLayout.get(), record.quests);
+        result != BR_OK) {
+        return result;
+    }
+    mPanelRoot.AddChild(mQuestPanel.get());
+
+    DeleteLayerChild(mScorePanel);
+    mScorePanel = std::make_unique<ScorePanel>();
+    if (const BRResultEnum result = mScorePanel->Init(layout, this); result != BR_OK) return result;
+    mPanelRoot.AddChild(mScorePanel.get());
+
+    DeleteSlotMachine();
+    if (colours.size() == 4) {
+        if (const BRResultEnum result = CreateSlotMachine(); result != BR_OK) return result;
+    }
+    SetPaused(true);
+    const BRResultEnum result = FadeIn();
+    mState = GameFieldState::Started;
+    return result;
+}
+
+void GameField::SetPaused(bool paused) {
+    mPaused = paused;
+    if (mBar != nullptr) mBar->mPaused = paused;
+    if (mBoard != nullptr) {
+        mBoard->mDisabled = paused;
+        mBoard->SetDisabled(paused);
+    }
+}
+
+void GameField::ResumeIfFree() {
+    if (mState == GameFieldState::Playing && !mMenuOpen && !mTutorialOpen) SetPaused(false);
+}
+
+bool GameField::IsFigureUnlocked(std::int32_t figure) const {
+    for (std::int32_t i = 0; i < mFigureCount && i < 4; ++i) {
+        if (mFigures[i] == figure) return true;
+    }
+    return false;
+}
+
+void GameField::OnTimeUp() {
+    if (mTimeMode) OnMovesGone();
+}
+
+void GameField::StopChipEffects() {
+    if (mBoard == nullptr) return;
+    for (const auto& chip : mBoard->mChips) {
+        auto* tavrin = static_cast<TavrinChip*>(chip.get());
+        if (tavrin->mSparkleEmitter == nullptr) continue;
+        // The record must not call back into the chip once it has forgotten its emitter.
+        mScreenParticles.ClearDelegate(tavrin->mSparkleEmitter);
+        if (render::ParticleEmitter* emitter = tavrin->mSparkleEmitter->GetEmitter(); emitter != nullptr) {
+            emitter->SetLoopMode(0);
+            emitter->SetState(2);
+        }
+        tavrin->mSparkleEmitter = nullptr;
+    }
+}
+
+BRResultEnum GameField::Update(float dt) {
+    if (mSkipUpdate) {
+        mSkipUpdate = false;
+        return BR_OK;
+    }
+    mScreenParticles.Advance(dt);
+    mFieldParticles.Advance(dt);
+    mMovies.Advance(dt);
+    if (mShapePanel != nullptr) mShapePanel->Update(dt);
+    if (mBar != nullptr) mBar->Update(dt);
+    if (mQuestPanel != nullptr) mQuestPanel->Update(dt);
+    if (mState != GameFieldState::RestartRequested && mState != GameFieldState::Restarting) UpdateSlotMachine(dt);
+    if (mState == GameFieldState::Playing && mWaitingForSlotMachine && IsSlotMachineIdle()) {
+        mWaitingForSlotMachine = false;
+        if (mBar != nullptr && mBar->IsOutOfMoves()) {
+            if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
+        } else if (mBoard != nullptr) {
+            // A prize may have finished the quests: the end check decides again.
+            bool lock = mBoard->mInputLocked;
+            CheckLevelEnd(lock);
+            mBoard->mInputLocked = lock;
+        }
+    }
+    if (mFadeOutPending && IsSlotMachineIdle()) {
+        mFadeOutPending = false;
+        if (const BRResultEnum result = FadeOut(); result != BR_OK) return result;
+    }
+    if (mState == GameFieldState::Playing && mCheckAfterShuffle && mBoard != nullptr && mBoard->mExecutions.empty()) {
+        mCheckAfterShuffle = false;
+        if (!mBoard->HasMove()) {
+            BR_LOG_ERROR(L"level %d: the shuffle left no move on the board; the level ends out of moves\n") %
+                (mLevel + 1);
+            if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
+        }
+    }
+    mPanelFade.Step(dt);
+    mFieldFade.Step(dt);
+    mBannerFade.Step(dt);
+    if (mBanner != nullptr && mBannerParticles != nullptr && mBannerParticles->GetEmitter() != nullptr) {
+        mBannerParticles->GetEmitter()->SetPosition(mBanner->mPosition.x, mBanner->mPosition.y, 0);
+    }
+    switch (mState) {
+    case GameFieldState::Restarting:
+        if (const BRResultEnum result = StartLevel(mLevel); result != BR_OK) {
+            BR_LOG_ERROR(L"level %d cannot start again: back to the main menu\n") % (mLevel + 1);
+            mState = GameFieldState::None;
+            if (gGame != nullptr) gGame->ShowMainMenu(true);
+            return BR_OK;
+        }
+        mSkipUpdate = true;
+        break;
+    case GameFieldState::Finale:
+        mFinale.Update(dt);
+        if (mFinale.mDone) {
+            if (const BRResultEnum result = mBonusBlast.Init(this); result != BR_OK) return result;
+            mState = GameFieldState::BonusBlast;
+        }
+        break;
+    case GameFieldState::BonusBlast:
+        mBonusBlast.Update();
+        if (mBonusBlast.mDone) {
+            mState = GameFieldState::Finishing;
+            return Finish();
+        }
+        break;
+    default:
+        break;
+    }
     return BR_OK;
 }
 
-void GameField::ShowStartText() { mState = GameFieldState::StartBanner; }
+BRResultEnum GameField::OnButtonClick(widget::Button* button) {
+    if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton)) return BR_OK;
+    if (mMenuOpen) return BR_OK;
+    SetPaused(true);
+    return ShowIngameMenu();
+}
+
+BRResultEnum GameField::ShowIngameMenu() {
+    mMenuOpen = true;
+    BRResultEnum result = BR_FAIL;
+    if (gDialogQueue != nullptr) result = gDialogQueue->Show(new IngameDialog(this), nullptr);
+    if (result != BR_OK) {
+        BR_LOG_ERROR(L"the in-game menu cannot open: the level goes on\n");
+        mMenuOpen = false;
+        ResumeIfFree();
+    }
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnRestart() {
+    mMenuOpen = false;
+    RemoveBanner();
+    mBannerFade.Cancel();
+    StopFinale();
+    mRestartRequested = true;
+    mWaitingForSlotMachine = false;
+    mFadeOutPending = false;
+    mState = GameFieldState::RestartRequested;
+    if (mBar != nullptr) mBar->StopEffect();
+    return FadeOut();
+}
+
+BRResultEnum GameField::OnMainMenu() {
+    mMenuOpen = false;
+    StopFinale();
+    if (gGame == nullptr) return BR_OK;
+    return gGame->ShowMainMenu(true);
+}
+
+BRResultEnum GameField::OnResume() {
+    mMenuOpen = false;
+    ResumeIfFree();
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnPlayAgain() {
+    if (StartLevel(mLevel) == BR_OK) return BR_OK;
+    BR_LOG_ERROR(L"level %d cannot be played again: back to the main menu\n") % (mLevel + 1);
+    if (gGame != nullptr) gGame->ShowMainMenu(true);
+    return BR_OK;
+}
+
+RefCountedPtr<FadeDoneDelegate> GameField::MakeDelegate(BRResultEnum (GameField::*method)()) {
+    return RefCountedPtr<FadeDoneDelegate>(new base::MemberDelegate0<GameField, BRResultEnum>(this, method));
+}

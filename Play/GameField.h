@@ -1,20 +1,43 @@
 #pragma once
 // The controller of one level on the play screen: it owns the level's board, bar and panels and
-// the play screen's effect holders, and runs the level through its states.
+// the play screen's effect holders, and runs the level through its states (the play area
+// slides in, the chips appear, the start banner, play, the end banners, the finale, the slide
+// out and the level summary). It answers the menu button, the in-game menu, the level summary
+// and the slot machine.
 
+#include "Core/Animation/AnimData.h"
+#include "Core/Base/Delegate.h"
+#include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
-#include "Play/PanelHost.h"
+#include "Core/Layer/Layer.h"
+#include "Core/Widget/Button.h"
+#include "Play/LayerFade.h"
+#include "Play/LevelResult.h"
+// The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
+#include "Play/ShuffleListener.h"
 #include "Shell/EffectHolders.h"
+#include "Shell/IngameDialog.h"
+#include "Shell/LevelSummaryDialog.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+namespace layer {
+class ImageLayer;
+class ParticlesLayer;
+}  // namespace layer
+
 class GameScreen;
+class ShapePanel;
+class SlotMachine;
 class TavrinBoard;
+class TavrinButton;
 class TimeLine;
+struct LevelRecord;
 
 enum class GameFieldState : std::int32_t {
     None = 0,
@@ -33,49 +56,175 @@ enum class GameFieldState : std::int32_t {
     Playing = 13,
 };
 
-class GameField : public PanelHost {
+// The last phase of the finale: every bonus chip fires, one at a time, until none is left.
+struct BonusBlast {
+    // The controller and room for every cell of the board.
+    BRResultEnum Init(GameField* field);
+    // Fires the next bonus chip once the board has no execution running.
+    void Update();
+    static void FireChip(TavrinBoard* board, const math::Point& cell);
+
+    GameField* mField = nullptr;
+    std::vector<math::Point> mCells;
+    bool mDone = false;
+};
+
+class GameField : public ShuffleListener,
+                  public widget::ButtonListener,
+                  public IngameDialogListener,
+                  public LevelSummaryDialogListener {
 public:
     GameField();
-    ~GameField();
+    ~GameField() override;
     GameField(const GameField&) = delete;
     GameField& operator=(const GameField&) = delete;
 
+    // The permanent layers on the screen's root layer: the two roots, the chessboard, the
+    // menu button, the three "fly" effects and the three move sets. The first failure is
+    // logged and returned.
+    BRResultEnum Init(GameScreen* screen);
+    // Builds and starts the level (also a restart): colours, figures, the figure panel, the
+    // board, the bar, the quest and score panels, the slot machine, then the slide-in. An index
+    // outside the levels is refused (1, logged).
+    BRResultEnum StartLevel(std::int32_t level);
+    // One frame: effects, panels, the slot machine, the fades, the banner's trail, the restart,
+    // the finale. The first failing result of what it starts.
+    BRResultEnum Update(float dt);
+
     // Called by the board when its last chain execution has ended: decides whether the level
-    // ends, the board is shuffled or play goes on; inputLock is the board's input lock, cleared
-    // first and set again while a banner runs.
+    // ends, the board is shuffled or play goes on. In play it clears inputLock first and sets it
+    // again while a banner runs; in any other state the lock is left as it is.
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+    // The limit was reached: the "MovesGone" or "TimeGone" banner, once per level.
+    BRResultEnum OnMovesGone();
+    // The bar's clock has reached 0; called again on every later frame at 0.
+    virtual void OnTimeUp();
+    // The holder of the screen's effects, which outlives every panel.
+    virtual ParticlesController* GetScreenParticles() { return &mScreenParticles; }
+    void SetPaused(bool paused);
+    BRResultEnum EndLevel();
+    BRResultEnum ShowResults();
+    // The level's result as the summary receives it.
+    LevelResult MakeResult() const;
 
-    ParticlesController* GetScreenParticles() override { return &mScreenParticles; }
-    void OnTimeUp() override {}
+    // Scores one collected chip of the colour (0 for a bonus chip) of the current chain.
+    void AddChipScore(std::uint32_t colour);
+    BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override;
+
+    BRResultEnum OnButtonClick(widget::Button* button) override;
+    BRResultEnum OnRestart() override;
+    BRResultEnum OnMainMenu() override;
+    BRResultEnum OnResume() override;
+    BRResultEnum OnPlayAgain() override;
+
+    // Banners and fades.
+    BRResultEnum ShowBanner(const std::wstring& text, const RefCountedPtr<FadeDoneDelegate>& completion);
+    void RemoveBanner();
+    BRResultEnum FadeIn();
+    BRResultEnum FadeOut();
+    RefCountedPtr<FadeDoneDelegate> MakeDelegate(BRResultEnum (GameField::*method)());
+
+    // The finale.
+    void StartFinale();
+    void ConvertToRandomBonus(const math::Point& cell);
+    // Stops the meteors in flight and forgets them (a restart, the main menu, the end).
+    void StopFinale();
+    // Every chip's looping sparkle stops; the chips forget their emitters.
+    void StopChipEffects();
+
+    // Figure numbers 1 to 4 the level has unlocked.
+    bool IsFigureUnlocked(std::int32_t figure) const;
+
+    // The colours of a level: the listed ones in order, then one random colour of those left
+    // for each 0. At most four entries.
+    static void MakeColorList(const std::vector<std::int32_t>& colors, std::vector<std::int32_t>& out);
+    // The stars of a result: 3 with no quest or every quest complete, else the sum of the shares
+    // truncated, at most 2.
+    static std::uint32_t ComputeStars(std::vector<QuestResult>& quests);
 
     GameScreen* mScreen = nullptr;
     // The level is limited by time, not by moves.
     bool mTimeMode = false;
+    // The quest and score panels, the slot machine and the menu button ("data/scene/l_move.scn").
+    layer::Layer mPanelRoot;
+    // The chessboard, the field particles, the figure panel, the board and the bar
+    // ("data/scene/r_move.scn").
+    layer::Layer mFieldRoot;
     // The chip crusts, under the board.
     ParticlesController mFieldParticles;
     // Every other effect of the level, above the play area.
     ParticlesController mScreenParticles;
     MoviesController mMovies;
+    MoviesToBonuses mFinale;
+    BonusBlast mBonusBlast;
+    layer::ImageLayer* mChessboard = nullptr;
+    std::unique_ptr<ShapePanel> mShapePanel;
     std::unique_ptr<TavrinBoard> mBoard;
     std::unique_ptr<TimeLine> mBar;
+    std::unique_ptr<ScorePanel> mScorePanel;
+    std::unique_ptr<QuestPanel> mQuestPanel;
+    // Only on four-colour levels; null until the slot machine exists.
+    SlotMachine* mSlotMachine = nullptr;
+    TavrinButton* mMenuButton = nullptr;
     // Index of the level being played, from 0.
     std::int32_t mLevel = 0;
     bool mPaused = true;
+    bool mEndBannerShown = false;
+    // The moves ran out while the slot machine was spinning.
+    bool mWaitingForSlotMachine = false;
     GameFieldState mState = GameFieldState::None;
+    bool mSkipUpdate = false;
+
+    // Scoring of the current chain.
     // Chips scored in the current chain.
     std::uint32_t mChainCounter = 0;
+
+    RefCountedPtr<animation::AnimData> mPanelMove;
+    RefCountedPtr<animation::AnimData> mFieldMove;
+    RefCountedPtr<animation::AnimData> mBannerMove;
+    LayerFade mPanelFade;
+    LayerFade mFieldFade;
+    LayerFade mBannerFade;
+    layer::Layer* mBanner = nullptr;
+    // The banner's trail, held by the screen particles; nulled when they retire it.
+    layer::ParticlesLayer* mBannerParticles = nullptr;
     // The figures the level has unlocked (1 to 4).
-    std::uint32_t mUnlockedFigures[4] = {};
-    std::uint32_t mUnlockedFigureCount = 0;
+    std::int32_t mFigures[4] = {};
+    std::int32_t mFigureCount = 0;
 
-    // Scoring, in Play/GameFieldScore.cpp: the chain counter's points for one collected chip
-    // into the score panel and the quests. The panels go before the effect holders above.
-    void AddChipScore(std::uint32_t colour);
-    std::unique_ptr<ScorePanel> mScorePanel;
-    std::unique_ptr<QuestPanel> mQuestPanel;
+    // A restart was asked for; the end of the fade-out starts the level again.
+    bool mRestartRequested = false;
+    // The in-game menu is open; the tutorial is open.
+    bool mMenuOpen = false;
+    bool mTutorialOpen = false;
+    // A fade-out asked for while the slot machine spins; it starts once the machine is idle.
+    bool mFadeOutPending = false;
+    // A shuffle has run: once play resumes, a board without a move ends the level.
+    bool mCheckAfterShuffle = false;
 
-    // The slot machine's result, paid into the bar, the panels and the profile.
-    void OnSlotResult(const std::vector<std::int32_t>& symbols);
+private:
+    BRResultEnum OnFadeInDone();
+    BRResultEnum OnStartTextDone();
+    BRResultEnum OnMovesGoneShown();
+    BRResultEnum OnQuestsDoneShown();
+    BRResultEnum OnShuffleMessageShown();
+    BRResultEnum OnTutorialDone();
+    BRResultEnum OnEndOfFadeOut();
+    BRResultEnum ShowIngameMenu();
+    // The fade-out now, or once the slot machine is idle.
+    BRResultEnum RequestFadeOut();
+    // Disables the board (both flags) and requests the fade-out: state 5.
+    BRResultEnum Finish();
+    void OnBannerParticlesFinished(layer::ParticlesLayer* layer);
+    BRResultEnum BuildLevel(const LevelRecord& record);
+    void DeleteLevelObjects();
+    // The unpause of a level in play with nothing over it.
+    void ResumeIfFree();
+    // The slot machine's seams (Play/GameFieldSlot.cpp).
+    bool IsSlotMachineIdle() const;
+    void UpdateSlotMachine(float dt);
+    BRResultEnum CreateSlotMachine();
+    void DeleteSlotMachine();
 };

@@ -1,4 +1,5 @@
-// The level controller's side of the slot machine, and the quest panel's answer it needs.
+// The level controller's side of the slot machine, and the quest panel's answer it needs. Until
+// the level builds its machine no level has one: it is always idle.
 
 #include "Play/GameField.h"
 #include "Play/QuestPanel.h"
@@ -73,7 +74,7 @@ bool QuestPanel::OnlyScoreQuestsLeft() const {
     return anyOpen;
 }
 
-void GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
+BRResultEnum GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     SlotPayTargets targets;
     targets.bar = mBar.get();
     targets.quests = mQuestPanel.get();
@@ -82,4 +83,13 @@ void GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     targets.rewards = gLevelData != nullptr ? &gLevelData->mSlotRewards : nullptr;
     targets.profile = gPlayerProfile;
     PaySlotResult(symbols, targets);
+    return BR_OK;
 }
+
+bool GameField::IsSlotMachineIdle() const { return mSlotMachine == nullptr; }
+
+void GameField::UpdateSlotMachine(float /*dt*/) {}
+
+BRResultEnum GameField::CreateSlotMachine() { return BR_OK; }
+
+void GameField::DeleteSlotMachine() { mSlotMachine = nullptr; }

@@ -1,8 +1,66 @@
 #include "Play/GameScreen.h"
 
 #include "Core/Base/Log.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Play/GameField.h"
+#include "Shell/EffectHolders.h"
+#include "Shell/Game.h"
+
+namespace {
+
+file::ImageContainer* OpenLayout(const wchar_t* name) {
+    file::ImageContainer* layout = file::FileManager::Instance().OpenImageContainer(name);
+    if (layout == nullptr) BR_LOG_ERROR(L"the play screen's layout %s does not open\n") % name;
+    return layout;
+}
+
+}  // namespace
+
+GameScreen::GameScreen(std::int32_t level) : mLevel(level) {}
+
+GameScreen::~GameScreen() {
+    if (mMovie != nullptr) {
+        RemoveChild(mMovie);
+        delete mMovie;
+        mMovie = nullptr;
+    }
+    // The controller deletes its layers through its button-listener side.
+    delete static_cast<widget::ButtonListener*>(mController);
+    mController = nullptr;
+    mInterfaceLayout.reset();
+    mQuestIconLayout.reset();
+}
+
+BRResultEnum GameScreen::Init() {
+    if (const BRResultEnum result = widget::BaseBoard::Init(); result != BR_OK) return result;
+    mInterfaceLayout.reset(OpenLayout(L"data/gui/interface"));
+    if (mInterfaceLayout == nullptr) return BR_FAIL;
+    mQuestIconLayout.reset(OpenLayout(L"data/gui/quest_icons"));
+    if (mQuestIconLayout == nullptr) return BR_FAIL;
+    mMovie = new GameMovie(this);
+    if (const BRResultEnum result = mMovie->Init(mLevel / 20); result != BR_OK) {
+        BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / 20 + 1);
+        return result;
+    }
+    if (const BRResultEnum result = AddChild(mMovie, nullptr); result != BR_OK) return result;
+    mController = new GameField;
+    if (const BRResultEnum result = mController->Init(this); result != BR_OK) return result;
+    return mController->StartLevel(mLevel);
+}
+
+void GameScreen::GetName(std::wstring& name) const { name = L"Game"; }
+
+BRResultEnum GameScreen::OnUpdate(float seconds) {
+    return mController != nullptr ? mController->Update(seconds) : BR_OK;
+}
 
 BRResultEnum GameScreen::Open(std::int32_t level) {
-    BR_LOG_ERROR(L"the play screen of level %d is not available\n") % (level + 1);
-    return BR_FAIL;
+    if (gGame == nullptr) {
+        BR_LOG_ERROR(L"the play screen of level %d needs the game\n") % (level + 1);
+        return BR_FAIL;
+    }
+    if (gGame->ShowScreen(new GameScreen(level)) == BR_OK) return BR_OK;
+    BR_LOG_ERROR(L"the play screen of level %d cannot be built: back to the main menu\n") % (level + 1);
+    return gGame->ShowMainMenu(true);
 }

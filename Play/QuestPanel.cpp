@@ -44,7 +44,7 @@ QuestPanel::~QuestPanel() {
     DestroyTypedLayer(mBack);
 }
 
-BRResultEnum QuestPanel::Init(PanelHost* controller, file::ImageContainer* interfaceLayout,
+BRResultEnum QuestPanel::Init(GameField* controller, file::ImageContainer* interfaceLayout,
                               file::ImageContainer* iconLayout, const std::vector<LevelQuest>& quests) {
     mController = controller;
     BRResultEnum result = gui::CreateImageLayer(gRender, L"quests/quests_back", interfaceLayout, mBack, true, nullptr);

@@ -1,20 +1,63 @@
 #include "Play/ShapeManager.h"
 
-ShapeManager::ShapeManager() = default;
+#include "Core/Base/Log.h"
+#include "Play/FigureQueue.h"
+#include "Play/GameField.h"
+#include "Play/QuestPanel.h"
+#include "Play/ShapePanel.h"
+#include "Play/TavrinBoard.h"
+
+namespace {
+
+GameField* FieldOf(const TavrinBoard* board) { return board != nullptr ? board->mGameField : nullptr; }
+
+ShapePanel* PanelOf(const TavrinBoard* board) {
+    GameField* field = FieldOf(board);
+    return field != nullptr ? field->mShapePanel.get() : nullptr;
+}
+
+}  // namespace
+
+ShapeManager::ShapeManager() : mQueue(std::make_unique<FigureQueue>(this)) {}
 
 ShapeManager::~ShapeManager() = default;
 
-BRResultEnum ShapeManager::Init(TavrinBoard* board, file::ImageContainer*) {
+BRResultEnum ShapeManager::Init(TavrinBoard* board, file::ImageContainer* layout) {
     mBoard = board;
-    return BR_OK;
+    const BRResultEnum result = mQueue->LoadPieces(layout);
+    if (result != BR_OK) BR_LOG_ERROR(L"board picture field/figure_chees_1 to _3 is missing from the layout\n");
+    return result;
 }
 
-void ShapeManager::Clear() {}
+void ShapeManager::Clear() { mQueue->Clear(); }
 
-void ShapeManager::FindFigures(const math::Point*, std::uint32_t) {}
+void ShapeManager::FindFigures(const math::Point* cells, std::uint32_t length) {
+    const GameField* field = FieldOf(mBoard);
+    if (field == nullptr || cells == nullptr) {
+        mQueue->Clear();
+        return;
+    }
+    const TavrinBoard* board = mBoard;
+    mQueue->Find(cells, length, *field, [board](const math::Point& cell) { return board->CellPosition(cell); });
+}
 
-void ShapeManager::OnChainReleased(const math::Point*, std::uint32_t) {}
+void ShapeManager::OnChainReleased(const math::Point* cells, std::uint32_t length) {
+    ShapePanel* panel = PanelOf(mBoard);
+    if (panel == nullptr || cells == nullptr) {
+        mQueue->Clear();
+        return;
+    }
+    for (const FigureBonus& bonus : mQueue->Release(length, *panel)) {
+        if (bonus.cell < length) mBoard->MakeBonusChip(cells[bonus.cell], static_cast<std::uint32_t>(bonus.kind), false);
+    }
+}
 
-void ShapeManager::Step() {}
+void ShapeManager::Step() {
+    if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) {
+        mQueue->Step(*panel, FieldOf(mBoard)->mQuestPanel.get());
+    }
+}
 
-void ShapeManager::UpdateFlights(float) {}
+void ShapeManager::UpdateFlights(float dt) {
+    if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) mQueue->UpdateFlights(dt, *panel);
+}

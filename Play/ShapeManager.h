@@ -1,17 +1,21 @@
 #pragma once
-// The figures of the chain: found while the player drags, shown as pieces over their cells
-// under the chips, and flown to the figure panel as the chain is collected.
+// The board's figure layer: the shapes traced along the chain being drawn, the figures a
+// release earns (their chips become bonus chips), the shapes' flights to the figure panel as
+// the collection reaches them. It forwards to a FigureQueue, with the level's figure and quest
+// panels.
 
 #include "Core/Base/Point.h"
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace file {
 class ImageContainer;
 }
 
+class FigureQueue;
 class TavrinBoard;
 
 class ShapeManager : public layer::Layer {
@@ -19,19 +23,18 @@ public:
     ShapeManager();
     ~ShapeManager() override;
 
-    // Stores the board and loads the piece pictures from the layout; the first failure.
+    // The piece pictures "field/figure_chees_1" to "_3"; a missing one is logged and returned.
     BRResultEnum Init(TavrinBoard* board, file::ImageContainer* layout);
-    // Deletes the found figures of the chain.
+    // Forgets the shapes of the chain being drawn.
     void Clear();
-    // Finds the figures along the chain being drawn.
+    // The figures along the chain being drawn, shown over its cells.
     void FindFigures(const math::Point* cells, std::uint32_t length);
-    // The found figures of a released chain count for the figure panel; completed sets turn
-    // the chain's last chips into bonus chips.
+    // The release: the figure panel advances and the chips of completed sets become bonus chips.
     void OnChainReleased(const math::Point* cells, std::uint32_t length);
-    // One collection step of the executing chain.
+    // One collection step of the execution.
     void Step();
-    // Moves the figures flying to the panel.
     void UpdateFlights(float dt);
 
     TavrinBoard* mBoard = nullptr;
+    std::unique_ptr<FigureQueue> mQueue;
 };

@@ -9,7 +9,7 @@
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
 #include "Play/ChipColor.h"
-#include "Play/PanelHost.h"
+#include "Play/GameField.h"
 #include "Play/Shape.h"
 #include "Shell/EffectHolders.h"
 
@@ -59,7 +59,7 @@ ShapePanel::~ShapePanel() {
     DeleteChildren(true);
 }
 
-BRResultEnum ShapePanel::Init(PanelHost* controller, file::ImageContainer* layout) {
+BRResultEnum ShapePanel::Init(GameField* controller, file::ImageContainer* layout) {
     mController = controller;
     const auto create = [&](const std::wstring& name, layer::ImageLayer*& out) {
         return gui::CreateImageLayer(gRender, name, layout, out, true, nullptr);

@@ -19,7 +19,7 @@ class ImageLayer;
 class ParticlesLayer;
 }  // namespace layer
 
-class PanelHost;
+class GameField;
 class Shape;
 
 struct FigureRecord {
@@ -51,7 +51,7 @@ public:
     ~ShapePanel() override;
 
     // Every picture from the layout at its element; the first missing one fails with its result.
-    BRResultEnum Init(PanelHost* controller, file::ImageContainer* layout);
+    BRResultEnum Init(GameField* controller, file::ImageContainer* layout);
     // One more quarter of the figure for a released chain (counter counts the release's figures
     // of that kind); the bonus kind when it completes a set, else 0.
     std::int32_t AdvanceFigure(std::int32_t figure, std::uint32_t& counter);
@@ -68,7 +68,7 @@ public:
     // outside 1 to 4.
     bool GetFlightTarget(std::int32_t figure, const Shape& shape, math::Vector3& target, float& scale) const;
 
-    PanelHost* mController = nullptr;
+    GameField* mController = nullptr;
     // Records 1 to 4 are used.
     FigureRecord mFigures[5];
     layer::ImageLayer* mFrameBottom = nullptr;

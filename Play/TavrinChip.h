@@ -63,6 +63,8 @@ public:
     // The wave towards the bonus chips whose previewed areas hold this chip.
     void UpdatePreviewRipple();
 
+    // False while a started conversion has not yet swapped its picture in.
+    bool ConversionSettled() const { return !(mConverting && mConversionPending); }
     // The screen effects' record of "bonus_sp" ends: the chip forgets the layer.
     void OnSparkleFinished(layer::ParticlesLayer* layer);
 

@@ -15,7 +15,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
-#include "Play/PanelHost.h"
+#include "Play/GameField.h"
 #include "Shell/EffectHolders.h"
 #include "Shell/LayoutHelpers.h"
 
@@ -114,7 +114,7 @@ BRResultEnum TimeLine::Build(file::ImageContainer* layout) {
     return BR_OK;
 }
 
-BRResultEnum TimeLine::InitMoves(PanelHost* controller, std::uint32_t moves, file::ImageContainer* layout) {
+BRResultEnum TimeLine::InitMoves(GameField* controller, std::uint32_t moves, file::ImageContainer* layout) {
     mController = controller;
     mTimeMode = false;
     mMovesLeft = mMovesMax = moves;
@@ -128,7 +128,7 @@ BRResultEnum TimeLine::InitMoves(PanelHost* controller, std::uint32_t moves, fil
     return BR_OK;
 }
 
-BRResultEnum TimeLine::InitTime(PanelHost* controller, file::ImageContainer* layout, float seconds) {
+BRResultEnum TimeLine::InitTime(GameField* controller, file::ImageContainer* layout, float seconds) {
     mTimeLeft = mTimeMax = seconds;
     mController = controller;
     mTimeMode = true;

@@ -21,7 +21,7 @@ namespace render {
 class TextureHandle;
 }
 
-class PanelHost;
+class GameField;
 
 class TimeLine : public layer::Layer {
 public:
@@ -38,8 +38,8 @@ public:
     // Interrupts a running effect (its end no longer calls the bar) and deletes the pictures.
     ~TimeLine() override;
 
-    BRResultEnum InitMoves(PanelHost* controller, std::uint32_t moves, file::ImageContainer* layout);
-    BRResultEnum InitTime(PanelHost* controller, file::ImageContainer* layout, float seconds);
+    BRResultEnum InitMoves(GameField* controller, std::uint32_t moves, file::ImageContainer* layout);
+    BRResultEnum InitTime(GameField* controller, file::ImageContainer* layout, float seconds);
 
     // One move used (a released chain, a finale meteor); the last one ends the effect.
     void UseMove();
@@ -60,7 +60,7 @@ public:
     // The effect's end (or its removal by the holder).
     void OnEffectFinished(layer::ParticlesLayer* layer);
 
-    PanelHost* mController = nullptr;
+    GameField* mController = nullptr;
     layer::ImageLayer* mBack = nullptr;
     render::TextureHandle* mEffectTexture = nullptr;
     EffectLayer mEffectLayer;

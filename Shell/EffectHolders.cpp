@@ -171,10 +171,7 @@ void MoviesController::Advance(float seconds) {
 
 MoviesToBonuses::MoviesToBonuses() = default;
 
-MoviesToBonuses::~MoviesToBonuses() {
-    std::free(mTargets);
-    mTargets = nullptr;
-}
+MoviesToBonuses::~MoviesToBonuses() { Stop(); }
 
 GameMovie::GameMovie(GameScreen* owner) : mOwner(owner) {
     CreateLayer();

@@ -191,6 +191,42 @@ TEST_F(ContentCheck, AnimationSets) {
     }
 }
 
+// The play screen's motions: object 0 of each. The panels come in from the left and the board
+// from the right, both resting at (0, 0); the banner comes in, holds at (512, 384) and leaves.
+TEST_F(ContentCheck, PlayScreenMotions) {
+    struct Case {
+        const char* path;
+        bool fromLeft;
+    };
+    for (const Case& c : {Case{"data/scene/l_move.scn", true}, Case{"data/scene/r_move.scn", false}}) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        ASSERT_TRUE(Read(c.path, bytes));
+        animation::AnimData set;
+        ReadScene(bytes, set);
+        if (HasFatalFailure()) return;
+        ASSERT_GE(set.GetObjectCount(), 1u);
+        const animation::AnimObject& root = *set.GetObject(0);
+        ExpectUnitScale(root);
+        const float start = root.mEnvelopes[animation::kChannelPositionX].Evaluate(set.mStartTime);
+        EXPECT_TRUE(c.fromLeft ? start < -400.0f : start > 400.0f) << start;
+        EXPECT_EQ(root.mEnvelopes[animation::kChannelPositionX].Evaluate(set.mEndTime), 0.0f);
+        EXPECT_EQ(root.mEnvelopes[animation::kChannelPositionY].Evaluate(set.mEndTime), 0.0f);
+    }
+    std::string bytes;
+    ASSERT_TRUE(Read("data/scene/text_move.scn", bytes));
+    animation::AnimData set;
+    ReadScene(bytes, set);
+    ASSERT_GE(set.GetObjectCount(), 1u);
+    const animation::AnimObject& banner = *set.GetObject(0);
+    const auto x = [&](float t) { return banner.mEnvelopes[animation::kChannelPositionX].Evaluate(t); };
+    EXPECT_NEAR(set.mEndTime - set.mStartTime, 2.0f, 0.5f);
+    EXPECT_LT(x(set.mStartTime), 0.0f) << "enters from off screen";
+    EXPECT_NEAR(x((set.mStartTime + set.mEndTime) / 2.0f), 512.0f, 16.0f);
+    EXPECT_EQ(banner.mEnvelopes[animation::kChannelPositionY].Evaluate(1.0f), 384.0f);
+    EXPECT_GT(x(set.mEndTime), 1366.0f) << "leaves off screen";
+}
+
 // Every emitter the game asks for, by its exact name, and the atlases beside the file.
 TEST_F(ContentCheck, ParticleEmitters) {
     std::string bytes;

@@ -22,6 +22,8 @@ inline const std::vector<std::string> kDataFiles = {
     "scene/lightning.lib", "scene/images/bolt.png",
     // The lightning along an executing chain.
     "fx/lightning.png",
+    // The play area's slides and the banners' crossing.
+    "scene/l_move.scn", "scene/r_move.scn", "scene/text_move.scn",
 };
 
 // Loose files beside data.dat.
@@ -58,6 +60,8 @@ inline const std::vector<std::string> kEmitters = {
     "scroll_t1", "sq_01", "la_target_3",
     // The chained bonuses: the meteor between bomb strikes (it loops), the lightning's strike.
     "meteor", "la_target2",
+    // The finale.
+    "blow_01",
 };
 
 // Text ids of the "GUI" section.
@@ -197,6 +201,9 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
     for (const char* button : {"restart", "main_menu", "resume"})
         for (const char* state : {"in", "ac", "sh"})
             layouts["data/gui/ingame_menu"].push_back(std::string("ingame_menu/") + button + "/" + state);
+    // The play screen's menu button and banner ribbon.
+    for (const char* name : {"menu/in", "menu/ac", "menu/sh", "start_end/start_txt_back"})
+        layouts["data/gui/interface"].push_back(name);
     return layouts;
 }
 
@@ -210,7 +217,6 @@ inline std::map<std::string, std::vector<std::string>> ProgressElements() {
     };
 }
 
-// Still to come with the game's content: the other layouts under "data/gui/", the banner moves
-// "l_move.scn", "r_move.scn", "text_move.scn".
+// Still to come with the game's content: the other layouts under "data/gui/".
 
 }  // namespace gvtest::content

@@ -44,6 +44,9 @@ inline std::vector<Element> BoardElements() {
     elements.push_back({"field/chips/l_t", 100, 80, 1, 1});
     elements.push_back({"field/chips/r_b", 520, 500, 1, 1});
     elements.push_back({"field/arrow/arrow", 700, 700, 20, 24});
+    for (int piece = 1; piece <= 3; ++piece) {
+        elements.push_back({"field/figure_chees_" + std::to_string(piece), 800 + 24 * piece, 700, 22, 22});
+    }
     for (const char* name : {"timer/timer_back", "timer/timer_effect", "timer/timer_count", "frame/frame__up"}) {
         elements.push_back({name, 960, 100, 40, 40});
     }

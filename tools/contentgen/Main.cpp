@@ -9,6 +9,7 @@
 #include "tools/contentgen/Images.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Music.h"
+#include "tools/contentgen/PlayScreen.h"
 #include "tools/contentgen/Scene.h"
 #include "tools/contentgen/Sounds.h"
 
@@ -91,9 +92,13 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/main_menu", MainMenuPainters()); },
         [&] { return WriteBackdrops(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/dialog", DialogPainters()); },
-        [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters(), SlotPainters()})); },
+        [&] {
+            return DrawLayout(d + "gui/interface",
+                              JoinPainters({InterfacePainters(), PanelPainters(), SlotPainters(), PlayScreenPainters()}));
+        },
         [&] { return WriteLightningSets(d + "scene/"); },
         [&] { return DrawChainLightning(d + "fx/lightning.png"); },
+        [&] { return WritePlayScreenScenes(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
         [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },

@@ -13,7 +13,7 @@
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/CreateImageLayer.h"
-#include "Play/PanelHost.h"
+#include "Play/GameField.h"
 #include "Play/QuestCells.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -43,7 +43,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr float kTick = 1.0f / 32.0f;
 
-class Level : public PanelHost {
+class Level : public GameField {
 public:
     ParticlesController* GetScreenParticles() override { return &mParticles; }
     void OnTimeUp() override {}

@@ -11,7 +11,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/CreateImageLayer.h"
-#include "Play/PanelHost.h"
+#include "Play/GameField.h"
 #include "Play/QuestCells.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -43,11 +43,14 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Level : public PanelHost, public ShuffleListener {
+class Level : public GameField {
 public:
     ParticlesController* GetScreenParticles() override { return &mParticles; }
     void OnTimeUp() override {}
-    void OnSlotResult(const std::vector<std::int32_t>& symbols) override { mResults.push_back(symbols); }
+    BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override {
+        mResults.push_back(symbols);
+        return BR_OK;
+    }
     ParticlesController mParticles;
     std::vector<std::vector<std::int32_t>> mResults;
 };

@@ -8,7 +8,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Play/PanelHost.h"
+#include "Play/GameField.h"
 #include "Play/QuestCells.h"
 #include "Shell/EffectHolders.h"
 #include "Shell/GameButtons.h"
@@ -66,7 +66,7 @@ inline std::string LayersXml(const Element* elements, std::size_t count, int fir
     return xml + "</Layers>\n";
 }
 
-class Controller : public PanelHost {
+class Controller : public GameField {
 public:
     ParticlesController* GetScreenParticles() override { return mWithParticles ? &mParticles : nullptr; }
     void OnTimeUp() override { ++mTimeUps; }

@@ -72,9 +72,10 @@ inline const char* const kTexts = R"(<Lang><GUI><Text id="OnlyText">Only</Text><
 // Records each result and the machine time it came at.
 class Listener : public ShuffleListener {
 public:
-    void OnSlotResult(const std::vector<std::int32_t>& symbols) override {
+    BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override {
         mResults.push_back(symbols);
         mTimes.push_back(*mClock);
+        return BR_OK;
     }
     const float* mClock = nullptr;
     std::vector<std::vector<std::int32_t>> mResults;

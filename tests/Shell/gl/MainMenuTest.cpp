@@ -48,6 +48,7 @@
 
 namespace {
 
+using shelltest::GameInitTest;
 using shelltest::MainMenuTest;
 using shelltest::kTick;
 namespace fs = std::filesystem;
@@ -168,71 +169,6 @@ TEST_F(MainMenuTest, AnUnknownAmbientEffectIsLeftOutAndTheMenuStillShows) {
     EXPECT_EQ(menu->mEmitters.size(), 4u);
 }
 
-
-// Start-up on a loose copy of the generated content in a scratch folder, one step's file
-// broken at a time.
-class GameInitTest : public MainMenuTest {
-protected:
-    void SetUp() override {
-        MainMenuTest::SetUp();
-        mScratch = std::make_unique<gvtest::ScratchFolder>();
-        fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
-        fs::copy(fs::path(GV_BUILD_FOLDER) / "logo", mScratch->Root() / "logo", fs::copy_options::recursive);
-        mScratch->Put("user/profiles.xml", kStoredProfiles);
-        fs::current_path(mScratch->Root());
-        file::FileManager::Instance().mMounts.clear();
-        file::UserDataFileContainer::Instance().SetRootPath(mScratch->Path("user/"));
-        file::Profiles::Instance().Load();
-        static bool factorySet = false;
-        if (!factorySet) app::SetApplicationFactory(&Game::CreateInstance);
-        factorySet = true;
-        mGame = static_cast<Game*>(&app::Application::Instance());
-        mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
-        mGameDocument.DeepCopy(mGame->mGameDocument.get());
-        mGame->mRender = sRender;
-        mGame->mFrameManager = &mFrames;
-        const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};
-        std::copy(rect, rect + 4, mGame->mScreenRect);
-        mGame->mFailureReason.clear();
-        gDialogQueue = &mGame->mDialogQueue;
-        UnloadFonts();
-    }
-    static void UnloadFonts() {
-        for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
-            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
-        }
-    }
-    void TearDown() override {
-        mFrames.RemoveAllFrames(true, false);
-        // The instance outlives the test: nothing of it may point at this test's objects.
-        mGame->mProfileLoaded = false;
-        mGame->mEndRun = false;
-        mGame->mExitCode = 0;
-        mGame->mFont24 = RefCountedPtr<render::Font>();
-        mGame->mFont32 = RefCountedPtr<render::Font>();
-        mGame->mFont42 = RefCountedPtr<render::Font>();
-        mGame->mLevelData.reset();
-        mGame->mPlayerProfile.reset();
-        mGame->mGameDocument.reset();
-        mGame->mRender = nullptr;
-        mGame->mFrameManager = nullptr;
-        mGame->mCurrentScreen = nullptr;
-        gLevelData = nullptr;
-        UnloadFonts();
-        fs::current_path(GV_BUILD_FOLDER);
-        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-        mScratch.reset();
-        MainMenuTest::TearDown();
-        gDialogQueue = nullptr;
-    }
-    std::string Stored() const { return mScratch->Get("user/profiles.xml"); }
-
-    static constexpr const char* kStoredProfiles =
-        "<Profiles currentProfile=\"Ann\">\n    <Profile name=\"Ann\">\n        <GameProfile crystals=\"7\" "
-        "sounds_volume=\"0.250000\" music_volume=\"0.750000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
-    std::unique_ptr<gvtest::ScratchFolder> mScratch;
-    Game* mGame = nullptr;
-};
 
 TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
     struct Case {

@@ -1,0 +1,294 @@
+// The level controller's run through its states: the end check, the banners and their
+// completions, the slides in and out, the end of the level and its result.
+#include "Play/GameField.h"
+
+#include "Core/Base/Log.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
+#include "Core/Layer/TextLayer.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Base/ImageInfo.h"
+#include "Core/Render/Render.h"
+#include "Core/Widget/CreateImageLayer.h"
+#include "Play/GameScreen.h"
+#include "Play/QuestPanel.h"
+#include "Play/ScorePanel.h"
+#include "Play/TavrinBoard.h"
+#include "Play/TavrinChip.h"
+#include "Play/TimeLine.h"
+#include "Shell/Game.h"
+#include "Shell/LayoutHelpers.h"
+#include "Shell/TutorialDialog.h"
+
+#include <algorithm>
+
+BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
+    // Banners, the finale and the blast keep the board locked: only play unlocks it.
+    if (mState != GameFieldState::Playing) return BR_OK;
+    inputLock = false;
+    if (!mTimeMode) {
+        if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
+            mState = GameFieldState::QuestsDoneBanner;
+            ShowBanner(GetGuiText(L"QuestsDone"), MakeDelegate(&GameField::OnQuestsDoneShown));
+            inputLock = true;
+            return BR_OK;
+        }
+        if (mBar != nullptr && mBar->IsOutOfMoves()) {
+            if (IsSlotMachineIdle()) return OnMovesGone();
+            mWaitingForSlotMachine = true;
+            inputLock = true;
+            return BR_OK;
+        }
+    }
+    if (mBoard != nullptr && !mBoard->HasMove()) {
+        mState = GameFieldState::ShuffleBanner;
+        ShowBanner(GetGuiText(L"ShuffleMessage"), MakeDelegate(&GameField::OnShuffleMessageShown));
+        inputLock = true;
+    }
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnFadeInDone() {
+    if (mState != GameFieldState::Started) return BR_OK;
+    mState = GameFieldState::Appearing;
+    if (mBoard == nullptr) return BR_OK;
+    mBoard->mAppearing = true;
+    for (std::uint32_t column = 0; column < mBoard->mColumns; ++column) {
+        for (std::uint32_t row = 0; row < mBoard->mRows; ++row) {
+            auto* chip = static_cast<TavrinChip*>(
+                mBoard->GetChip(math::Point(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row))));
+            if (chip == nullptr) continue;
+            chip->mAppearOn = true;
+            chip->mAppearDelay = static_cast<float>(column + row) * 0.07f;
+            chip->mAppearProgress = 0.0f;
+        }
+    }
+    return BR_OK;
+}
+
+void GameField::ShowStartText() {
+    if (mState != GameFieldState::Appearing) return;
+    mState = GameFieldState::StartBanner;
+    ShowBanner(GetGuiText(L"StartText"), MakeDelegate(&GameField::OnStartTextDone));
+}
+
+BRResultEnum GameField::OnStartTextDone() {
+    if (mState != GameFieldState::StartBanner) return BR_OK;
+    mState = GameFieldState::Playing;
+    RemoveBanner();
+    if (mBar != nullptr) mBar->StartEffect();
+    mTutorialOpen = TutorialDialog::ShowForLevel(
+        mLevel, RefCountedPtr<TutorialDoneDelegate>(
+                    new base::MemberDelegate0<GameField, BRResultEnum>(this, &GameField::OnTutorialDone)));
+    ResumeIfFree();
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnTutorialDone() {
+    mTutorialOpen = false;
+    ResumeIfFree();
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnShuffleMessageShown() {
+    if (mState != GameFieldState::ShuffleBanner) return BR_OK;
+    mState = GameFieldState::Shuffling;
+    if (mBoard != nullptr) mBoard->ShuffleChips();
+    mCheckAfterShuffle = true;
+    RemoveBanner();
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnMovesGone() {
+    if (mEndBannerShown || mState != GameFieldState::Playing) return BR_OK;
+    mEndBannerShown = true;
+    if (mBoard != nullptr) {
+        mBoard->mInputLocked = true;
+        mBoard->mDisabled = true;
+        mBoard->SetDisabled(true);
+    }
+    mState = GameFieldState::LimitBanner;
+    ShowBanner(GetGuiText(mTimeMode ? L"TimeGone" : L"MovesGone"), MakeDelegate(&GameField::OnMovesGoneShown));
+    return BR_OK;
+}
+
+BRResultEnum GameField::OnMovesGoneShown() {
+    if (mState != GameFieldState::LimitBanner) return BR_OK;
+    mState = GameFieldState::Finishing;
+    RemoveBanner();
+    return Finish();
+}
+
+BRResultEnum GameField::OnQuestsDoneShown() {
+    if (mState != GameFieldState::QuestsDoneBanner) return BR_OK;
+    if (mFigureCount > 0) {
+        mState = GameFieldState::Finale;
+        // The board stays out of the player's hands for the whole finale.
+        if (mBoard != nullptr) {
+            mBoard->mDisabled = true;
+            mBoard->SetDisabled(true);
+        }
+        StartFinale();
+        RemoveBanner();
+        return BR_OK;
+    }
+    mState = GameFieldState::Finishing;
+    const BRResultEnum result = Finish();
+    RemoveBanner();
+    return result;
+}
+
+BRResultEnum GameField::Finish() {
+    if (mBoard != nullptr) {
+        mBoard->mDisabled = true;
+        mBoard->SetDisabled(true);
+    }
+    return RequestFadeOut();
+}
+
+BRResultEnum GameField::RequestFadeOut() {
+    if (IsSlotMachineIdle()) return FadeOut();
+    mFadeOutPending = true;
+    return BR_OK;
+}
+
+BRResultEnum GameField::FadeIn() {
+    if (const BRResultEnum result =
+            mPanelFade.Start(MakeDelegate(&GameField::OnFadeInDone), mPanelMove, &mPanelRoot, false);
+        result != BR_OK) {
+        return result;
+    }
+    return mFieldFade.Start(RefCountedPtr<FadeDoneDelegate>(), mFieldMove, &mFieldRoot, false);
+}
+
+BRResultEnum GameField::FadeOut() {
+    StopChipEffects();
+    if (mBar != nullptr) mBar->StopEffect();
+    if (const BRResultEnum result = mPanelFade.Start(MakeDelegate(&GameField::OnEndOfFadeOut), mPanelMove, &mPanelRoot, true);
+        result != BR_OK) {
+        return result;
+    }
+    return mFieldFade.Start(RefCountedPtr<FadeDoneDelegate>(), mFieldMove, &mFieldRoot, true);
+}
+
+BRResultEnum GameField::OnEndOfFadeOut() {
+    const BRResultEnum result = EndLevel();
+    if (result != BR_OK) {
+        BR_LOG_ERROR(L"the summary of level %d cannot be shown: back to the main menu\n") % (mLevel + 1);
+        if (gGame != nullptr) gGame->ShowMainMenu(true);
+    }
+    return BR_OK;
+}
+
+BRResultEnum GameField::EndLevel() {
+    if (mRestartRequested) {
+        mRestartRequested = false;
+        mState = GameFieldState::Restarting;
+        return BR_OK;
+    }
+    mState = GameFieldState::Playing;
+    return ShowResults();
+}
+
+std::uint32_t GameField::ComputeStars(std::vector<QuestResult>& quests) {
+    if (quests.empty()) return 3;
+    const auto count = static_cast<float>(quests.size());
+    float sum = 0.0f;
+    bool complete = true;
+    for (QuestResult& quest : quests) {
+        // A target of 0 is reached from the start.
+        quest.share = quest.target == 0 ? 3.0f / count
+                                        : 3.0f * static_cast<float>(quest.current) /
+                                              (static_cast<float>(quest.target) * count);
+        sum += quest.share;
+        if (quest.current < quest.target) complete = false;
+    }
+    if (complete) return 3;
+    // Float rounding can bring an incomplete level's sum up to 3.
+    return std::min(2u, static_cast<std::uint32_t>(std::max(0.0f, sum)));
+}
+
+LevelResult GameField::MakeResult() const {
+    LevelResult result;
+    if (mScorePanel != nullptr) result.score = mScorePanel->mScore;
+    if (mQuestPanel != nullptr) {
+        for (std::uint32_t i = 0; i < mQuestPanel->mCount; ++i) {
+            const QuestEntry& entry = mQuestPanel->mEntries[i];
+            QuestResult quest;
+            quest.target = entry.target;
+            quest.current = std::min(entry.current, entry.target);
+            quest.kind = entry.kind;
+            result.quests.push_back(quest);
+            result.stars = ComputeStars(result.quests);
+        }
+    }
+    result.stars = ComputeStars(result.quests);
+    return result;
+}
+
+BRResultEnum GameField::ShowResults() {
+    return LevelSummaryDialog::Show(mLevel, MakeResult(), this);
+}
+
+void GameField::OnBannerParticlesFinished(layer::ParticlesLayer* layer) {
+    if (layer == mBannerParticles) mBannerParticles = nullptr;
+}
+
+BRResultEnum GameField::ShowBanner(const std::wstring& text, const RefCountedPtr<FadeDoneDelegate>& completion) {
+    RemoveBanner();
+    mBanner = new layer::Layer;
+    file::ImageContainer* layout = mScreen != nullptr ? mScreen->mInterfaceLayout.get() : nullptr;
+    layer::ImageLayer* back = nullptr;
+    base::ImageInfo info;
+    if (layout == nullptr ||
+        gui::CreateImageLayer(gRender, L"start_end/start_txt_back", layout, back, false, &info) != BR_OK) {
+        BR_LOG_ERROR(L"the banner back start_end/start_txt_back is missing: the text shows alone\n");
+    } else {
+        back->mHitTestable = false;
+        back->SetPosition(math::Vector3(-static_cast<float>(info.mWidth) / 2.0f,
+                                        -static_cast<float>(info.mHeight) / 2.0f, 0.0f));
+        mBanner->AddChild(back);
+    }
+    auto* caption = new layer::TextLayer(gGame != nullptr ? gGame->mFont42 : RefCountedPtr<render::Font>(), text);
+    CentreTextLayer(caption);
+    caption->mHitTestable = false;
+    caption->SetY(-5.0f);
+    mBanner->AddChild(caption);
+    mBanner->mHitTestable = false;
+
+    layer::ParticlesLayer* trail = nullptr;
+    const RefCountedPtr<ParticleFinishDelegate> onFinished(
+        new base::MemberDelegate1<GameField, layer::ParticlesLayer*, void>(this, &GameField::OnBannerParticlesFinished));
+    if (ParticlesController::SpawnTimed(&mScreenParticles, 0.0f, 0.0f, "sshh", 0.0f, false, onFinished, &trail) !=
+        BR_OK) {
+        BR_LOG_ERROR(L"the banner's trail sshh is missing: the banner crosses without it\n");
+    } else {
+        mBannerParticles = trail;
+        trail->GetEmitter()->SetLoopMode(1);
+        trail->GetEmitter()->SetRandomMode(1);
+    }
+    if (mScreen != nullptr && mScreen->GetLayer() != nullptr) mScreen->GetLayer()->AddChild(mBanner);
+    mBannerFade.Start(completion, mBannerMove, mBanner, false);
+    if (mBannerParticles != nullptr) {
+        mBannerParticles->GetEmitter()->SetPosition(mBanner->mPosition.x, mBanner->mPosition.y, 1);
+    }
+    return BR_OK;
+}
+
+void GameField::RemoveBanner() {
+    if (mBanner != nullptr) {
+        // The banner's motion must not reach a deleted layer, nor its completion run.
+        mBannerFade.Cancel();
+        mBanner->DeleteChildren(true);
+        if (mBanner->GetParent() != nullptr) mBanner->GetParent()->RemoveChild(mBanner);
+        delete mBanner;
+        mBanner = nullptr;
+    }
+    if (mBannerParticles != nullptr) {
+        if (render::ParticleEmitter* emitter = mBannerParticles->GetEmitter(); emitter != nullptr) {
+            emitter->SetLoopMode(0);
+        }
+        mScreenParticles.ClearDelegate(mBannerParticles);
+        mBannerParticles = nullptr;
+    }
+}
