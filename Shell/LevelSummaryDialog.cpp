@@ -313,10 +313,10 @@ BRResultEnum LevelSummaryDialog::OnButtonClick(widget::Button* button) {
     if (mNextButton == nullptr || button != static_cast<widget::Button*>(mNextButton)) return BR_OK;
     const std::int32_t count = gLevelData != nullptr ? static_cast<std::int32_t>(gLevelData->mLevels.size()) : 0;
     if (!IsLastLevelOfChapter(mLevel) && mLevel + 1 < count) {
-        if (LevelStartDialog::Show(mLevel + 1, this) == BR_OK) {
-            mNextAsked = true;
-            return BR_OK;
-        }
+        // Set first: without a hide effect this dialog closes inside the call.
+        mNextAsked = true;
+        if (LevelStartDialog::Show(mLevel + 1, this) == BR_OK) return BR_OK;
+        mNextAsked = false;
         BR_LOG_ERROR(L"level summary: the start of level %d does not open; to the main menu\n") % (mLevel + 2);
     }
     mAction = kMainMenu;
