@@ -142,6 +142,20 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
         std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
         for (const char* name : {"start/cell", "end/cells", "end/complete"}) startEnd.push_back(name);
     }
+    // The level start and summary dialogs.
+    {
+        std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
+        for (const char* name : {"back", "title", "start/tale", "start/quests", "start/title_txt", "start/level_txt",
+                                 "start/level_quest", "start/upgrades", "end/stars", "end/score", "end/gems",
+                                 "end/goals", "end/gems_txt", "end/gems_count", "end/score_txt", "end/score_count",
+                                 "end/quests_competed"})
+            startEnd.push_back(name);
+        for (const char* button : {"start/menu/", "start/done/", "start/upgrades/", "end/menu/menu_",
+                                   "end/restart/restart_", "end/next/next_"})
+            for (const char* state : {"in", "ac", "sh"}) startEnd.push_back(std::string(button) + state);
+        for (int star = 0; star < 3; ++star)
+            for (const char* part : {"in", "ac"}) startEnd.push_back("end/star" + std::to_string(star) + "/" + part);
+    }
     for (int chapter = 1; chapter <= 8; ++chapter)
         layouts["data/gui/level_select"].push_back("pictures/chapter_" + std::to_string(chapter));
     for (const char* image : {"in", "ac", "sh", "locked", "lock", "star_back", "star1", "star2", "star3"})
@@ -165,7 +179,9 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
 
 // Elements drawn through a ProgressLayer (bar and star fills), by layout: the layer stands at
 // half its element's position, so each element must stand at even x and y.
-inline std::map<std::string, std::vector<std::string>> ProgressElements() { return {}; }
+inline std::map<std::string, std::vector<std::string>> ProgressElements() {
+    return {{"data/gui/start_end", {"end/star0/ac", "end/star1/ac", "end/star2/ac"}}};
+}
 
 // Still to come with the game's content: the other layouts under "data/gui/", the banner moves
 // "l_move.scn", "r_move.scn", "text_move.scn".

@@ -14,36 +14,7 @@ constexpr double kBannerHeight = 84;
 constexpr double kPanelTop = 44;
 
 void PaintPanel(cairo_t* cr, int width, int height) {
-    const double x = 18;
-    const double y = kPanelTop;
-    const double w = width - 36;
-    const double h = height - kPanelTop - 22;
-    PaintGoldFrame(cr, x, y, w, h, 36);
-    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
-    SetColour(cr, palette::kBark);
-    cairo_fill(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(body, 0, Lighter(palette::kPlum, 0.08));
-    AddStop(body, 0.6, palette::kPlum);
-    AddStop(body, 1, Mix(palette::kPlum, palette::kNight, 0.6));
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    // A warm glow behind the text and a fine inner line.
-    cairo_save(cr);
-    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
-    cairo_clip(cr);
-    Glow(cr, width / 2.0, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
-    cairo_restore(cr);
-    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
-    SetColour(cr, palette::kGold, 0.3);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    // Gems set in the frame's lower corners (the banner covers the upper ones).
-    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
-    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
-
+    PaintPanelBody(cr, 18, kPanelTop, width - 36, height - kPanelTop - 22);
     // The banner across the top, for the title.
     PaintBanner(cr, 70, width - 70, kBannerTop, kBannerTop + kBannerHeight);
 }
@@ -96,7 +67,54 @@ void Chevron(cairo_t* cr, double s, int direction) {
     cairo_line_to(cr, -direction * 0.45 * s, s);
 }
 
+// A play triangle with rounded corners.
+void PlayTriangle(cairo_t* cr, double s) {
+    cairo_move_to(cr, -0.8 * s, -1.3 * s);
+    cairo_line_to(cr, 1.3 * s, 0);
+    cairo_line_to(cr, -0.8 * s, 1.3 * s);
+    cairo_close_path(cr);
+}
+
+// A circle open on its right whose upper end carries an arrowhead: play again.
+void ReplayArrow(cairo_t* cr, double s) {
+    const double r = 1.35 * s;
+    cairo_arc(cr, 0, 0, r, 0.15 * M_PI, 1.75 * M_PI);
+    const double tipX = r * std::cos(1.75 * M_PI);
+    const double tipY = r * std::sin(1.75 * M_PI);
+    cairo_move_to(cr, tipX - 1.05 * s, tipY);
+    cairo_line_to(cr, tipX, tipY);
+    cairo_line_to(cr, tipX, tipY - 1.05 * s);
+}
+
 }  // namespace
+
+void PaintPanelBody(cairo_t* cr, double x, double y, double w, double h) {
+    PaintGoldFrame(cr, x, y, w, h, 36);
+    RoundedRect(cr, x + 14, y + 14, w - 28, h - 28, 24);
+    SetColour(cr, palette::kBark);
+    cairo_fill(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + h);
+    AddStop(body, 0, Lighter(palette::kPlum, 0.08));
+    AddStop(body, 0.6, palette::kPlum);
+    AddStop(body, 1, Mix(palette::kPlum, palette::kNight, 0.6));
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    // A warm glow behind the text and a fine inner line.
+    cairo_save(cr);
+    RoundedRect(cr, x + 16, y + 16, w - 32, h - 32, 22);
+    cairo_clip(cr);
+    Glow(cr, x + w / 2.0, y + h * 0.42, w * 0.55, palette::kDusk, 0.55);
+    cairo_restore(cr);
+    RoundedRect(cr, x + 26, y + 26, w - 52, h - 52, 16);
+    SetColour(cr, palette::kGold, 0.3);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // Gems set in the frame's lower corners (the banner covers the upper ones).
+    Chip(cr, x + 14, y + h - 14, 15, palette::kChips[2]);
+    Chip(cr, x + w - 14, y + h - 14, 15, palette::kChips[3]);
+}
 
 void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius) {
     // Drop shadow.
@@ -175,6 +193,8 @@ void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool activ
         case ButtonIcon::kRight:
             IconButton(cr, width, height, body, active, [](cairo_t* c, double s) { Chevron(c, s, 1); });
             return;
+        case ButtonIcon::kPlay: IconButton(cr, width, height, body, active, PlayTriangle); return;
+        case ButtonIcon::kReplay: IconButton(cr, width, height, body, active, ReplayArrow); return;
     }
 }
 

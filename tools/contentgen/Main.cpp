@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         [&] { return DrawLayout(d + "gui/interface", JoinPainters({InterfacePainters(), PanelPainters()})); },
         [&] { return WriteLightningSets(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
-        [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
+        [&] { return DrawLayout(d + "gui/start_end", JoinPainters({StartEndPainters(), StartEndDialogPainters()})); },
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
         [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
         [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },
