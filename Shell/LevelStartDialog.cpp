@@ -126,6 +126,13 @@ LevelStartDialog::~LevelStartDialog() {
     mCells.clear();
 }
 
+SlidePositions QuestRowPlaces(file::ImageContainer* layout, const wchar_t* cellElement) {
+    const base::ImageInfo* area = layout != nullptr ? layout->FindImageInfo(L"start/quests") : nullptr;
+    const base::ImageInfo* cell = layout != nullptr ? layout->FindImageInfo(cellElement) : nullptr;
+    if (area == nullptr || cell == nullptr) return SlidePositions();
+    return SlidePositions(area->mX, area->mWidth, cell->mWidth);
+}
+
 BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener* listener, TavrinButton* button,
                                    const std::wstring& prefix, const wchar_t* label) {
     BRResultEnum result = button->Init(dialog.GetLayout(), prefix + L"in", prefix + L"ac", prefix + L"sh");
@@ -242,10 +249,7 @@ CellPlan LevelStartDialog::PlanOf(std::size_t index, std::size_t count) {
 }
 
 void LevelStartDialog::BuildCells() {
-    file::ImageContainer* layout = GetLayout();
-    const base::ImageInfo* area = layout->FindImageInfo(L"start/quests");
-    const base::ImageInfo* cell = layout->FindImageInfo(L"start/cell");
-    if (area != nullptr && cell != nullptr) mPlaces = SlidePositions(area->mX, area->mWidth, cell->mWidth);
+    mPlaces = QuestRowPlaces(GetLayout(), L"start/cell");
     if (mQuests.empty() || mQuests.size() > 3) return;
     for (std::size_t i = 0; i < mQuests.size(); ++i) {
         const CellPlan plan = PlanOf(i, mQuests.size());

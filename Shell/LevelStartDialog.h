@@ -53,6 +53,9 @@ extern const wchar_t* const kStartEndLayout;
 // Elements of the layout the dialog logs as missing (drawn empty).
 void LogMissingElements(file::ImageContainer* layout, const wchar_t* dialog, std::initializer_list<const wchar_t*> names);
 
+// The row places of the cell element over "start/quests"; all 0 when either is missing.
+SlidePositions QuestRowPlaces(file::ImageContainer* layout, const wchar_t* cellElement);
+
 // Binds the button to prefix + "in", "ac" and "sh" of the dialog's layout, with the listener,
 // as a child of the dialog; logged with the dialog's label when it cannot be built.
 BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener* listener, TavrinButton* button,

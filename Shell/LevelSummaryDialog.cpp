@@ -225,10 +225,7 @@ CellPlan LevelSummaryDialog::PlanOf(std::size_t index, std::size_t count) {
 }
 
 void LevelSummaryDialog::BuildCells() {
-    file::ImageContainer* layout = GetLayout();
-    const base::ImageInfo* area = layout->FindImageInfo(L"start/quests");
-    const base::ImageInfo* cell = layout->FindImageInfo(L"end/cells");
-    if (area != nullptr && cell != nullptr) mPlaces = SlidePositions(area->mX, area->mWidth, cell->mWidth);
+    mPlaces = QuestRowPlaces(GetLayout(), L"end/cells");
     const std::size_t count = mResult.quests.size();
     if (count == 0 || count > 3) return;
     for (std::size_t i = 0; i < count; ++i) {

@@ -32,13 +32,6 @@ protected:
         ResetLevelDialogActions();
         gLevelData = nullptr;
     }
-    template <class DialogType>
-    DialogType* Find() const {
-        for (const auto& entry : mFrames.GetStack()) {
-            if (auto* found = dynamic_cast<DialogType*>(entry.mFrame)) return found;
-        }
-        return nullptr;
-    }
     static std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
 
     std::unique_ptr<LevelData> mLevels;
