@@ -163,17 +163,10 @@ kill -TERM "$pid"
 finish
 check "then SIGTERM ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 
-# The chapter map on a content copy of two chapters, chapter 1 won with 36 stars: Play opens
+# The chapter map on the content's first two chapters, chapter 1 won with 36 stars: Play opens
 # the map, the right arrow pages to chapter 2 (its level 21 open, 22 locked) and records
 # last_cluster at once; the next run opens chapter 2.
-twochapters="$scratch/twochapters"
-broken "$twochapters"
-awk '/<DataSheet id="levels">/ { inlevels = 1 }
-     inlevels && /<Element num="/ { match($0, /num="[0-9]+"/); n = substr($0, RSTART + 5, RLENGTH - 6) + 20
-         extra = extra substr($0, 1, RSTART - 1) "num=\"" n "\"" substr($0, RSTART + RLENGTH) "\n" }
-     inlevels && /<\/DataSheet>/ { printf "%s", extra; inlevels = 0 }
-     { print }' "$build/data/levels.xml" >"$twochapters/data/levels.xml"
-pack "$twochapters"
+twochapters="$build"
 levels=""
 for n in $(seq 0 19); do levels="$levels<Level num=\"$n\" stars=\"$([ "$n" -lt 16 ] && echo 2 || echo 1)\"/>"; done
 echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"40\" last_cluster=\"0\" is_windowed=\"1\">$levels</GameProfile></Profile></Profiles>" >"$user/profiles.xml"
