@@ -12,7 +12,7 @@
 #include "Core/Render/TextureHandle.h"
 #include "Shell/GameButtons.h"
 #include "Shell/LayoutHelpers.h"
-#include "Shell/LevelDialogs.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/Progression.h"
 

@@ -10,7 +10,7 @@
 #include "Shell/CommonDialog.h"
 #include "Shell/GameButtons.h"
 #include "Shell/LayoutHelpers.h"
-#include "Shell/LevelDialogs.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/OptionsDialog.h"
 #include "Shell/PlayerProfile.h"

@@ -348,6 +348,31 @@ TEST_F(ContentCheck, TrimmedPicturesTouchAllFourEdges) {
     EXPECT_GE(trimmed, 9u);
 }
 
+// Three quest cells stand apart on one row of the level dialogs' quests area, and each star's
+// fill covers its outline exactly.
+TEST_F(ContentCheck, TheLevelDialogsCellsFitThreeToARowAndTheStarFillsMatchTheirOutlines) {
+    std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(L"data/gui/start_end"));
+    ASSERT_NE(layout, nullptr);
+    const base::ImageInfo* area = layout->FindImageInfo(L"start/quests");
+    ASSERT_NE(area, nullptr);
+    for (const wchar_t* cell : {L"start/cell", L"end/cells"}) {
+        const base::ImageInfo* info = layout->FindImageInfo(cell);
+        ASSERT_NE(info, nullptr);
+        EXPECT_LE(4 * info->mWidth, area->mWidth) << base::FromWide(cell, base::ENCODING_UTF8);
+        EXPECT_GE(info->mY, area->mY);
+        EXPECT_LE(info->mY + info->mHeight, area->mY + area->mHeight);
+    }
+    for (int star = 0; star < 3; ++star) {
+        const std::wstring base = L"end/star" + std::to_wstring(star) + L"/";
+        const base::ImageInfo* outline = layout->FindImageInfo(base + L"in");
+        const base::ImageInfo* fill = layout->FindImageInfo(base + L"ac");
+        ASSERT_TRUE(outline != nullptr && fill != nullptr) << star;
+        EXPECT_EQ(std::vector<int>({fill->mX, fill->mY, fill->mWidth, fill->mHeight}),
+                  std::vector<int>({outline->mX, outline->mY, outline->mWidth, outline->mHeight}))
+            << star;
+    }
+}
+
 TEST_F(ContentCheck, LanguageTexts) {
     base::SingletoneRegistry registry;
     auto* table = new lang::Lang(registry);

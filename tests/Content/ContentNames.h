@@ -183,6 +183,20 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
               "slot/buy_txt", "slot/slot_tips_txt"})
             slot.push_back(name);
     }
+    // The level start and summary dialogs.
+    {
+        std::vector<std::string>& startEnd = layouts["data/gui/start_end"];
+        for (const char* name : {"back", "title", "start/tale", "start/quests", "start/title_txt", "start/level_txt",
+                                 "start/level_quest", "start/upgrades", "end/stars", "end/score", "end/gems",
+                                 "end/goals", "end/gems_txt", "end/gems_count", "end/score_txt", "end/score_count",
+                                 "end/quests_competed"})
+            startEnd.push_back(name);
+        for (const char* button : {"start/menu/", "start/done/", "start/upgrades/", "end/menu/menu_",
+                                   "end/restart/restart_", "end/next/next_"})
+            for (const char* state : {"in", "ac", "sh"}) startEnd.push_back(std::string(button) + state);
+        for (int star = 0; star < 3; ++star)
+            for (const char* part : {"in", "ac"}) startEnd.push_back("end/star" + std::to_string(star) + "/" + part);
+    }
     for (int chapter = 1; chapter <= 8; ++chapter)
         layouts["data/gui/level_select"].push_back("pictures/chapter_" + std::to_string(chapter));
     for (const char* image : {"in", "ac", "sh", "locked", "lock", "star_back", "star1", "star2", "star3"})
@@ -214,6 +228,7 @@ inline std::map<std::string, std::vector<std::string>> ProgressElements() {
         {"data/gui/interface",
          {"slot/colors/red/red_full", "slot/colors/blue/blue_full", "slot/colors/green/green_full",
           "slot/colors/yellow/yellow_full"}},
+        {"data/gui/start_end", {"end/star0/ac", "end/star1/ac", "end/star2/ac"}},
     };
 }
 

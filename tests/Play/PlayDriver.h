@@ -39,10 +39,15 @@ protected:
         GameInitTest::TearDown();
     }
     GuiSoundPlayer mSavedSoundPlayer = nullptr;
+    // A level's tutorial shows over it as for a new player.
+    bool mShowTutorials = false;
 
-    // Every frame and dialog gone, the seed set, the level's play screen shown; false when it
-    // did not come up.
+    // Every frame and dialog gone, the seed set, every tutorial recorded unless mShowTutorials,
+    // the level's play screen shown; false when it did not come up.
     bool Start(std::int32_t level, std::uint32_t seed) {
+        if (!mShowTutorials && gPlayerProfile != nullptr) {
+            for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->mTutorials[tutorial] = true;
+        }
         mFrames.RemoveAllFrames(true, false);
         mGame->mCurrentScreen = nullptr;
         DialogQueue& queue = mGame->mDialogQueue;

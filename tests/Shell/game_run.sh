@@ -115,6 +115,27 @@ broken "$scratch/nocursor" && rm "$scratch/nocursor/data/gui/cursor.png"
 pack "$scratch/nocursor"
 expect_failure "$scratch/nocursor" "data/gui/cursor"
 
+# A first start: Play opens the start dialog of level 1 (screenshot); its start button hides it
+# and opens the level's play screen (screenshot; a play screen that cannot be built logs a line
+# naming it).
+echo "$windowed" >"$user/profiles.xml"
+rm -f "$user/log.html"
+start "$build"
+sleep 10
+click 512 444
+sleep 3
+check "Play on a first start opens the start dialog of level 1" 'grep -q "start dialog of level 1 opens" "$user/log.html"'
+shot game_level_start.png
+click 512 616
+sleep 2
+check "its start button opens the play screen of level 1" '! grep -q "play screen of level 1 " "$user/log.html"'
+sleep 3
+shot game_play_screen.png
+check "and the game runs on" 'kill -0 $pid'
+kill -TERM "$pid"
+finish
+check "then SIGTERM ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
+
 # The chapter map on the shipped content, chapter 1 won with 36 stars: Play opens the map, the
 # right arrow pages to chapter 2 (its level 21 open, 22 locked) and records last_cluster at once;
 # the next run opens chapter 2.
@@ -130,12 +151,13 @@ click 980 374
 sleep 2
 check "paging records last_cluster 1 at once" 'grep -q "last_cluster=\"1\"" "$user/profiles.xml"'
 shot game_map_chapter2.png
-click 178 208
-sleep 1
-check "level 21 is open: its click asks for its start dialog" 'grep -q "start dialog of level 21 " "$user/log.html"'
 click 289 208
 sleep 1
 check "level 22 is locked: its click asks for nothing" '! grep -q "start dialog of level 22 " "$user/log.html"'
+click 178 208
+sleep 2
+check "level 21 is open: its click opens its start dialog" 'grep -q "start dialog of level 21 opens" "$user/log.html"'
+shot game_level_start_21.png
 kill -TERM "$pid"
 finish
 rm -f "$user/log.html"

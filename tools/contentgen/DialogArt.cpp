@@ -75,6 +75,25 @@ void Chevron(cairo_t* cr, double s, int direction) {
     cairo_line_to(cr, -direction * 0.45 * s, s);
 }
 
+// A play triangle with rounded corners.
+void PlayTriangle(cairo_t* cr, double s) {
+    cairo_move_to(cr, -0.8 * s, -1.3 * s);
+    cairo_line_to(cr, 1.3 * s, 0);
+    cairo_line_to(cr, -0.8 * s, 1.3 * s);
+    cairo_close_path(cr);
+}
+
+// A circle open on its right whose upper end carries an arrowhead: play again.
+void ReplayArrow(cairo_t* cr, double s) {
+    const double r = 1.35 * s;
+    cairo_arc(cr, 0, 0, r, 0.15 * M_PI, 1.75 * M_PI);
+    const double tipX = r * std::cos(1.75 * M_PI);
+    const double tipY = r * std::sin(1.75 * M_PI);
+    cairo_move_to(cr, tipX - 1.05 * s, tipY);
+    cairo_line_to(cr, tipX, tipY);
+    cairo_line_to(cr, tipX, tipY - 1.05 * s);
+}
+
 }  // namespace
 
 void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double radius, double shadow) {
@@ -155,6 +174,8 @@ void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool activ
         case ButtonIcon::kRight:
             IconButton(cr, width, height, body, active, false, [](cairo_t* c, double s) { Chevron(c, s, 1); });
             return;
+        case ButtonIcon::kPlay: IconButton(cr, width, height, body, active, true, PlayTriangle); return;
+        case ButtonIcon::kReplay: IconButton(cr, width, height, body, active, false, ReplayArrow); return;
     }
 }
 

@@ -58,6 +58,8 @@ LayoutPainters SlotPainters();
 LayoutPainters QuestIconPainters();
 // The level start and summary's quest cells, "data/gui/start_end".
 LayoutPainters StartEndPainters();
+// The level start and summary dialogs themselves in "data/gui/start_end".
+LayoutPainters StartEndDialogPainters();
 // The common dialog's panel with its title banner, for the game's other panels.
 void PaintDialogPanel(cairo_t* cr, int width, int height);
 // The painters of the chapter map, "data/gui/level_select".

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         [&] { return DrawChainLightning(d + "fx/lightning.png"); },
         [&] { return WritePlayScreenScenes(d + "scene/"); },
         [&] { return DrawLayout(d + "gui/quest_icons", QuestIconPainters()); },
-        [&] { return DrawLayout(d + "gui/start_end", StartEndPainters()); },
+        [&] { return DrawLayout(d + "gui/start_end", JoinPainters({StartEndPainters(), StartEndDialogPainters()})); },
         [&] { return DrawLayout(d + "gui/level_select", LevelSelectPainters()); },
         [&] { return DrawLayout(d + "gui/options", OptionsPainters()); },
         [&] { return DrawLayout(d + "gui/ingame_menu", IngameMenuPainters()); },

@@ -69,7 +69,9 @@ void PaintGoldFrame(cairo_t* cr, double x, double y, double w, double h, double 
 // The ribbon banner of the dialogs' titles between left and right, with its folded tails
 // outside them (drawn in DialogArt.cpp).
 void PaintBanner(cairo_t* cr, double left, double right, double top, double bottom);
-enum class ButtonIcon { kBack, kCheck, kLeft, kRight };
+// A sunken plaque inside a panel (drawn in SettingsArt.cpp).
+void PaintPlaque(cairo_t* cr, int width, int height);
+enum class ButtonIcon { kBack, kCheck, kLeft, kRight, kPlay, kReplay };
 // A round-ended glossy button with a white icon (drawn in DialogArt.cpp).
 void PaintIconButton(cairo_t* cr, int width, int height, Colour body, bool active, ButtonIcon icon);
 

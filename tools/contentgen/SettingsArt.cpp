@@ -10,9 +10,6 @@
 
 namespace contentgen {
 
-namespace {
-
-// A sunken plaque inside a panel.
 void PaintPlaque(cairo_t* cr, int width, int height) {
     RoundedRect(cr, 2, 2, width - 4, height - 4, 22);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, height);
@@ -29,6 +26,8 @@ void PaintPlaque(cairo_t* cr, int width, int height) {
     cairo_set_source_rgba(cr, 0.03, 0.0, 0.06, 0.25);
     cairo_fill(cr);
 }
+
+namespace {
 
 void Speaker(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx - s * 0.9, cy - s * 0.35);

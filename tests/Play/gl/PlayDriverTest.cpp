@@ -5,6 +5,7 @@
 #include "Play/ScorePanel.h"
 #include "Play/TimeLine.h"
 #include "Shell/EffectHolders.h"
+#include "Shell/LevelSummaryDialog.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
 #include "tools/SceneWriter/SceneWriter.h"
@@ -224,11 +225,15 @@ TEST_F(PlayDriver, ATimeLevelEndsOnTimeGoneAtItsSecondsAndTheResultGoesToTheSumm
     // The banner at the middle of its crossing.
     Step(55);
     Shot("play_time_gone.png");
-    CapturedLog log;
-    // The banner, the slide out, then the summary (a stub until the dialog exists: logged, and
-    // the main menu follows).
-    ASSERT_TRUE(StepUntil([&] { return log.Count(L"summary of level 16") > 0; }, 60 * 6));
-    EXPECT_EQ(log.Count(L"3 stars"), 1u) << base::FromWide(log.mText, base::ENCODING_UTF8);
+    // The banner, the slide out, then the summary with the level's result.
+    const LevelSummaryDialog* summary = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        for (const auto& entry : mFrames.GetStack()) {
+            if (auto* dialog = dynamic_cast<LevelSummaryDialog*>(entry.mFrame); dialog != nullptr) summary = dialog;
+        }
+        return summary != nullptr;
+    }, 60 * 6));
+    EXPECT_EQ(summary->mResult.stars, 3u);
 }
 
 TEST_F(PlayDriver, QuestsDoneOnAFigureLevelPlaysTheMeteorFinale) {
@@ -251,9 +256,13 @@ TEST_F(PlayDriver, QuestsDoneOnAFigureLevelPlaysTheMeteorFinale) {
     EXPECT_GE(field->mFinale.mLaunched, 2u);
     EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1 - field->mFinale.mLaunched);
     Shot("play_finale.png");
-    std::uint32_t converted = 0;
-    for (const FinaleMeteor& target : field->mFinale.mTargets) converted += target.mLanded ? 1 : 0;
-    EXPECT_GE(converted, 1u);
+    // The first meteors land and convert their chips.
+    const auto landed = [field] {
+        std::uint32_t converted = 0;
+        for (const FinaleMeteor& target : field->mFinale.mTargets) converted += target.mLanded ? 1 : 0;
+        return converted;
+    };
+    EXPECT_TRUE(StepUntil([&] { return landed() >= 1; }, 60 * 2));
 }
 
 TEST_F(PlayDriver, Level21PlaysOnTheSecondChaptersBackground) {

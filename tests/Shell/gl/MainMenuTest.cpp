@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "Shell/LevelStartDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
 namespace {
@@ -119,8 +120,11 @@ TEST_F(MainMenuTest, ButtonsFadeOutUnderTheExitConfirmationAndBackWhenItsMenuBut
 }
 
 TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBringsTheButtonsBack) {
-    // Without stars the play action is the level start dialog of level 1, which refuses for now.
+    // Without stars the play action is the level start dialog of level 1.
     mProfile.mStars.clear();
+    LevelData levels(&mGameDocument);
+    ASSERT_EQ(levels.Load(), BR_OK);
+    gLevelData = &levels;
     MainMenu* menu = ShowMenu();
     menu->StartWithLevelSelect();
     EXPECT_FLOAT_EQ(menu->mPlayButton->GetLayer()->mAlpha, 0.0f);
@@ -132,6 +136,18 @@ TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBrin
     ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
     EXPECT_FALSE(menu->mOpenLevels);
     EXPECT_EQ(log.Count(L"start dialog of level 1"), 1u);
+    bool startShown = false;
+    for (const auto& entry : mFrames.GetStack()) startShown = startShown || dynamic_cast<LevelStartDialog*>(entry.mFrame);
+    EXPECT_TRUE(startShown);
+    EXPECT_FALSE(menu->mInteractive) << "covered by the start dialog";
+    mFrames.RemoveAllFrames(true, false);
+
+    // Without a level to open the action fails and the menu comes back.
+    gLevelData = nullptr;
+    menu = ShowMenu();
+    menu->StartWithLevelSelect();
+    Ticks(2);
+    EXPECT_EQ(log.Count(L"start dialog of level 1 is refused"), 1u);
     EXPECT_TRUE(menu->mInteractive) << "the failed action gives the menu back";
     Ticks(17);
     EXPECT_FLOAT_EQ(menu->mFade, 1.0f);

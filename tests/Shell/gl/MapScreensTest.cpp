@@ -36,13 +36,6 @@ protected:
         MainMenuTest::TearDown();
         gLevelData = nullptr;
     }
-    template <class DialogType>
-    DialogType* Find() const {
-        for (const auto& entry : mFrames.GetStack()) {
-            if (auto* found = dynamic_cast<DialogType*>(entry.mFrame)) return found;
-        }
-        return nullptr;
-    }
     // The menu, the dialog through the queue, and time for both effects to end.
     template <class DialogType>
     DialogType* ShowOverMenu(DialogType* dialog) {

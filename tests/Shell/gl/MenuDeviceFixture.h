@@ -122,6 +122,14 @@ protected:
     void Ticks(int count) {
         for (int i = 0; i < count; ++i) ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
     }
+    // The first frame of that type on the stack, or null.
+    template <class DialogType>
+    DialogType* Find() const {
+        for (const auto& entry : mFrames.GetStack()) {
+            if (auto* found = dynamic_cast<DialogType*>(entry.mFrame)) return found;
+        }
+        return nullptr;
+    }
     void Shot(const std::string& name) {
         ASSERT_TRUE(sRender->BeginFrame());
         ASSERT_EQ(sRender->BeginScene(), BR_OK);

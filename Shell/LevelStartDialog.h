@@ -1,0 +1,116 @@
+#pragma once
+// The dialog before a level: its title, description and quests, whose cells slide and fade in
+// while their numbers count up to the targets; then the start button's effect plays. Start
+// opens the level's play screen; menu goes back to the map when the player came from the
+// menus, else to the main menu; upgrades opens the shop for this level.
+
+#include "Core/Base/Result.h"
+#include "Core/Widget/Button.h"
+#include "Shell/DialogAnimation.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/LayoutHelpers.h"
+#include "Shell/LevelData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QuestCell;
+class TavrinButton;
+namespace layer {
+class ParticlesLayer;
+}
+namespace render {
+class ParticleEmitter;
+}
+
+// What the level dialogs ask of the game; the game's own by default, replaced in tests.
+struct LevelDialogActions {
+    // Game::mInMainMenu: the player came through the menus.
+    std::function<bool()> inMainMenu;
+    // Clears it, when a level starts.
+    std::function<void()> leaveMainMenu;
+    // The music list of a context of "data/game.xml".
+    std::function<void(const std::string&)> playMusic;
+    // A new play screen for the level as the current screen.
+    std::function<BRResultEnum(std::int32_t)> openPlayScreen;
+    // A new main menu that opens the map.
+    std::function<BRResultEnum()> showMainMenu;
+};
+LevelDialogActions& GetLevelDialogActions();
+// Puts the game's own actions back.
+void ResetLevelDialogActions();
+
+// "start/title_txt": "<LevelTitle> chapter-number", and "Level_<chapter>_<number>_Description".
+std::wstring LevelTitleText(std::int32_t level);
+std::wstring LevelDescriptionId(std::int32_t level);
+
+// The layout the level dialogs share, "data/gui/start_end".
+extern const wchar_t* const kStartEndLayout;
+
+// Elements of the layout the dialog logs as missing (drawn empty).
+void LogMissingElements(file::ImageContainer* layout, const wchar_t* dialog, std::initializer_list<const wchar_t*> names);
+
+// The row places of the cell element over "start/quests"; all 0 when either is missing.
+SlidePositions QuestRowPlaces(file::ImageContainer* layout, const wchar_t* cellElement);
+
+// Binds the button to prefix + "in", "ac" and "sh" of the dialog's layout, with the listener,
+// as a child of the dialog; logged with the dialog's label when it cannot be built.
+BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener* listener, TavrinButton* button,
+                                   const std::wstring& prefix, const wchar_t* label);
+// The effect of that name in a new particles layer that shows it without owning it, both
+// returned; null (logged with the label) when the particle files lack it.
+render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x, float y,
+                                            layer::ParticlesLayer*& layer, const wchar_t* label);
+
+class LevelStartDialog : public TavrinDialog, public widget::ButtonListener {
+public:
+    // Refuses (logged, 1; the opener stays usable) a level the level data lacks and a layout
+    // that does not open; otherwise the queue's result.
+    static BRResultEnum Show(std::int32_t level, TavrinDialog* replaced);
+
+    explicit LevelStartDialog(std::int32_t level);
+    ~LevelStartDialog() override;
+
+    // Fails (logged) when the menu or start button cannot be built; missing pictures and texts
+    // are logged and drawn empty.
+    BRResultEnum Init() override;
+    BRResultEnum OnShown() override;
+    BRResultEnum Close() override;
+    BRResultEnum OnUpdate(float seconds) override;
+    BRResultEnum OnButtonClick(widget::Button* button) override;
+    BRResultEnum StartLevel(std::int32_t level);
+
+    // Every cell in place and every count ended.
+    bool AllFinished() const;
+    static CellPlan PlanOf(std::size_t index, std::size_t count);
+
+    std::int32_t mLevel;
+    std::vector<LevelQuest> mQuests;
+    std::vector<std::unique_ptr<QuestCell>> mCells;
+    LayoutItem mBackImage;
+    LayoutItem mTitleImage;
+    LayoutItem mTitleText;
+    LayoutItem mTaleImage;
+    LayoutItem mDescriptionText;
+    LayoutItem mQuestsImage;
+    LayoutItem mQuestsCaption;
+    TavrinButton* mMenuButton = nullptr;
+    TavrinButton* mStartButton = nullptr;
+    TavrinButton* mUpgradesButton = nullptr;
+    LayoutItem mUpgradesCaption;
+    std::vector<std::unique_ptr<QuestCellAnimation>> mCellAnimations;
+    std::vector<std::unique_ptr<QuestCounter>> mCounters;
+    layer::ParticlesLayer* mStartEffectLayer = nullptr;
+    render::ParticleEmitter* mStartEffect = nullptr;
+    SlidePositions mPlaces;
+    bool mToMainMenu = false;
+    // The upgrades button was added to the dialog.
+    bool mUpgradesAdded = false;
+
+private:
+    void BuildTexts();
+    void BuildCells();
+};
