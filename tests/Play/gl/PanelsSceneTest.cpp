@@ -26,6 +26,7 @@
 #include "Shell/LevelData.h"
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
+#include "tests/Play/gl/ContentScene.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = playtest::ContentScene::kWidth;
+constexpr int kHeight = playtest::ContentScene::kHeight;
 constexpr float kTick = 1.0f / 32.0f;
 
 class Level : public GameField {
@@ -75,54 +76,18 @@ void DrawBoard(const std::string& path) {
     cairo_surface_destroy(surface);
 }
 
-class PanelsScene : public ::testing::Test {
+class PanelsScene : public playtest::ContentScene {
 protected:
     void SetUp() override {
-        mPrevious = fs::current_path();
-        fs::current_path(GV_BUILD_FOLDER);
-        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
         mScratch = std::make_unique<gvtest::ScratchFolder>();
-        mDevice = std::make_unique<gvtest::DeviceScene>();
-        ASSERT_NO_FATAL_FAILURE(mDevice->Open(L"GleamvalePanelsTest", kWidth, kHeight));
-        gRender = mDevice->Render();
-        gGuiSoundPlayer = nullptr;
-        render::ParticleSystem& particles = render::ParticleSystem::Instance();
-        particles.mFolder = "data/fx/";
-        particles.Load("fx2.ptc", mDevice->Render());
-        mInterface.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
-        mIcons.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/quest_icons"));
-        mMenu.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/main_menu"));
-        ASSERT_NE(mInterface, nullptr);
-        ASSERT_NE(mIcons, nullptr);
-        ASSERT_NE(mMenu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenScene(L"GleamvalePanelsTest"));
     }
     void TearDown() override {
-        mInterface.reset();
-        mIcons.reset();
-        mMenu.reset();
-        QuestIcons::Instance().Unload();
-        render::ParticleSystem::Instance().ClearAtlases();
-        for (const wchar_t* name : {L"data/font/24", L"data/font/32"})
-            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
-        gRender = nullptr;
-        mDevice.reset();
+        CloseScene();
         mScratch.reset();
-        file::FileManager::Instance().mMounts.clear();
-        fs::current_path(mPrevious);
-    }
-    // Draws the root and writes the picture into the build folder.
-    void Shot(layer::Layer& root, const std::string& name, std::vector<std::uint32_t>& pixels) {
-        ASSERT_NO_FATAL_FAILURE(mDevice->DrawAndRead(
-            [&](render::Graphics& graphics) { ASSERT_EQ(root.Draw(&graphics), BR_OK); }, pixels));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), pixels, kWidth, kHeight));
     }
 
-    fs::path mPrevious;
     std::unique_ptr<gvtest::ScratchFolder> mScratch;
-    std::unique_ptr<gvtest::DeviceScene> mDevice;
-    std::unique_ptr<file::ImageContainer> mInterface;
-    std::unique_ptr<file::ImageContainer> mIcons;
-    std::unique_ptr<file::ImageContainer> mMenu;
 };
 
 TEST_F(PanelsScene, ScoreQuestsFiguresAndTheBarBesideTheBoard) {

@@ -25,6 +25,7 @@
 #include "Shell/PlayerProfile.h"
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
+#include "tests/Play/gl/ContentScene.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = playtest::ContentScene::kWidth;
+constexpr int kHeight = playtest::ContentScene::kHeight;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Level : public GameField {
@@ -55,24 +56,10 @@ public:
     std::vector<std::vector<std::int32_t>> mResults;
 };
 
-class SlotScene : public ::testing::Test {
+class SlotScene : public playtest::ContentScene {
 protected:
     void SetUp() override {
-        mPrevious = fs::current_path();
-        fs::current_path(GV_BUILD_FOLDER);
-        file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
-        mDevice = std::make_unique<gvtest::DeviceScene>();
-        ASSERT_NO_FATAL_FAILURE(mDevice->Open(L"GleamvaleSlotTest", kWidth, kHeight));
-        gRender = mDevice->Render();
-        gGuiSoundPlayer = nullptr;
-        render::ParticleSystem& particles = render::ParticleSystem::Instance();
-        particles.mFolder = "data/fx/";
-        particles.Load("fx2.ptc", mDevice->Render());
-        mInterface.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
-        mIcons.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/quest_icons"));
-        mMenu.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/main_menu"));
-        ASSERT_NE(mInterface, nullptr);
-        ASSERT_NE(mMenu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenScene(L"GleamvaleSlotTest"));
         std::ifstream file(fs::path(GV_BUILD_FOLDER) / "data/lang.xml", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
@@ -88,30 +75,10 @@ protected:
     void TearDown() override {
         gPlayerProfile = nullptr;
         mRegistry.DestroySingletons();
-        mInterface.reset();
-        mIcons.reset();
-        mMenu.reset();
-        QuestIcons::Instance().Unload();
-        render::ParticleSystem::Instance().ClearAtlases();
-        for (const wchar_t* name : {L"data/font/24", L"data/font/32"})
-            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
-        gRender = nullptr;
-        mDevice.reset();
-        file::FileManager::Instance().mMounts.clear();
-        fs::current_path(mPrevious);
+        CloseScene();
         ResetSlotRandom();
     }
-    void Shot(const std::function<void(render::Graphics&)>& draw, const std::string& name,
-              std::vector<std::uint32_t>& pixels) {
-        ASSERT_NO_FATAL_FAILURE(mDevice->DrawAndRead(draw, pixels));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), pixels, kWidth, kHeight));
-    }
 
-    fs::path mPrevious;
-    std::unique_ptr<gvtest::DeviceScene> mDevice;
-    std::unique_ptr<file::ImageContainer> mInterface;
-    std::unique_ptr<file::ImageContainer> mIcons;
-    std::unique_ptr<file::ImageContainer> mMenu;
     base::SingletoneRegistry mRegistry;
     lang::Lang* mLang = nullptr;
     PlayerProfile mProfile;
