@@ -26,7 +26,10 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 at -O3 misreads a 4-byte range insert into an empty vector as an overflow.
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 void PutSample(std::vector<std::uint8_t>& out, float value, const WavFormat& format) {
     const double v = std::fmax(-1.0, std::fmin(1.0, value));
