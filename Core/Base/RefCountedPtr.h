@@ -61,14 +61,7 @@ public:
         mCounter = nullptr;
         if (counter == nullptr) return;
         if (--*counter > 0) return;
-        if constexpr (std::is_base_of_v<base::SelfReleasing, T>) {
-            // The resource frees the counter it shares with its registry.
-            if (object != nullptr) static_cast<base::SelfReleasing*>(object)->Release();
-            else delete counter;
-        } else {
-            delete object;
-            delete counter;
-        }
+        Dispose(object, counter);
     }
 
     T* Get() const { return mObject; }
@@ -80,6 +73,19 @@ public:
     explicit operator bool() const { return mObject != nullptr; }
 
 private:
+    // The last reference's disposal, kept out of line: GCC 12 otherwise follows two handles of
+    // one counter through the delete and reports the second handle's count as used after free.
+    [[gnu::noinline]] static void Dispose(T* object, std::int32_t* counter) {
+        if constexpr (std::is_base_of_v<base::SelfReleasing, T>) {
+            // The resource frees the counter it shares with its registry.
+            if (object != nullptr) static_cast<base::SelfReleasing*>(object)->Release();
+            else delete counter;
+        } else {
+            delete object;
+            delete counter;
+        }
+    }
+
     T* mObject = nullptr;
     std::int32_t* mCounter = nullptr;
 };

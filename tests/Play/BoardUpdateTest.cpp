@@ -20,7 +20,10 @@ Vector3 HitPoint(std::int32_t column, std::int32_t row) {
 
 std::string ChainOf(const TavrinBoard& board) {
     std::string text;
-    for (const Point& cell : board.mPath.GetCells()) text += (text.empty() ? "" : " ") + gridboard::CellName(cell);
+    for (const Point& cell : board.mPath.GetCells()) {
+        if (!text.empty()) text += ' ';
+        text += gridboard::CellName(cell);
+    }
     return text;
 }
 

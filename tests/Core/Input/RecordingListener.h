@@ -15,7 +15,12 @@ public:
     std::vector<std::string> mEvents;
 
     static std::string At(const math::Vector2& p) {
-        return "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + ")";
+        std::string text = "(";
+        text += std::to_string(static_cast<int>(p.x));
+        text += ',';
+        text += std::to_string(static_cast<int>(p.y));
+        text += ')';
+        return text;
     }
     BRResultEnum Note(std::string text) {
         mEvents.push_back(std::move(text));

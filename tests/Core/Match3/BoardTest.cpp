@@ -11,7 +11,10 @@ std::vector<std::string> DescribeGroups(const match3::Board& board) {
     std::vector<std::string> groups;
     for (const auto& group : board.mGroups) {
         std::string text = std::to_string(group->mKind.mValue) + ":";
-        for (const auto& [cell, links] : group->mMembers) text += " " + CellName(cell);
+        for (const auto& [cell, links] : group->mMembers) {
+            text += ' ';
+            text += CellName(cell);
+        }
         groups.push_back(text);
     }
     return groups;

@@ -87,7 +87,10 @@ public:
     // The chain as "c,r c,r ...".
     std::string Chain() const {
         std::string text;
-        for (const math::Point& cell : mPath.GetCells()) text += (text.empty() ? "" : " ") + CellName(cell);
+        for (const math::Point& cell : mPath.GetCells()) {
+            if (!text.empty()) text += ' ';
+            text += CellName(cell);
+        }
         return text;
     }
 

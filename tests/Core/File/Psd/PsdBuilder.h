@@ -17,6 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 class PsdBuilder {
 public:
+    // Room for a small document from the start: GCC 12 at -O3 misreads the first pushes and
+    // inserts into an empty vector as overflows.
+    PsdBuilder() { mBytes.reserve(4096); }
     PsdBuilder& U8(std::uint32_t v) {
         mBytes.push_back(static_cast<std::uint8_t>(v));
         return *this;
