@@ -7,6 +7,7 @@
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
 #include "Shell/LevelData.h"
+#include "tests/Play/FigurePanelElements.h"
 #include "tests/Play/execution/ExecutionFixture.h"
 
 #include <string>
@@ -24,25 +25,9 @@ const char* const kFigureEffects = R"(<Particles version="1">
   <Emitter name="la_target_3" duration="0.2" step_ms="10" interpolation="1"><Type rate="100" life="0.1"/></Emitter>
 </Particles>)";
 
-// The figure panel right of the board: figure f's card at x = 600 + 90 (f - 1), its four 20-unit
-// pieces two by two from y 100 (figure 2's centre: (710, 120)); one quest row below.
+// The figure panel right of the board (figure 2's pieces centred on (710, 120)) and one quest row.
 std::vector<boardtest::Element> PanelElements() {
-    std::vector<boardtest::Element> elements;
-    for (int f = 1; f <= 4; ++f) {
-        const int x = 600 + 90 * (f - 1);
-        const std::string n = std::to_string(f);
-        for (int i = 1; i <= 5; ++i) elements.push_back({"tetris_bonuses/" + n + "/" + n + "_" + std::to_string(i), x, 160, 80, 20});
-        for (int j = 1; j <= 4; ++j) {
-            elements.push_back({"tetris_bonuses/figure_" + n + "/figure_" + n + "_" + std::to_string(j),
-                                x + 20 * ((j - 1) % 2), 100 + 20 * ((j - 1) / 2), 20, 20});
-        }
-        elements.push_back({"tetris_bonuses/figure_" + n + "/teris_empty", x, 100, 40, 40});
-    }
-    elements.push_back({"tetris_bonuses/figure_1/chain_light", 650, 100, 30, 30});
-    elements.push_back({"tetris_bonuses/figure_2/lightning", 740, 100, 30, 30});
-    elements.push_back({"tetris_bonuses/figure_3/chain_bomb", 830, 100, 30, 30});
-    elements.push_back({"tetris_bonuses/figure_4/bomb", 920, 100, 30, 30});
-    elements.push_back({"frame/frame_bottom", 590, 90, 370, 100});
+    std::vector<boardtest::Element> elements = figuretest::FigurePanelElements<boardtest::Element>(600, 100, 90);
     elements.push_back({"quests/quests_back", 600, 300, 200, 100});
     elements.push_back({"quests/quest1/galka", 610, 310, 30, 30});
     elements.push_back({"quests/quest1/90_90", 650, 312, 90, 40});

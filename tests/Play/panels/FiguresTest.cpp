@@ -2,6 +2,7 @@
 // empty, the bonus chips a release earns (decided from the committed quarters), a shape's
 // flight, the panel's quarters and sparkles, and the panel deleted while they play.
 #include "PanelFixture.h"
+#include "tests/Play/FigurePanelElements.h"
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
@@ -118,22 +119,7 @@ class FigurePanelTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        std::vector<std::string> names;
-        std::vector<Element> elements;
-        for (int f = 1; f <= 4; ++f) {
-            const int x = 20 + (f - 1) * 100;
-            const std::string n = std::to_string(f);
-            for (int i = 1; i <= 5; ++i) mNames.push_back({"tetris_bonuses/" + n + "/" + n + "_" + std::to_string(i), x, 460, 80, 20});
-            for (int j = 1; j <= 4; ++j)
-                mNames.push_back({"tetris_bonuses/figure_" + n + "/figure_" + n + "_" + std::to_string(j),
-                                  x + 20 * ((j - 1) % 2), 400 + 20 * ((j - 1) / 2), 20, 20});
-            mNames.push_back({"tetris_bonuses/figure_" + n + "/teris_empty", x, 400, 40, 40});
-        }
-        mNames.push_back({"tetris_bonuses/figure_1/chain_light", 70, 400, 30, 30});
-        mNames.push_back({"tetris_bonuses/figure_2/lightning", 170, 400, 30, 30});
-        mNames.push_back({"tetris_bonuses/figure_3/chain_bomb", 270, 400, 30, 30});
-        mNames.push_back({"tetris_bonuses/figure_4/bomb", 370, 400, 30, 30});
-        mNames.push_back({"frame/frame_bottom", 10, 390, 420, 120});
+        mNames = figuretest::FigurePanelElements<Named>(20, 400, 100);
         for (int i = 1; i <= 3; ++i) mNames.push_back({"field/figure_chees_" + std::to_string(i), 0, 0, 56, 56});
         WriteFigures("");
     }
