@@ -127,6 +127,10 @@ bool TutorialDialog::ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<T
     const std::int32_t level = levelIndex + 1;
     if (!HasTutorial(level)) return false;
     if (gPlayerProfile != nullptr && gPlayerProfile->IsTutorialComplete(level)) return false;
+    return Open(level, onDone);
+}
+
+bool TutorialDialog::Open(std::int32_t level, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
     if (gFrameManager == nullptr) {
         BR_LOG_ERROR(L"tutorial of level %d: no frame manager to show it\n") % level;
         return false;
@@ -143,6 +147,7 @@ bool TutorialDialog::ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<T
         delete dialog;
         return false;
     }
+    BR_LOG(L"the tutorial of level %d opens\n") % level;
     return true;
 }
 

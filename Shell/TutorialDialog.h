@@ -91,6 +91,9 @@ public:
     // recorded; true when shown. onDone runs once the dialog has finished hiding after its last
     // page (not when it was closed otherwise, and never when nothing was shown).
     static bool ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone);
+    // Builds and shows the tutorial of the level (1-based; 0 the shop's form) whatever the
+    // profile holds; false (logged) when it could not be built or shown.
+    static bool Open(std::int32_t level, const RefCountedPtr<TutorialDoneDelegate>& onDone);
     // Builds a level's tutorial (level 1-based; 0 the shop's form) at once.
     explicit TutorialDialog(std::int32_t level);
     ~TutorialDialog() override;

@@ -241,12 +241,8 @@ BRResultEnum UpgradeDialog::OnButtonClick(widget::Button* button) {
 
 BRResultEnum UpgradeDialog::OnShown() {
     const BRResultEnum result = TavrinDialog::OnShown();
-    if (gPlayerProfile != nullptr && !gPlayerProfile->IsTutorialComplete(0) && gFrameManager != nullptr) {
-        auto* tutorial = new TutorialDialog(0);
-        if (tutorial->mInitResult != BR_OK || gFrameManager->ShowModalFrame(tutorial, true) != BR_OK) {
-            BR_LOG_ERROR(L"upgrade shop: its tutorial could not be shown\n");
-            delete tutorial;
-        }
+    if (gPlayerProfile != nullptr && !gPlayerProfile->IsTutorialComplete(0)) {
+        TutorialDialog::Open(0, RefCountedPtr<TutorialDoneDelegate>());
     }
     return result;
 }

@@ -30,3 +30,40 @@ start() {
     start_program --data_path "$1"
     wait_for_window "$pid"
 }
+
+# Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
+to_pixels() {
+    local geometry width height
+    geometry=$(xdotool getwindowgeometry --shell "$win")
+    width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+    height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
+        'BEGIN { s = h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, y * s }'
+}
+# click <x> <y>: the pointer to the design point, then a left click.
+click() {
+    local x y
+    read -r x y < <(to_pixels "$1" "$2")
+    xdotool mousemove --window "$win" "$x" "$y"
+    sleep 0.3
+    xdotool click 1
+}
+# drag <x0> <y0> <x1> <y1>: pressed at the first design point, moved in ten steps, released at
+# the second.
+drag() {
+    local ax ay bx by step
+    read -r ax ay < <(to_pixels "$1" "$2")
+    read -r bx by < <(to_pixels "$3" "$4")
+    xdotool mousemove --window "$win" "$ax" "$ay"
+    sleep 0.3
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --window "$win" $((ax + (bx - ax) * step / 10)) $((ay + (by - ay) * step / 10))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+}
+# shot <name>: a screenshot of the window into the build folder ($build); a window that is gone
+# gives none instead of a wait without end.
+shot() { timeout 20 import -window "$win" "$build/$1"; }

@@ -2,6 +2,7 @@
 // own cut (round ruby, diamond sapphire, hexagonal emerald, pentagonal topaz), the four bonus
 // chips as gold-set medallions with their emblems, the chain's arrow and the chessboard under
 // the board. Centre and corner elements are boxes read for their positions only.
+#include "tools/contentgen/BoardArt.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Paint.h"
 
@@ -96,9 +97,7 @@ struct Cut {
 constexpr Cut kCuts[4] = {{0, 0.0}, {4, 0.0}, {6, M_PI / 6}, {5, 0.0}};
 
 void PaintChip(cairo_t* cr, int width, int height, int colour) {
-    const Cut cut = kCuts[colour];
-    const double r = std::min(width, height) * (cut.sides == 4 ? 0.47 : 0.43);
-    Gem(cr, width / 2.0, height / 2.0 - 1, r, cut.sides, cut.turn, palette::kChips[colour]);
+    BoardGem(cr, width / 2.0, height / 2.0 - 1, std::min(width, height), colour);
 }
 
 // A gold-set medallion: a bezel of gold around a glossy disc of the given colour.
@@ -197,34 +196,7 @@ void ChainLinks(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void PaintBonus(cairo_t* cr, int width, int height, int kind) {
-    const double cx = width / 2.0;
-    const double cy = height / 2.0;
-    const double r = std::min(width, height) * 0.44;
-    switch (kind) {
-        case 1:  // bomb
-            Medallion(cr, cx, cy, r, {0.93, 0.36, 0.22});
-            MedallionGloss(cr, cx, cy, r);
-            Bomb(cr, cx - r * 0.06, cy + r * 0.12, r * 0.46);
-            break;
-        case 2:  // lightning
-            Medallion(cr, cx, cy, r, {0.38, 0.3, 0.86});
-            MedallionGloss(cr, cx, cy, r);
-            Bolt(cr, cx, cy, r * 0.62);
-            break;
-        case 3:  // chained bomb
-            Medallion(cr, cx, cy, r, {0.86, 0.22, 0.5});
-            MedallionGloss(cr, cx, cy, r);
-            Bomb(cr, cx - r * 0.06, cy + r * 0.02, r * 0.4);
-            ChainLinks(cr, cx, cy, r);
-            break;
-        default:  // chained lightning
-            Medallion(cr, cx, cy, r, {0.16, 0.62, 0.66});
-            MedallionGloss(cr, cx, cy, r);
-            Bolt(cr, cx, cy - r * 0.1, r * 0.52);
-            ChainLinks(cr, cx, cy, r);
-            break;
-    }
-    Sparkle(cr, cx - r * 0.5, cy - r * 0.55, r * 0.2, 0.9);
+    BoardBonus(cr, width / 2.0, height / 2.0, std::min(width, height), kind);
 }
 
 // The chain's arrow, pointing down: a cream arrowhead with a gold edge and a soft shadow.
@@ -303,6 +275,41 @@ void PaintChessboard(cairo_t* cr, int width, int height) {
 }
 
 }  // namespace
+
+void BoardGem(cairo_t* cr, double cx, double cy, double side, int colour) {
+    const Cut cut = kCuts[colour];
+    const double r = side * (cut.sides == 4 ? 0.47 : 0.43);
+    Gem(cr, cx, cy, r, cut.sides, cut.turn, palette::kChips[colour]);
+}
+
+void BoardBonus(cairo_t* cr, double cx, double cy, double side, int kind) {
+    const double r = side * 0.44;
+    switch (kind) {
+        case 1:  // bomb
+            Medallion(cr, cx, cy, r, {0.93, 0.36, 0.22});
+            MedallionGloss(cr, cx, cy, r);
+            Bomb(cr, cx - r * 0.06, cy + r * 0.12, r * 0.46);
+            break;
+        case 2:  // lightning
+            Medallion(cr, cx, cy, r, {0.38, 0.3, 0.86});
+            MedallionGloss(cr, cx, cy, r);
+            Bolt(cr, cx, cy, r * 0.62);
+            break;
+        case 3:  // chained bomb
+            Medallion(cr, cx, cy, r, {0.86, 0.22, 0.5});
+            MedallionGloss(cr, cx, cy, r);
+            Bomb(cr, cx - r * 0.06, cy + r * 0.02, r * 0.4);
+            ChainLinks(cr, cx, cy, r);
+            break;
+        default:  // chained lightning
+            Medallion(cr, cx, cy, r, {0.16, 0.62, 0.66});
+            MedallionGloss(cr, cx, cy, r);
+            Bolt(cr, cx, cy - r * 0.1, r * 0.52);
+            ChainLinks(cr, cx, cy, r);
+            break;
+    }
+    Sparkle(cr, cx - r * 0.5, cy - r * 0.55, r * 0.2, 0.9);
+}
 
 LayoutPainters InterfacePainters() {
     LayoutPainters painters;

@@ -1,6 +1,7 @@
 // The upgrade shop: a wide plum board in a gold frame with the strip's rail, the seven upgrade
 // icons (muted when resting, glowing in the middle), page dots, the level bar with its pips, the
 // plus and done buttons; and the shapes the tutorial's pictures share with it.
+#include "tools/contentgen/BoardArt.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/ShopArt.h"
 
@@ -128,13 +129,14 @@ void SlotMachineAt(cairo_t* cr, double cx, double cy, double width, bool spinnin
     const double reelW = w * 0.25;
     const double reelH = h * 0.52;
     const double reelY = y + h * 0.22;
-    const Colour symbols[3] = {palette::kChips[3], spinning ? palette::kChips[1] : palette::kChips[3], palette::kChips[3]};
+    // The board's gems on the reels: three yellow, or a blue one still spinning in the middle.
+    const int symbols[3] = {3, spinning ? 1 : 3, 3};
     for (int i = 0; i < 3; ++i) {
         const double rx = x + w * 0.1 + i * (reelW + w * 0.025);
         RoundedRect(cr, rx, reelY, reelW, reelH, reelW * 0.18);
         FillLinear(cr, 0, reelY, 0, reelY + reelH,
                    {{0, {0.7, 0.66, 0.6}}, {0.5, palette::kCream}, {1, {0.7, 0.66, 0.6}}});
-        Chip(cr, rx + reelW / 2, reelY + reelH / 2, reelW * 0.34, symbols[i]);
+        BoardGem(cr, rx + reelW / 2, reelY + reelH / 2, reelW * 0.8, symbols[i]);
     }
     // The lever.
     cairo_move_to(cr, x + w, y + h * 0.55);
@@ -148,18 +150,6 @@ void SlotMachineAt(cairo_t* cr, double cx, double cy, double width, bool spinnin
 }
 
 }  // namespace
-
-void BombChip(cairo_t* cr, double cx, double cy, double radius, bool chained) {
-    Chip(cr, cx, cy, radius, Mix(palette::kDusk, palette::kHoney, 0.25));
-    Bomb(cr, cx - radius * 0.05, cy + radius * 0.1, radius * 0.48);
-    if (chained) ChainRing(cr, cx, cy, radius);
-}
-
-void LightningChip(cairo_t* cr, double cx, double cy, double radius, bool chained) {
-    Chip(cr, cx, cy, radius, Mix(palette::kChips[1], palette::kPlum, 0.25));
-    Bolt(cr, cx, cy, radius * 0.62);
-    if (chained) ChainRing(cr, cx, cy, radius);
-}
 
 void Crystal(cairo_t* cr, double cx, double cy, double size) {
     const double s = size / 2;

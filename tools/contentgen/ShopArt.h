@@ -1,5 +1,5 @@
 #pragma once
-// Shapes shared by the upgrade shop's and the tutorial's art: a recessed well, the bonus chips, the upgrade icons, a crystal, a clock and a slot machine.
+// Shapes shared by the upgrade shop's and the tutorial's art: a recessed well, the upgrade icons, a crystal, a clock and a slot machine.
 
 #include "tools/contentgen/Paint.h"
 
@@ -7,10 +7,6 @@ namespace contentgen {
 
 // A recessed rounded well (a frame for pictures, the strip's rail, the level bar).
 void Well(cairo_t* cr, double x, double y, double w, double h, double radius);
-// A glossy dark chip with a bomb on it; chained adds a gold ring of links.
-void BombChip(cairo_t* cr, double cx, double cy, double radius, bool chained);
-// A glossy chip with a lightning bolt; chained adds a gold ring of links.
-void LightningChip(cairo_t* cr, double cx, double cy, double radius, bool chained);
 // A cut crystal, the game's currency.
 void Crystal(cairo_t* cr, double cx, double cy, double size);
 // A round clock whose face shows the share of time left as a gold wedge.

@@ -2,6 +2,7 @@
 // frame for the pictures, glossy back and next buttons, and the ten pictures, each showing its
 // page: chains drawn and collected, colour quests, figures, bonus chips and their blasts, the
 // slot machine filling and paying, the clock and the shop.
+#include "tools/contentgen/BoardArt.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/ShopArt.h"
 
@@ -56,17 +57,21 @@ void PictureBase(cairo_t* cr, int width, int height) {
     for (const auto& star : stars) Sparkle(cr, star[0], star[1], star[2], 0.7);
 }
 
-Colour ChipColour(char c) {
+// The board's colour of a letter: r red, b blue, g green, y yellow.
+int ChipIndex(char c) {
     switch (c) {
-        case 'r': return palette::kChips[0];
-        case 'b': return palette::kChips[1];
-        case 'g': return palette::kChips[2];
-        default: return palette::kChips[3];
+        case 'r': return 0;
+        case 'b': return 1;
+        case 'g': return 2;
+        default: return 3;
     }
 }
 
+// The board's chips fill 58 of a cell's 60 units.
+constexpr double kChipShare = 58.0 / 60.0;
+
 // A board of rows (letters r, b, g, y; B a bomb, L a lightning, '.' an empty cell) with its
-// top-left cell at (x, y).
+// top-left cell at (x, y), its chips the board's own.
 void Board(cairo_t* cr, double x, double y, double cell, const std::vector<std::string>& rows) {
     const double w = rows[0].size() * cell;
     const double h = rows.size() * cell;
@@ -88,11 +93,11 @@ void Board(cairo_t* cr, double x, double y, double cell, const std::vector<std::
             const double my = cy + cell / 2;
             if (chip == '.') continue;
             if (chip == 'B') {
-                BombChip(cr, mx, my, cell * 0.42, false);
+                BoardBonus(cr, mx, my, cell * kChipShare, 1);
             } else if (chip == 'L') {
-                LightningChip(cr, mx, my, cell * 0.42, false);
+                BoardBonus(cr, mx, my, cell * kChipShare, 2);
             } else {
-                Chip(cr, mx, my, cell * 0.38, ChipColour(chip));
+                BoardGem(cr, mx, my, cell * kChipShare, ChipIndex(chip));
             }
         }
     }
@@ -176,13 +181,13 @@ void PaintCollected(cairo_t* cr, int width, int height) {
 }
 
 // A quest card: the chip to collect, its progress bar and count.
-void QuestCard(cairo_t* cr, double x, double y, Colour chip, double share, const char* count) {
+void QuestCard(cairo_t* cr, double x, double y, int colour, double share, const char* count) {
     RoundedRect(cr, x, y, 160, 200, 20);
     SetColour(cr, palette::kBark);
     cairo_fill(cr);
     RoundedRect(cr, x + 3, y + 3, 154, 194, 18);
     FillLinear(cr, 0, y, 0, y + 200, {{0, Lighter(palette::kPlum, 0.2)}, {1, Mix(palette::kPlum, palette::kNight, 0.5)}});
-    Chip(cr, x + 80, y + 72, 44, chip);
+    BoardGem(cr, x + 80, y + 72, 100, colour);
     Well(cr, x + 16, y + 134, 128, 22, 11);
     RoundedRect(cr, x + 19, y + 137, 122 * share, 16, 8);
     FillLinear(cr, 0, y + 137, 0, y + 153, {{0, Lighter(palette::kGold, 0.5)}, {1, palette::kHoney}});
@@ -191,9 +196,9 @@ void QuestCard(cairo_t* cr, double x, double y, Colour chip, double share, const
 
 void PaintQuests(cairo_t* cr, int width, int height) {
     PictureBase(cr, width, height);
-    QuestCard(cr, 80, 48, palette::kChips[0], 1.0, "15/15");
-    QuestCard(cr, 248, 48, palette::kChips[1], 0.6, "9/15");
-    QuestCard(cr, 416, 48, palette::kChips[2], 0.25, "5/20");
+    QuestCard(cr, 80, 48, 0, 1.0, "15/15");
+    QuestCard(cr, 248, 48, 1, 0.6, "9/15");
+    QuestCard(cr, 416, 48, 2, 0.25, "5/20");
     Sparkle(cr, 222, 60, 18, 1.0);
     // The three stars the quests are worth.
     for (int i = 0; i < 3; ++i) {
@@ -260,7 +265,7 @@ void PaintFigures(cairo_t* cr, int width, int height) {
     Arrow(cr, 262, 148, 90);
     Gauge(cr, 422, 148, 56, 3);
     Arrow(cr, 490, 148, 50);
-    BombChip(cr, 588, 148, 44, false);
+    BoardBonus(cr, 588, 148, 100, 1);
     Sparkle(cr, 612, 104, 16, 1.0);
 }
 
@@ -288,6 +293,8 @@ void PaintBlasts(cairo_t* cr, int width, int height) {
         const double a = i * M_PI / 4;
         Sparkle(cr, bx + 2.5 * cell + std::cos(a) * cell * 1.3, by + 2.5 * cell + std::sin(a) * cell * 1.3, 12, 0.95);
     }
+    // The bomb itself over its glow.
+    BoardBonus(cr, bx + 2.5 * cell, by + 2.5 * cell, cell * 1.05, 1);
     // The lightning's strike along its row and column.
     const double lx = 366;
     const double ly = 40;
@@ -301,7 +308,7 @@ void PaintBlasts(cairo_t* cr, int width, int height) {
         cairo_set_line_width(cr, pass == 0 ? 12 : 4);
         cairo_stroke(cr);
     }
-    LightningChip(cr, lx + 2.5 * cell, ly + 2.5 * cell, cell * 0.46, false);
+    BoardBonus(cr, lx + 2.5 * cell, ly + 2.5 * cell, cell * 1.05, 2);
 }
 
 // The four colour bars of the slot machine, filled to the given shares.
@@ -313,7 +320,7 @@ void ChargeBars(cairo_t* cr, double x, double y, const double shares[4]) {
         RoundedRect(cr, bx + 3, y + 147 - fill, 30, fill, 10);
         const Colour c = palette::kChips[i];
         FillLinear(cr, bx, 0, bx + 30, 0, {{0, Lighter(c, 0.4)}, {0.5, c}, {1, Darker(c, 0.25)}});
-        Chip(cr, bx + 18, y + 176, 15, c);
+        BoardGem(cr, bx + 18, y + 176, 36, i);
     }
 }
 
@@ -344,7 +351,8 @@ void PaintClock(cairo_t* cr, int width, int height) {
     Well(cr, 340, 128, 270, 40, 20);
     RoundedRect(cr, 344, 132, 262 * 0.65, 32, 16);
     FillLinear(cr, 0, 132, 0, 164, {{0, Lighter(palette::kChips[0], 0.4)}, {1, Darker(palette::kChips[0], 0.2)}});
-    Label(cr, "0:39", 476, 228, 52);
+    // Whole seconds, as the level's clock shows them.
+    Label(cr, "39", 476, 228, 52);
 }
 
 void PaintShop(cairo_t* cr, int width, int height) {
