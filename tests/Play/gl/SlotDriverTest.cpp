@@ -258,4 +258,116 @@ TEST_F(SlotDriver, ARestartMidSpinSlidesOutAtOnceAndTheNewLevelsMachineStandsSti
     EXPECT_EQ(field->mQuestPanel->mEntries[0].current, 0u);
 }
 
+// Buying through real clicks: the picture opens the dialog, its button buys; the level's
+// replays start bought, other levels do not.
+TEST_F(SlotDriver, ASlotBoughtByClicksStaysBoughtInTheLevelsReplaysAndNowhereElse) {
+    ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 3));
+    gPlayerProfile->mCrystals = 5;
+    EXPECT_EQ(Machine()->mAnimators.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    EXPECT_FALSE(Field()->mPaused) << "the dialog does not pause the level";
+    ASSERT_NO_FATAL_FAILURE(ClickDialogsBuyButton());
+    EXPECT_FALSE(DialogShown());
+    EXPECT_TRUE(Machine()->mBuyButton->mBought);
+    EXPECT_EQ(Machine()->mAnimators.size(), 5u);
+    EXPECT_EQ(gPlayerProfile->mCrystals, 0u);
+    const std::string stored = Stored();
+    EXPECT_NE(stored.find("crystals=\"0\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<SlotMachine num=\"14\"/>"), std::string::npos) << stored;
+    // The next spin turns five reels.
+    ASSERT_NO_FATAL_FAILURE(PlantSpin());
+    EXPECT_EQ(Machine()->mSpinReels, 5u);
+
+    ASSERT_EQ(Field()->OnRestart(), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Started); }, 60 * 3));
+    EXPECT_TRUE(Machine()->mBuyButton->mBought) << "a restart";
+    EXPECT_EQ(Machine()->mAnimators.size(), 5u);
+    EXPECT_FALSE(Machine()->mBuyButton->mHitLayer->mHitTestable);
+
+    ASSERT_TRUE(StartPlaying(kFigureLevel, 3));
+    EXPECT_FALSE(Machine()->mBuyButton->mBought) << "another level";
+    EXPECT_EQ(Machine()->mAnimators.size(), 4u);
+    ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 4));
+    EXPECT_TRUE(Machine()->mBuyButton->mBought) << "the level played again";
+    EXPECT_EQ(Machine()->mAnimators.size(), 5u);
+}
+
+// The dialog opened just before the bars fill: the purchase lands mid-spin. The spin is paid
+// after its four stops with four symbols; the next spin turns five.
+TEST_F(SlotDriver, ASlotBoughtMidSpinIsPaidAfterFourStopsAndTheNextSpinTurnsFive) {
+    ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 6));
+    GameField* field = Field();
+    gPlayerProfile->mCrystals = 7;
+    NextSpinIs(kTimeScoreTimeCrystal);
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    ASSERT_NO_FATAL_FAILURE(PlantSpin());
+    Step(30);
+    ASSERT_NO_FATAL_FAILURE(ClickDialogsBuyButton());
+    ASSERT_TRUE(Machine()->mBuyButton->mBought);
+    EXPECT_EQ(gPlayerProfile->mCrystals, 2u);
+    EXPECT_EQ(Machine()->mAnimators.size(), 5u);
+    EXPECT_EQ(Machine()->mSpinReels, 4u) << "the spin keeps its reels";
+    const std::uint32_t moves = field->mBar->GetMovesLeft();
+    ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6)) << "never waits for a fifth stop";
+    EXPECT_EQ(Machine()->ColumnSymbols(), (std::vector<std::int32_t>{0, 2, 0, 3}));
+    EXPECT_EQ(field->mBar->GetMovesLeft(), moves + 2) << "paid";
+    ASSERT_NO_FATAL_FAILURE(PlantSpin());
+    EXPECT_EQ(Machine()->mSpinReels, 5u);
+    ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
+    EXPECT_EQ(Machine()->ColumnSymbols().size(), 5u);
+}
+
+// The dialog open when the level goes, by a restart or the main menu: it leaves the frame
+// manager with its machine, and nothing it held is touched afterwards (ASan).
+TEST_F(SlotDriver, TheOpenBuyDialogGoesCleanlyWithTheLevelAtARestartAndAtTheMainMenu) {
+    ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 2));
+    gPlayerProfile->mCrystals = 3;
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    EXPECT_NE(Find<BuyBonusDialog>(), nullptr);
+    ASSERT_EQ(Field()->OnRestart(), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Started); }, 60 * 3));
+    EXPECT_EQ(Find<BuyBonusDialog>(), nullptr);
+    EXPECT_FALSE(DialogShown());
+    ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
+    // A click on the board closes the dialog.
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    ASSERT_NO_FATAL_FAILURE(Click(CellPoint(math::Point(4, 4))));
+    EXPECT_FALSE(DialogShown());
+    // Open again, then the main menu.
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    ASSERT_EQ(Field()->OnMainMenu(), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return Find<MainMenu>() != nullptr && Screen() == nullptr; }, 60 * 3));
+    EXPECT_EQ(Find<BuyBonusDialog>(), nullptr);
+    Step(10);
+    EXPECT_EQ(gPlayerProfile->mCrystals, 3u);
+}
+
+// The play screen of a four-colour level with its machine in the left column: mid-spin, and
+// with the buy dialog open.
+TEST_F(SlotDriver, ThePlayScreenWithItsMachineMidSpinAndTheBuyDialog) {
+    ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 12));
+    gPlayerProfile->mCrystals = 9;
+    // Part-charged bars under the closed fifth slot, the dialog above the machine.
+    const std::uint32_t charges[4] = {7, 3, 10, 5};
+    for (std::uint32_t colour = 1; colour <= 4; ++colour) {
+        for (std::uint32_t i = 0; i < charges[colour - 1]; ++i) Machine()->AddCharge(colour);
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
+    ASSERT_TRUE(DialogShown());
+    Step(5);
+    Shot("play_slot_buy.png");
+    ASSERT_NO_FATAL_FAILURE(Click(CellPoint(math::Point(4, 4))));
+    ASSERT_FALSE(DialogShown());
+    ASSERT_TRUE(StepUntil([&] { return Field()->mBoard->mExecutions.empty(); }, 60 * 3));
+    ASSERT_NO_FATAL_FAILURE(PlantSpin());
+    Step(100);
+    Shot("play_slot_spin.png");
+    ASSERT_FALSE(Machine()->IsIdle());
+}
+
 }  // namespace
