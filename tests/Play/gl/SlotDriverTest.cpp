@@ -3,6 +3,7 @@
 // whether play goes on, a restart never waits, and the fifth slot is bought through real clicks
 // and kept for the level's replays. Screenshot: play_slot_spin.png in the build folder.
 #include "Core/Layer/RectHitLayer.h"
+#include "Core/Layer/TextLayer.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/SlotBuy.h"
@@ -323,10 +324,16 @@ TEST_F(SlotDriver, ASlotBoughtMidSpinIsPaidAfterFourStopsAndTheNextSpinTurnsFive
 // manager with its machine, and nothing it held is touched afterwards (ASan).
 TEST_F(SlotDriver, TheOpenBuyDialogGoesCleanlyWithTheLevelAtARestartAndAtTheMainMenu) {
     ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 2));
-    gPlayerProfile->mCrystals = 3;
+    gPlayerProfile->mCrystals = 4;
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
     EXPECT_NE(Find<BuyBonusDialog>(), nullptr);
+    // Too few crystals: the hint says so and the button buys nothing.
+    EXPECT_EQ(static_cast<const layer::TextLayer*>(Dialog()->mHint.layer)->GetText(), GetGuiText(L"SlotNoGems"));
+    ASSERT_NO_FATAL_FAILURE(ClickDialogsBuyButton());
+    EXPECT_TRUE(DialogShown());
+    EXPECT_FALSE(Machine()->mBuyButton->mBought);
+    EXPECT_EQ(gPlayerProfile->mCrystals, 4u);
     ASSERT_EQ(Field()->OnRestart(), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Started); }, 60 * 3));
     EXPECT_EQ(Find<BuyBonusDialog>(), nullptr);
@@ -337,14 +344,16 @@ TEST_F(SlotDriver, TheOpenBuyDialogGoesCleanlyWithTheLevelAtARestartAndAtTheMain
     ASSERT_TRUE(DialogShown());
     ASSERT_NO_FATAL_FAILURE(Click(CellPoint(math::Point(4, 4))));
     EXPECT_FALSE(DialogShown());
-    // Open again, then the main menu.
+    // Open again, the reels set turning, then the main menu: it does not wait for the spin.
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
+    ASSERT_NO_FATAL_FAILURE(PlantSpin());
+    Step(30);
     ASSERT_EQ(Field()->OnMainMenu(), BR_OK);
-    ASSERT_TRUE(StepUntil([&] { return Find<MainMenu>() != nullptr && Screen() == nullptr; }, 60 * 3));
+    ASSERT_TRUE(StepUntil([&] { return Find<MainMenu>() != nullptr && Screen() == nullptr; }, 10));
     EXPECT_EQ(Find<BuyBonusDialog>(), nullptr);
     Step(10);
-    EXPECT_EQ(gPlayerProfile->mCrystals, 3u);
+    EXPECT_EQ(gPlayerProfile->mCrystals, 4u);
 }
 
 // The play screen of a four-colour level with its machine in the left column: mid-spin, and
