@@ -303,14 +303,16 @@ BRResultEnum GameField::Update(float dt) {
     if (mQuestPanel != nullptr) mQuestPanel->Update(dt);
     if (mState != GameFieldState::RestartRequested && mState != GameFieldState::Restarting) UpdateSlotMachine(dt);
     if (mState == GameFieldState::Playing && mWaitingForSlotMachine && IsSlotMachineIdle()) {
+        // The spin after the last move has paid: its prize may have added moves or finished the
+        // quests, which then win over "MovesGone" as on a last move.
         mWaitingForSlotMachine = false;
-        if (mBar != nullptr && mBar->IsOutOfMoves()) {
-            if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
-        } else if (mBoard != nullptr) {
-            // A prize may have finished the quests: the end check decides again.
+        if (mBoard != nullptr) {
             bool lock = mBoard->mInputLocked;
-            CheckLevelEnd(lock);
+            const BRResultEnum result = CheckLevelEnd(lock);
             mBoard->mInputLocked = lock;
+            if (result != BR_OK) return result;
+        } else if (mBar != nullptr && mBar->IsOutOfMoves()) {
+            if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
         }
     }
     if (mFadeOutPending && IsSlotMachineIdle()) {

@@ -17,6 +17,8 @@
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/ShuffleListener.h"
+// The level owns its slot machine; the generator's reset comes with it.
+#include "Play/SlotMachine.h"
 #include "Shell/EffectHolders.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
@@ -33,7 +35,6 @@ class ParticlesLayer;
 
 class GameScreen;
 class ShapePanel;
-class SlotMachine;
 class TavrinBoard;
 class TavrinButton;
 class TimeLine;
@@ -165,7 +166,7 @@ public:
     std::unique_ptr<TimeLine> mBar;
     std::unique_ptr<ScorePanel> mScorePanel;
     std::unique_ptr<QuestPanel> mQuestPanel;
-    // Only on four-colour levels; null until the slot machine exists.
+    // Only on four-colour levels, owned; built and deleted with the level.
     SlotMachine* mSlotMachine = nullptr;
     TavrinButton* mMenuButton = nullptr;
     // Index of the level being played, from 0.

@@ -1,6 +1,7 @@
 // The score of one collected chip.
 
 #include "Play/GameField.h"
+#include "Play/SlotMachine.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr std::uint32_t kFlatPoints = 50;
 }  // namespace
 
 void GameField::AddChipScore(std::uint32_t colour) {
+    // Chip colours 1 to 4 charge their bar; a bonus chip charges nothing.
+    if (mSlotMachine != nullptr && colour >= 1 && colour <= 4) mSlotMachine->AddCharge(colour);
     ++mChainCounter;
     const std::uint32_t points = mChainCounter <= kFlatChips ? kFlatPoints : (5 * mChainCounter + 10) * 2;
     if (mScorePanel != nullptr) mScorePanel->AddScore(points);

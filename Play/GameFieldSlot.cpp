@@ -1,9 +1,11 @@
-// The level controller's side of the slot machine, and the quest panel's answer it needs. Until
-// the level builds its machine no level has one: it is always idle.
+// The level controller's side of the slot machine: the machine of a four-colour level, built
+// and deleted with the level, its per-frame step, and the payment of its results; with the
+// quest panel's answer the payment needs.
 
 #include "Play/GameField.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
+#include "Play/SlotMachine.h"
 #include "Play/SlotPayout.h"
 #include "Play/TimeLine.h"
 #include "Shell/LevelData.h"
@@ -86,10 +88,19 @@ BRResultEnum GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     return BR_OK;
 }
 
-bool GameField::IsSlotMachineIdle() const { return mSlotMachine == nullptr; }
+bool GameField::IsSlotMachineIdle() const { return mSlotMachine == nullptr || mSlotMachine->IsIdle(); }
 
-void GameField::UpdateSlotMachine(float /*dt*/) {}
+void GameField::UpdateSlotMachine(float dt) {
+    if (mSlotMachine != nullptr) mSlotMachine->Update(dt);
+}
 
-BRResultEnum GameField::CreateSlotMachine() { return BR_OK; }
+BRResultEnum GameField::CreateSlotMachine() {
+    DeleteSlotMachine();
+    mSlotMachine = new SlotMachine(this, &mPanelRoot, mLevel);
+    return BR_OK;
+}
 
-void GameField::DeleteSlotMachine() { mSlotMachine = nullptr; }
+void GameField::DeleteSlotMachine() {
+    delete mSlotMachine;
+    mSlotMachine = nullptr;
+}

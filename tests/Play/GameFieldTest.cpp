@@ -60,28 +60,40 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
         bool timeMode, questsDone;
         std::uint32_t movesLeft;
         bool hasMove;
+        // The slot machine spins.
+        bool spinning;
         GameFieldState expected;
         bool banner, lock;
     };
     using S = GameFieldState;
     const Row rows[] = {
-        {"quests done with moves left", S::Playing, false, true, 3, true, S::QuestsDoneBanner, true, true},
-        {"quests done on the last move win", S::Playing, false, true, 0, true, S::QuestsDoneBanner, true, true},
-        {"last move", S::Playing, false, false, 0, true, S::LimitBanner, true, true},
-        {"play goes on", S::Playing, false, false, 3, true, S::Playing, false, false},
-        {"no move: shuffle", S::Playing, false, false, 3, false, S::ShuffleBanner, true, true},
-        {"time mode ignores quests", S::Playing, true, true, 0, true, S::Playing, false, false},
-        {"time mode shuffles", S::Playing, true, false, 0, false, S::ShuffleBanner, true, true},
-        {"the finale keeps the lock", S::Finale, false, true, 0, true, S::Finale, false, true},
-        {"the blast keeps the lock", S::BonusBlast, false, true, 0, false, S::BonusBlast, false, true},
-        {"a banner keeps the lock", S::ShuffleBanner, false, false, 3, false, S::ShuffleBanner, false, true},
+        {"quests done with moves left", S::Playing, false, true, 3, true, false, S::QuestsDoneBanner, true, true},
+        {"quests done on the last move win", S::Playing, false, true, 0, true, false, S::QuestsDoneBanner, true, true},
+        {"last move", S::Playing, false, false, 0, true, false, S::LimitBanner, true, true},
+        {"play goes on", S::Playing, false, false, 3, true, false, S::Playing, false, false},
+        {"no move: shuffle", S::Playing, false, false, 3, false, false, S::ShuffleBanner, true, true},
+        {"time mode ignores quests", S::Playing, true, true, 0, true, false, S::Playing, false, false},
+        {"time mode shuffles", S::Playing, true, false, 0, false, false, S::ShuffleBanner, true, true},
+        {"the finale keeps the lock", S::Finale, false, true, 0, true, false, S::Finale, false, true},
+        {"the blast keeps the lock", S::BonusBlast, false, true, 0, false, false, S::BonusBlast, false, true},
+        {"a banner keeps the lock", S::ShuffleBanner, false, false, 3, false, false, S::ShuffleBanner, false, true},
+        {"the last move waits for the turning reels", S::Playing, false, false, 0, true, true, S::Playing, false, true},
+        {"quests done win over the turning reels", S::Playing, false, true, 0, true, true, S::QuestsDoneBanner, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         mField.mBoard.reset();
         mField.RemoveBanner();
         mField.mEndBannerShown = false;
+        mField.mWaitingForSlotMachine = false;
         Level(row.hasMove, row.questsDone);
+        // A spinning machine without its pictures.
+        std::unique_ptr<SlotMachine> machine;
+        if (row.spinning) {
+            machine = std::make_unique<SlotMachine>(&mField, &mField.mPanelRoot, 0);
+            machine->StartShuffle();
+        }
+        mField.mSlotMachine = machine.get();
         mField.mTimeMode = row.timeMode;
         mField.mBar->mMovesLeft = row.movesLeft;
         mField.mState = row.state;
@@ -91,6 +103,8 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
         EXPECT_EQ(mField.mState, row.expected);
         EXPECT_EQ(mField.mBanner != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);
+        EXPECT_EQ(mField.mWaitingForSlotMachine, row.spinning && row.expected == S::Playing);
+        mField.mSlotMachine = nullptr;
     }
 }
 

@@ -57,6 +57,7 @@ protected:
         queue.mPending = nullptr;
         queue.mReplaced = nullptr;
         math::GetRandomSeed() = seed;
+        ResetSlotRandom();
         CapturedLog log;
         const BRResultEnum opened = GameScreen::Open(level);
         // The frame manager puts the new screen up at the next frame.
