@@ -1,12 +1,13 @@
 // The play screen's frame through the real game on the build folder's content, on the Direct3D
-// 9 stand-in over SDL's offscreen driver: level 1 in play, 64 chips on the board, a chain of up
-// to six released whenever the board takes input, so the frames hold a chain's execution, its
+// 9 stand-in over SDL's offscreen driver: level 1 in play, 64 chips on the board, a chain drawn
+// across the largest group whenever the board takes input, so the frames hold its execution, its
 // falling and refill, the crusts and the level's other effects. BM_PlayFrame is the whole frame
 // (update, recording, present, replay; "draws" the device draws per frame), BM_PlayUpdate its
 // update half alone (the game and the frame manager). Run with SDL_VIDEODRIVER=offscreen and
 // SDL_AUDIODRIVER=dummy.
 
 #include "Core/Base/DeferredDelete.h"
+#include "bench/CountingRender.h"
 #include "Core/Base/Random.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -15,7 +16,7 @@
 #include "Play/GameScreen.h"
 #include "Play/QuestPanel.h"
 #include "Play/TavrinBoard.h"
-#include "Play/TavrinChip.h"
+#include "Core/Match3/Group.h"
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
 #include "Shell/PlayerProfile.h"
@@ -25,7 +26,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,20 +35,7 @@ namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
 
-class CountingRender : public render::RenderDX9 {
-public:
-    BRResultEnum DoDrawPrimitive(std::uint32_t type, std::uint32_t start, std::uint32_t count) override {
-        ++mDraws;
-        return RenderDX9::DoDrawPrimitive(type, start, count);
-    }
-    BRResultEnum DoDrawIndexedPrimitive(std::uint32_t type, std::uint32_t indexSize, std::uint32_t startIndex,
-                                        std::uint32_t count, std::uint32_t lowestVertex,
-                                        std::uint32_t vertexCount) override {
-        ++mDraws;
-        return RenderDX9::DoDrawIndexedPrimitive(type, indexSize, startIndex, count, lowestVertex, vertexCount);
-    }
-    std::size_t mDraws = 0;
-};
+using benchutil::CountingRender;
 
 class BenchGame : public Game {
 public:
@@ -67,49 +56,55 @@ public:
         }
         return math::Vector2(point.x, point.y);
     }
-    // The longest same-colour walk of ordinary chips from any cell, at most `limit` long.
-    static std::vector<math::Point> FindChain(const TavrinBoard& board, std::size_t limit) {
-        std::vector<math::Point> best;
-        std::vector<math::Point> path;
-        const auto colour = [&](const math::Point& p) -> std::int32_t {
-            const auto* chip = static_cast<const TavrinChip*>(board.GetChip(p));
-            return chip != nullptr && !chip->mBonus ? chip->mColour : 0;
-        };
-        const std::function<void(const math::Point&)> walk = [&](const math::Point& at) {
-            path.push_back(at);
-            if (path.size() > best.size()) best = path;
-            const math::Point steps[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-            for (const math::Point& step : steps) {
-                if (path.size() >= limit || best.size() >= limit) break;
-                const math::Point next(at.x + step.x, at.y + step.y);
-                if (!board.IsInside(next) || colour(next) != colour(at)) continue;
-                bool used = false;
-                for (const math::Point& p : path) used = used || (p.x == next.x && p.y == next.y);
-                if (!used) walk(next);
-            }
-            path.pop_back();
-        };
-        for (std::int32_t x = 0; x < static_cast<std::int32_t>(board.mColumns); ++x) {
-            for (std::int32_t y = 0; y < static_cast<std::int32_t>(board.mRows); ++y) {
-                if (colour(math::Point(x, y)) != 0) walk(math::Point(x, y));
-            }
-        }
-        return best;
-    }
-    // A chain released when the board takes input; the level never runs out of moves.
+    // One step of a chain a frame, as a hand draws it: the press, a drag a cell, the release.
+    // A new chain starts once the board takes input; the level never runs out of moves.
     void Play() {
         GameField* field = Field();
         if (field == nullptr || field->mState != GameFieldState::Playing || field->mPaused) return;
         if (field->mBar != nullptr) field->mBar->mMovesLeft = 1000;
         TavrinBoard* board = field->mBoard.get();
-        if (board == nullptr || !board->mExecutions.empty() || board->mInputLocked || board->mDisabled) return;
-        const std::vector<math::Point> chain = FindChain(*board, 6);
+        if (board == nullptr) return;
+        if (mStep < mChain.size()) {
+            const math::Vector2 point = CellPoint(*board, mChain[mStep]);
+            if (mStep == 0) mFrameManager->OnMouseDown(point, 1);
+            else mFrameManager->OnMouseDrag(point);
+            ++mStep;
+            return;
+        }
+        if (!mChain.empty()) {
+            mFrameManager->OnMouseUp(CellPoint(*board, mChain.back()), 1);
+            if (!board->mExecutions.empty()) ++mChains;
+            mChain.clear();
+            return;
+        }
+        if (!board->mExecutions.empty() || board->mInputLocked || board->mDisabled) return;
+        // Greedy walks through the groups, one neighbour at a time, from each of their chips:
+        // the first that reaches six, or the longest.
+        std::vector<math::Point> chain;
+        for (const auto& group : board->mGroups) {
+            for (auto start = group->mMembers.begin(); start != group->mMembers.end() && chain.size() < 6; ++start) {
+                std::vector<math::Point> walk{start->first};
+                for (bool grown = true; grown && walk.size() < 6;) {
+                    grown = false;
+                    for (const auto& [cell, links] : group->mMembers) {
+                        const math::Point& end = walk.back();
+                        const bool next = std::abs(cell.x - end.x) + std::abs(cell.y - end.y) == 1;
+                        if (next && std::find(walk.begin(), walk.end(), cell) == walk.end()) {
+                            walk.push_back(cell);
+                            grown = true;
+                            break;
+                        }
+                    }
+                }
+                if (walk.size() > chain.size()) chain = walk;
+            }
+        }
         if (chain.size() < 3) return;
-        mFrameManager->OnMouseDown(CellPoint(*board, chain[0]), 1);
-        for (std::size_t i = 1; i < chain.size(); ++i) mFrameManager->OnMouseDrag(CellPoint(*board, chain[i]));
-        mFrameManager->OnMouseUp(CellPoint(*board, chain.back()), 1);
-        ++mChains;
+        mChain = chain;
+        mStep = 0;
     }
+    std::vector<math::Point> mChain;
+    std::size_t mStep = 0;
     std::size_t mChains = 0;
 };
 

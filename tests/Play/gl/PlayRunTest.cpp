@@ -32,7 +32,7 @@ protected:
     // One frame, drawn when mDraw is set.
     void Frame() {
         Step();
-        if (mDraw) Draw();
+        if (mDraw) DrawFrame();
         ++mFrameCount;
     }
     bool FramesUntil(const std::function<bool()>& done, int cap) {
@@ -42,20 +42,6 @@ protected:
             if (::testing::Test::HasFatalFailure()) return false;
         }
         return done();
-    }
-    // The frame manager's picture on the back buffer, presented and replayed.
-    void Draw() {
-        ASSERT_TRUE(sRender->BeginFrame());
-        ASSERT_EQ(sRender->BeginScene(), BR_OK);
-        const float black[4] = {0, 0, 0, 1};
-        ASSERT_EQ(sRender->Clear(3, black, 1.0f, 0), BR_OK);
-        {
-            render::Graphics graphics(sRender);
-            ASSERT_EQ(mFrames.Draw(&graphics), BR_OK);
-        }
-        ASSERT_EQ(sRender->EndScene(), BR_OK);
-        ASSERT_EQ(sRender->Present(), BR_OK);
-        ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
     }
     bool TakesInput() const {
         const TavrinBoard* board = Board();
