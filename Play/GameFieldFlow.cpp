@@ -34,9 +34,10 @@ BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
             return BR_OK;
         }
         if (mBar != nullptr && mBar->IsOutOfMoves()) {
+            // The last move's banner, or the wait for the spin, holds the input either way.
+            inputLock = true;
             if (IsSlotMachineIdle()) return OnMovesGone();
             mWaitingForSlotMachine = true;
-            inputLock = true;
             return BR_OK;
         }
     }

@@ -49,7 +49,8 @@ BRResultEnum TimeLine::EffectLayer::DoDraw(render::Graphics* graphics) {
     const float width = static_cast<float>(texture->GetWidth());
     const float height = static_cast<float>(texture->GetHeight());
     const float backY = mOwner->mBack != nullptr ? mOwner->mBack->mPosition.y : 0.0f;
-    float cut = (mOwner->mCounterY - backY) - Height(mOwner->mCounter) * 0.5f;
+    // The counter's y is its top edge: the fill starts at the badge's middle, under the badge.
+    float cut = (mOwner->mCounterY - backY) + Height(mOwner->mCounter) * 0.5f;
     float visible = height - cut;
     if (visible > height) {
         cut = 0.0f;

@@ -4,6 +4,7 @@
 // Run with SDL_VIDEODRIVER=offscreen.
 
 #include "Core/Layer/ImageLayer.h"
+#include "bench/CountingRender.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Widget/Frame.h"
 #include "Framework/GameApplication.h"
@@ -17,20 +18,7 @@
 
 namespace {
 
-class CountingRender : public render::RenderDX9 {
-public:
-    BRResultEnum DoDrawPrimitive(std::uint32_t type, std::uint32_t start, std::uint32_t count) override {
-        ++mDraws;
-        return RenderDX9::DoDrawPrimitive(type, start, count);
-    }
-    BRResultEnum DoDrawIndexedPrimitive(std::uint32_t type, std::uint32_t indexSize, std::uint32_t startIndex,
-                                        std::uint32_t count, std::uint32_t lowestVertex,
-                                        std::uint32_t vertexCount) override {
-        ++mDraws;
-        return RenderDX9::DoDrawIndexedPrimitive(type, indexSize, startIndex, count, lowestVertex, vertexCount);
-    }
-    std::size_t mDraws = 0;
-};
+using benchutil::CountingRender;
 
 class TileScreen : public widget::BaseBoard {
 public:

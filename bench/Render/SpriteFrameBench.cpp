@@ -14,6 +14,7 @@
 #include "Core/Render/AlphaMask.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DX9/RenderDX9.h"
+#include "bench/CountingRender.h"
 #include "Core/Render/ImageData.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/Texture.h"
@@ -85,17 +86,7 @@ private:
     std::clock_t mStart;
 };
 
-// The back end, counting the draws it makes on the device.
-class CountingRender : public RenderDX9 {
-public:
-    BRResultEnum DoDrawIndexedPrimitive(std::uint32_t type, std::uint32_t indexSize, std::uint32_t startIndex,
-                                        std::uint32_t count, std::uint32_t lowestVertex,
-                                        std::uint32_t vertexCount) override {
-        ++mDraws;
-        return RenderDX9::DoDrawIndexedPrimitive(type, indexSize, startIndex, count, lowestVertex, vertexCount);
-    }
-    std::size_t mDraws = 0;
-};
+using benchutil::CountingRender;
 
 win32::HWND MakeWindow() {
     static win32::HWND handle = [] {

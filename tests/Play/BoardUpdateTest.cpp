@@ -89,12 +89,15 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         bool disabled;
         GameFieldState state;
         const char* chain;
+        // The end check locks the input: the chain used the last move.
+        bool lastMove = false;
     } cases[] = {
         {"held", false, false, GameFieldState::Playing, "0,1 1,1 2,1"},
         {"released before the end", true, false, GameFieldState::Playing, ""},
         {"board disabled", false, true, GameFieldState::Playing, ""},
         {"shuffle banner", false, false, GameFieldState::ShuffleBanner, ""},
         {"quests done", false, false, GameFieldState::QuestsDoneBanner, ""},
+        {"locked by the last move", false, false, GameFieldState::Playing, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,8 +110,11 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         EXPECT_EQ(ChainOf(*mBoard), "");
         if (c.released) Release(2, 1);
         mBoard->mDisabled = c.disabled;
+        mField.mBar->mMovesLeft = c.lastMove ? 0 : 10;
+        mField.mEndBannerShown = false;
         Run(1.0f);
         EXPECT_EQ(ChainOf(*mBoard), c.chain);
+        EXPECT_EQ(mBoard->mInputLocked, c.lastMove);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), mBoard->mPath.GetLength());
     }
 }

@@ -149,7 +149,11 @@ void OutlineAndShade(cairo_t* cr, Colour c, double lineWidth, double y0, double 
 // A lightning bolt of the given height centred at (cx, cy).
 void Bolt(cairo_t* cr, double cx, double cy, double h, Colour c) {
     const double s = h / 2;
-    Glow(cr, cx, cy, h * 0.75, c, 0.55);
+    // The glow ends inside the picture: no square edge where the picture ends.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const double room = std::min(std::min(cx - x0, x1 - cx), std::min(cy - y0, y1 - cy));
+    Glow(cr, cx, cy, std::min(h * 0.75, room), c, 0.55);
     cairo_move_to(cr, cx + 0.18 * s, cy - s);
     cairo_line_to(cr, cx - 0.55 * s, cy + 0.12 * s);
     cairo_line_to(cr, cx - 0.02 * s, cy + 0.12 * s);
@@ -284,7 +288,8 @@ void TimerEffect(cairo_t* cr, int width, int height) {
 }
 
 void TimerCount(cairo_t* cr, int width, int height) {
-    GlossyButton(cr, width, height, 2, palette::kHoney, false);
+    // A deep plum body: the white count reads over any fill of the bar behind it.
+    GlossyButton(cr, width, height, 2, Darker(palette::kPlum, 0.15), false);
 }
 
 void TimerFrame(cairo_t* cr, int width, int height) {
@@ -388,7 +393,8 @@ void Piece(cairo_t* cr, int figure, int width, int height) {
 
 void BonusPicture(cairo_t* cr, int figure, int width, int height) {
     const double cx = width / 2.0, cy = height / 2.0;
-    Glow(cr, cx, cy, width * 0.55, kFigureColours[figure], 0.5);
+    // The glow fades out inside the picture: no square edge where the picture ends.
+    Glow(cr, cx, cy, width * 0.48, kFigureColours[figure], 0.5);
     switch (figure) {
         case 1:
             Bolt(cr, cx, cy - height * 0.06, height * 0.72, palette::kGold);
@@ -401,6 +407,35 @@ void BonusPicture(cairo_t* cr, int figure, int width, int height) {
             break;
         default: Bomb(cr, cx - width * 0.04, cy + height * 0.06, width * 0.32); break;
     }
+}
+
+// A figure's progress card (lit 0 to 0.75): the card with the figure engraved where its empty
+// outline and pieces sit, and its bonus faint where the bonus picture sits, so a figure the
+// level has not opened still shows what it is. The spots are the layout's: the pieces' box
+// centred 118 units down the card in 22-unit cells, the 48-unit bonus picture 36 down.
+void FigureProgressCard(cairo_t* cr, int figure, int width, int height, double lit) {
+    ProgressCard(cr, width, height, lit);
+    int columns = 0, rows = 0;
+    FigureBox(figure, columns, rows);
+    const double u = 22;
+    const double x0 = width / 2.0 - columns * u / 2.0;
+    const double y0 = 118 - rows * u / 2.0;
+    for (const auto& cell : kFigureCells[figure]) {
+        const double x = x0 + cell[0] * u + 1, y = y0 + cell[1] * u + 1, size = u - 2;
+        RoundedRect(cr, x, y, size, size, size * 0.22);
+        SetColour(cr, palette::kNight, 0.45);
+        cairo_fill_preserve(cr);
+        SetColour(cr, kFigureColours[figure], 0.25);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, width / 2.0 - 24, 36 - 24);
+    cairo_push_group(cr);
+    BonusPicture(cr, figure, 48, 48);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.3);
+    cairo_restore(cr);
 }
 
 void FiguresFrame(cairo_t* cr, int width, int height) {
@@ -565,7 +600,7 @@ LayoutPainters PanelPainters() {
         for (int i = 1; i <= 5; ++i) {
             const std::string name = "tetris_bonuses/" + n + "/" + n + "_" + std::to_string(i);
             if (i == 5) painters[name] = FullCard;
-            else painters[name] = [i](cairo_t* cr, int w, int h) { ProgressCard(cr, w, h, (i - 1) / 4.0); };
+            else painters[name] = [f, i](cairo_t* cr, int w, int h) { FigureProgressCard(cr, f, w, h, (i - 1) / 4.0); };
         }
         const std::string folder = "tetris_bonuses/figure_" + n + "/";
         painters[folder + "teris_empty"] = [f](cairo_t* cr, int w, int h) { EmptyOutline(cr, f, w, h); };

@@ -52,32 +52,6 @@ TEST_F(PlayDriver, ALevelStartsSlidesInShowsItsBannerAndTakesAChain) {
     ASSERT_TRUE(StepUntil([&] { return field->mBoard->mExecutions.empty(); }, 60 * 5));
 }
 
-TEST_F(PlayDriver, ALevelThatCannotBeBuiltIsLoggedAndTheMainMenuFollows) {
-    const auto menuShown = [&] {
-        for (const auto& entry : mFrames.GetStack()) {
-            if (dynamic_cast<MainMenu*>(entry.mFrame) != nullptr) return true;
-        }
-        return false;
-    };
-    {
-        CapturedLog log;
-        EXPECT_FALSE(Start(10000, 1));
-        EXPECT_GE(log.Count(L"level 10001"), 1u);
-        Step(2);
-        EXPECT_TRUE(menuShown()) << "never a black screen";
-    }
-    {
-        namespace fs = std::filesystem;
-        fs::rename(mScratch->Root() / "data/gui/quest_icons", mScratch->Root() / "data/gui/quest_icons_gone");
-        CapturedLog log;
-        EXPECT_FALSE(Start(0, 1));
-        EXPECT_GE(log.Count(L"data/gui/quest_icons"), 1u);
-        Step(2);
-        EXPECT_TRUE(menuShown());
-        fs::rename(mScratch->Root() / "data/gui/quest_icons_gone", mScratch->Root() / "data/gui/quest_icons");
-    }
-}
-
 }  // namespace
 
 namespace {

@@ -212,10 +212,12 @@ TEST_F(TimeLineTest, TheFillIsDrawnFromTheBadgesMiddleDown) {
         float counterY;
         float sourceY, height, translateY;
     } rows[] = {
-        {50.0f, 0.0f, 280.0f, 0.0f},    // cut -20: the whole fill
-        {180.0f, 110.0f, 170.0f, 110.0f}, // cut 130 - 20
-        {320.0f, 250.0f, 30.0f, 250.0f},
-        {350.0f, 280.0f, 0.0f, 0.0f},   // nothing left
+        // The counter's top y; the badge is 40 high, so the fill starts 20 below it.
+        {30.0f, 0.0f, 280.0f, 0.0f},    // cut -20 + 20: the whole fill
+        {50.0f, 20.0f, 260.0f, 20.0f},  // the badge at the top: the fill's top under it
+        {180.0f, 150.0f, 130.0f, 150.0f}, // cut 130 + 20
+        {300.0f, 270.0f, 10.0f, 270.0f},
+        {320.0f, 280.0f, 0.0f, 0.0f},   // nothing left
         {420.0f, 280.0f, 0.0f, 0.0f},
     };
     for (const auto& row : rows) {

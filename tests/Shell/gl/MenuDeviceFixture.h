@@ -130,7 +130,8 @@ protected:
         }
         return nullptr;
     }
-    void Shot(const std::string& name) {
+    // The frame manager's picture on the back buffer, presented and replayed.
+    void DrawFrame() {
         ASSERT_TRUE(sRender->BeginFrame());
         ASSERT_EQ(sRender->BeginScene(), BR_OK);
         const float black[4] = {0, 0, 0, 1};
@@ -142,6 +143,10 @@ protected:
         ASSERT_EQ(sRender->EndScene(), BR_OK);
         ASSERT_EQ(sRender->Present(), BR_OK);
         ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
+    }
+    void Shot(const std::string& name) {
+        DrawFrame();
+        if (::testing::Test::HasFatalFailure()) return;
         d3d9::UINT width = 0, height = 0;
         ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
         ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
