@@ -3,10 +3,12 @@
 // board win it, the summary credits stars and crystals to profiles.xml, next opens level 2's
 // start dialog, and its menu button leads to the main menu, which opens the map.
 // Screenshots: round_summary.png, round_level2_start.png in the build folder.
+#include "Play/TimeLine.h"
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/LevelStartDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
+#include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
 
 #include <gtest/gtest.h>
@@ -87,14 +89,31 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     LevelStartDialog* start = StartOf(0);
     ASSERT_TRUE(StepUntil([&] { return start->AllFinished(); }, 60 * 5));
 
-    // Start, with the board's seed set: the level's play screen, then the play.
+    // Start, with the board's seed set: the level's play screen, then the play. The log names
+    // the board the player gets and every chain let go.
     math::GetRandomSeed() = 20261219;
+    CapturedLog log;
     ASSERT_EQ(start->OnButtonClick(start->mStartButton), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return Screen() != nullptr && InState(GameFieldState::Playing); }, 60 * 10));
     EXPECT_EQ(Field()->mLevel, 0);
     EXPECT_FALSE(mGame->mInMainMenu) << "the level started";
+    const std::wstring rows = Board()->DescribeRows();
+    EXPECT_EQ(rows.size(), 8u * 9u - 1u);
+    EXPECT_EQ(rows.find_first_not_of(L"RBGY/"), std::wstring::npos) << base::FromWide(rows, base::ENCODING_UTF8);
+    EXPECT_EQ(log.Count(L"level 1 is in play, its board by rows " + rows + L"\n"), 1u);
+    // Two cells of a chain are too short: let go, no move used.
+    const std::vector<math::Point> chain = FindChain();
+    ASSERT_GE(chain.size(), 3u);
+    const std::uint32_t moves = Field()->mBar->GetMovesLeft();
+    Drag({chain[0], chain[1]});
+    EXPECT_EQ(log.Count(L"the board lets a chain of 2 chips go: too short\n"), 1u);
+    EXPECT_EQ(Field()->mBar->GetMovesLeft(), moves);
+    EXPECT_EQ(Board()->DescribeRows(), rows);
     const int chains = PlayUntilSummary(60 * 120);
     ASSERT_GE(chains, 1) << "the level ended in its summary";
+    EXPECT_EQ(log.Count(L"the board plays a released chain of "), static_cast<std::size_t>(chains));
+    EXPECT_GE(log.Count(L"the board plays a released chain of " + std::to_wstring(chain.size()) + L" chips\n"), 1u)
+        << "the first chain";
     LevelSummaryDialog* summary = Find<LevelSummaryDialog>();
     const std::int64_t s = summary->mResult.stars;
     EXPECT_EQ(s, 3) << "level 1's one quest is done by the chains";
