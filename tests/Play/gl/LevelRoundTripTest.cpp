@@ -3,6 +3,8 @@
 // board win it, the summary credits stars and crystals to profiles.xml, next opens level 2's
 // start dialog, and its menu button leads to the main menu, which opens the map.
 // Screenshots: round_summary.png, round_level2_start.png in the build folder.
+#include "Core/Base/ImageInfo.h"
+#include "Core/File/ImageContainer.h"
 #include "Play/TimeLine.h"
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/LevelStartDialog.h"
@@ -97,6 +99,17 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     ASSERT_TRUE(StepUntil([&] { return Screen() != nullptr && InState(GameFieldState::Playing); }, 60 * 10));
     EXPECT_EQ(Field()->mLevel, 0);
     EXPECT_FALSE(mGame->mInMainMenu) << "the level started";
+    // The cells stand where the interface layout's corner marks put them (the whole-game
+    // script drags at these places): the first and last centres on them, the rest evenly apart.
+    const base::ImageInfo* topLeft = Screen()->mInterfaceLayout->FindImageInfo(L"field/chips/l_t");
+    const base::ImageInfo* bottomRight = Screen()->mInterfaceLayout->FindImageInfo(L"field/chips/r_b");
+    ASSERT_NE(topLeft, nullptr);
+    ASSERT_NE(bottomRight, nullptr);
+    for (const math::Point& cell : {math::Point(0, 0), math::Point(3, 0), math::Point(7, 7)}) {
+        const math::Vector2 point = CellPoint(cell);
+        EXPECT_EQ(point.x, static_cast<float>(topLeft->mX + (bottomRight->mX - topLeft->mX) * cell.x / 7)) << cell.x;
+        EXPECT_EQ(point.y, static_cast<float>(topLeft->mY + (bottomRight->mY - topLeft->mY) * cell.y / 7)) << cell.y;
+    }
     const std::wstring rows = Board()->DescribeRows();
     EXPECT_EQ(rows.size(), 8u * 9u - 1u);
     EXPECT_EQ(rows.find_first_not_of(L"RBGY/"), std::wstring::npos) << base::FromWide(rows, base::ENCODING_UTF8);
