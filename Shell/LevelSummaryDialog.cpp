@@ -163,23 +163,13 @@ BRResultEnum LevelSummaryDialog::Init() {
         delete mNextButton;
         mNextButton = nullptr;
     }
-    if (mNextButton == nullptr) CentreButtonsWithoutNext();
+    if (mNextButton == nullptr) {
+        CentreButtonPair(layout, L"end/restart/restart_in", L"end/next/next_in", mMenuButton, mPlayAgainButton);
+    }
     BuildCells();
     for (std::int32_t i = 0; i < 3; ++i) mStars.push_back(std::make_unique<SummaryStar>(root, i));
     if (mCredited) SetCredited(mCrystals);
     return BR_OK;
-}
-
-void LevelSummaryDialog::CentreButtonsWithoutNext() {
-    // The row of three keeps its spacing; the two left stand centred on the row.
-    const base::ImageInfo* restart = GetLayout()->FindImageInfo(L"end/restart/restart_in");
-    const base::ImageInfo* next = GetLayout()->FindImageInfo(L"end/next/next_in");
-    if (restart == nullptr || next == nullptr) return;
-    const float shift = static_cast<float>((next->mX - restart->mX) / 2);
-    for (TavrinButton* button : {mMenuButton, mPlayAgainButton}) {
-        layer::Layer* control = button->GetControlLayer();
-        control->SetX(control->mPosition.x + shift);
-    }
 }
 
 void LevelSummaryDialog::BuildTexts() {

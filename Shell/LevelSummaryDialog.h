@@ -130,8 +130,6 @@ public:
 
 private:
     BRResultEnum BindButton(TavrinButton*& button, const std::wstring& folder, const std::wstring& name);
-    // Without next, menu and play again move half a button step right.
-    void CentreButtonsWithoutNext();
     void BuildTexts();
     void BuildCells();
 };

@@ -201,7 +201,8 @@ click 512 444
 sleep 3
 check "Play on a first start opens the start dialog of level 1" 'grep -q "start dialog of level 1 opens" "$log"'
 shot game_level_start.png
-click 512 616
+# Without stars there is no upgrades button: back and start stand centred, start at 520 to 720.
+click 620 616
 sleep 3
 shot game_play_banner.png
 check "its start button puts level 1 in play after the start banner" 'wait_log "level 1 is in play, its board by rows "'
@@ -264,7 +265,7 @@ click 512 430
 sleep 4
 check "the in-game menu's main menu brings the main menu, which opens level 1's start again" \
     '[ "$(grep -c "start dialog of level 1 opens" "$log")" -eq 2 ]'
-click 292 620
+click 400 620
 sleep 3
 shot game_map_after_level.png
 click 150 700

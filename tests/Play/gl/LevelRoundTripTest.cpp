@@ -2,7 +2,8 @@
 // to the map: Play opens level 1's start dialog, start opens the level, chains found on the
 // board win it, the summary credits stars and crystals to profiles.xml, next opens level 2's
 // start dialog, and its menu button leads to the main menu, which opens the map.
-// Screenshots: round_summary.png, round_level2_start.png in the build folder.
+// Screenshots: round_level1_start.png, round_summary.png, round_level2_start.png in the build
+// folder.
 #include "Core/Base/ImageInfo.h"
 #include "Core/File/ImageContainer.h"
 #include "Play/TimeLine.h"
@@ -90,6 +91,9 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     ASSERT_TRUE(StepUntil([&] { return StartOf(0) != nullptr; }, 60 * 3));
     LevelStartDialog* start = StartOf(0);
     ASSERT_TRUE(StepUntil([&] { return start->AllFinished(); }, 60 * 5));
+    EXPECT_FALSE(start->mUpgradesAdded) << "no stars yet";
+    Step(30);
+    Shot("round_level1_start.png");
 
     // Start, with the board's seed set: the level's play screen, then the play. The log names
     // the board the player gets and every chain let go.
