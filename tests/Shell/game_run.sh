@@ -121,8 +121,8 @@ expect_failure "$scratch/nocursor" "data/gui/cursor"
 # screen, whose banner crosses (screenshot); the level's tutorial is paged through and recorded;
 # a drag along three cells of the board's first row, at the cell centres of the interface
 # layout, is let go as the log says (a chain of one colour is played, else it is too short and a
-# chain found on the logged board is dragged too); the played chain changes the board (shots
-# before and after); then the in-game menu's main menu brings the main menu, which opens level
+# chain found on the logged board is dragged too); the cells the chain changed, as the log's
+# board after it says, differ between the shots before and after; then the in-game menu's main menu brings the main menu, which opens level
 # 1's start dialog again; its menu goes to the map, the map's menu to the main menu, and Exit
 # with next ends the run with exit 0.
 interface="$build/data/gui/interface/layers.xml"
@@ -184,13 +184,26 @@ find_chain() {
 window_scale() {
     xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p' | awk '{ print $1 / 768 }'
 }
-# Pixels that differ by more than 10% between two shots inside the board's rectangle.
-board_difference() {
-    local ex ey bx by size
-    read -r ex ey < <(element field/chess/chees)
-    read -r bx by < <(to_pixels "$ex" "$ey")
-    size=$(awk -v s="$(window_scale)" 'BEGIN { printf "%d", 504 * s }')
-    compare -metric AE -fuzz 10% -extract "${size}x$size+$bx+$by" "$build/$1" "$build/$2" null: 2>&1
+# cell_size <columns>: the side of a cell's square in window pixels.
+cell_size() {
+    awk -v s="$(window_scale)" -v l="$left" -v r="$right" -v w="$1" 'BEGIN { printf "%d", (r - l) / (w - 1) * s }'
+}
+# cell_difference <shot> <shot> <column> <row> <columns> <rows>: pixels that differ by more than
+# 10% between the two shots inside the cell's square. A window wider than the screen stands
+# partly off it and a shot holds only its visible part: window pixels left of the screen's edge
+# are not in the shot.
+cell_difference() {
+    local x y px py size geometry wx wy
+    read -r x y < <(cell_point "$3" "$4" "$5" "$6")
+    read -r px py < <(to_pixels "$x" "$y")
+    geometry=$(xdotool getwindowgeometry --shell "$win")
+    wx=$(echo "$geometry" | sed -n 's/^X=//p')
+    wy=$(echo "$geometry" | sed -n 's/^Y=//p')
+    [ "$wx" -lt 0 ] && px=$((px + wx))
+    [ "$wy" -lt 0 ] && py=$((py + wy))
+    size=$(cell_size "$5")
+    compare -metric AE -fuzz 10% -extract "${size}x$size+$((px - size / 2))+$((py - size / 2))" \
+        "$build/$1" "$build/$2" null: 2>&1
 }
 
 echo "$windowed" >"$user/profiles.xml"
@@ -250,12 +263,48 @@ else
     sleep 1
     check "the chain found on the board, ${cells[*]}, is played" 'grep -q "the board plays a released chain of 3 chips" "$log"'
 fi
-sleep 2
-shot game_play_chain.png
-changed=$(board_difference game_play_before.png game_play_chain.png)
-least=$(awk -v s="$(window_scale)" 'BEGIN { printf "%d", 2 * 58 * 58 * s * s }')
-check "the board changed by more than two chips' area ($changed pixels, at least $least)" \
-    '[ "${changed%%.*}" -gt "$least" ] 2>/dev/null'
+# The pointer off the board, the board as the log says the chain left it, and the shot: every
+# cell whose chip changed colour differs from the shot before the chain in more than a quarter of
+# its square. A refill of the very colours taken changes no cell: then a chain found on the
+# logged board is played too, up to three more times.
+side=$(cell_size "$columns")
+quarter=$((side * side / 4))
+# settled <chains played>: waits up to 30 s for that many "board after the chain" lines.
+settled() {
+    for _ in $(seq 1 300); do
+        [ "$(grep -c "the board after the chain, by rows " "$log")" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+chains=1
+while :; do
+    xdotool mousemove --window "$win" 1 1
+    check "chain $chains runs and the log names the board it leaves" 'settled $chains'
+    after=$(sed -n 's|.*the board after the chain, by rows \([RBGY*./]*\).*|\1|p' "$log" | tail -n 1)
+    sleep 1.5
+    shot game_play_chain.png
+    changed_cells=$(awk -v a="$rows" -v b="$after" 'BEGIN {
+        n = split(a, ra, "/"); split(b, rb, "/")
+        for (r = 1; r <= n; ++r) for (c = 1; c <= length(ra[r]); ++c)
+            if (substr(ra[r], c, 1) != substr(rb[r], c, 1)) printf "%d %d ", c - 1, r - 1 }')
+    [ -n "$changed_cells" ] || [ "$chains" -ge 4 ] && break
+    rows=$after
+    read -r -a cells < <(find_chain "$rows")
+    check "the refill kept the colours: the board $rows offers another chain (${cells[*]:-none})" \
+        '[ "${#cells[@]}" -eq 6 ]'
+    shot game_play_before.png
+    drag "$columns" "$count" "${cells[@]}"
+    chains=$((chains + 1))
+done
+check "the chains changed the logged board (cells: ${changed_cells:-none}; $after)" '[ -n "$changed_cells" ]'
+set -- $changed_cells
+while [ $# -ge 2 ]; do
+    changed=$(cell_difference game_play_before.png game_play_chain.png "$1" "$2" "$columns" "$count")
+    check "and the shot shows cell ($1, $2) changed ($changed pixels, more than $quarter)" \
+        '[ "${changed%%.*}" -gt "$quarter" ] 2>/dev/null'
+    shift 2
+done
 
 read -r mx my < <(element menu/in)
 click $((mx + 102)) $((my + 31))

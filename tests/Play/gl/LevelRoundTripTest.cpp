@@ -126,9 +126,14 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     EXPECT_EQ(log.Count(L"the board lets a chain of 2 chips go: too short\n"), 1u);
     EXPECT_EQ(Field()->mBar->GetMovesLeft(), moves);
     EXPECT_EQ(Board()->DescribeRows(), rows);
+    EXPECT_EQ(log.Count(L"the board after the chain"), 0u) << "nothing was played";
+    // The first chain: once it has run, the log names the board it left.
+    Drag(chain);
+    ASSERT_TRUE(StepUntil([&] { return Board()->AcceptsChainInput(); }, 60 * 5));
+    EXPECT_EQ(log.Count(L"the board after the chain, by rows " + Board()->DescribeRows() + L"\n"), 1u);
     const int chains = PlayUntilSummary(60 * 120);
-    ASSERT_GE(chains, 1) << "the level ended in its summary";
-    EXPECT_EQ(log.Count(L"the board plays a released chain of "), static_cast<std::size_t>(chains));
+    ASSERT_GE(chains, 0) << "the level ended in its summary";
+    EXPECT_EQ(log.Count(L"the board plays a released chain of "), static_cast<std::size_t>(chains) + 1u);
     EXPECT_GE(log.Count(L"the board plays a released chain of " + std::to_wstring(chain.size()) + L" chips\n"), 1u)
         << "the first chain";
     LevelSummaryDialog* summary = Find<LevelSummaryDialog>();
