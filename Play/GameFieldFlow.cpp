@@ -76,6 +76,7 @@ void GameField::ShowStartText() {
 BRResultEnum GameField::OnStartTextDone() {
     if (mState != GameFieldState::StartBanner) return BR_OK;
     mState = GameFieldState::Playing;
+    if (mBoard != nullptr) BR_LOG(L"level %d is in play, its board by rows %s\n") % (mLevel + 1) % mBoard->DescribeRows();
     RemoveBanner();
     if (mBar != nullptr) mBar->StartEffect();
     mTutorialOpen = TutorialDialog::ShowForLevel(

@@ -206,6 +206,24 @@ BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t colum
     return BR_OK;
 }
 
+std::wstring TavrinBoard::DescribeRows() const {
+    std::wstring rows;
+    for (std::uint32_t row = 0; row < mRows; ++row) {
+        if (row > 0) rows += L'/';
+        for (std::uint32_t column = 0; column < mColumns; ++column) {
+            const auto* chip = static_cast<const TavrinChip*>(mCells[column][row].mChip);
+            if (chip == nullptr) {
+                rows += L'.';
+            } else if (chip->mBonus || chip->mColour < kColorRed || chip->mColour > kColorYellow) {
+                rows += L'*';
+            } else {
+                rows += L"RBGY"[chip->mColour - kColorRed];
+            }
+        }
+    }
+    return rows;
+}
+
 BRResultEnum TavrinBoard::CreateChips() {
     for (std::uint32_t column = 0; column < mColumns; ++column) {
         for (std::uint32_t row = 0; row < mRows; ++row) {

@@ -106,6 +106,9 @@ public:
 
     // True while the player may draw: no chain is executing and the controller has not locked input.
     bool AcceptsChainInput() const { return mExecutions.empty() && !mInputLocked; }
+    // The chips row by row from the top, rows apart by "/": "R", "B", "G", "Y" by colour, "*" a
+    // bonus chip, "." an empty cell.
+    std::wstring DescribeRows() const;
     PathArrows* GetPathArrows() const { return mPathArrows; }
 
     // The level controller (not owned).

@@ -1,5 +1,6 @@
 // The board's input hooks: the chain follows the pointer inside the grid and plays on release.
 
+#include "Core/Base/Log.h"
 #include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TimeLine.h"
@@ -57,11 +58,17 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
     mIdleTimer = 0.0f;
     // A chain that is not played is ended here, so that no chip stays selected and no arrow
     // point is left over for the next chain.
-    if (!AcceptsChainInput() || mPath.GetLength() < 3) {
+    const std::uint32_t length = mPath.GetLength();
+    if (!AcceptsChainInput() || length < 3) {
+        if (length > 0) {
+            BR_LOG(L"the board lets a chain of %u chips go: %s\n") % length %
+                std::wstring(length < 3 ? L"too short" : L"the board is busy");
+        }
         mPath.Clear(true);
         mShapeManager.Clear();
         return BR_OK;
     }
+    BR_LOG(L"the board plays a released chain of %u chips\n") % length;
     mShapeManager.OnChainReleased(mPath.GetCellData(), mPath.GetLength());
     auto execution = std::make_unique<ChainExecution>();
     execution->Init(this, mPath.GetCellData(), mPath.GetLength());

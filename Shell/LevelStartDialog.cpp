@@ -145,6 +145,18 @@ BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener*
     return dialog.AddChild(static_cast<widget::Button*>(button));
 }
 
+void CentreButtonPair(file::ImageContainer* layout, const wchar_t* second, const wchar_t* third,
+                      TavrinButton* first, TavrinButton* other) {
+    const base::ImageInfo* from = layout != nullptr ? layout->FindImageInfo(second) : nullptr;
+    const base::ImageInfo* to = layout != nullptr ? layout->FindImageInfo(third) : nullptr;
+    if (from == nullptr || to == nullptr) return;
+    const float shift = static_cast<float>((to->mX - from->mX) / 2);
+    for (TavrinButton* button : {first, other}) {
+        layer::Layer* control = button->GetControlLayer();
+        control->SetX(control->mPosition.x + shift);
+    }
+}
+
 render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x, float y,
                                             layer::ParticlesLayer*& layer, const wchar_t* label) {
     layer = nullptr;
@@ -197,6 +209,7 @@ BRResultEnum LevelStartDialog::Init() {
         }
     }
 
+    if (!mUpgradesAdded) CentreButtonPair(layout, L"start/done/in", L"start/upgrades/in", mMenuButton, mStartButton);
     if (mStartEffectLayer != nullptr) mStartButton->GetControlLayer()->AddChild(mStartEffectLayer);
     BuildCells();
     return BR_OK;

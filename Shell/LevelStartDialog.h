@@ -60,6 +60,11 @@ SlidePositions QuestRowPlaces(file::ImageContainer* layout, const wchar_t* cellE
 // as a child of the dialog; logged with the dialog's label when it cannot be built.
 BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener* listener, TavrinButton* button,
                                    const std::wstring& prefix, const wchar_t* label);
+// A row of three buttons missing its third: the two shown move right by half the step from the
+// second's element to the third's, so that they stand centred where the row stood. Nothing moves
+// when either element is missing.
+void CentreButtonPair(file::ImageContainer* layout, const wchar_t* second, const wchar_t* third,
+                      TavrinButton* first, TavrinButton* other);
 // The effect of that name in a new particles layer that shows it without owning it, both
 // returned; null (logged with the label) when the particle files lack it.
 render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x, float y,

@@ -163,6 +163,9 @@ BRResultEnum LevelSummaryDialog::Init() {
         delete mNextButton;
         mNextButton = nullptr;
     }
+    if (mNextButton == nullptr) {
+        CentreButtonPair(layout, L"end/restart/restart_in", L"end/next/next_in", mMenuButton, mPlayAgainButton);
+    }
     BuildCells();
     for (std::int32_t i = 0; i < 3; ++i) mStars.push_back(std::make_unique<SummaryStar>(root, i));
     if (mCredited) SetCredited(mCrystals);

@@ -176,18 +176,34 @@ TEST_F(ContentCheck, AnimationSets) {
                   (std::vector<std::pair<float, float>>{{c.fromDissolve, set.mStartTime}, {c.toDissolve, set.mEndTime}}));
     }
 
-    // The level start: "phase_1" and "phase_2", x running from 1 at 0 s to 0 at 1 s.
+    // The level start: "phase_1" and "phase_2", x running from 1 at 0 s to 0 at 1 s, never
+    // leaving 0..1 nor turning back (a count or fade on them never passes its target); the
+    // first slide eases out, (1 - t)^3, the later phases in and out, 1 - (3t^2 - 2t^3).
     std::string bytes;
     ASSERT_TRUE(Read("data/scene/start_level.scn", bytes));
     animation::AnimData set;
     ReadScene(bytes, set);
-    for (const char* name : {"phase_1", "phase_2"}) {
-        const animation::AnimObject* phase = set.FindObject(name);
-        ASSERT_NE(phase, nullptr) << name;
+    struct Phase {
+        const char* name;
+        float quarter, half;
+    };
+    for (const Phase& c : {Phase{"phase_1", 0.421875f, 0.125f}, Phase{"phase_2", 0.84375f, 0.5f}}) {
+        SCOPED_TRACE(c.name);
+        const animation::AnimObject* phase = set.FindObject(c.name);
+        ASSERT_NE(phase, nullptr);
         ExpectUnitScale(*phase);
-        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(0.0f), 1.0f);
-        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(1.0f), 0.0f);
-        EXPECT_EQ(phase->mEnvelopes[animation::kChannelPositionX].Evaluate(0.25f), 0.75f);
+        const animation::Envelope& x = phase->mEnvelopes[animation::kChannelPositionX];
+        EXPECT_EQ(x.Evaluate(0.0f), 1.0f);
+        EXPECT_EQ(x.Evaluate(1.0f), 0.0f);
+        EXPECT_NEAR(x.Evaluate(0.25f), c.quarter, 1e-5f);
+        EXPECT_NEAR(x.Evaluate(0.5f), c.half, 1e-5f);
+        float previous = 1.0f;
+        for (int step = 1; step <= 100; ++step) {
+            const float value = x.Evaluate(static_cast<float>(step) / 100.0f);
+            EXPECT_LE(value, previous) << step;
+            EXPECT_GE(value, 0.0f) << step;
+            previous = value;
+        }
     }
 }
 

@@ -136,7 +136,7 @@ TEST_F(LevelStartDialogTest, TheStartEffectPlaysOnceEveryCellAndCountHasEnded) {
     EXPECT_EQ(dialog->mStartEffect->GetState(), 1u) << "no quests: at once";
 }
 
-TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCaption) {
+TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCaptionElseTheTwoStandCentred) {
     LoadProfile({}, 0);
     LevelStartDialog* dialog = OpenStart(0);
     ASSERT_NE(dialog, nullptr);
@@ -144,12 +144,17 @@ TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCapt
     EXPECT_EQ(dialog->mUpgradesCaption.layer, nullptr);
     EXPECT_EQ(dialog->GetChildren().size(), 2u) << "menu and start";
     EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK) << "not a button of the dialog";
+    // The two stand centred: half the step of the upgrades' place right of where they stand with it.
+    const float aloneMenuX = dialog->mMenuButton->GetControlLayer()->mPosition.x;
+    const float aloneStartX = dialog->mStartButton->GetControlLayer()->mPosition.x;
     CloseDialogs();
 
     LoadProfile({2}, 0);
     dialog = OpenStart(1);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->mUpgradesAdded);
+    EXPECT_EQ(aloneMenuX - dialog->mMenuButton->GetControlLayer()->mPosition.x, 150.0f);
+    EXPECT_EQ(aloneStartX - dialog->mStartButton->GetControlLayer()->mPosition.x, 150.0f);
     auto* caption = static_cast<layer::TextLayer*>(dialog->mUpgradesCaption.layer);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetText(), L"Upgrades");

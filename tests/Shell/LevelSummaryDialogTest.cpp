@@ -205,6 +205,9 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     EXPECT_EQ(TextOf(dialog->mTitleText), L"So close");
     EXPECT_EQ(dialog->mNextButton, nullptr);
     EXPECT_EQ(dialog->GetChildren().size(), 2u);
+    // The two buttons stand centred: half the step of next's place right of a won summary's.
+    const float lostMenuX = dialog->mMenuButton->GetControlLayer()->mPosition.x;
+    const float lostAgainX = dialog->mPlayAgainButton->GetControlLayer()->mPosition.x;
     ASSERT_EQ(dialog->OnButtonClick(dialog->mPlayAgainButton), BR_OK);
     EXPECT_EQ(mListener.mCalls, 0) << "not before the hide";
     Tick(kTick);
@@ -217,6 +220,8 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     ASSERT_NE(dialog, nullptr);
     Ticks(2, kTick);
     EXPECT_EQ(TextOf(dialog->mTitleText), L"Well done");
+    EXPECT_EQ(lostMenuX - dialog->mMenuButton->GetControlLayer()->mPosition.x, 150.0f);
+    EXPECT_EQ(lostAgainX - dialog->mPlayAgainButton->GetControlLayer()->mPosition.x, 150.0f);
     ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
     EXPECT_TRUE(mActions.empty());
     Ticks(3, kTick);

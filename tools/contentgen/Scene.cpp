@@ -31,12 +31,33 @@ scenewriter::Scene DialogHideScene() {
     return scene;
 }
 
+namespace {
+
+// x from 1 at 0 s to 0 at 1 s on one Hermite segment with the given end slopes (per second).
+scenewriter::Envelope UnitEase(float startSlope, float endSlope) {
+    scenewriter::Key start;
+    start.value = 1.0f;
+    start.shape = 1;
+    start.params[1] = startSlope;
+    scenewriter::Key end;
+    end.time = 1.0f;
+    end.shape = 1;
+    end.params[0] = endSlope;
+    scenewriter::Envelope envelope;
+    envelope.keys = {start, end};
+    return envelope;
+}
+
+}  // namespace
+
 scenewriter::Scene StartLevelScene() {
     scenewriter::Scene scene = OneObject("phase_1", 1.0f);
     scene.objects.push_back(scene.objects[0]);
     scene.objects[1].name = "phase_2";
-    for (scenewriter::Object& object : scene.objects)
-        object.channels[scenewriter::kPositionX] = scenewriter::Linear({{0.0f, 1.0f}, {1.0f, 0.0f}});
+    // A cell's first slide shoots in and settles softly: (1 - t)^3.
+    scene.objects[0].channels[scenewriter::kPositionX] = UnitEase(-3.0f, 0.0f);
+    // Later slides, fades and counts start and end gently: 1 - (3t^2 - 2t^3).
+    scene.objects[1].channels[scenewriter::kPositionX] = UnitEase(0.0f, 0.0f);
     return scene;
 }
 
