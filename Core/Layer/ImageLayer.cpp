@@ -46,6 +46,8 @@ bool ImageLayer::HitTestContent(const math::Vector3& point) {
 
 BRResultEnum ImageLayer::DoDraw(render::Graphics* graphics) {
     if (graphics == nullptr || mImage == nullptr) return BR_OK;
+    // Both blend modes a layer draws with leave the target as it was at opacity 0: nothing to shade.
+    if (mEffectiveOpacity <= 0.0f) return BR_OK;
     LayerDrawState state(graphics, *this);
     // Drawn when the pending draw goes.
     graphics->DrawImage(mImage);

@@ -18,6 +18,11 @@ GameControlHelper::~GameControlHelper() {
         delete owned;
     }
     mOwnedLayers.clear();
+    for (layer::Layer* piece : mPieces) {
+        layer::DetachLayer(piece);
+        delete piece;
+    }
+    mPieces.clear();
     delete mTrapListener;
     mTrapListener = nullptr;
     if (mOwnsLayout) delete mLayout;
@@ -103,6 +108,7 @@ BRResultEnum GameControlHelper::AttachImageLayer(const std::wstring& name, HitMo
     layer::ImageLayer* created = nullptr;
     const BRResultEnum result = LoadImageLayer(name, rect, created);
     if (result != BR_OK) return result;
+    const math::Vector3 origin = created->mPosition;
     // Relative to the helper's parent layer even when hung under another one.
     if (mParentLayer != nullptr) created->SetPosition(created->mPosition - mParentLayer->mPosition);
     const BRResultEnum attached = Attach(created, mode, parent, inFront);
@@ -111,8 +117,26 @@ BRResultEnum GameControlHelper::AttachImageLayer(const std::wstring& name, HitMo
         delete created;
         return attached;
     }
+    AttachPieces(name, *created, origin);
     if (out != nullptr) *out = created;
     return BR_OK;
+}
+
+void GameControlHelper::AttachPieces(const std::wstring& name, layer::ImageLayer& picture,
+                                     const math::Vector3& origin) {
+    for (int piece = 2; mLayout != nullptr; ++piece) {
+        const std::wstring pieceName = name + L"+" + std::to_wstring(piece);
+        if (mLayout->FindImageInfo(pieceName) == nullptr) return;
+        math::Rect rect;
+        layer::ImageLayer* part = nullptr;
+        // The loader logs what it could not open; the picture then shows its other pieces.
+        if (LoadImageLayer(pieceName, rect, part) != BR_OK) return;
+        part->SetPosition(part->mPosition - origin);
+        part->mHitTestable = picture.mHitTestable;
+        part->mHitTestListener = picture.mHitTestListener;
+        picture.AddChild(part);
+        mPieces.push_back(part);
+    }
 }
 
 BRResultEnum GameControlHelper::InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,

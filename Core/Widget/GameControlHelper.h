@@ -6,6 +6,7 @@
 
 #include "Core/Base/Point.h"
 #include "Core/Base/Result.h"
+#include "Core/Base/Vector.h"
 
 #include <cstdint>
 #include <string>
@@ -84,8 +85,13 @@ private:
     BRResultEnum Attach(layer::Layer* child, HitMode mode, layer::Layer* parent, bool inFront);
     BRResultEnum AttachImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
                                   layer::ImageLayer** out, bool inFront);
+    // The further pieces the content generator cut a picture into ("<name>+2", "<name>+3", ...,
+    // at their layout places), as children of the picture's layer, so that they move, fade and
+    // hit-test with it; owned by the helper, apart from the layers it hung.
+    void AttachPieces(const std::wstring& name, layer::ImageLayer& picture, const math::Vector3& origin);
 
     std::vector<layer::Layer*> mOwnedLayers;
+    std::vector<layer::Layer*> mPieces;
     file::ImageContainer* mLayout = nullptr;
     bool mOwnsLayout = false;
     widget::Widget* mOwnerWidget = nullptr;

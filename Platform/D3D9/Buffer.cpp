@@ -61,12 +61,15 @@ HRESULT DeviceBuffer::Unlock() {
 }
 
 void DeviceBuffer::UploadThrough(UINT end) {
-    // Draws read their ranges in order, so the written bytes go up as the draws reach them.
-    end = std::min(end, mPendingEnd);
+    // Draws read their ranges in order, so the written bytes go up as the draws reach them: a
+    // draw that finds its bytes not yet uploaded takes the written bytes after them as well, up
+    // to kUploadStep in all, so that the next draws of the frame find theirs there. Only
+    // written bytes go: a later lock of a range puts it back in the pending range.
     const UINT begin = mPendingBegin;
     const std::uint64_t lastDraw = mLastDrawFrame;
     mLastDrawFrame = Device()->CurrentFrame();
-    if (end <= begin) return;
+    if (std::min(end, mPendingEnd) <= begin) return;
+    end = std::min(mPendingEnd, std::max(end, begin + std::min(kUploadStep, Length() - begin)));
     Device()->BindArrayBuffer(mGlBuffer);
     if (mOrphan && lastDraw != 0) {
         // A fresh store: draws queued on the old one keep theirs. Asking whether they are

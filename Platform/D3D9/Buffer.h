@@ -23,8 +23,10 @@ public:
     unsigned GlBuffer() const { return mGlBuffer; }
     bool Locked() const { return mLocked; }
     const std::uint8_t* Shadow() const { return mShadow.data(); }
-    // Makes the written bytes below end current in the GL store; the device calls it before a draw.
+    // Makes the written bytes below end current in the GL store, and those after them up to a
+    // step ahead; the device calls it before a draw.
     void UploadThrough(UINT end);
+    static constexpr UINT kUploadStep = 256 * 1024;
     // Bytes written and not yet uploaded (for tests of the upload rule).
     UINT PendingBytes() const { return mPendingEnd > mPendingBegin ? mPendingEnd - mPendingBegin : 0; }
 

@@ -133,22 +133,29 @@ HRESULT IDirect3DDevice9::MakeBackBuffer(UINT width, UINT height) {
     }
     mBackBuffer->mWidth = width;
     mBackBuffer->mHeight = height;
+    mPresentedFrameKept = mFlipped = false;
     ForgetGlState();
     ChooseBackBufferPath();
     return D3D_OK;
 }
 
+void IDirect3DDevice9::WindowSurfaceSize(int& width, int& height) const {
+    // As the window system has it: SDL may report a size the window never got.
+    MakeCurrent();
+    if (!CurrentDrawableSize(width, height)) SDL_GL_GetDrawableSize(mSdlWindow, &width, &height);
+}
+
 void IDirect3DDevice9::ChooseBackBufferPath() {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
-    // Full screen keeps the off-screen back buffer: read-backs after a flip of a double-buffered
-    // window found an undefined back buffer there.
+    WindowSurfaceSize(w, h);
+    // Full screen draws on the window too: its Present keeps a copy of the frame, since a flip
+    // of a double-buffered window leaves the back buffer undefined for read-backs.
     const bool direct = BackBufferPathForced() != BackBufferPath::OffScreen && mWindowFits && mBackBuffer &&
-                        mParams.Windowed &&
                         static_cast<UINT>(w) == mBackBuffer->Width() && static_cast<UINT>(h) == mBackBuffer->Height();
     if (direct == mDirect) return;
     mDirect = direct;
+    mPresentedFrameKept = mFlipped = false;
     // The render states depend on the target's row order.
     mGl.rasterKnown = false;
     mGl.framebuffer = ~0u;
@@ -307,15 +314,17 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     if (const HRESULT failure = TakeFailure(Call::Present); FAILED(failure)) return failure;
     if (mCooperation != Cooperation::Ok || mWindowGone) return D3DERR_DEVICELOST;
     if (source || dest) return D3DERR_INVALIDCALL;
-    MakeCurrent();
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(mSdlWindow, &w, &h);
+    WindowSurfaceSize(w, h);
     const GLint bw = static_cast<GLint>(mParams.BackBufferWidth);
     const GLint bh = static_cast<GLint>(mParams.BackBufferHeight);
     MarkFrameEnd();
     if (mDirect) {
-        // The frame is on the window already.
+        // The frame is on the window already. Full screen keeps a copy (top row first, as in a
+        // render target) for read-backs when they are asked for.
+        if (!mParams.Windowed && KeepsPresentedFrames()) KeepPresentedFrame(bw, bh);
+        mFlipped = !mParams.Windowed;
         SDL_GL_SwapWindow(mSdlWindow);
         if (DebugPoison()) {
             BindFramebuffer(0);
@@ -350,6 +359,19 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* dest, HWND, co
     ForgetGlState();
     ChooseBackBufferPath();
     return D3D_OK;
+}
+
+void IDirect3DDevice9::KeepPresentedFrame(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBackBufferFbo);
+    // A blit is cut by the scissor rectangle.
+    glDisable(GL_SCISSOR_TEST);
+    mGl.rasterKnown = false;
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mGl.framebuffer = 0;
+    mPresentedFrameKept = true;
 }
 
 void IDirect3DDevice9::StretchToWindow(int width, int height) {
@@ -436,6 +458,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     const bool window = mTarget == mBackBuffer.get() && mDirect;
     const unsigned fbo = FramebufferOf(mTarget);
     if (!fbo && !window) return D3DERR_INVALIDCALL;
+    if (window) mPresentedFrameKept = mFlipped = false;
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;

@@ -4,8 +4,10 @@
 // Conventions kept for every draw: row 0 is the top of every target the engine can see. Render
 // targets are framebuffer objects stored top row first. The back buffer is drawn straight into
 // the window's framebuffer (bottom row first) when it has the window's size; the y flip is then
-// folded into the vertex epilogue, the viewport and the scissor rectangle. For other sizes it
-// is a framebuffer object of its own that Present stretches onto the window. The vertex
+// folded into the vertex epilogue, the viewport and the scissor rectangle; a full-screen Present
+// keeps a copy of the frame there for read-backs, since a flip leaves the window's back buffer
+// undefined. For other sizes it is a framebuffer object of its own that Present stretches onto
+// the window. The vertex
 // epilogue adds D3D9's half pixel and maps depth 0..1 to -1..1; shader constants are
 // device-global registers; states keep D3D9's values and are applied to GL at draw time,
 // through a cache of what GL already has, so that a state set again sends nothing.
@@ -106,6 +108,12 @@ public:
     void MakeCurrent() const;
     // True while the back buffer is the window's own framebuffer.
     bool BackBufferOnWindow() const { return mDirect; }
+    // The framebuffer holding a copy of the frame a full-screen Present put on the window, while
+    // nothing has drawn on the back buffer since; else 0.
+    unsigned PresentedFrameCopy() const { return mDirect && mPresentedFrameKept ? mBackBufferFbo : 0; }
+    // True from a full-screen Present on the window until something draws on it: its back
+    // buffer is undefined then.
+    bool BackBufferFlipped() const { return mDirect && mFlipped; }
     // The GL framebuffer a surface draws into: 0 for the back buffer on the window.
     unsigned FramebufferOf(IDirect3DSurface9* surface);
 
@@ -135,8 +143,10 @@ private:
     void DropBindings();
     void TargetChanged(IDirect3DSurface9* surface);
     void StretchToWindow(int width, int height);
+    void KeepPresentedFrame(int width, int height);
     // Chooses between drawing straight to the window and the off-screen back buffer.
     void ChooseBackBufferPath();
+    void WindowSurfaceSize(int& width, int& height) const;
 
     // Draw-time GL state.
     HRESULT PrepareDraw(const char* call);
@@ -158,6 +168,8 @@ private:
     bool mWarnedNoShader = false;
     bool mDirect = false;
     bool mWindowFits = false;
+    bool mPresentedFrameKept = false;
+    bool mFlipped = false;
 
     // The back buffer: colour and the auto depth-stencil buffer.
     std::unique_ptr<IDirect3DSurface9> mBackBuffer;

@@ -398,6 +398,7 @@ HRESULT IDirect3DDevice9::PrepareDraw(const char* call) {
     const bool window = mTarget == mBackBuffer.get() && mDirect;
     const unsigned fbo = FramebufferOf(mTarget);
     if (!fbo && !window) return D3DERR_INVALIDCALL;
+    if (window) mPresentedFrameKept = mFlipped = false;
     BindFramebuffer(fbo);
     if (!ApplyVertexAttributes()) return D3DERR_INVALIDCALL;
     const GLuint program = ProgramFor(mVertexShader, mPixelShader);

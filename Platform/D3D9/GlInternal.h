@@ -16,6 +16,10 @@ namespace d3d9 {
 
 class IDirect3DDevice9;
 
+// The size of the surface the current GL context draws on, as the window system has it; false
+// when it does not say (SDL's size is then all there is).
+bool CurrentDrawableSize(int& width, int& height);
+
 // Live devices, for OnWindowActivation.
 void RegisterDevice(IDirect3DDevice9* device);
 void UnregisterDevice(IDirect3DDevice9* device);

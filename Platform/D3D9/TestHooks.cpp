@@ -18,6 +18,7 @@ struct PendingFailure {
 std::array<PendingFailure, static_cast<std::size_t>(Call::Count)> gFailures{};
 std::vector<IDirect3DDevice9*> gDevices;
 bool gPoison = false;
+bool gKeepFrames = false;
 
 BackBufferPath StartPath() {
     const char* value = std::getenv("GV_D3D9_BACK_BUFFER");
@@ -47,6 +48,10 @@ void ForceBackBufferPath(BackBufferPath path) { gPath = path; }
 BackBufferPath BackBufferPathForced() { return gPath; }
 
 bool DebugPoison() { return gPoison; }
+
+void KeepPresentedFrames(bool on) { gKeepFrames = on; }
+
+bool KeepsPresentedFrames() { return gKeepFrames; }
 
 void RegisterDevice(IDirect3DDevice9* device) { gDevices.push_back(device); }
 

@@ -84,6 +84,13 @@ enum class BackBufferPath { Automatic, OffScreen };
 void ForceBackBufferPath(BackBufferPath path);
 BackBufferPath BackBufferPathForced();
 
+// Full screen draws on the window, whose back buffer a flip leaves undefined. While this is on,
+// a full-screen Present keeps a copy of the frame (one more full-screen copy a frame), which
+// ReadPixels of the back buffer then reads until something draws on it again; while it is off,
+// such a read-back fails with a log line. Off at start: only tests read frames back.
+void KeepPresentedFrames(bool on);
+bool KeepsPresentedFrames();
+
 // The number of live default-pool objects the application still references.
 UINT LiveDefaultPoolObjects(IDirect3DDevice9* device);
 

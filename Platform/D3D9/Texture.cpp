@@ -230,8 +230,13 @@ HRESULT ReadPixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixel
     if (!surface) return D3DERR_INVALIDCALL;
     IDirect3DDevice9* device = surface->mDevice;
     device->MakeCurrent();
-    const bool window = !surface->Container() && device->BackBufferOnWindow();
-    const unsigned fbo = device->FramebufferOf(surface);
+    const unsigned kept = surface->Container() ? 0 : device->PresentedFrameCopy();
+    if (!surface->Container() && !kept && device->BackBufferFlipped()) {
+        LogLine("ReadPixels: the full-screen back buffer was flipped; KeepPresentedFrames keeps a copy to read");
+        return D3DERR_INVALIDCALL;
+    }
+    const bool window = !surface->Container() && device->BackBufferOnWindow() && !kept;
+    const unsigned fbo = kept ? kept : device->FramebufferOf(surface);
     if (!fbo && !window) return D3DERR_INVALIDCALL;
     width = surface->Width();
     height = surface->Height();

@@ -9,6 +9,7 @@
 //
 // The window is 1024 x 768, so that the back buffer is drawn straight onto it; the environment
 // variable GV_D3D9_BACK_BUFFER=offscreen measures the engine through the off-screen back buffer.
+// The engine's "windowed" argument 0 makes a full-screen device, drawn on the window as well.
 
 #include "Core/App/Window.h"
 #include "Core/Render/AlphaMask.h"
@@ -118,16 +119,17 @@ void WriteQuad(SVertex2D* vertices, unsigned short* indices, std::uint32_t first
 void BM_EngineSprites(benchmark::State& state) {
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
     const bool finish = state.range(1) != 0;
+    const bool windowed = state.range(2) != 0;
     app::Window window{nullptr, false, false, false};
     window.mHandle = MakeWindow();
-    window.mWindowed = true;
+    window.mWindowed = windowed;
     window.mActive = true;
     window.mMinimised = false;
     CountingRender render;
     RenderInitParam params;
     params.mWidth = kWidth;
     params.mHeight = kHeight;
-    params.mWindowed = 1;
+    params.mWindowed = windowed ? 1 : 0;
     params.mUseOrthoProjection = 1;
     if (window.mHandle == nullptr || render.InitRender(&window, params) != BR_OK) {
         state.SkipWithError("InitRender failed");
@@ -241,13 +243,20 @@ void BM_ReferenceSprites(benchmark::State& state) {
 }
 
 // Each pair runs side by side; --benchmark_repetitions gives several runs. Arguments: sprites,
-// (the reference's draws,) finish.
+// (the reference's draws,) finish, (the engine's) windowed.
 BENCHMARK(BM_ReferenceSprites)
     ->Args({2000, 22, 1})
     ->Args({200, 20, 1})
     ->Args({2000, 22, 0})
     ->Args({200, 20, 0})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineSprites)->Args({2000, 1})->Args({200, 1})->Args({2000, 0})->Args({200, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSprites)
+    ->Args({2000, 1, 1})
+    ->Args({200, 1, 1})
+    ->Args({2000, 0, 1})
+    ->Args({200, 0, 1})
+    ->Args({2000, 0, 0})
+    ->Args({200, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST_F(ContentCheck, TrimmedPicturesTouchAllFourEdges) {
             if (trim == nullptr) continue;
             const std::string name = entry->Attribute("name");
             SCOPED_TRACE(name);
-            EXPECT_STREQ(trim, "visible");
+            EXPECT_TRUE(std::string(trim) == "visible" || std::string(trim) == "pieces") << trim;
             Decoded image;
             ASSERT_TRUE(DecodeElement(*layout, name, image));
             const auto visible = [&image](int x, int y) {

@@ -99,7 +99,9 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
     std::map<std::string, std::vector<std::string>> layouts = {
         {"data/gui/main_menu",
          {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees", "logo",
-          "spell_2", "spell_1"}},
+          "spell_2", "spell_1",
+          // The trees' right-hand side, cut off the picture by the generator and drawn with it.
+          "middle/trees+2"}},
         {"data/gui/dialog",
          {"title", "defolt_menu/def_title", "defolt_menu/def_txt", "buttons/menu/in", "buttons/menu/ac",
           "buttons/next/in", "buttons/next/ac"}},

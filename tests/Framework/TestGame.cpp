@@ -77,7 +77,11 @@ public:
 
 class TestGame : public framework::GameApplication {
 public:
-    TestGame() { mScript = std::getenv("GV_TEST_SCRIPT") != nullptr; }
+    TestGame() {
+        mScript = std::getenv("GV_TEST_SCRIPT") != nullptr;
+        // The script reads presented frames back, full screen too.
+        d3d9::KeepPresentedFrames(mScript);
+    }
     ~TestGame() override { BR_LOG(L"test game: destroyed\n"); }
 
     BRResultEnum PreInit() override {

@@ -12,11 +12,27 @@
 #include <filesystem>
 #include <future>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace contentgen {
 
 void PaintBox(cairo_t*, int, int) {}
+
+namespace {
+
+// "<name>" for the first piece, "<name>+2" for the second, and so on.
+std::string PieceName(const std::string& name, std::size_t piece) {
+    std::string text = name;
+    if (piece > 0) {
+        text += '+';
+        text += std::to_string(piece + 1);
+    }
+    return text;
+}
+
+}  // namespace
 
 bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
     const std::string list = folder + "/layers.xml";
@@ -34,8 +50,9 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         std::string name;
         int width, height;
         const ElementPainter* painter;
-        // Cut to its visible pixels, the list moved with it.
+        // Cut to its visible pixels, the list moved with it; split into pieces as well.
         bool trim;
+        bool pieces;
         tinyxml2::XMLElement* entry;
     };
     std::vector<Element> elements;
@@ -55,13 +72,14 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             continue;
         }
         const char* trim = layer->Attribute("trim");
-        if (trim != nullptr && std::string(trim) != kTrimVisible) {
-            std::fprintf(stderr, "contentgen: %s: element \"%s\" has trim=\"%s\" (only \"%s\" is known)\n",
-                         list.c_str(), name, trim, kTrimVisible);
+        if (trim != nullptr && std::string(trim) != kTrimVisible && std::string(trim) != kTrimPieces) {
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" has trim=\"%s\" (only \"%s\" and \"%s\" are known)\n",
+                         list.c_str(), name, trim, kTrimVisible, kTrimPieces);
             ok = false;
             continue;
         }
-        elements.push_back({name, width, height, &found->second, trim != nullptr, layer});
+        const bool pieces = trim != nullptr && std::string(trim) == kTrimPieces;
+        elements.push_back({name, width, height, &found->second, trim != nullptr, pieces, layer});
         painted.insert(name);
     }
     for (const auto& [name, painter] : painters)
@@ -72,38 +90,66 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
     if (!ok) return false;
 
     std::vector<std::future<bool>> running;
-    std::vector<VisibleBox> boxes(elements.size());
+    // Each element's pictures: its own first, then its further pieces.
+    std::vector<std::vector<VisibleBox>> boxes(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &box = boxes[i]] {
-            const std::filesystem::path path = folder + "/" + element.name + ".png";
+        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &cut = boxes[i]] {
+            const std::string base = folder + "/" + element.name;
             std::error_code error;
-            std::filesystem::create_directories(path.parent_path(), error);
+            std::filesystem::create_directories(std::filesystem::path(base).parent_path(), error);
             Canvas canvas(element.width, element.height);
             (*element.painter)(canvas.cr(), element.width, element.height);
-            box = VisibleBox{0, 0, element.width, element.height};
-            if (!element.trim) return canvas.Save(path.string());
-            box = FindVisibleBox(canvas.surface());
+            const VisibleBox whole{0, 0, element.width, element.height};
+            cut = {whole};
+            if (element.pieces) {
+                cut = FindVisiblePieces(canvas.surface(), kPieceGap);
+            } else if (element.trim) {
+                cut = {FindVisibleBox(canvas.surface())};
+            }
             // Nothing visible: a box read for its rectangle, kept whole.
-            if (box.width == 0) box = VisibleBox{0, 0, element.width, element.height};
-            if (box.width == element.width && box.height == element.height) return canvas.Save(path.string());
-            Canvas trimmed(box.width, box.height);
-            cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
-            cairo_paint(trimmed.cr());
-            return trimmed.Save(path.string());
+            if (cut.empty() || cut.front().width == 0) cut = {whole};
+            bool saved = true;
+            for (std::size_t piece = 0; piece < cut.size(); ++piece) {
+                const std::string path = PieceName(base, piece) + ".png";
+                const VisibleBox& box = cut[piece];
+                if (box.width == element.width && box.height == element.height) {
+                    saved = canvas.Save(path) && saved;
+                    continue;
+                }
+                Canvas trimmed(box.width, box.height);
+                cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
+                cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
+                cairo_paint(trimmed.cr());
+                saved = trimmed.Save(path) && saved;
+            }
+            return saved;
         }));
     for (auto& result : running) ok = result.get() && ok;
     if (!ok) return false;
     bool moved = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Element& element = elements[i];
-        const VisibleBox& box = boxes[i];
-        if (box.x == 0 && box.y == 0 && box.width == element.width && box.height == element.height) continue;
-        element.entry->SetAttribute("x", element.entry->IntAttribute("x") + box.x);
-        element.entry->SetAttribute("y", element.entry->IntAttribute("y") + box.y);
-        element.entry->SetAttribute("width", box.width);
-        element.entry->SetAttribute("height", box.height);
-        moved = true;
+        const int x = element.entry->IntAttribute("x");
+        const int y = element.entry->IntAttribute("y");
+        tinyxml2::XMLElement* after = element.entry;
+        for (std::size_t piece = 0; piece < boxes[i].size(); ++piece) {
+            const VisibleBox& box = boxes[i][piece];
+            if (piece == 0 && box.x == 0 && box.y == 0 && box.width == element.width && box.height == element.height)
+                continue;
+            tinyxml2::XMLElement* entry = element.entry;
+            if (piece > 0) {
+                // A copy of the element's entry (its opacity, index and mark) under the piece's name.
+                entry = element.entry->DeepClone(&document)->ToElement();
+                entry->SetAttribute("name", PieceName(element.name, piece).c_str());
+                root->InsertAfterChild(after, entry);
+                after = entry;
+            }
+            entry->SetAttribute("x", x + box.x);
+            entry->SetAttribute("y", y + box.y);
+            entry->SetAttribute("width", box.width);
+            entry->SetAttribute("height", box.height);
+            moved = true;
+        }
     }
     if (moved && document.SaveFile(list.c_str()) != tinyxml2::XML_SUCCESS) {
         std::fprintf(stderr, "contentgen: cannot write %s\n", list.c_str());
@@ -131,6 +177,50 @@ VisibleBox FindVisibleBox(cairo_surface_t* surface) {
     }
     if (right < 0) return VisibleBox{};
     return VisibleBox{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::vector<VisibleBox> FindVisiblePieces(cairo_surface_t* surface, int gap) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto visible = [&](int x, int y) {
+        return (reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] >> 24) != 0;
+    };
+    std::vector<bool> column(static_cast<std::size_t>(width), false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (visible(x, y)) column[static_cast<std::size_t>(x)] = true;
+    // Runs of visible columns, joined across gaps narrower than gap.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < width;) {
+        if (!column[static_cast<std::size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < width && column[static_cast<std::size_t>(end)]) ++end;
+        if (!runs.empty() && x - runs.back().second < gap) {
+            runs.back().second = end;
+        } else {
+            runs.emplace_back(x, end);
+        }
+        x = end;
+    }
+    std::vector<VisibleBox> pieces;
+    for (const auto& [left, right] : runs) {
+        int top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = left; x < right; ++x)
+                if (visible(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+        pieces.push_back(VisibleBox{left, top, right - left, bottom - top + 1});
+    }
+    return pieces;
 }
 
 LayoutPainters JoinPainters(std::initializer_list<LayoutPainters> parts) {

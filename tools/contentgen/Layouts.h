@@ -10,6 +10,7 @@ typedef struct _cairo_surface cairo_surface_t;
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace contentgen {
 
@@ -23,6 +24,13 @@ using LayoutPainters = std::map<std::string, ElementPainter>;
 // picture's place and size, so that the screen shows the same pixels and a frame shades fewer.
 // A picture with nothing visible (a box read for its rectangle) is kept whole.
 inline constexpr const char* kTrimVisible = "visible";
+// An element marked trim="pieces" is cut as a trimmed one, and further where its visible pixels
+// stand apart: columns with nothing visible, at least kPieceGap wide, split it into pieces, each
+// cut to its own visible pixels. The first piece keeps the element's name; the others follow it
+// in the list as "<name>+2", "<name>+3", ..., which the game draws with it (the same pixels,
+// fewer shaded). Only for elements the game neither hit-tests nor draws below other layers' children.
+inline constexpr const char* kTrimPieces = "pieces";
+inline constexpr int kPieceGap = 64;
 
 // Reads <folder>/layers.xml and writes each element's picture, the elements in parallel. False
 // (with a message naming the layout and element) when the list does not parse, an element has
@@ -38,6 +46,8 @@ struct VisibleBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 VisibleBox FindVisibleBox(cairo_surface_t* surface);
+// The visible pieces of a surface, left to right (see kTrimPieces); empty when nothing is visible.
+std::vector<VisibleBox> FindVisiblePieces(cairo_surface_t* surface, int gap);
 
 // A box element: read for its rectangle only, so its picture stays transparent.
 void PaintBox(cairo_t* cr, int width, int height);

@@ -103,6 +103,37 @@ TEST(LayerDraw, ImageLayerPutsTheContextBackButItsBlendMode) {
     delete image;
 }
 
+TEST(LayerDraw, AnImageAtOpacityZeroRecordsNoDraw) {
+    struct Case {
+        float parentAlpha;
+        float imageAlpha;
+        bool additive;
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, false, 0}, {1.0f, 0.0f, true, 0}, {0.0f, 1.0f, false, 0},
+        {1.0f, 0.004f, false, 1}, {0.5f, 1.0f, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parent " << c.parentAlpha << ", image " << c.imageAlpha);
+        DrawFixture f;
+        auto* handle = new render::TextureHandle;
+        handle->SetOwnTexture(new render::test::FakeTexture(&f.mRender, 16, 8));
+        layer::Layer parent;
+        parent.mAlpha = c.parentAlpha;
+        auto* image = new layer::ImageLayer;
+        image->SetImage(handle, true);
+        image->mAlpha = c.imageAlpha;
+        image->mAdditive = c.additive;
+        parent.AddChild(image);
+        ASSERT_EQ(parent.Draw(f.mGraphics.get()), BR_OK);
+        ASSERT_EQ(f.Replay(), BR_OK);
+        EXPECT_EQ(f.mRender.mDraws.size(), c.draws);
+        f.mGraphics.reset();
+        delete image;
+    }
+}
+
 TEST(LayerDraw, TextLayerMeasuresItsBoxAsItDrawsIt) {
     MeasuringFont* font = nullptr;
     layer::TextLayer text(MeasuringFont::Make(font), L"hello");

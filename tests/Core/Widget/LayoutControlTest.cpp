@@ -46,6 +46,10 @@ const char* const kPanel = R"(<Layers>
     <Layer name="icons/star" x="130" y="140" width="32" height="32" opacity="255" ind="2"/>
     <Layer name="button/normal" x="250" y="260" width="101" height="41" opacity="255" ind="3"/>
     <Layer name="button/pressed" x="248" y="262" width="104" height="40" opacity="200" ind="4"/>
+    <Layer name="tree" x="110" y="60" width="20" height="40" opacity="255" ind="5"/>
+    <Layer name="tree+2" x="300" y="80" width="24" height="30" opacity="255" ind="5"/>
+    <Layer name="tree+3" x="420" y="64" width="10" height="20" opacity="255" ind="5"/>
+    <Layer name="tree+5" x="460" y="64" width="10" height="20" opacity="255" ind="5"/>
 </Layers>)";
 
 class LayoutControls : public ::testing::Test {
@@ -59,7 +63,8 @@ protected:
         gRender = &mRender;
         mScratch.Put("gui/panel/layers.xml", kPanel);
         const render::test::Bytes8 png = render::test::MakePng(render::test::ThresholdPicture());
-        for (const char* name : {"bg", "title", "icons/star", "button/normal", "button/pressed"}) {
+        for (const char* name :
+             {"bg", "title", "icons/star", "button/normal", "button/pressed", "tree", "tree+2", "tree+3", "tree+5"}) {
             mScratch.Put(std::string("gui/panel/") + name + ".png", std::string(png.begin(), png.end()));
         }
         mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"gui/panel"));
@@ -171,6 +176,39 @@ TEST_F(LayoutControls, TheHelperPlacesLayersRelativeToItsParentLayerBehindOrInFr
     }
     // The helper took its layers out of both parents when it went.
     EXPECT_TRUE(mOwner.GetLayer()->GetChildren().empty());
+    EXPECT_TRUE(elsewhere.GetChildren().empty());
+    EXPECT_TRUE(resource::ResourceManager::GetResourceMap<resource::ResourceTexture>().empty());
+}
+
+TEST_F(LayoutControls, APictureCutIntoPiecesBringsThemAsChildrenAtTheirPlaces) {
+    layer::Layer elsewhere;
+    elsewhere.SetPosition(math::Vector3(-40, 7, 0));
+    {
+        widget::WidgetHitTestListener listener;
+        gui::GameControlHelper helper;
+        ASSERT_EQ(helper.InitWithContainer(mLayout.get(), &mOwner, &listener, nullptr, false), BR_OK);
+        layer::ImageLayer* tree = nullptr;
+        ASSERT_EQ(helper.AddImageLayer(L"tree", gui::kHitTrap, &elsewhere, &tree), BR_OK);
+        ExpectAt(tree, 10, 10);
+        // "+2" and "+3" follow it; the numbering stops at the first one missing ("+4").
+        const auto& pieces = tree->GetChildren();
+        ASSERT_EQ(pieces.size(), 2u);
+        ExpectAt(pieces[0], 190, 20);
+        ExpectAt(pieces[1], 310, 4);
+        for (layer::Layer* piece : pieces) {
+            EXPECT_NE(dynamic_cast<layer::ImageLayer*>(piece)->GetImage(), nullptr);
+            EXPECT_TRUE(piece->mHitTestable);
+            EXPECT_EQ(piece->mHitTestListener, helper.GetTrapListener());
+        }
+        // The pieces go with the picture, not as layers of the helper's own.
+        EXPECT_EQ(helper.GetOwnedLayers().size(), 1u);
+        const layer::Layer::ChildList expected = {tree};
+        EXPECT_EQ(elsewhere.GetChildren(), expected);
+        layer::ImageLayer* flat = nullptr;
+        ASSERT_EQ(helper.AddImageLayer(L"tree", gui::kHitNone, nullptr, &flat), BR_OK);
+        ASSERT_EQ(flat->GetChildren().size(), 2u);
+        EXPECT_FALSE(flat->GetChildren()[0]->mHitTestable);
+    }
     EXPECT_TRUE(elsewhere.GetChildren().empty());
     EXPECT_TRUE(resource::ResourceManager::GetResourceMap<resource::ResourceTexture>().empty());
 }

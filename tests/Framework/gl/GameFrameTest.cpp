@@ -47,6 +47,8 @@ public:
     BRResultEnum PreInit() override {
         mCaption = L"Gleamvale frame test";
         mWindowed = mStartWindowed;
+        // The tests read presented frames back, full screen too.
+        d3d9::KeepPresentedFrames(true);
         return BR_OK;
     }
     BRResultEnum InitGame() override {

@@ -28,9 +28,9 @@ protected:
     }
 
     // Resets the device onto a path.
-    void UsePath(BackBufferPath path) {
+    void UsePath(BackBufferPath path, bool windowed = true) {
         ForceBackBufferPath(path);
-        D3DPRESENT_PARAMETERS params = Params();
+        D3DPRESENT_PARAMETERS params = Params(windowed);
         ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
         EngineDefaultStates();
         UsePair(mGeom);
@@ -124,6 +124,45 @@ TEST_F(DevicePathTest, TheSameFrameReadsTheSameOnTheWindowAndOffScreen) {
     EXPECT_EQ(Hex(onWindow[22 * kWidth + 16]), "FF00FFFF");
 }
 
+TEST_F(DevicePathTest, FullScreenDrawsOnTheWindowAndReadsThePresentedFrameBackFromItsCopy) {
+    UsePath(BackBufferPath::OffScreen, false);
+    const std::vector<std::uint32_t> offScreen = DrawFrame();
+    UsePath(BackBufferPath::Automatic, false);
+    EXPECT_TRUE(mDevice->BackBufferOnWindow());
+    const std::vector<std::uint32_t> drawn = DrawFrame();
+    EXPECT_EQ(drawn, offScreen);
+    // Without a kept copy the flipped back buffer is not read.
+    ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<std::uint32_t> pixels;
+    UINT w = 0;
+    UINT h = 0;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
+    EXPECT_EQ(ReadPixels(backBuffer, pixels, w, h), D3DERR_INVALIDCALL);
+    backBuffer->Release();
+    EXPECT_EQ(DrawFrame(), offScreen) << "a frame drawn again reads from the window";
+    // The poison turns the window's back buffer magenta after the flip, as an undefined one
+    // may be: the read-back finds the presented frame, rows in order.
+    KeepPresentedFrames(true);
+    SetDebugPoison(true);
+    ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(Pixels(), offScreen);
+    EXPECT_EQ(Pixels(), offScreen) << "a second read-back reads the same copy";
+    // Drawing again reads the window: the copy is of the frame before.
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    const std::vector<std::uint32_t> cleared = Pixels();
+    EXPECT_EQ(Hex(cleared.front()), "FF0000FF");
+    EXPECT_EQ(Hex(cleared.back()), "FF0000FF");
+    SetDebugPoison(false);
+    KeepPresentedFrames(false);
+    // Windowed, the frame stays on the window's back buffer; no copy is kept.
+    UsePath(BackBufferPath::Automatic, true);
+    EXPECT_EQ(mDevice->PresentedFrameCopy(), 0u);
+    DrawFrame();
+    ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(mDevice->PresentedFrameCopy(), 0u);
+}
+
 TEST_F(DevicePathTest, ABackBufferOfAnotherSizeStaysOffScreenAndIsStretched) {
     ForceBackBufferPath(BackBufferPath::Automatic);
     D3DPRESENT_PARAMETERS params = Params();
@@ -136,9 +175,11 @@ TEST_F(DevicePathTest, ABackBufferOfAnotherSizeStaysOffScreenAndIsStretched) {
     EXPECT_TRUE(mDevice->BackBufferOnWindow());
 }
 
-TEST_F(DevicePathTest, DrawsUploadOnlyTheWrittenBytesTheyRead) {
+TEST_F(DevicePathTest, DrawsUploadTheWrittenBytesAStepAheadAndARewrittenRangeAgain) {
     constexpr UINT kQuad = 6 * sizeof(VertexGeom);
-    constexpr UINT kLength = 64 * kQuad;
+    constexpr UINT kStep = DeviceBuffer::kUploadStep;
+    constexpr UINT kQuads = kStep / kQuad + 8;
+    constexpr UINT kLength = kQuads * kQuad;
     IDirect3DVertexBuffer9* buffer = nullptr;
     ASSERT_EQ(mDevice->CreateVertexBuffer(kLength, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kFvfGeom, D3DPOOL_DEFAULT,
                                           &buffer, nullptr),
@@ -147,28 +188,35 @@ TEST_F(DevicePathTest, DrawsUploadOnlyTheWrittenBytesTheyRead) {
     mDevice->SetStreamSource(0, buffer, 0, sizeof(VertexGeom));
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
 
-    // A whole-buffer discard lock with two quads written: each draw uploads up to its own end.
+    // A whole-buffer discard lock: quads at the start and one at the end, past a step.
     void* memory = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &memory, D3DLOCK_DISCARD), D3D_OK);
-    Rect(static_cast<VertexGeom*>(memory), 0, 0, 8, 8, 0xFFFF0000);
-    Rect(static_cast<VertexGeom*>(memory) + 6, 8, 0, 8, 8, 0xFF00FF00);
+    auto* quads = static_cast<VertexGeom*>(memory);
+    Rect(quads, 0, 0, 8, 8, 0xFFFF0000);
+    Rect(quads + 6, 8, 0, 8, 8, 0xFF00FF00);
+    Rect(quads + 6 * (kQuads - 1), 16, 0, 8, 8, 0xFF0000FF);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     EXPECT_EQ(buffer->PendingBytes(), kLength);
+    // The first draw takes a step of the written bytes, its own and those after them.
     ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    EXPECT_EQ(buffer->PendingBytes(), kLength - kStep);
+
+    // No-overwrite: the second quad, uploaded ahead but not drawn yet, is written again; it is
+    // pending again and its draw reads the new bytes.
+    ASSERT_EQ(buffer->Lock(kQuad, kQuad, &memory, D3DLOCK_NOOVERWRITE), D3D_OK);
+    Rect(static_cast<VertexGeom*>(memory), 8, 0, 8, 8, 0xFFFFFFFF);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
     EXPECT_EQ(buffer->PendingBytes(), kLength - kQuad);
     ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
-    EXPECT_EQ(buffer->PendingBytes(), kLength - 2 * kQuad);
-
-    // No-overwrite: a range past what was drawn, the earlier quads stay as uploaded.
-    ASSERT_EQ(buffer->Lock(2 * kQuad, kQuad, &memory, D3DLOCK_NOOVERWRITE), D3D_OK);
-    Rect(static_cast<VertexGeom*>(memory), 16, 0, 8, 8, 0xFF0000FF);
-    ASSERT_EQ(buffer->Unlock(), D3D_OK);
-    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 6), D3D_OK);
-    EXPECT_EQ(buffer->PendingBytes(), kLength - 3 * kQuad);
+    EXPECT_EQ(buffer->PendingBytes(), kLength - kQuad - kStep);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 6 * (kQuads - 1), 2), D3D_OK);
+    EXPECT_EQ(buffer->PendingBytes(), 0u);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    EXPECT_EQ(buffer->PendingBytes(), 0u) << "nothing written, nothing sent";
 
     // Discard again: only the new quad counts, in a fresh store.
     ASSERT_EQ(buffer->Lock(0, kQuad, &memory, D3DLOCK_DISCARD), D3D_OK);
-    Rect(static_cast<VertexGeom*>(memory), 24, 0, 8, 8, 0xFFFFFFFF);
+    Rect(static_cast<VertexGeom*>(memory), 24, 0, 8, 8, 0xFFFFFF00);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     EXPECT_EQ(buffer->PendingBytes(), kQuad);
     ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
@@ -176,9 +224,9 @@ TEST_F(DevicePathTest, DrawsUploadOnlyTheWrittenBytesTheyRead) {
 
     const std::vector<std::uint32_t> pixels = Pixels();
     EXPECT_EQ(Hex(pixels[4 * kWidth + 4]), "FFFF0000");
-    EXPECT_EQ(Hex(pixels[4 * kWidth + 12]), "FF00FF00");
+    EXPECT_EQ(Hex(pixels[4 * kWidth + 12]), "FFFFFFFF");
     EXPECT_EQ(Hex(pixels[4 * kWidth + 20]), "FF0000FF");
-    EXPECT_EQ(Hex(pixels[4 * kWidth + 28]), "FFFFFFFF");
+    EXPECT_EQ(Hex(pixels[4 * kWidth + 28]), "FFFFFF00");
     buffer->Release();
 }
 

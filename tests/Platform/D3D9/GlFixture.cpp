@@ -54,6 +54,7 @@ void GlFixture::SetUp() {
 
 void GlFixture::TearDown() {
     SetDebugPoison(false);
+    KeepPresentedFrames(false);
     if (mDevice) {
         EXPECT_EQ(mDevice->Release(), 0u);
     }

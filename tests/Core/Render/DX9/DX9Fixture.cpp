@@ -47,6 +47,8 @@ BRResultEnum WordImage::CopyTo(std::int32_t pitch, void* destination, AlphaMask&
 void DX9Fixture::SetUp() {
     mLog.mText.clear();
     d3d9::ClearFailures();
+    // The tests read presented frames back, full screen too.
+    d3d9::KeepPresentedFrames(true);
     // One window for the whole run keeps the GL libraries loaded (see CMakeLists.txt).
     if (sHandle == nullptr) {
         win32::WNDCLASSEXW windowClass;
@@ -73,6 +75,7 @@ void DX9Fixture::TearDown() {
     mOffscreen.reset();
     mRender.reset();
     d3d9::ClearFailures();
+    d3d9::KeepPresentedFrames(false);
 }
 
 RenderInitParam DX9Fixture::Params(std::uint32_t width, std::uint32_t height, bool windowed) const {

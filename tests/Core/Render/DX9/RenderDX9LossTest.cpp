@@ -125,9 +125,9 @@ TEST_F(LossTest, ALossCycleReleasesOnceRebuildsEverythingAndDrawsTheSameFrame) {
         EXPECT_FALSE(mRender->IsDeviceLost());
         ExpectRebuilt();
         EXPECT_EQ(Pixels(), before);
-        // The program runs once on each of the back buffer's paths; full screen stays off screen.
+        // The program runs once on each of the back buffer's paths.
         EXPECT_EQ(mRender->GetDevice()->BackBufferOnWindow(),
-                  c.windowed && d3d9::BackBufferPathForced() == d3d9::BackBufferPath::Automatic);
+                  d3d9::BackBufferPathForced() == d3d9::BackBufferPath::Automatic);
         mLog.mText.clear();
     }
 }
