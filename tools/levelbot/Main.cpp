@@ -1,7 +1,9 @@
 // levelbot: plays the game's levels with a simple player (Choice.h) in worker processes.
 //   levelbot check (--chapter K | --range A B) [--seeds N] [--upgrades U] [--workers W] [--levels FILE]
+//                  [--csv FILE]
 //       every level of chapter K (or levels A to B) with seeds 1 to N; fails on a level no seed
-//       wins and on a tutorial level some seed loses, naming level and seeds.
+//       wins and on a tutorial level some seed loses, naming level and seeds; --csv also writes
+//       the table of the curve for these games.
 //   levelbot curve [--seeds N] [--workers W] [--out DIR]
 //       every level at u = 0, u = min(chapter index, 3) and u = 5: DIR/levelbot.csv,
 //       DIR/levelbot.png and the curve targets.
@@ -101,6 +103,10 @@ int Check(const Options& options, const fs::path& content) {
     }
     std::printf("levelbot check: levels %d to %d, %zu games in %.1f s (%.1f games per second)\n", first + 1, last + 1,
                 outcomes.size(), seconds, outcomes.size() / std::max(seconds, 1e-6));
+    if (options.Has("csv") && !WriteCsv(options.Get("csv", ""), stats)) {
+        std::printf("FAILED the table %s cannot be written\n", options.Get("csv", "").c_str());
+        return 1;
+    }
     const std::vector<std::string> failures = CheckLevels(stats, outcomes);
     for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
     return failures.empty() && !pool.HadFailingWorker() ? 0 : 1;
@@ -234,7 +240,7 @@ int main(int argc, char** argv) {
     if (options.command == "game") return Games(options, content);
     std::fprintf(stderr,
                  "usage: levelbot check (--chapter K | --range A B) [--seeds N] [--upgrades U] [--workers W] "
-                 "[--levels FILE]\n"
+                 "[--levels FILE] [--csv FILE]\n"
                  "       levelbot curve [--seeds N] [--workers W] [--out DIR]\n"
                  "       levelbot replay --level L --seed S [--upgrades U]\n"
                  "       levelbot game L S U [L S U ...]\n"

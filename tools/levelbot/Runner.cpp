@@ -92,7 +92,9 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
         }
         bool matched = true;
         const BRResultEnum dragged = driver.Drag(choice.path, kFramesPerCell, [&] {
-            matched = driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path);
+            // A level that left play during the drag (the clock ran out) took no chain at all.
+            matched = !driver.InState(GameFieldState::Playing) ||
+                      (driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path));
         });
         outcome.frames += kFramesPerCell * choice.path.size();
         if (dragged != BR_OK) break;
