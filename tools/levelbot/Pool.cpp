@@ -2,6 +2,7 @@
 
 #include "tools/levelbot/Stage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -166,7 +167,10 @@ std::string EncodeOutcome(const GameOutcome& outcome) {
     for (const QuestResult& quest : outcome.result.quests) {
         line << '\t' << static_cast<int>(quest.kind) << '\t' << quest.target << '\t' << quest.current;
     }
-    line << '\t' << EncodeMoves(outcome.moves) << '\t' << (outcome.failure.empty() ? "-" : outcome.failure);
+    // The failure may quote log lines: one line, no field separators.
+    std::string failure = outcome.failure.empty() ? "-" : outcome.failure;
+    std::replace_if(failure.begin(), failure.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    line << '\t' << EncodeMoves(outcome.moves) << '\t' << failure;
     return line.str();
 }
 

@@ -261,7 +261,7 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     cairo_move_to(cr, left, 40);
     cairo_show_text(cr, title.c_str());
     cairo_set_font_size(cr, 15);
-    const double lx = kWidth - right - 560;
+    const double lx = kWidth - right - 600;
     const double ly = 30;
     cairo_set_source_rgb(cr, 0.90, 0.40, 0.15);
     cairo_arc(cr, lx, ly, 5, 0, 2 * M_PI);
@@ -286,10 +286,10 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     cairo_show_text(cr, "mean stars (right)");
     cairo_set_source_rgb(cr, 0.55, 0.15, 0.45);
     cairo_set_line_width(cr, 2.0);
-    cairo_arc(cr, lx + 400, ly, 8, 0, 2 * M_PI);
+    cairo_arc(cr, lx + 430, ly, 8, 0, 2 * M_PI);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_move_to(cr, lx + 414, ly + 5);
+    cairo_move_to(cr, lx + 444, ly + 5);
     cairo_show_text(cr, "tutorial level");
 
     cairo_destroy(cr);

@@ -48,7 +48,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
     outcome.seed = seed;
     outcome.upgrades = upgrades;
     if (!stage.StartGame(level, seed, upgrades)) {
-        outcome.failure = stage.mFailure;
+        outcome.failure = "level " + std::to_string(level + 1) + " seed " + std::to_string(seed) + ": " + stage.mFailure;
         return outcome;
     }
     playtest::PlayDriverCore& driver = stage.Driver();
