@@ -286,6 +286,7 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     cairo_show_text(cr, "mean stars (right)");
     cairo_set_source_rgb(cr, 0.55, 0.15, 0.45);
     cairo_set_line_width(cr, 2.0);
+    cairo_new_path(cr);
     cairo_arc(cr, lx + 430, ly, 8, 0, 2 * M_PI);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
