@@ -112,6 +112,8 @@ public:
 
     // Scores one collected chip of the colour (0 for a bonus chip) of the current chain.
     void AddChipScore(std::uint32_t colour);
+    // The points of the n-th chip scored in a chain (from 1).
+    static std::uint32_t ChipPoints(std::uint32_t chainCount);
     BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override;
 
     BRResultEnum OnButtonClick(widget::Button* button) override;

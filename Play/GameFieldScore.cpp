@@ -11,11 +11,15 @@ constexpr std::uint32_t kFlatPoints = 50;
 
 }  // namespace
 
+std::uint32_t GameField::ChipPoints(std::uint32_t chainCount) {
+    return chainCount <= kFlatChips ? kFlatPoints : (5 * chainCount + 10) * 2;
+}
+
 void GameField::AddChipScore(std::uint32_t colour) {
     // Chip colours 1 to 4 charge their bar; a bonus chip charges nothing.
     if (mSlotMachine != nullptr && colour >= 1 && colour <= 4) mSlotMachine->AddCharge(colour);
     ++mChainCounter;
-    const std::uint32_t points = mChainCounter <= kFlatChips ? kFlatPoints : (5 * mChainCounter + 10) * 2;
+    const std::uint32_t points = ChipPoints(mChainCounter);
     if (mScorePanel != nullptr) mScorePanel->AddScore(points);
     if (mQuestPanel != nullptr) {
         mQuestPanel->AddScorePoints(points);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Shared set-up for ./play and ./test: installs the Debian packages the build needs, then
-# configures and builds one build folder. Usage: tools/setup.sh <release|test>
+# configures and builds one build folder. Usage: tools/setup.sh <release|test|levelbot>
+# (levelbot: an optimised build of the level bot and the content alone, for its curve)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-kind=${1:?usage: tools/setup.sh <release|test>}
+kind=${1:?usage: tools/setup.sh <release|test|levelbot>}
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -58,11 +59,19 @@ fi
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 build="$root/build/$kind"
+targets=()
 case "$kind" in
     release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=OFF) ;;
     test)
         cmake_args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGV_SANITIZE=ON -DBUILD_TESTING=ON)
         if command -v clang++ >/dev/null 2>&1; then cmake_args+=(-DGV_FUZZ=ON); fi
+        ;;
+    levelbot)
+        # GCC 12's use-after-free warning misreads RefCountedPtr's release at -O2 (Shell's
+        # TutorialDialog::Close): it stays a warning here.
+        cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=ON
+            -DCMAKE_CXX_FLAGS=-Wno-error=use-after-free)
+        targets=(--target levelbot)
         ;;
     *) echo "error: unknown build kind '$kind'" >&2; exit 1 ;;
 esac
@@ -74,4 +83,4 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 if grep -q '^build gv_fuzz_build:' "$build/build.ninja" 2>/dev/null; then
     cmake --build "$build" --parallel "$jobs" --target gv_fuzz_build
 fi
-cmake --build "$build" --parallel "$jobs"
+cmake --build "$build" --parallel "$jobs" "${targets[@]}"

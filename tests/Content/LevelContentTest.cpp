@@ -6,6 +6,7 @@
 #include "Shell/LevelData.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
+#include "tools/levelbot/Plan.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -28,15 +29,8 @@ std::string Keys(const LevelRecord& level) {
     return keys;
 }
 
-// The planned win rate of level n = 20c + p at upgrade level 0.
-double PlannedWinRate(int index) {
-    const int c = index / 20;
-    const int p = index % 20 + 1;
-    double w = 0.97 - 0.06 * c - 0.01 * (p - 1);
-    if (p == 10 || p == 20) w -= 0.08;
-    if (p <= 2 && c > 0) w += 0.06;
-    return std::clamp(w, 0.35, 0.97);
-}
+// The planned win rate of level n = 20c + p at upgrade level 0 (the level bot's).
+using levelbot::PlannedWinRate;
 
 // What the content check refuses: every quest that its level can never finish.
 std::vector<std::string> LevelRuleBreaks(const LevelData& levels) {

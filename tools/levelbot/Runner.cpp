@@ -1,0 +1,115 @@
+#include "tools/levelbot/Runner.h"
+
+#include "Play/GameField.h"
+#include "Play/QuestPanel.h"
+#include "Play/TavrinBoard.h"
+#include "Play/TimeLine.h"
+#include "Shell/LevelData.h"
+#include "Shell/LevelSummaryDialog.h"
+#include "tools/levelbot/Choice.h"
+#include "tools/levelbot/Stage.h"
+
+namespace levelbot {
+
+namespace {
+
+// The pause before each chain and the drag's time per cell, in frames.
+constexpr int kThinkFrames = 60;
+constexpr int kFramesPerCell = 3;
+
+const LevelSummaryDialog* FindSummary(const widget::FrameManager& frames) {
+    for (const auto& entry : frames.GetStack()) {
+        if (auto* dialog = dynamic_cast<const LevelSummaryDialog*>(entry.mFrame); dialog != nullptr) return dialog;
+    }
+    return nullptr;
+}
+
+bool TakesChain(const playtest::PlayDriverCore& driver) {
+    const GameField* field = driver.Field();
+    const TavrinBoard* board = driver.Board();
+    return field != nullptr && board != nullptr && field->mState == GameFieldState::Playing && !field->mPaused &&
+           board->AcceptsChainInput();
+}
+
+bool SamePath(const std::vector<math::Point>& a, const std::vector<math::Point>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades,
+                     std::uint64_t frameCap) {
+    GameOutcome outcome;
+    outcome.level = level;
+    outcome.seed = seed;
+    outcome.upgrades = upgrades;
+    if (!stage.StartGame(level, seed, upgrades)) {
+        outcome.failure = "level " + std::to_string(level + 1) + " seed " + std::to_string(seed) + ": " + stage.mFailure;
+        return outcome;
+    }
+    playtest::PlayDriverCore& driver = stage.Driver();
+    if (gLevelData != nullptr && level >= 0 && static_cast<std::size_t>(level) < gLevelData->mLevels.size()) {
+        const LevelRecord& record = gLevelData->mLevels[static_cast<std::size_t>(level)];
+        outcome.colours = static_cast<std::int32_t>(record.colors.size());
+        outcome.limit = record.moves != 0 ? record.moves : record.time;
+    }
+    bool questsDone = false;
+    const auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (driver.Step() != BR_OK) return false;
+            ++outcome.frames;
+            const GameField* field = driver.Field();
+            if (!questsDone && field != nullptr && field->mQuestPanel != nullptr && field->mBar != nullptr &&
+                field->mState == GameFieldState::Playing && field->mQuestPanel->AllComplete()) {
+                questsDone = true;
+                outcome.timeMode = field->mTimeMode;
+                outcome.left = field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft();
+            }
+        }
+        return true;
+    };
+    while (outcome.frames < frameCap) {
+        if (const LevelSummaryDialog* summary = FindSummary(driver.mFrames); summary != nullptr) {
+            outcome.result = summary->mResult;
+            outcome.finished = true;
+            break;
+        }
+        if (const GameField* field = driver.Field(); field != nullptr) outcome.timeMode = field->mTimeMode;
+        if (!TakesChain(driver)) {
+            if (!step(1)) break;
+            continue;
+        }
+        if (!step(kThinkFrames)) break;
+        if (!TakesChain(driver)) continue;
+        const Choice choice = ChooseChain(*driver.Board(), *driver.Field());
+        if (choice.path.empty()) {
+            if (!step(1)) break;
+            continue;
+        }
+        bool matched = true;
+        const BRResultEnum dragged = driver.Drag(choice.path, kFramesPerCell, [&] {
+            // A level that left play during the drag (the clock ran out) took no chain at all.
+            matched = !driver.InState(GameFieldState::Playing) ||
+                      (driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path));
+        });
+        outcome.frames += kFramesPerCell * choice.path.size();
+        if (dragged != BR_OK) break;
+        if (!matched) ++outcome.mismatches;
+        outcome.moves.push_back(choice.path);
+    }
+    if (!outcome.finished) {
+        const GameField* field = driver.Field();
+        const std::int32_t state = field != nullptr ? static_cast<std::int32_t>(field->mState) : -1;
+        outcome.failure = "level " + std::to_string(level + 1) + " seed " + std::to_string(seed) + ": " +
+                          (outcome.frames >= frameCap ? "no summary within " + std::to_string(frameCap) + " frames"
+                                                      : std::string("a frame failed")) +
+                          ", GameFieldState " + std::to_string(state);
+    }
+    return outcome;
+}
+
+}  // namespace levelbot

@@ -1,0 +1,46 @@
+#pragma once
+// One game of the level bot: the level's play screen with the seed, and then, whenever the
+// level is in play and the board takes a chain, a second's pause, the best chain (Choice.h)
+// drawn through the frame manager at 0.05 s a cell, and its release, until the level summary
+// shows the result.
+
+#include "Core/Base/Point.h"
+#include "Play/LevelResult.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelbot {
+
+class Stage;
+
+// 10 minutes of play at 60 frames a second.
+inline constexpr std::uint64_t kFrameCap = 60ull * 60 * 10;
+
+struct GameOutcome {
+    std::int32_t level = 0;
+    std::uint32_t seed = 0;
+    std::int32_t upgrades = 0;
+    // The summary came; otherwise failure says why.
+    bool finished = false;
+    std::string failure;
+    LevelResult result;
+    bool timeMode = false;
+    // Chip colours of the level; its move or second limit.
+    std::int32_t colours = 0;
+    double limit = 0.0;
+    // Moves (or seconds, in time mode) left when every quest was done; 0 when they never were.
+    double left = 0.0;
+    // Chains whose cells on the board differed from the chosen path at the release.
+    std::uint32_t mismatches = 0;
+    std::vector<std::vector<math::Point>> moves;
+    std::uint64_t frames = 0;
+
+    bool Won() const { return finished && result.stars >= 1; }
+};
+
+GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades,
+                     std::uint64_t frameCap = kFrameCap);
+
+}  // namespace levelbot

@@ -1,0 +1,201 @@
+#include "tools/levelbot/Stage.h"
+
+#include "Core/Base/Encoding.h"
+#include "Core/Data/Lang.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/Profiles.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/ImageData.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Shell/DialogQueue.h"
+#include "Shell/Game.h"
+#include "Shell/GameButtons.h"
+#include "Shell/LevelData.h"
+#include "Shell/PlayerProfile.h"
+#include "tests/Core/Render/RecordingRender.h"
+
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace levelbot {
+
+namespace {
+
+// A texture of the picture's size and no pixels: layouts, panels and flights see the sizes the
+// device would give, and nothing is drawn.
+class SizedTexture : public render::test::FakeTexture {
+public:
+    using FakeTexture::FakeTexture;
+    BRResultEnum CreateFromImage(const render::ImageData& image) override {
+        mWidth = image.GetWidth();
+        mHeight = image.GetHeight();
+        return BR_OK;
+    }
+};
+
+class BotRender : public render::test::RecordingRender {
+public:
+    BRResultEnum CreateTexture(render::Texture*& out) override {
+        out = new SizedTexture(this);
+        return BR_OK;
+    }
+};
+
+constexpr const char* kProfiles =
+    "<Profiles currentProfile=\"Bot\">\n    <Profile name=\"Bot\">\n        <GameProfile crystals=\"0\" "
+    "sounds_volume=\"0.000000\" music_volume=\"0.000000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
+
+void UnloadFonts() {
+    for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
+        resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
+    }
+}
+
+}  // namespace
+
+Stage::Stage(fs::path content, fs::path levels) : mContent(std::move(content)), mLevels(std::move(levels)) {}
+
+Stage::~Stage() { TearDown(); }
+
+bool Stage::Init() {
+    std::error_code error;
+    mPrevious = fs::current_path(error);
+    mScratch = fs::temp_directory_path() / ("gleamvale-levelbot-" + std::to_string(getpid()));
+    fs::remove_all(mScratch, error);
+    fs::create_directories(mScratch / "user", error);
+    { std::ofstream(mScratch / "user/profiles.xml") << kProfiles; }
+    // The content's own folder, or a copy of its names whose levels are the given file's.
+    fs::path work = mContent;
+    if (!mLevels.empty()) {
+        work = mScratch / "work";
+        fs::create_directories(work / "data", error);
+        fs::create_directory_symlink(mContent / "logo", work / "logo", error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(mContent / "data", error)) {
+            if (entry.path().filename() == "levels.xml") continue;
+            fs::create_symlink(entry.path(), work / "data" / entry.path().filename(), error);
+        }
+        fs::copy_file(mLevels, work / "data/levels.xml", error);
+        if (error) {
+            mFailure = "cannot use the levels file " + mLevels.string() + ": " + error.message();
+            return false;
+        }
+    }
+    if (!fs::is_directory(work / "data")) {
+        mFailure = "no content in " + work.string() + " (build the content first)";
+        return false;
+    }
+    fs::current_path(work, error);
+    if (error) {
+        mFailure = "cannot enter " + work.string() + ": " + error.message();
+        return false;
+    }
+    file::FileManager::Instance().mMounts.clear();
+
+    auto render = std::make_unique<BotRender>();
+    if (render->InitDefault() != BR_OK) {
+        mFailure = "the recording renderer does not start";
+        return false;
+    }
+    mRender = std::move(render);
+    gRender = mRender.get();
+    lang::Lang::Instance().Load(L"data/lang.xml");
+    lang::Lang::Instance().mMissingText.clear();
+
+    mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
+    const std::string game = file::ReadTextFile(L"data/game.xml", nullptr);
+    if (mGameDocument->Parse(game.c_str()) != tinyxml2::XML_SUCCESS || mGameDocument->RootElement() == nullptr) {
+        mFailure = "data/game.xml cannot be read";
+        return false;
+    }
+    mEffects = std::make_unique<widget::DialogEffectsManager>(mSingletons);
+    if (const tinyxml2::XMLElement* effects = mGameDocument->RootElement()->FirstChildElement("DialogEffects")) {
+        mEffects->Load(*effects);
+    }
+
+    file::UserDataFileContainer::Instance().SetRootPath((mScratch / "user/").wstring());
+    file::Profiles::Instance().Load();
+    app::SetApplicationFactory(&Game::CreateInstance);
+    mGame = static_cast<Game*>(&app::Application::Instance());
+    // The game's end at exit still reaches the profile store.
+    base::SingletoneBase::AddDependency(mGame, &file::Profiles::Instance());
+    mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
+    mGameDocument->DeepCopy(mGame->mGameDocument.get());
+    mGame->mRender = mRender.get();
+    mGame->mFrameManager = &mFrames;
+    const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};
+    std::copy(rect, rect + 4, mGame->mScreenRect);
+    gFrameManager = &mFrames;
+    gDialogQueue = &mGame->mDialogQueue;
+    UnloadFonts();
+    mInitialised = true;
+    if (mGame->InitGame() != BR_OK) {
+        mFailure = "the game does not start: " + mGame->mFailureReason;
+        return false;
+    }
+    // Silent: no interface sound and no sound device.
+    gGuiSoundPlayer = nullptr;
+    mDriver = std::make_unique<playtest::PlayDriverCore>(*mGame, mFrames);
+    // The splash comes up at the first frame.
+    if (mDriver->Step() != BR_OK) {
+        mFailure = "the first frame fails";
+        return false;
+    }
+    return true;
+}
+
+bool Stage::StartGame(std::int32_t level, std::uint32_t seed, std::int32_t upgrades) {
+    PlayerProfile* profile = gPlayerProfile;
+    if (profile == nullptr) {
+        mFailure = "no player profile";
+        return false;
+    }
+    for (std::int32_t& upgrade : profile->mUpgradeLevels) upgrade = upgrades;
+    profile->mBoughtSlots.clear();
+    if (!mDriver->Start(level, seed)) {
+        mFailure = "the level does not start: " + base::FromWide(mDriver->mStartLog, base::ENCODING_UTF8);
+        return false;
+    }
+    return true;
+}
+
+void Stage::TearDown() {
+    if (mInitialised) {
+        mFrames.RemoveAllFrames(true, false);
+        mGame->mProfileLoaded = false;
+        mGame->mEndRun = false;
+        mGame->mFont24 = RefCountedPtr<render::Font>();
+        mGame->mFont32 = RefCountedPtr<render::Font>();
+        mGame->mFont42 = RefCountedPtr<render::Font>();
+        mGame->mLevelData.reset();
+        mGame->mPlayerProfile.reset();
+        mGame->mGameDocument.reset();
+        mGame->mRender = nullptr;
+        mGame->mFrameManager = nullptr;
+        mGame->mCurrentScreen = nullptr;
+        gLevelData = nullptr;
+        gPlayerProfile = nullptr;
+        UnloadFonts();
+        render::ParticleSystem::Instance().ClearAtlases();
+        mInitialised = false;
+    }
+    mDriver.reset();
+    gFrameManager = nullptr;
+    gDialogQueue = nullptr;
+    gRender = nullptr;
+    mEffects.reset();
+    mRender.reset();
+    std::error_code error;
+    if (!mPrevious.empty()) fs::current_path(mPrevious, error);
+    if (!mScratch.empty()) fs::remove_all(mScratch, error);
+}
+
+}  // namespace levelbot
