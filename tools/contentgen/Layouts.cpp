@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "tools/contentgen/Canvas.h"
+#include "tools/contentgen/Sheets.h"
 
 #include <tinyxml2.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,8 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         // Cut to its visible pixels, the list moved with it.
         bool trim;
         tinyxml2::XMLElement* entry;
+        // The sheet the picture goes into instead of its own file; empty for its own file.
+        std::string atlas;
     };
     std::vector<Element> elements;
     std::set<std::string> painted;
@@ -61,7 +65,13 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             ok = false;
             continue;
         }
-        elements.push_back({name, width, height, &found->second, trim != nullptr, layer});
+        const char* atlas = layer->Attribute("atlas");
+        if (atlas != nullptr && (*atlas == '\0' || painters.count(atlas) != 0)) {
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" names the sheet \"%s\"\n", list.c_str(), name, atlas);
+            ok = false;
+            continue;
+        }
+        elements.push_back({name, width, height, &found->second, trim != nullptr, layer, atlas != nullptr ? atlas : ""});
         painted.insert(name);
     }
     for (const auto& [name, painter] : painters)
@@ -73,24 +83,32 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
 
     std::vector<std::future<bool>> running;
     std::vector<VisibleBox> boxes(elements.size());
+    // The pictures of sheet members, kept for packing.
+    std::vector<RgbaImage> kept(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &box = boxes[i]] {
+        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &box = boxes[i],
+                                                          &picture = kept[i]] {
             const std::filesystem::path path = folder + "/" + element.name + ".png";
             std::error_code error;
             std::filesystem::create_directories(path.parent_path(), error);
+            const auto save = [&](const Canvas& canvas) {
+                if (element.atlas.empty()) return canvas.Save(path.string());
+                picture = FromSurface(canvas.surface());
+                return true;
+            };
             Canvas canvas(element.width, element.height);
             (*element.painter)(canvas.cr(), element.width, element.height);
             box = VisibleBox{0, 0, element.width, element.height};
-            if (!element.trim) return canvas.Save(path.string());
+            if (!element.trim) return save(canvas);
             box = FindVisibleBox(canvas.surface());
             // Nothing visible: a box read for its rectangle, kept whole.
             if (box.width == 0) box = VisibleBox{0, 0, element.width, element.height};
-            if (box.width == element.width && box.height == element.height) return canvas.Save(path.string());
+            if (box.width == element.width && box.height == element.height) return save(canvas);
             Canvas trimmed(box.width, box.height);
             cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
             cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
             cairo_paint(trimmed.cr());
-            return trimmed.Save(path.string());
+            return save(trimmed);
         }));
     for (auto& result : running) ok = result.get() && ok;
     if (!ok) return false;
@@ -103,6 +121,31 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         element.entry->SetAttribute("y", element.entry->IntAttribute("y") + box.y);
         element.entry->SetAttribute("width", box.width);
         element.entry->SetAttribute("height", box.height);
+        moved = true;
+    }
+    // Each sheet's members in list order, packed, with their rectangles written into the list.
+    std::map<std::string, std::vector<std::size_t>> sheets;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!elements[i].atlas.empty()) sheets[elements[i].atlas].push_back(i);
+    for (const auto& [sheetName, members] : sheets) {
+        std::vector<SheetPicture> pictures;
+        for (const std::size_t i : members) pictures.push_back({std::move(kept[i]), 0, 0});
+        const RgbaImage sheet = PackSheet(pictures);
+        if (sheet.width == 0) {
+            std::fprintf(stderr, "contentgen: %s: the sheet \"%s\" does not fit a texture\n", list.c_str(),
+                         sheetName.c_str());
+            return false;
+        }
+        if (!WritePng(folder + "/" + sheetName + ".png", sheet)) return false;
+        const double width = sheet.width, height = sheet.height;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const SheetPicture& picture = pictures[k];
+            tinyxml2::XMLElement* entry = elements[members[k]].entry;
+            entry->SetAttribute("tu1", picture.x / width);
+            entry->SetAttribute("tu2", (picture.x + picture.image.width) / width);
+            entry->SetAttribute("tv1", 1.0 - (picture.y + picture.image.height) / height);
+            entry->SetAttribute("tv2", 1.0 - picture.y / height);
+        }
         moved = true;
     }
     if (moved && document.SaveFile(list.c_str()) != tinyxml2::XML_SUCCESS) {
