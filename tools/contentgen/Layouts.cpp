@@ -67,11 +67,13 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         }
         const char* atlas = layer->Attribute("atlas");
         if (atlas != nullptr && (*atlas == '\0' || painters.count(atlas) != 0)) {
-            std::fprintf(stderr, "contentgen: %s: element \"%s\" names the sheet \"%s\"\n", list.c_str(), name, atlas);
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" has atlas=\"%s\", empty or named like an element\n",
+                         list.c_str(), name, atlas);
             ok = false;
             continue;
         }
-        elements.push_back({name, width, height, &found->second, trim != nullptr, layer, atlas != nullptr ? atlas : ""});
+        elements.push_back(
+            {name, width, height, &found->second, trim != nullptr, layer, atlas != nullptr ? atlas : ""});
         painted.insert(name);
     }
     for (const auto& [name, painter] : painters)
