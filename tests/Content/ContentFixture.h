@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,14 @@
 namespace gvtest {
 
 namespace fs = std::filesystem;
+
+// The whole of a file found by the file manager or a layout; false when it does not read.
+inline bool ReadAll(file::FileInfo& file, std::string& bytes) {
+    std::unique_ptr<base::Stream> stream(file.Open());
+    if (stream == nullptr) return false;
+    bytes.assign(stream->GetSize(), '\0');
+    return bytes.empty() || stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+}
 
 class ContentCheck : public ::testing::Test {
 public:
@@ -51,10 +60,7 @@ public:
         std::unique_ptr<file::FileInfo> info(Manager().GetFileInfo(base::ToWide(path, base::ENCODING_UTF8)));
         if (info == nullptr) return false;
         if (fromArchive != nullptr) *fromArchive = info->mIsArchive;
-        std::unique_ptr<base::Stream> stream(info->Open());
-        if (stream == nullptr) return false;
-        bytes.assign(stream->GetSize(), '\0');
-        return bytes.empty() || stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+        return ReadAll(*info, bytes);
     }
 
     static std::string Loose(const fs::path& path) {
@@ -86,17 +92,35 @@ inline bool DecodeImage(const std::string& bytes, Decoded& out) {
     return image->CopyTo(out.width * 4, out.bgra.data(), mask) == BR_OK;
 }
 
-// An element's picture read through its layout, as the texture code finds it.
+// An element's picture read through its layout, as the texture code finds it: its own file, or
+// for a member of an atlas its rectangle cut from the atlas image the file manager finds.
 inline bool DecodeElement(file::ImageContainer& layout, const std::string& name, Decoded& out) {
     std::unique_ptr<file::ImageFileInfo> info(
         layout.GetImageFileInfo(base::ToWide(name, base::ENCODING_UTF8), file::kTextureExtensions, 6, nullptr));
     if (info == nullptr) return false;
-    std::unique_ptr<base::Stream> stream(info->Open());
-    if (stream == nullptr) return false;
-    std::string bytes(stream->GetSize(), '\0');
-    if (!bytes.empty() && stream->Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size())
-        return false;
-    return DecodeImage(bytes, out);
+    const base::ImageInfo element = info->GetImage();
+    if (element.mIsAtlas) {
+        info.reset();
+        std::unique_ptr<file::FileInfo> sheetFile(
+            file::FileManager::Instance().GetFileInfo(element.mAtlasName, file::kTextureExtensions, 6, nullptr));
+        std::string bytes;
+        Decoded sheet;
+        if (sheetFile == nullptr || !ReadAll(*sheetFile, bytes) || !DecodeImage(bytes, sheet)) return false;
+        const int left = static_cast<int>(element.mU * sheet.width + 0.5f);
+        const int top = static_cast<int>(element.mV * sheet.height + 0.5f);
+        out.width = static_cast<int>(element.mDU * sheet.width + 0.5f);
+        out.height = static_cast<int>(element.mDV * sheet.height + 0.5f);
+        if (left < 0 || top < 0 || out.width <= 0 || out.height <= 0 || left + out.width > sheet.width ||
+            top + out.height > sheet.height)
+            return false;
+        out.bgra.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+        for (int y = 0; y < out.height; ++y)
+            std::copy_n(&sheet.bgra[(static_cast<std::size_t>(top + y) * sheet.width + left) * 4], out.width * 4,
+                        &out.bgra[static_cast<std::size_t>(y) * out.width * 4]);
+        return true;
+    }
+    std::string bytes;
+    return ReadAll(*info, bytes) && DecodeImage(bytes, out);
 }
 
 }  // namespace gvtest

@@ -24,6 +24,8 @@ inline const std::vector<std::string> kDataFiles = {
     "fx/lightning.png",
     // The play area's slides and the banners' crossing.
     "scene/l_move.scn", "scene/r_move.scn", "scene/text_move.scn",
+    // The play screen's picture sheet: the board's pictures and the figure panel.
+    "gui/interface/board_sheet.png",
 };
 
 // Loose files beside data.dat.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "tools/contentgen/Canvas.h"
+#include "tools/contentgen/Sheets.h"
 
 #include <tinyxml2.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,6 +56,8 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         bool trim;
         bool pieces;
         tinyxml2::XMLElement* entry;
+        // The sheet the picture goes into instead of its own file; empty for its own file.
+        std::string atlas;
     };
     std::vector<Element> elements;
     std::set<std::string> painted;
@@ -79,7 +83,16 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             continue;
         }
         const bool pieces = trim != nullptr && std::string(trim) == kTrimPieces;
-        elements.push_back({name, width, height, &found->second, trim != nullptr, pieces, layer});
+        const char* atlas = layer->Attribute("atlas");
+        if (atlas != nullptr && (*atlas == '\0' || painters.count(atlas) != 0 || pieces)) {
+            std::fprintf(stderr,
+                         "contentgen: %s: element \"%s\" has atlas=\"%s\", empty, named like an element or cut in pieces\n",
+                         list.c_str(), name, atlas);
+            ok = false;
+            continue;
+        }
+        elements.push_back({name, width, height, &found->second, trim != nullptr, pieces, layer,
+                            atlas != nullptr ? atlas : ""});
         painted.insert(name);
     }
     for (const auto& [name, painter] : painters)
@@ -92,11 +105,20 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
     std::vector<std::future<bool>> running;
     // Each element's pictures: its own first, then its further pieces.
     std::vector<std::vector<VisibleBox>> boxes(elements.size());
+    // The pictures of sheet members, kept for packing.
+    std::vector<RgbaImage> kept(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &cut = boxes[i]] {
+        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &cut = boxes[i],
+                                                          &picture = kept[i]] {
             const std::string base = folder + "/" + element.name;
             std::error_code error;
             std::filesystem::create_directories(std::filesystem::path(base).parent_path(), error);
+            // A sheet member (never cut in pieces) is kept for its sheet instead of its own file.
+            const auto save = [&](const Canvas& canvas, const std::string& path) {
+                if (element.atlas.empty()) return canvas.Save(path);
+                picture = FromSurface(canvas.surface());
+                return true;
+            };
             Canvas canvas(element.width, element.height);
             (*element.painter)(canvas.cr(), element.width, element.height);
             const VisibleBox whole{0, 0, element.width, element.height};
@@ -113,14 +135,14 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
                 const std::string path = PieceName(base, piece) + ".png";
                 const VisibleBox& box = cut[piece];
                 if (box.width == element.width && box.height == element.height) {
-                    saved = canvas.Save(path) && saved;
+                    saved = save(canvas, path) && saved;
                     continue;
                 }
                 Canvas trimmed(box.width, box.height);
                 cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
                 cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
                 cairo_paint(trimmed.cr());
-                saved = trimmed.Save(path) && saved;
+                saved = save(trimmed, path) && saved;
             }
             return saved;
         }));
@@ -150,6 +172,31 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             entry->SetAttribute("height", box.height);
             moved = true;
         }
+    }
+    // Each sheet's members in list order, packed, with their rectangles written into the list.
+    std::map<std::string, std::vector<std::size_t>> sheets;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!elements[i].atlas.empty()) sheets[elements[i].atlas].push_back(i);
+    for (const auto& [sheetName, members] : sheets) {
+        std::vector<SheetPicture> pictures;
+        for (const std::size_t i : members) pictures.push_back({std::move(kept[i]), 0, 0});
+        const RgbaImage sheet = PackSheet(pictures);
+        if (sheet.width == 0) {
+            std::fprintf(stderr, "contentgen: %s: the sheet \"%s\" does not fit a texture\n", list.c_str(),
+                         sheetName.c_str());
+            return false;
+        }
+        if (!WritePng(folder + "/" + sheetName + ".png", sheet)) return false;
+        const double width = sheet.width, height = sheet.height;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const SheetPicture& picture = pictures[k];
+            tinyxml2::XMLElement* entry = elements[members[k]].entry;
+            entry->SetAttribute("tu1", picture.x / width);
+            entry->SetAttribute("tu2", (picture.x + picture.image.width) / width);
+            entry->SetAttribute("tv1", 1.0 - (picture.y + picture.image.height) / height);
+            entry->SetAttribute("tv2", 1.0 - picture.y / height);
+        }
+        moved = true;
     }
     if (moved && document.SaveFile(list.c_str()) != tinyxml2::XML_SUCCESS) {
         std::fprintf(stderr, "contentgen: cannot write %s\n", list.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Layouts: a layer folder's "layers.xml" is hand-written, and the generator paints every
-// element it lists to that element's size, beside it as "<element name>.png".
+// element it lists to that element's size, beside it as "<element name>.png", or, for an
+// element marked atlas="<sheet>", into the layout's picture sheet "<sheet>.png" (Sheets.h).
 
 // Cairo's own declaration, so that the generator's main need not see Cairo.
 typedef struct _cairo cairo_t;
