@@ -166,6 +166,7 @@ TutorialDialog::~TutorialDialog() {
     LayoutItem::Release(mPicture);
     LayoutItem::Release(mDescriptionText);
     LayoutItem::Release(mStepText);
+    LayoutItem::Release(mStepPlate);
     LayoutItem::Release(mTitleText);
     LayoutItem::Release(mPanel);
     LayoutItem::Release(mBack);
@@ -177,6 +178,9 @@ BRResultEnum TutorialDialog::Init() {
     mBack = CreateLayoutImageFromFile(kLayoutName, L"title", GetLayer());
     mPanel = CreateLayoutImageFromFile(kLayoutName, L"tutor/levels_back", mBack.layer);
     PlaceOnBack(mPanel.layer, L"tutor/levels_back", false);
+    mStepPlate = CreateLayoutImageFromFile(kLayoutName, L"tutor/step_back", mBack.layer);
+    PlaceOnBack(mStepPlate.layer, L"tutor/step_back", false);
+    if (mStepPlate.layer != nullptr) mStepPlate.layer->mVisible = mLevel != 0;
     AddTexts();
     const BRResultEnum result = CreateButtons();
     if (result != BR_OK) return result;

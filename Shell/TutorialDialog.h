@@ -125,6 +125,7 @@ public:
     LayoutItem mPanel;
     LayoutItem mPicture;
     LayoutItem mTitleText;
+    LayoutItem mStepPlate;  // the counter's plate, hidden on the shop's page that has no counter
     LayoutItem mStepText;
     LayoutItem mDescriptionText;
     TavrinButton* mBackButton = nullptr;

@@ -22,6 +22,7 @@ namespace {
 
 const wchar_t* const kLayoutName = L"data/gui/upgrade";
 constexpr std::int32_t kPipStep = 29;
+const math::Vector4 kShortPriceColour(1.0f, 0.45f, 0.4f, 1.0f);
 
 std::wstring Decimal(std::uint64_t value) { return std::to_wstring(value); }
 
@@ -189,7 +190,15 @@ void UpgradeDialog::ShowLevel(std::int32_t kind) {
     SetText(kPriceCaption, GetGuiText(complete ? L"FullBonusPriceText" : L"BonusPriceText"));
     SetShown(mPriceIcon.layer, !complete);
     for (std::size_t i = 0; i < mLevelPips.size(); ++i) SetShown(mLevelPips[i].layer, static_cast<std::int32_t>(i) < level);
-    SetShown(mPlusButton->GetControlLayer(), CanBuyUpgrade(kind));
+    const bool affordable = CanBuyUpgrade(kind);
+    SetShown(mPlusButton->GetControlLayer(), affordable);
+    // Without the plus button the price says why: it turns a soft red while the crystals fall short.
+    if (auto* price = static_cast<layer::TextLayer*>(mTexts[kPrice].layer); price != nullptr) {
+        const bool crystalsShort = !complete && !affordable && kind >= 0 && kind < kUpgradeKindCount;
+        price->mTinted = crystalsShort;
+        price->mColor = crystalsShort ? kShortPriceColour : math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        price->mTintAmount = crystalsShort ? 1.0f : 0.0f;
+    }
 }
 
 void UpgradeDialog::ShowUpgrade(std::int32_t kind) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -208,8 +209,24 @@ TEST_F(ContentCheck, AnimationSets) {
 }
 
 // The play screen's motions: object 0 of each. The panels come in from the left and the board
-// from the right, both resting at (0, 0); the banner comes in, holds at (512, 384) and leaves.
+// from the right, both resting at (0, 0), and start (where the fade-out leaves them) wholly outside
+// the widest screen, design x -171..1195: the panel root's right-most piece is the menu button's
+// shadow, the field root's left-most the figure panel. The banner comes in, holds at (512, 384)
+// and leaves.
 TEST_F(ContentCheck, PlayScreenMotions) {
+    std::string layoutText;
+    ASSERT_TRUE(Read("data/gui/interface/layers.xml", layoutText));
+    tinyxml2::XMLDocument layout;
+    ASSERT_EQ(layout.Parse(layoutText.c_str(), layoutText.size()), tinyxml2::XML_SUCCESS);
+    float panelRight = 0.0f, fieldLeft = 1e9f;
+    for (const tinyxml2::XMLElement* entry = layout.RootElement()->FirstChildElement("Layer"); entry != nullptr;
+         entry = entry->NextSiblingElement("Layer")) {
+        const std::string name = entry->Attribute("name");
+        if (name == "menu/sh") panelRight = entry->FloatAttribute("x") + entry->FloatAttribute("width");
+        if (name.starts_with("tetris_bonuses/")) fieldLeft = std::min(fieldLeft, entry->FloatAttribute("x"));
+    }
+    ASSERT_GT(panelRight, 0.0f);
+    ASSERT_LT(fieldLeft, 1e9f);
     struct Case {
         const char* path;
         bool fromLeft;
@@ -225,7 +242,7 @@ TEST_F(ContentCheck, PlayScreenMotions) {
         const animation::AnimObject& root = *set.GetObject(0);
         ExpectUnitScale(root);
         const float start = root.mEnvelopes[animation::kChannelPositionX].Evaluate(set.mStartTime);
-        EXPECT_TRUE(c.fromLeft ? start < -400.0f : start > 400.0f) << start;
+        EXPECT_TRUE(c.fromLeft ? start + panelRight < -171.0f : start + fieldLeft > 1195.0f) << start;
         EXPECT_EQ(root.mEnvelopes[animation::kChannelPositionX].Evaluate(set.mEndTime), 0.0f);
         EXPECT_EQ(root.mEnvelopes[animation::kChannelPositionY].Evaluate(set.mEndTime), 0.0f);
     }

@@ -120,7 +120,7 @@ inline std::map<std::string, std::vector<std::string>> Layouts() {
           "buttons/menu/sh"}},
         {"data/gui/ingame_menu", {"ingame_menu/ingame_frame"}},
         {"data/gui/tutorial",
-         {"title", "tutor/levels_back", "tutor/tutor_title", "tutor/step_1_10", "tutor/tutor_txt"}},
+         {"title", "tutor/levels_back", "tutor/tutor_title", "tutor/step_1_10", "tutor/tutor_txt", "tutor/step_back"}},
         {"data/gui/upgrade",
          {"tale", "price_icon", "pages/pages_back", "pages/pages_full", "menu_title", "bonus_title_txt", "bonus_txt",
           "player_coins_txt", "player_coins", "bonus_cost", "bonus_price_txt", "icons/slide_box", "level/level_back",

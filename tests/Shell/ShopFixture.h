@@ -39,7 +39,7 @@ inline const std::vector<FixtureElement>& TutorialElements() {
             {"tutor/tutor_txt", 240, 440, 341, 121},  {"buttons/back/sh", 242, 542, 80, 40},
             {"buttons/back/in", 240, 540, 80, 40},    {"buttons/back/ac", 238, 538, 84, 44},
             {"buttons/next/sh", 682, 542, 80, 40},    {"buttons/next/in", 680, 540, 80, 40},
-            {"buttons/next/ac", 678, 538, 84, 44},
+            {"buttons/next/ac", 678, 538, 84, 44},    {"tutor/step_back", 600, 428, 150, 35},
         };
         static const char* const pictures[] = {"tutor/tutor_pics/pic1", "tutor/tutor_pics/pic2",
                                                "tutor/tutor_pics/pic3", "tutor/tutor_pics/pic4",

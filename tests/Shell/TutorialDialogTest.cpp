@@ -47,11 +47,14 @@ protected:
     void Click(TavrinButton* button, TutorialDialog* dialog) {
         dialog->OnButtonClick(static_cast<widget::Button*>(button));
     }
-    // The background's image children other than the panel: the pictures on it.
+    // The background's image children other than the panel and the counter's plate: the pictures on it.
     static int Pictures(const TutorialDialog& dialog) {
         int count = 0;
         for (layer::Layer* child : dialog.mBack.layer->GetChildren()) {
-            if (dynamic_cast<layer::ImageLayer*>(child) != nullptr && child != dialog.mPanel.layer) ++count;
+            if (dynamic_cast<layer::ImageLayer*>(child) != nullptr && child != dialog.mPanel.layer &&
+                child != dialog.mStepPlate.layer) {
+                ++count;
+            }
         }
         return count;
     }
@@ -108,6 +111,9 @@ TEST_F(TutorialTest, LevelFiveIsOnePageWithItsCounterTextAndPicture) {
     EXPECT_EQ(dialog->mPicture.layer->mPosition, math::Vector3(60, 40, 0));
     EXPECT_EQ(dialog->mPanel.layer->mPosition, math::Vector3(20, 20, 0));
     EXPECT_EQ(dialog->mStepText.layer->mPosition, math::Vector3(475, 345, 0));
+    ASSERT_NE(dialog->mStepPlate.layer, nullptr);
+    EXPECT_EQ(dialog->mStepPlate.layer->mPosition, math::Vector3(400, 328, 0));
+    EXPECT_TRUE(dialog->mStepPlate.layer->mVisible);
     EXPECT_EQ(dialog->mDescriptionText.layer->mPosition, math::Vector3(210, 400, 0));
     auto* description = static_cast<layer::TextLayer*>(dialog->mDescriptionText.layer);
     EXPECT_EQ(description->mTextStyle.mWrapWidth, 341.0f);
@@ -183,6 +189,8 @@ TEST_F(TutorialTest, TheShopFormIsOneBonusPageWithoutCounterRecordingZero) {
     EXPECT_EQ(dialog->mPages.size(), 1u);
     EXPECT_NE(dynamic_cast<BonusPage*>(dialog->mPages[0]), nullptr);
     EXPECT_EQ(TextOf(dialog->mStepText), L"");
+    ASSERT_NE(dialog->mStepPlate.layer, nullptr);
+    EXPECT_FALSE(dialog->mStepPlate.layer->mVisible) << "no empty plate without a counter";
     EXPECT_EQ(TextOf(dialog->mDescriptionText), L"<TutorialDescription_bonus>");
     EXPECT_EQ(dialog->mPicture.info->mName, L"tutor/tutor_pics/pic10");
     EXPECT_FALSE(Visible(dialog->mBackButton));

@@ -249,12 +249,17 @@ TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
         std::int32_t level;
         bool selected;
         bool bought;
+        bool priceRed;  // the price shows the crystals fall short before the click
     };
     // Bomb level 2 costs 70 for level 3.
-    const Row rows[] = {{"one short", 69, 2, true, false},
-                        {"exactly the price", 70, 2, true, true},
-                        {"complete", 500, 5, true, false},
-                        {"nothing selected", 500, 2, false, false}};
+    const Row rows[] = {{"one short", 69, 2, true, false, true},
+                        {"exactly the price", 70, 2, true, true, false},
+                        {"complete", 500, 5, true, false, false},
+                        {"nothing selected", 500, 2, false, false, false}};
+    const auto priceRed = [](const UpgradeDialog& dialog) {
+        const auto* price = static_cast<const layer::TextLayer*>(dialog.mTexts[UpgradeDialog::kPrice].layer);
+        return price->mTinted && price->mTintAmount > 0.0f && price->mColor.y < 0.8f;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LoadProfile(ProfileStore("<BonusUpgrade num=\"3\" upgrade=\"" + std::to_string(row.level) +
@@ -267,6 +272,7 @@ TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
             Tick(kTick);
             ASSERT_EQ(dialog->mSelected, UpgradeDialog::kNoUpgrade);
         }
+        EXPECT_EQ(priceRed(*dialog), row.priceRed);
         RecordedSounds().clear();
         RemoveProfiles();
         ASSERT_EQ(dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mPlusButton)), BR_OK);
@@ -279,6 +285,7 @@ TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
             EXPECT_NE(StoredProfiles().find("crystals=\"0\""), std::string::npos);
             EXPECT_EQ(PipsShown(*dialog), 3);
             EXPECT_FALSE(PlusShown(*dialog));
+            EXPECT_TRUE(priceRed(*dialog)) << "no crystals left for the next level";
             // One write: the next frames save nothing.
             RemoveProfiles();
             Ticks(0.1f);

@@ -6,6 +6,7 @@
 #include "tools/contentgen/Canvas.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Paint.h"
+#include "tools/contentgen/ShopArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,50 +52,6 @@ void GoldStar(cairo_t* cr, double cx, double cy, double r, bool glow) {
     StarPath(cr, cx - r * 0.08, cy - r * 0.12, r * 0.5, r * 0.22);
     cairo_set_source_rgba(cr, 1, 1, 0.95, 0.45);
     cairo_fill(cr);
-}
-
-// A faceted crystal, point up, of the given half height.
-void Crystal(cairo_t* cr, double cx, double cy, double r) {
-    Glow(cr, cx, cy, r * 1.4, palette::kMint, 0.4);
-    const double w = r * 0.8;
-    const double shoulder = cy - r * 0.35;
-    const double points[][2] = {{cx, cy - r}, {cx + w, shoulder}, {cx + w * 0.55, cy + r * 0.55}, {cx, cy + r},
-                                {cx - w * 0.55, cy + r * 0.55}, {cx - w, shoulder}};
-    cairo_new_path(cr);
-    for (const auto& p : points) cairo_line_to(cr, p[0], p[1]);
-    cairo_close_path(cr);
-    SetColour(cr, Darker(palette::kChips[1], 0.55));
-    cairo_set_line_width(cr, r * 0.14);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* body = cairo_pattern_create_linear(cx - w, cy - r, cx + w, cy + r);
-    AddStop(body, 0, Lighter(palette::kMint, 0.55));
-    AddStop(body, 0.5, Mix(palette::kMint, palette::kChips[1], 0.45));
-    AddStop(body, 1, Darker(palette::kChips[1], 0.2));
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    cairo_pattern_destroy(body);
-    // Facets: lighter planes to the upper left, darker to the lower right.
-    cairo_move_to(cr, cx, cy - r);
-    cairo_line_to(cr, cx - w, shoulder);
-    cairo_line_to(cr, cx - w * 0.3, shoulder);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
-    cairo_fill(cr);
-    cairo_move_to(cr, cx - w * 0.3, shoulder);
-    cairo_line_to(cr, cx + w * 0.3, shoulder);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-    cairo_fill(cr);
-    cairo_move_to(cr, cx + w * 0.3, shoulder);
-    cairo_line_to(cr, cx + w, shoulder);
-    cairo_line_to(cr, cx + w * 0.55, cy + r * 0.55);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 0.05, 0.1, 0.3, 0.25);
-    cairo_fill(cr);
-    Sparkle(cr, cx - w * 0.45, cy - r * 0.45, r * 0.35, 0.9);
 }
 
 void PaintBack(cairo_t* cr, int width, int height) {
@@ -271,7 +228,7 @@ LayoutPainters LevelSelectPainters() {
         {"chapter_title", PaintBox},
         {"stars", [](cairo_t* cr, int w, int h) { GoldStar(cr, w / 2.0, h / 2.0 + 2, w * 0.4, true); }},
         {"1_60", CounterPlate},
-        {"money_ico", [](cairo_t* cr, int w, int h) { Crystal(cr, w / 2.0, h / 2.0, h * 0.36); }},
+        {"money_ico", [](cairo_t* cr, int w, int h) { Crystal(cr, w / 2.0, h / 2.0, h * 0.72); }},
         {"12800", CounterPlate},
         {"lock_back", PaintLockBack},
         {"unlock_txt", PaintBox},

@@ -226,14 +226,14 @@ void GlossyButton(cairo_t* cr, int width, int height, double margin, Colour body
 }
 
 void ButtonShadow(cairo_t* cr, int width, int height) {
-    // Nested pills of low opacity stand in for a blur.
+    // Nested pills of low opacity stand in for a blur; a soft warm shade, at most about 40%.
     const int steps = 12;
     const double inset = std::min(width, height) * 0.22;
     for (int i = 0; i < steps; ++i) {
         const double d = inset * i / steps;
         const double h = height - 2 * d;
         RoundedRect(cr, d, d, width - 2 * d, h, h / 2);
-        cairo_set_source_rgba(cr, 0.06, 0.0, 0.09, 0.085);
+        cairo_set_source_rgba(cr, 0.14, 0.03, 0.16, 0.045);
         cairo_fill(cr);
     }
 }

@@ -3,6 +3,7 @@
 // marks, the figure panel (a card per figure with its bonus, its empty outline and four gem
 // pieces, a gold frame round all four), the piece pictures of found figures on the board; the
 // quest kinds' icons; and the quest cells of the level start and summary.
+#include "tools/contentgen/BoardArt.h"
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Paint.h"
 
@@ -98,38 +99,6 @@ void GemSquare(cairo_t* cr, double x, double y, double s, Colour c, double alpha
     cairo_fill(cr);
 }
 
-// A round fused bomb centred at (cx, cy).
-void Bomb(cairo_t* cr, double cx, double cy, double r) {
-    Glow(cr, cx, cy + r * 0.1, r * 1.3, palette::kNight, 0.35);
-    cairo_arc(cr, cx, cy + r * 0.12, r, 0, 2 * M_PI);
-    cairo_pattern_t* body = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.25, r * 0.1, cx, cy, r * 1.1);
-    AddStop(body, 0, {0.55, 0.5, 0.68});
-    AddStop(body, 0.5, {0.22, 0.17, 0.32});
-    AddStop(body, 1, {0.08, 0.05, 0.12});
-    cairo_set_source(cr, body);
-    cairo_fill(cr);
-    // The cap and fuse.
-    RoundedRect(cr, cx + r * 0.28, cy - r * 0.98, r * 0.46, r * 0.36, r * 0.08);
-    SetColour(cr, palette::kGold);
-    cairo_fill(cr);
-    cairo_move_to(cr, cx + r * 0.52, cy - r * 0.95);
-    cairo_curve_to(cr, cx + r * 0.6, cy - r * 1.35, cx + r * 0.95, cy - r * 1.2, cx + r * 0.98, cy - r * 1.42);
-    SetColour(cr, palette::kCream);
-    cairo_set_line_width(cr, r * 0.12);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    Glow(cr, cx + r * 0.98, cy - r * 1.42, r * 0.55, palette::kHoney, 0.9);
-    Sparkle(cr, cx + r * 0.98, cy - r * 1.42, r * 0.38, 1.0);
-    // Gloss.
-    cairo_save(cr);
-    cairo_translate(cr, cx - r * 0.32, cy - r * 0.3);
-    cairo_scale(cr, r * 0.38, r * 0.24);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
-    cairo_fill(cr);
-}
-
 // The current path outlined in a dark shade of c and filled with c lit from the top (y0) down
 // to y1.
 void OutlineAndShade(cairo_t* cr, Colour c, double lineWidth, double y0, double y1) {
@@ -144,43 +113,6 @@ void OutlineAndShade(cairo_t* cr, Colour c, double lineWidth, double y0, double 
     cairo_set_source(cr, fill);
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
-}
-
-// A lightning bolt of the given height centred at (cx, cy).
-void Bolt(cairo_t* cr, double cx, double cy, double h, Colour c) {
-    const double s = h / 2;
-    // The glow ends inside the picture: no square edge where the picture ends.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const double room = std::min(std::min(cx - x0, x1 - cx), std::min(cy - y0, y1 - cy));
-    Glow(cr, cx, cy, std::min(h * 0.75, room), c, 0.55);
-    cairo_move_to(cr, cx + 0.18 * s, cy - s);
-    cairo_line_to(cr, cx - 0.55 * s, cy + 0.12 * s);
-    cairo_line_to(cr, cx - 0.02 * s, cy + 0.12 * s);
-    cairo_line_to(cr, cx - 0.22 * s, cy + s);
-    cairo_line_to(cr, cx + 0.58 * s, cy - 0.2 * s);
-    cairo_line_to(cr, cx + 0.05 * s, cy - 0.2 * s);
-    cairo_close_path(cr);
-    OutlineAndShade(cr, c, h * 0.08, cy - s, cy + s);
-}
-
-// Two interlocked chain links below a picture.
-void Chain(cairo_t* cr, double cx, double cy, double size) {
-    cairo_set_line_width(cr, size * 0.16);
-    for (int i = 0; i < 2; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, cx + (i == 0 ? -0.32 : 0.32) * size, cy);
-        cairo_rotate(cr, i == 0 ? -0.5 : 0.5);
-        cairo_scale(cr, size * 0.42, size * 0.24);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-        SetColour(cr, Darker(palette::kGold, 0.45));
-        cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, size * 0.09);
-        SetColour(cr, Lighter(palette::kGold, 0.3));
-        cairo_stroke(cr);
-        cairo_set_line_width(cr, size * 0.16);
-    }
 }
 
 // A five-pointed star.
@@ -395,18 +327,9 @@ void BonusPicture(cairo_t* cr, int figure, int width, int height) {
     const double cx = width / 2.0, cy = height / 2.0;
     // The glow fades out inside the picture: no square edge where the picture ends.
     Glow(cr, cx, cy, width * 0.48, kFigureColours[figure], 0.5);
-    switch (figure) {
-        case 1:
-            Bolt(cr, cx, cy - height * 0.06, height * 0.72, palette::kGold);
-            Chain(cr, cx, cy + height * 0.3, width * 0.32);
-            break;
-        case 2: Bolt(cr, cx, cy, height * 0.85, palette::kGold); break;
-        case 3:
-            Bomb(cr, cx - width * 0.04, cy + height * 0.02, width * 0.28);
-            Chain(cr, cx, cy + height * 0.33, width * 0.32);
-            break;
-        default: Bomb(cr, cx - width * 0.04, cy + height * 0.06, width * 0.32); break;
-    }
+    // The bonus the figure makes, as the board shows it.
+    const int kinds[5] = {0, 4, 2, 3, 1};
+    BoardBonus(cr, cx, cy, std::min(width, height) * 0.95, kinds[figure]);
 }
 
 // A figure's progress card (lit 0 to 0.75): the card with the figure engraved where its empty
@@ -504,10 +427,10 @@ void SlotIcon(cairo_t* cr, int width, int height) {
     Chip(cr, x + w + 4, y + 2, 5, palette::kChips[0]);
 }
 
+// The chip and bonus icons draw the board's own gems and medallions.
 void AnyChipsIcon(cairo_t* cr, int width, int height) {
-    const double r = width * 0.19;
-    const double at[4][2] = {{0.3, 0.32}, {0.7, 0.32}, {0.3, 0.7}, {0.7, 0.7}};
-    for (int i = 0; i < 4; ++i) Chip(cr, width * at[i][0], height * at[i][1], r, palette::kChips[i]);
+    const double at[4][2] = {{0.28, 0.28}, {0.72, 0.28}, {0.28, 0.72}, {0.72, 0.72}};
+    for (int i = 0; i < 4; ++i) BoardGem(cr, width * at[i][0], height * at[i][1], width * 0.46, i);
 }
 
 void AnyFiguresIcon(cairo_t* cr, int width, int height) {
@@ -519,8 +442,8 @@ void AnyFiguresIcon(cairo_t* cr, int width, int height) {
 
 void AnyBonusIcon(cairo_t* cr, int width, int height) {
     Glow(cr, width / 2.0, height / 2.0, width * 0.5, palette::kGold, 0.6);
-    Bomb(cr, width * 0.38, height * 0.6, width * 0.22);
-    Bolt(cr, width * 0.7, height * 0.45, height * 0.62, palette::kGold);
+    BoardBonus(cr, width * 0.64, height * 0.36, width * 0.66, 2);
+    BoardBonus(cr, width * 0.36, height * 0.64, width * 0.66, 1);
 }
 
 void ScoresIcon(cairo_t* cr, int width, int height) {
@@ -537,21 +460,14 @@ LayoutPainters Icons() {
     put("any_chips", AnyChipsIcon);
     const char* chips[4] = {"red_chip", "blue_chip", "green_chip", "yellow_chip"};
     for (int i = 0; i < 4; ++i)
-        put(chips[i], [i](cairo_t* cr, int w, int h) { Chip(cr, w / 2.0, h / 2.0, w * 0.4, palette::kChips[i]); });
+        put(chips[i], [i](cairo_t* cr, int w, int h) { BoardGem(cr, w / 2.0, h / 2.0, w * 0.95, i); });
     put("any_figures", AnyFiguresIcon);
     const char* figures[4] = {"g_figure", "line_figure", "z_figure", "bomb_figure"};
     for (int f = 1; f <= 4; ++f) put(figures[f - 1], [f](cairo_t* cr, int w, int h) { FigureIcon(cr, f, w, h); });
     put("any_bonus", AnyBonusIcon);
-    put("bomb", [](cairo_t* cr, int w, int h) { Bomb(cr, w * 0.46, h * 0.56, w * 0.34); });
-    put("lightning", [](cairo_t* cr, int w, int h) { Bolt(cr, w / 2.0, h / 2.0, h * 0.86, palette::kGold); });
-    put("chain_bomb", [](cairo_t* cr, int w, int h) {
-        Bomb(cr, w * 0.46, h * 0.46, w * 0.28);
-        Chain(cr, w / 2.0, h * 0.82, w * 0.36);
-    });
-    put("chain_light", [](cairo_t* cr, int w, int h) {
-        Bolt(cr, w / 2.0, h * 0.42, h * 0.7, palette::kGold);
-        Chain(cr, w / 2.0, h * 0.82, w * 0.36);
-    });
+    const char* bonuses[4] = {"bomb", "lightning", "chain_bomb", "chain_light"};
+    for (int kind = 1; kind <= 4; ++kind)
+        put(bonuses[kind - 1], [kind](cairo_t* cr, int w, int h) { BoardBonus(cr, w / 2.0, h / 2.0, w * 0.95, kind); });
     put("scores", ScoresIcon);
     put("slot", SlotIcon);
     return painters;

@@ -49,9 +49,11 @@ LayoutPainters PlayScreenPainters() {
     };
 }
 
-scenewriter::Scene PanelMoveScene() { return MoveScene("panel_root", -560.0f); }
+// Out of the widest screen (design x -171..1195): the panel root's right-most piece is the menu
+// button's shadow (right edge 824), the field root's left-most the figure panel (x 48).
+scenewriter::Scene PanelMoveScene() { return MoveScene("panel_root", -1100.0f); }
 
-scenewriter::Scene FieldMoveScene() { return MoveScene("field_root", 760.0f); }
+scenewriter::Scene FieldMoveScene() { return MoveScene("field_root", 1240.0f); }
 
 scenewriter::Scene BannerMoveScene() {
     scenewriter::Scene scene;

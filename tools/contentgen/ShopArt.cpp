@@ -325,8 +325,9 @@ void PaintShopBoard(cairo_t* cr, int width, int height) {
     cairo_clip(cr);
     Glow(cr, width / 2.0, 215, 150, palette::kGold, 0.35);
     cairo_restore(cr);
-    Well(cr, 40, 668, 430, 56, 28);
-    Crystal(cr, 440, 696, 38);
+    // Inside the frame's inner line (x 50..974, y up to 718).
+    Well(cr, 64, 636, 430, 56, 28);
+    Crystal(cr, 464, 664, 38);
 }
 
 void PaintDot(cairo_t* cr, int width, int height, bool full) {

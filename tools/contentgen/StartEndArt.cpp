@@ -3,6 +3,7 @@
 // empty sockets and glossy gold fills of the same shape, and the dialogs' buttons.
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Paint.h"
+#include "tools/contentgen/ShopArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,21 +78,7 @@ void ValuePlaque(cairo_t* cr, int width, int height, bool crystal) {
     const double cy = height / 2.0;
     Glow(cr, cx, cy, 24, crystal ? palette::kMint : palette::kGold, 0.4);
     if (crystal) {
-        cairo_move_to(cr, cx - 13, cy - 5);
-        cairo_line_to(cr, cx - 6, cy - 14);
-        cairo_line_to(cr, cx + 6, cy - 14);
-        cairo_line_to(cr, cx + 13, cy - 5);
-        cairo_line_to(cr, cx, cy + 15);
-        cairo_close_path(cr);
-        FillLinear(cr, cx, cy - 14, cx, cy + 15, {{0, Lighter(palette::kMint, 0.5)}, {1, Darker(palette::kMint, 0.35)}});
-        cairo_move_to(cr, cx - 13, cy - 5);
-        cairo_line_to(cr, cx + 13, cy - 5);
-        cairo_move_to(cr, cx - 5, cy - 5);
-        cairo_line_to(cr, cx, cy + 15);
-        cairo_line_to(cr, cx + 5, cy - 5);
-        SetColour(cr, palette::kCream, 0.7);
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        Crystal(cr, cx, cy, 30);
         return;
     }
     cairo_save(cr);

@@ -18,12 +18,15 @@ namespace {
 void PaintTutorialPanel(cairo_t* cr, int width, int height) {
     FramedPanel(cr, 16, 40, width - 32.0, height - 60.0, palette::kChips[1], palette::kChips[0]);
     PaintBanner(cr, 170, width - 170.0, 12, 12 + 84);
-    // The counter's plate under the banner.
-    RoundedRect(cr, 282, 106, 236, 40, 20);
+}
+
+// The counter's plate under the banner (its own picture: the shop's page has no counter).
+void PaintStepPlate(cairo_t* cr, int width, int height) {
+    RoundedRect(cr, 2, 2, width - 4.0, height - 4.0, (height - 4) / 2.0);
     SetColour(cr, palette::kBark);
     cairo_fill(cr);
-    RoundedRect(cr, 284, 108, 232, 36, 18);
-    FillLinear(cr, 0, 108, 0, 144, {{0, Mix(palette::kNight, palette::kPlum, 0.5)}, {1, palette::kNight}});
+    RoundedRect(cr, 4, 4, width - 8.0, height - 8.0, (height - 8) / 2.0);
+    FillLinear(cr, 0, 4, 0, height - 4.0, {{0, Mix(palette::kNight, palette::kPlum, 0.5)}, {1, palette::kNight}});
 }
 
 void PaintPictureFrame(cairo_t* cr, int width, int height) {
@@ -371,6 +374,7 @@ LayoutPainters TutorialPainters() {
         {"title", PaintTutorialPanel},
         {"tutor/tutor_title", PaintBox},
         {"tutor/step_1_10", PaintBox},
+        {"tutor/step_back", PaintStepPlate},
         {"tutor/tutor_txt", PaintBox},
         {"tutor/levels_back", PaintPictureFrame},
         {"tutor/tutor_pics/pic1", PaintChains},

@@ -1,7 +1,7 @@
 // The tutorial and the upgrade shop on the device, built from the generated content set over the
 // main menu: a one-page and a two-page tutorial, the shop as it opens (lightning selected) and a
 // kind bought to its last level. Written to tutorial_level5.png, tutorial_level6_page2.png,
-// shop_lightning.png and shop_complete.png in the build folder.
+// shop_lightning.png, shop_complete.png and shop_short.png in the build folder.
 
 #include "Core/Data/Lang.h"
 #include "Core/Base/ImageInfo.h"
@@ -177,6 +177,15 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
     EXPECT_FALSE(shop->mPriceIcon.layer->mVisible);
     for (const LayoutItem& pip : shop->mLevelPips) EXPECT_TRUE(pip.layer->mVisible);
     Shot("shop_complete.png");
+
+    // Too few crystals: no plus button, the price in red says why.
+    mProfile.mCrystals = 5;
+    shop->mStrip->mStripX = shop->mStrip->mRestX = 512 - 4 * 256;
+    Ticks(8);
+    EXPECT_EQ(shop->mSelected, 4);
+    EXPECT_FALSE(shop->mPlusButton->GetControlLayer()->mVisible);
+    EXPECT_TRUE(shop->mPriceIcon.layer->mVisible);
+    Shot("shop_short.png");
 }
 
 }  // namespace
