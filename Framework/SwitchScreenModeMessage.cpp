@@ -4,14 +4,17 @@
 
 namespace framework {
 
+// Neither map is ever freed: the singletons go in an exit handler that may run after the
+// static destructors of the moment, and a subscriber they delete (the options dialog among the
+// game's frames) still unsubscribes.
 SwitchScreenModeMessage::Map& SwitchScreenModeMessage::Subscribers() {
-    static Map map;
-    return map;
+    static Map* const map = new Map;
+    return *map;
 }
 
 SwitchScreenModeMessage::SenderMap& SwitchScreenModeMessage::SenderSubscribers() {
-    static SenderMap map;
-    return map;
+    static SenderMap* const map = new SenderMap;
+    return *map;
 }
 
 std::unique_ptr<SwitchScreenModeMessage::Handler>& SwitchScreenModeMessage::Subscribe(const void* key) {

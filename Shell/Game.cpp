@@ -324,6 +324,8 @@ BRResultEnum Game::ShowMainMenu(bool openLevels) {
         BR_LOG_ERROR(L"the main menu cannot be built; the run ends\n");
         mExitCode = 1;
         mEndRun = true;
+        return BR_OK;
     }
+    BR_LOG(L"the main menu opens\n");
     return BR_OK;
 }

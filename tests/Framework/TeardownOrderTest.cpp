@@ -1,12 +1,14 @@
 // The order the singletons go at exit: the application first (its destructor deletes the
 // renderer, window and frames while the resources still exist), then the resource manager
 // (whose unloading logs), and the log after both. The exit's teardown is run for real, in a
-// child process, and each goes on record as it goes.
+// child process, and each goes on record as it goes. A subscriber to the screen-mode message
+// that those singletons delete at exit still unsubscribes safely.
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Framework/GameApplication.h"
+#include "Framework/SwitchScreenModeMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,31 @@ TEST(TeardownOrder, ApplicationThenResourcesThenLog) {
             std::quick_exit(0);
         },
         testing::ExitedWithCode(0), "gone: application \\(resources alive\\);log \\(resources gone\\);");
+}
+
+// The options dialog subscribes when it opens, long after the registry's exit handler was
+// installed, and goes with the game's frames in that handler: the message's subscribers must
+// still be there then. A real exit, with every exit handler and static destructor.
+class ScreenModeListener : public framework::GameApplication {
+public:
+    ScreenModeListener() { framework::SwitchScreenModeMessage::Subscribe(this); }
+    ~ScreenModeListener() override {
+        const bool unsubscribed = framework::SwitchScreenModeMessage::Unsubscribe(this);
+        std::fprintf(stderr, "unsubscribed: %s\n", unsubscribed ? "yes" : "no");
+    }
+    BRResultEnum InitGame() override { return BR_OK; }
+    BRResultEnum UpdateGame(float) override { return BR_OK; }
+};
+
+TEST(TeardownOrder, ScreenModeSubscriberDeletedAtExitUnsubscribes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            base::SingletoneRegistry::Instance();
+            new ScreenModeListener;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "unsubscribed: yes");
 }
 
 }  // namespace

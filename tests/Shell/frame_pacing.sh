@@ -48,7 +48,7 @@ await() {  # <event> <n>
 }
 
 # The splash hands over to the main menu; a minimise and restore marks where the 5 s begin.
-sleep 10
+wait_menu || echo "the main menu did not come up"
 xdotool windowminimize --sync "$win"
 check "minimising is logged" 'await "window minimised" 1'
 xdotool windowactivate "$win" 2>/dev/null || xdotool windowmap "$win"

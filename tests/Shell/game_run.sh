@@ -18,29 +18,11 @@ command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 game_environment
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 
-# Design units (1024 x 768, centred and scaled to the window's height) to window pixels.
-to_pixels() {
-    local geometry width height
-    geometry=$(xdotool getwindowgeometry --shell "$win")
-    width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
-    height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
-        'BEGIN { s = h / 768; printf "%d %d\n", (w - 1024 * s) / 2 + x * s, y * s }'
-}
-click() {
-    read -r x y < <(to_pixels "$1" "$2")
-    xdotool mousemove --window "$win" "$x" "$y"
-    sleep 0.3
-    xdotool click 1
-}
-# A screenshot of the window; a window that is gone gives none instead of a wait without end.
-shot() { timeout 20 import -window "$win" "$build/$1"; }
-
 # Splash, menu, confirmation, its menu button, then exit through next.
 echo "$windowed" >"$user/profiles.xml"
 start "$build"
 check "the window opens" '[ -n "$win" ]'
-sleep 10
+wait_menu || echo "the main menu did not come up"
 shot game_menu.png
 click 512 646
 sleep 3
@@ -209,10 +191,10 @@ cell_difference() {
 echo "$windowed" >"$user/profiles.xml"
 rm -f "$user/log.html"
 start "$build"
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click 512 444
 sleep 3
-check "Play on a first start opens the start dialog of level 1" 'grep -q "start dialog of level 1 opens" "$log"'
+check_soon "Play on a first start opens the start dialog of level 1" 'grep -q "start dialog of level 1 opens" "$log"'
 shot game_level_start.png
 # Without stars there is no upgrades button: back and start stand centred, start at 520 to 720.
 click 620 616
@@ -231,7 +213,7 @@ click 767 678
 sleep 1.5
 click 767 678
 sleep 2
-check "the tutorial of level 1 is paged through and recorded" \
+check_soon "the tutorial of level 1 is paged through and recorded" \
     'grep -q "<Tutorial level=\"1\" complete=\"1\"/>" "$user/profiles.xml"'
 
 # Three cells of the first row: the first three of one colour, else the first three.
@@ -250,10 +232,10 @@ shot game_play_before.png
 drag "$columns" "$count" "$at" 0 $((at + 1)) 0 $((at + 2)) 0
 sleep 1
 if [ -n "$played" ]; then
-    check "the first row's cells $at to $((at + 2)) of one colour (${first:$at:3}) are played as a chain" \
+    check_soon "the first row's cells $at to $((at + 2)) of one colour (${first:$at:3}) are played as a chain" \
         'grep -q "the board plays a released chain of 3 chips" "$log"'
 else
-    check "the first row's cells $at to $((at + 2)) (${first:$at:3}) are let go as too short, $expected of one colour" \
+    check_soon "the first row's cells $at to $((at + 2)) (${first:$at:3}) are let go as too short, $expected of one colour" \
         'grep -q "the board lets a chain of $expected chips go: too short" "$log"'
     check "and nothing was played" '! grep -q "the board plays a released chain" "$log"'
     read -r -a cells < <(find_chain "$rows")
@@ -261,7 +243,7 @@ else
     shot game_play_before.png
     drag "$columns" "$count" "${cells[@]}"
     sleep 1
-    check "the chain found on the board, ${cells[*]}, is played" 'grep -q "the board plays a released chain of 3 chips" "$log"'
+    check_soon "the chain found on the board, ${cells[*]}, is played" 'grep -q "the board plays a released chain of 3 chips" "$log"'
 fi
 # The pointer off the board, the board as the log says the chain left it, and the shot: every
 # cell whose chip changed colour differs from the shot before the chain in more than a quarter of
@@ -312,7 +294,7 @@ sleep 2
 shot game_ingame_menu.png
 click 512 430
 sleep 4
-check "the in-game menu's main menu brings the main menu, which opens level 1's start again" \
+check_soon "the in-game menu's main menu brings the main menu, which opens level 1's start again" \
     '[ "$(grep -c "start dialog of level 1 opens" "$log")" -eq 2 ]'
 click 400 620
 sleep 3
@@ -332,33 +314,35 @@ levels=""
 for n in $(seq 0 19); do levels="$levels<Level num=\"$n\" stars=\"$([ "$n" -lt 16 ] && echo 2 || echo 1)\"/>"; done
 echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"40\" last_cluster=\"0\" is_windowed=\"1\">$levels</GameProfile></Profile></Profiles>" >"$user/profiles.xml"
 start "$build"
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click 512 444
 sleep 2
 shot game_map.png
 click 980 374
 sleep 2
-check "paging records last_cluster 1 at once" 'grep -q "last_cluster=\"1\"" "$user/profiles.xml"'
+check_soon "paging records last_cluster 1 at once" 'grep -q "last_cluster=\"1\"" "$user/profiles.xml"'
 shot game_map_chapter2.png
 click 289 208
 sleep 1
 check "level 22 is locked: its click asks for nothing" '! grep -q "start dialog of level 22 " "$user/log.html"'
 click 178 208
 sleep 2
-check "level 21 is open: its click opens its start dialog" 'grep -q "start dialog of level 21 opens" "$user/log.html"'
+check_soon "level 21 is open: its click opens its start dialog" 'grep -q "start dialog of level 21 opens" "$user/log.html"'
 shot game_level_start_21.png
 kill -TERM "$pid"
 finish
+check "SIGTERM on the map ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 rm -f "$user/log.html"
 start "$build"
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click 512 444
 sleep 2
 click 178 208
 sleep 1
-check "the next run opens chapter 2" 'grep -q "start dialog of level 21 " "$user/log.html"'
+check_soon "the next run opens chapter 2" 'grep -q "start dialog of level 21 " "$user/log.html"'
 kill -TERM "$pid"
 finish
+check "SIGTERM over level 21's start dialog ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 
 # The options, windowed: the full-screen switch goes full screen and saves it at once; Alt+Enter
 # comes back, the switches follow and the file stays; the sound knob released at a quarter.
@@ -371,17 +355,23 @@ if command -v openbox >/dev/null; then
 fi
 echo "$windowed" >"$user/profiles.xml"
 start "$build"
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click 512 553
 sleep 2
 shot game_options.png
 click 632 510
 sleep 3
 read -r sw sh < <(xdotool getdisplaygeometry)
-geometry=$(xdotool getwindowgeometry --shell "$win")
-size="$(echo "$geometry" | sed -n "s/^WIDTH=//p")x$(echo "$geometry" | sed -n "s/^HEIGHT=//p")"
+# window_size: the window's WIDTHxHEIGHT.
+window_size() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$win")
+    echo "$(echo "$geometry" | sed -n "s/^WIDTH=//p")x$(echo "$geometry" | sed -n "s/^HEIGHT=//p")"
+}
+soon '[ "$(window_size)" = "${sw}x$sh" ]'
+size=$(window_size)
 check "the full-screen switch fills the ${sw}x$sh screen (got $size)" '[ "$size" = "${sw}x$sh" ]'
-check "and records is_windowed 0 at once" 'grep -q "is_windowed=\"0\"" "$user/profiles.xml"'
+check_soon "and records is_windowed 0 at once" 'grep -q "is_windowed=\"0\"" "$user/profiles.xml"'
 shot game_options_fullscreen.png
 cp "$user/profiles.xml" "$scratch/fullscreen.xml"
 xdotool key alt+Return
@@ -401,11 +391,14 @@ done
 sleep 0.3
 xdotool mouseup 1
 sleep 1
+# The release saves at once; the file held 0.5 before it.
+soon '! grep -q "sounds_volume=\"0.500000\"" "$user/profiles.xml"'
 volume=$(sed -n 's/.*sounds_volume="\([0-9.]*\)".*/\1/p' "$user/profiles.xml")
 check "the sound released at a quarter saves 0.25 within a knob pixel (got $volume)" \
     'awk -v v="$volume" "BEGIN { exit !(v > 0.25 - 1.5 / 298 && v < 0.25 + 1.5 / 298) }"'
 kill -TERM "$pid"
 finish
+check "SIGTERM with the options open ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 if [ -n "$wm" ]; then kill "$wm"; wait "$wm" 2>/dev/null; fi
 
 echo "$failures failed"

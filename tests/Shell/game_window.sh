@@ -13,10 +13,10 @@ game_environment() {
 }
 
 # wait_for_window <pid>: sets win to the window captioned "Gleamvale", or leaves it empty once
-# the process has ended or 30 s have passed.
+# the process has ended or 60 s have passed.
 wait_for_window() {
     win=
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 600); do
         win=$(xdotool search --name '^Gleamvale$' 2>/dev/null | head -n 1)
         [ -n "$win" ] && break
         kill -0 "$1" 2>/dev/null || break
@@ -24,11 +24,24 @@ wait_for_window() {
     done
 }
 
-# start <content folder>: the program on it in the background, then its window (pid, win).
+# start <content folder>: the program on it in the background, then its window (pid, win). The
+# log of an earlier run goes first: the waits on log lines read this run's only.
 win=
 start() {
+    rm -f "$log"
     start_program --data_path "$1"
     wait_for_window "$pid"
+}
+
+# wait_menu: waits up to 60 s for the splash to hand over to the main menu (the log says so),
+# then two seconds for the menu's buttons to come in; false if it never came.
+wait_menu() {
+    for _ in $(seq 1 600); do
+        grep -qs "the main menu opens" "$log" && { sleep 2; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
 }
 
 # Design units (1024 x 768, centred and scaled to the window's height) to window pixels.

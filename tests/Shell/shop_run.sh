@@ -33,17 +33,17 @@ echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crysta
 
 start "$build"
 check "the window opens" '[ -n "$win" ]'
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click $play
 sleep 2
 shot game_shop_map.png
 click $upgrades
 sleep 3
-check "Upgrades opens the shop with its bonus tutorial" 'grep -q "the tutorial of level 0 opens" "$log"'
+check_soon "Upgrades opens the shop with its bonus tutorial" 'grep -q "the tutorial of level 0 opens" "$log"'
 shot game_shop_tutorial.png
 click $next
 sleep 2
-check "next records the bonus tutorial at once" 'grep -q "<Tutorial level=\"0\" complete=\"1\"/>" "$profiles"'
+check_soon "next records the bonus tutorial at once" 'grep -q "<Tutorial level=\"0\" complete=\"1\"/>" "$profiles"'
 shot game_shop_lightning.png
 # The strip's items stand 256 apart: 512 to the left brings the bomb, two after lightning, in.
 drag 768 215 256 215
@@ -51,11 +51,11 @@ sleep 1
 shot game_shop_bomb.png
 click $plus
 sleep 1
-check "the first plus buys bomb level 1 for 20 at once" \
+check_soon "the first plus buys bomb level 1 for 20 at once" \
     'grep -q "crystals=\"40\"" "$profiles" && grep -q "<BonusUpgrade num=\"3\" upgrade=\"1\"/>" "$profiles"'
 click $plus
 sleep 1
-check "the second buys level 2 for the other 40" \
+check_soon "the second buys level 2 for the other 40" \
     'grep -q "crystals=\"0\"" "$profiles" && grep -q "<BonusUpgrade num=\"3\" upgrade=\"2\"/>" "$profiles"'
 check "and the bonus tutorial stays recorded" 'grep -q "<Tutorial level=\"0\" complete=\"1\"/>" "$profiles"'
 shot game_shop_bought.png
@@ -65,12 +65,13 @@ sleep 2
 shot game_shop_map_again.png
 click $level15
 sleep 2
-check "done comes back to the map, where level 15 opens its start dialog" \
+check_soon "done comes back to the map, where level 15 opens its start dialog" \
     'grep -q "the start dialog of level 15 opens" "$log"'
 click $start_level
 # The slides, the chips' appearance and the start banner come first.
-sleep 7
-check "level 15's tutorial opens when its play begins" 'grep -q "the tutorial of level 15 opens" "$log"'
+check "level 15's play begins" 'wait_log "level 15 is in play"'
+sleep 1
+check_soon "level 15's tutorial opens when its play begins" 'grep -q "the tutorial of level 15 opens" "$log"'
 shot game_shop_level15_page1.png
 check "and it is not recorded before its last page is left" '! grep -q "<Tutorial level=\"15\"" "$profiles"'
 click $next
@@ -78,7 +79,7 @@ sleep 1
 shot game_shop_level15_page2.png
 click $next
 sleep 2
-check "next, next records it at once" 'grep -q "<Tutorial level=\"15\" complete=\"1\"/>" "$profiles"'
+check_soon "next, next records it at once" 'grep -q "<Tutorial level=\"15\" complete=\"1\"/>" "$profiles"'
 check "and the purchase stays in the file" 'grep -q "<BonusUpgrade num=\"3\" upgrade=\"2\"/>" "$profiles"'
 shot game_shop_level15_play.png
 kill -TERM "$pid"
@@ -88,14 +89,17 @@ check "SIGTERM ends with exit 0 (got $code)" '[ "$code" -eq 0 ]'
 # The next start of level 15, in a new run: no tutorial.
 rm -f "$log"
 start "$build"
-sleep 10
+wait_menu || echo "the main menu did not come up"
 click $play
 sleep 2
 click $level15
+wait_log "the start dialog of level 15 opens"
 sleep 2
 click $start_level
-sleep 7
-check "the next start of level 15 opens its play screen" 'grep -q "the start dialog of level 15 opens" "$log" && kill -0 $pid'
+check "the next start of level 15 opens its play screen" \
+    'grep -q "the start dialog of level 15 opens" "$log" && wait_log "level 15 is in play" && kill -0 $pid'
+# The tutorial would open as play begins, in the frame of that line.
+sleep 1
 check "and shows no tutorial" '! grep -q "the tutorial of level" "$log"'
 shot game_shop_level15_again.png
 kill -TERM "$pid"

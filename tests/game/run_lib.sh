@@ -12,6 +12,11 @@ user="$scratch/data/Pellwick Games/Gleamvale"
 log="$user/log.html"
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi; }
+# soon <condition>: true once the condition holds, tried every 0.1 s for up to 10 s: a check of
+# something done "at once" waits for it there instead of after a fixed sleep on a busy machine.
+soon() { for _ in $(seq 1 100); do eval "$1" && return 0; sleep 0.1; done; eval "$1"; }
+# check_soon <label> <condition>: check with the condition given up to 10 s to hold.
+check_soon() { check "$1" "soon $(printf %q "$2")"; }
 
 pid=
 # Starts the program in the background with these arguments; output in $scratch/out and err.
@@ -25,6 +30,15 @@ finish() {
     if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
     wait "$pid"
     code=$?
+    report_abnormal_end
+}
+# An exit code other than 0 and 1 (a signal, a sanitizer's halt): the tail of the program's error
+# output, so that the run's log holds the report.
+report_abnormal_end() {
+    if [ "$code" -ne 0 ] && [ "$code" -ne 1 ] && [ -s "$scratch/err" ]; then
+        echo "the program ended with $code; the end of its error output:"
+        tail -n 60 "$scratch/err"
+    fi
 }
 # Waits up to 30 s for a line in log.html.
 wait_log() { for _ in $(seq 1 300); do grep -qs "$1" "$log" && return 0; sleep 0.1; done; return 1; }
