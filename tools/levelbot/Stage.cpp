@@ -15,6 +15,7 @@
 #include "Shell/LevelData.h"
 #include "Shell/PlayerProfile.h"
 #include "tests/Core/Render/RecordingRender.h"
+#include "tests/Shell/GameRelease.h"
 
 #include <tinyxml2.h>
 
@@ -54,11 +55,6 @@ constexpr const char* kProfiles =
     "<Profiles currentProfile=\"Bot\">\n    <Profile name=\"Bot\">\n        <GameProfile crystals=\"0\" "
     "sounds_volume=\"0.000000\" music_volume=\"0.000000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
 
-void UnloadFonts() {
-    for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
-        resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
-    }
-}
 
 }  // namespace
 
@@ -135,7 +131,7 @@ bool Stage::Init() {
     std::copy(rect, rect + 4, mGame->mScreenRect);
     gFrameManager = &mFrames;
     gDialogQueue = &mGame->mDialogQueue;
-    UnloadFonts();
+    shelltest::UnloadGameFonts();
     mInitialised = true;
     if (mGame->InitGame() != BR_OK) {
         mFailure = "the game does not start: " + mGame->mFailureReason;
@@ -170,20 +166,8 @@ bool Stage::StartGame(std::int32_t level, std::uint32_t seed, std::int32_t upgra
 void Stage::TearDown() {
     if (mInitialised) {
         mFrames.RemoveAllFrames(true, false);
-        mGame->mProfileLoaded = false;
-        mGame->mEndRun = false;
-        mGame->mFont24 = RefCountedPtr<render::Font>();
-        mGame->mFont32 = RefCountedPtr<render::Font>();
-        mGame->mFont42 = RefCountedPtr<render::Font>();
-        mGame->mLevelData.reset();
-        mGame->mPlayerProfile.reset();
-        mGame->mGameDocument.reset();
-        mGame->mRender = nullptr;
-        mGame->mFrameManager = nullptr;
-        mGame->mCurrentScreen = nullptr;
-        gLevelData = nullptr;
+        shelltest::ReleaseGameRun(*mGame);
         gPlayerProfile = nullptr;
-        UnloadFonts();
         render::ParticleSystem::Instance().ClearAtlases();
         mInitialised = false;
     }

@@ -32,6 +32,7 @@
 #include "Shell/SplashScreen.h"
 #include "tests/CairoArt.h"
 #include "tests/CapturedLog.h"
+#include "tests/Shell/GameRelease.h"
 #include "tests/ScratchFolder.h"
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -195,28 +196,10 @@ protected:
         gDialogQueue = &mGame->mDialogQueue;
         UnloadFonts();
     }
-    static void UnloadFonts() {
-        for (const wchar_t* name : {L"data/font/24", L"data/font/32", L"data/font/42"}) {
-            resource::ResourceManager::GetResource<render::BMFont>(name)->UnLoad();
-        }
-    }
+    static void UnloadFonts() { UnloadGameFonts(); }
     void TearDown() override {
         mFrames.RemoveAllFrames(true, false);
-        // The instance outlives the test: nothing of it may point at this test's objects.
-        mGame->mProfileLoaded = false;
-        mGame->mEndRun = false;
-        mGame->mExitCode = 0;
-        mGame->mFont24 = RefCountedPtr<render::Font>();
-        mGame->mFont32 = RefCountedPtr<render::Font>();
-        mGame->mFont42 = RefCountedPtr<render::Font>();
-        mGame->mLevelData.reset();
-        mGame->mPlayerProfile.reset();
-        mGame->mGameDocument.reset();
-        mGame->mRender = nullptr;
-        mGame->mFrameManager = nullptr;
-        mGame->mCurrentScreen = nullptr;
-        gLevelData = nullptr;
-        UnloadFonts();
+        ReleaseGameRun(*mGame);
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
         mScratch.reset();
