@@ -14,7 +14,7 @@ namespace {
 
 using contentgen::VisibleBox;
 
-TEST(PieceCut, ColumnsWithNothingVisibleSplitOnlyWhereTheGapIsWideEnough) {
+TEST(PictureSplit, ColumnsWithNothingVisibleSplitOnlyWhereTheGapIsWideEnough) {
     struct Case {
         const char* what;
         std::vector<VisibleBox> blobs;  // opaque rectangles on a 400 x 100 canvas
@@ -50,9 +50,9 @@ TEST(PieceCut, ColumnsWithNothingVisibleSplitOnlyWhereTheGapIsWideEnough) {
 
 // Every element cut into pieces lists them right after it, left to right with at least the gap
 // between them; the main menu's trees are two.
-class PieceContent : public gvtest::ContentCheck {};
+class SplitContent : public gvtest::ContentCheck {};
 
-TEST_F(PieceContent, GeneratedPiecesFollowTheirPictureAndStandApart) {
+TEST_F(SplitContent, GeneratedPiecesFollowTheirPictureAndStandApart) {
     std::string text;
     ASSERT_TRUE(Read("data/gui/main_menu/layers.xml", text));
     tinyxml2::XMLDocument list;
