@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -170,6 +173,90 @@ TEST_F(ContentCheck, CutPixelsLieDeepUnderAnOpaquePictureAbove) {
         }
     }
     EXPECT_GE(marked, 2u) << "the main menu's sky and ground";
+}
+
+// A picture's bilinear sample at a layout point, read as the device's filter reads it with
+// clamped edges, and what blending it over the frame adds: its colour times its alpha, and its
+// alpha. Transparent outside the picture's box, where its quad does not reach.
+std::array<double, 4> Sample(const Placed& picture, double u, double v) {
+    std::array<double, 4> sample{};
+    const int width = picture.image.width, height = picture.image.height;
+    if (u < picture.x || v < picture.y || u >= picture.x + width || v >= picture.y + height) return sample;
+    const double tx = u - picture.x - 0.5, ty = v - picture.y - 0.5;
+    const int left = static_cast<int>(std::floor(tx)), top = static_cast<int>(std::floor(ty));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const double weight = (i == 0 ? 1.0 - (tx - left) : tx - left) * (j == 0 ? 1.0 - (ty - top) : ty - top);
+            if (weight == 0.0) continue;
+            const int x = std::clamp(left + i, 0, width - 1), y = std::clamp(top + j, 0, height - 1);
+            const std::uint8_t* pixel = &picture.image.pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 4; ++c) sample[c] += weight * pixel[c];
+        }
+    for (int c = 0; c < 3; ++c) sample[c] *= sample[3] / 255.0;
+    return sample;
+}
+
+// The element's picture as the generator would write it unmarked: painted, cut to its visible box.
+Placed PaintTrimmed(const contentgen::ElementPainter& painter, const Rect& rect) {
+    contentgen::Canvas canvas(rect.width, rect.height);
+    painter(canvas.cr(), rect.width, rect.height);
+    const contentgen::VisibleBox box = contentgen::FindVisibleBox(canvas.surface());
+    contentgen::Canvas trimmed(box.width, box.height);
+    cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
+    cairo_paint(trimmed.cr());
+    return {rect.x + box.x, rect.y + box.y, contentgen::FromSurface(trimmed.surface())};
+}
+
+// The main menu's landscape filtered at window scales other than 1, off the pixel grid: wherever
+// a marked picture samples otherwise than it would unmarked, a picture above it that is the same
+// as ever is opaque, so nothing drawn between them (lights, particles) nor below shows the cut.
+TEST_F(ContentCheck, AtOtherWindowScalesAnOpaquePictureStillHidesTheCut) {
+    contentgen::PrepareDrawing();
+    const contentgen::LayoutPainters paint = contentgen::MainMenuPainters();
+    tinyxml2::XMLDocument source, generated;
+    const std::string sourceText = Loose(fs::path(GV_CONTENT_DIR) / "data/gui/main_menu/layers.xml");
+    ASSERT_EQ(source.Parse(sourceText.c_str(), sourceText.size()), tinyxml2::XML_SUCCESS);
+    std::string generatedText;
+    ASSERT_TRUE(Read("data/gui/main_menu/layers.xml", generatedText));
+    ASSERT_EQ(generated.Parse(generatedText.c_str(), generatedText.size()), tinyxml2::XML_SUCCESS);
+    std::unique_ptr<file::ImageContainer> layout(Manager().OpenImageContainer(L"data/gui/main_menu"));
+    ASSERT_NE(layout, nullptr);
+    // Back to front.
+    std::vector<Placed> unmarked, drawn;
+    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/trees", "middle/trees+2"}) {
+        const tinyxml2::XMLElement* entry = Find(generated, name);
+        ASSERT_NE(entry, nullptr) << name;
+        Decoded decoded;
+        ASSERT_TRUE(DecodeElement(*layout, name, decoded)) << name;
+        drawn.push_back(FromDecoded(decoded, RectOf(*entry)));
+        const tinyxml2::XMLElement* written = Find(source, name);
+        const bool marked = written != nullptr && written->Attribute(contentgen::kUnderAttribute) != nullptr;
+        unmarked.push_back(marked ? PaintTrimmed(paint.at(name), RectOf(*written)) : drawn.back());
+    }
+    struct View {
+        double scale, left, top;  // a screen pixel's centre c is the layout point c / scale + (left, top)
+    };
+    for (const View view : {View{0.6, -171.3, 0.4}, View{1.3, -170.6, -0.2}}) {
+        SCOPED_TRACE(view.scale);
+        std::size_t changed = 0, shown = 0;
+        std::string first;
+        for (int sy = 0; sy < static_cast<int>(768 * view.scale); ++sy)
+            for (int sx = 0; sx < static_cast<int>(1366 * view.scale); ++sx) {
+                const double u = (sx + 0.5) / view.scale + view.left, v = (sy + 0.5) / view.scale + view.top;
+                int top = -1;
+                for (std::size_t k = 0; k < drawn.size(); ++k)
+                    if (Sample(drawn[k], u, v) != Sample(unmarked[k], u, v)) top = static_cast<int>(k);
+                if (top < 0) continue;
+                ++changed;
+                bool hidden = false;
+                for (std::size_t k = static_cast<std::size_t>(top) + 1; k < drawn.size() && !hidden; ++k)
+                    hidden = Sample(drawn[k], u, v)[3] >= 255.0 - 1e-9;
+                if (!hidden && shown++ == 0) first = std::to_string(u) + ", " + std::to_string(v);
+            }
+        EXPECT_EQ(shown, 0u) << "places where the cut shows, the first at " << first;
+        EXPECT_GT(changed, 0u);
+    }
 }
 
 // The generator on a small layout: "low" (opaque, 200 x 60) under "top", trimmed in pieces, two
