@@ -352,13 +352,16 @@ private:
     std::unique_ptr<file::ImageContainer> mLayout;
 };
 
+// The title screen's landscape, back to front (the sky is cut where the pictures above hide it).
+constexpr const char* kLandscape[] = {"back/back",     "back/ground",   "middle/bushes", "middle/light1",
+                                      "middle/light2", "middle/trees", "middle/trees+2"};
+
 // The title screen as the menu builds it (its particle effects aside), the play button
 // highlighted as under the pointer. Under a dialog the buttons have faded out.
 void ComposeMainMenu(ReviewPicture& picture, const Font& large, const Font& small, bool buttonsShown) {
     LayoutComposite menu(picture, "data/gui/main_menu");
     ASSERT_TRUE(menu.Opened());
-    for (const char* name : {"back/back", "back/ground", "middle/bushes", "middle/light1", "middle/light2", "middle/trees"})
-        EXPECT_TRUE(menu.Draw(name)) << name;
+    for (const char* name : kLandscape) EXPECT_TRUE(menu.Draw(name)) << name;
     // The engine sets its captions in the font's own white.
     const std::uint8_t white[3] = {255, 255, 255};
     const struct {
@@ -391,14 +394,12 @@ TEST_F(ContentCheck, LayoutReview) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(picture.Save("layout_main_menu"));
 
-    // Every button in each of its states, shadow behind, on the sky: normal above, active below.
+    // Every button in each of its states, shadow behind, on the landscape: normal above, active below.
     {
         ReviewPicture sheet(1060, 300);
         LayoutComposite sky(sheet, "data/gui/main_menu");
         ASSERT_TRUE(sky.Opened());
-        Decoded back;
-        ASSERT_TRUE(DecodeElement(*sky.Layout(), "back/back", back));
-        sheet.Blend(back, 150, 150, 1060, 300, 0, 0);
+        for (const char* name : kLandscape) EXPECT_TRUE(sky.DrawAt(name, LayoutComposite::kLeft - 150, -150)) << name;
         const struct {
             const char* layout;
             const char* button;

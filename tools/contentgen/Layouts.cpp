@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "tools/contentgen/Canvas.h"
+#include "tools/contentgen/HiddenCut.h"
 #include "tools/contentgen/Sheets.h"
 
 #include <tinyxml2.h>
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +35,14 @@ std::string PieceName(const std::string& name, std::size_t piece) {
         text += std::to_string(piece + 1);
     }
     return text;
+}
+
+// The names of an under="..." mark, split at white space.
+std::vector<std::string> NamesOf(const char* mark) {
+    std::vector<std::string> names;
+    std::istringstream words(mark);
+    for (std::string word; words >> word;) names.push_back(word);
+    return names;
 }
 
 }  // namespace
@@ -58,6 +69,8 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         tinyxml2::XMLElement* entry;
         // The sheet the picture goes into instead of its own file; empty for its own file.
         std::string atlas;
+        // The elements whose opaque pixels hide some of this one's for good (under="...").
+        std::vector<std::string> under;
     };
     std::vector<Element> elements;
     std::set<std::string> painted;
@@ -91,10 +104,36 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
             ok = false;
             continue;
         }
+        const char* under = layer->Attribute(kUnderAttribute);
         elements.push_back({name, width, height, &found->second, trim != nullptr, pieces, layer,
-                            atlas != nullptr ? atlas : ""});
+                            atlas != nullptr ? atlas : "", under != nullptr ? NamesOf(under) : std::vector<std::string>{}});
+        if (under != nullptr && (elements.back().under.empty() || trim == nullptr)) {
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" has %s=\"%s\" but %s\n", list.c_str(), name,
+                         kUnderAttribute, under, trim == nullptr ? "is not trimmed (only static pictures are cut)" : "names nothing");
+            ok = false;
+        }
         painted.insert(name);
     }
+    std::map<std::string, std::size_t> indices;
+    for (std::size_t i = 0; i < elements.size(); ++i) indices.emplace(elements[i].name, i);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (const std::string& cover : elements[i].under) {
+            const auto found = indices.find(cover);
+            const char* fault = nullptr;
+            if (found == indices.end()) {
+                fault = "not in the list";
+            } else if (found->second <= i) {
+                fault = "not listed after it, so not above it";
+            } else if (!elements[found->second].trim) {
+                fault = "not trimmed, so it may be moved";
+            } else if (elements[found->second].entry->IntAttribute("opacity", 255) != 255) {
+                fault = "not at opacity 255";
+            }
+            if (fault == nullptr) continue;
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" lies under \"%s\", which is %s\n", list.c_str(),
+                         elements[i].name.c_str(), cover.c_str(), fault);
+            ok = false;
+        }
     for (const auto& [name, painter] : painters)
         if (painted.count(name) == 0) {
             std::fprintf(stderr, "contentgen: %s lists no element \"%s\"\n", list.c_str(), name.c_str());
@@ -102,14 +141,59 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
         }
     if (!ok) return false;
 
-    std::vector<std::future<bool>> running;
-    // Each element's pictures: its own first, then its further pieces.
+    // Each element's painted picture, and the boxes it is cut to: its own first, then its further pieces.
+    std::vector<std::unique_ptr<Canvas>> canvases(elements.size());
     std::vector<std::vector<VisibleBox>> boxes(elements.size());
+    const auto cutOf = [](const Element& element, cairo_surface_t* surface) {
+        const VisibleBox whole{0, 0, element.width, element.height};
+        std::vector<VisibleBox> cut = {whole};
+        if (element.pieces) {
+            cut = FindVisiblePieces(surface, kPieceGap);
+        } else if (element.trim) {
+            cut = {FindVisibleBox(surface)};
+        }
+        // Nothing visible: a box read for its rectangle, kept whole.
+        if (cut.empty() || cut.front().width == 0) cut = {whole};
+        return cut;
+    };
+    std::vector<std::future<void>> painting;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        painting.push_back(std::async(std::launch::async, [&element = elements[i], &canvas = canvases[i], &cut = boxes[i],
+                                                           &cutOf] {
+            canvas = std::make_unique<Canvas>(element.width, element.height);
+            (*element.painter)(canvas->cr(), element.width, element.height);
+            cut = cutOf(element, canvas->surface());
+        }));
+    for (auto& done : painting) done.get();
+    // The marked elements from the bottom up, so that the pictures hiding an element's pixels,
+    // listed after it, are still as painted: a picture's own cut is hidden by those above it, so
+    // its painted opaque pixels hide what lies under them just as well.
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element& element = elements[i];
+        if (element.under.empty()) continue;
+        std::vector<PlacedPicture> covers;
+        for (const std::string& name : element.under) {
+            const std::size_t cover = indices.at(name);
+            for (const VisibleBox& box : boxes[cover])
+                covers.push_back({canvases[cover]->surface(), box, elements[cover].entry->IntAttribute("x"),
+                                  elements[cover].entry->IntAttribute("y")});
+        }
+        cairo_surface_t* surface = canvases[i]->surface();
+        CutHiddenPixels(surface, element.entry->IntAttribute("x"), element.entry->IntAttribute("y"), covers, kHiddenMargin);
+        if (FindVisibleBox(surface).width == 0) {
+            std::fprintf(stderr, "contentgen: %s: element \"%s\" is hidden whole by the elements above it: leave it out\n",
+                         list.c_str(), element.name.c_str());
+            return false;
+        }
+        boxes[i] = cutOf(element, surface);
+    }
+
+    std::vector<std::future<bool>> running;
     // The pictures of sheet members, kept for packing.
     std::vector<RgbaImage> kept(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &cut = boxes[i],
-                                                          &picture = kept[i]] {
+        running.push_back(std::async(std::launch::async, [&folder, &element = elements[i], &painted = *canvases[i],
+                                                          &cut = boxes[i], &picture = kept[i]] {
             const std::string base = folder + "/" + element.name;
             std::error_code error;
             std::filesystem::create_directories(std::filesystem::path(base).parent_path(), error);
@@ -119,28 +203,17 @@ bool DrawLayout(const std::string& folder, const LayoutPainters& painters) {
                 picture = FromSurface(canvas.surface());
                 return true;
             };
-            Canvas canvas(element.width, element.height);
-            (*element.painter)(canvas.cr(), element.width, element.height);
-            const VisibleBox whole{0, 0, element.width, element.height};
-            cut = {whole};
-            if (element.pieces) {
-                cut = FindVisiblePieces(canvas.surface(), kPieceGap);
-            } else if (element.trim) {
-                cut = {FindVisibleBox(canvas.surface())};
-            }
-            // Nothing visible: a box read for its rectangle, kept whole.
-            if (cut.empty() || cut.front().width == 0) cut = {whole};
             bool saved = true;
             for (std::size_t piece = 0; piece < cut.size(); ++piece) {
                 const std::string path = PieceName(base, piece) + ".png";
                 const VisibleBox& box = cut[piece];
                 if (box.width == element.width && box.height == element.height) {
-                    saved = save(canvas, path) && saved;
+                    saved = save(painted, path) && saved;
                     continue;
                 }
                 Canvas trimmed(box.width, box.height);
                 cairo_set_operator(trimmed.cr(), CAIRO_OPERATOR_SOURCE);
-                cairo_set_source_surface(trimmed.cr(), canvas.surface(), -box.x, -box.y);
+                cairo_set_source_surface(trimmed.cr(), painted.surface(), -box.x, -box.y);
                 cairo_paint(trimmed.cr());
                 saved = save(trimmed, path) && saved;
             }

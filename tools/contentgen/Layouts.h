@@ -32,6 +32,17 @@ inline constexpr const char* kTrimVisible = "visible";
 // fewer shaded). Only for elements the game neither hit-tests nor draws below other layers' children.
 inline constexpr const char* kTrimPieces = "pieces";
 inline constexpr int kPieceGap = 64;
+// An element marked under="<name> <name> ..." lies for good below the elements named: every
+// pixel of its picture under an alpha-255 pixel of one of their pictures as painted (pieces
+// included, at their places), kHiddenMargin pixels deep inside that picture's opaque pixels all
+// round so that bilinear filtering at any window size never shows the cut, is made transparent
+// before the picture is trimmed (a named picture's own cut is hidden in turn, so its painted
+// pixels hide what lies under them). So the element must be trimmed itself, and each element
+// named must be listed after it, trimmed and at opacity 255: none of them is ever moved, and the
+// game fades none of the named ones. A mark breaking this, or one that hides the whole picture,
+// fails the layout.
+inline constexpr const char* kUnderAttribute = "under";
+inline constexpr int kHiddenMargin = 2;
 
 // Reads <folder>/layers.xml and writes each element's picture, the elements in parallel. False
 // (with a message naming the layout and element) when the list does not parse, an element has
