@@ -1,8 +1,14 @@
 #pragma once
 // A layer that draws one texture; its content is the image's rectangle, hit pixel by pixel
-// through the texture's alpha mask.
+// through the texture's alpha mask. It draws only the parts of the image that can show
+// anything (the texture's visible cells), as a few quads of one draw that give every pixel the
+// texture coordinate the whole quad would give it.
 
 #include "Core/Layer/Layer.h"
+#include "Core/Render/VisibleCells.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace render {
 class TextureHandle;
@@ -28,11 +34,22 @@ public:
     render::TextureHandle* GetImage() const { return mImage; }
     bool OwnsImage() const { return mOwnsImage; }
 
+    // Test switch: every image layer draws its whole picture as one quad (off at start).
+    static void DrawPicturesWhole(bool whole);
+
 private:
     void DisposeImage();
+    // The rectangles to draw (image pixels) for the current image; null: the whole picture.
+    const std::vector<render::TexelRect>* VisiblePieces();
 
     render::TextureHandle* mImage = nullptr;
     bool mOwnsImage = false;
+    // The last cover worked out, and what it was worked out for.
+    std::vector<render::TexelRect> mPieces;
+    bool mPiecesWhole = true;
+    std::uint64_t mPiecesSerial = 0;
+    const render::TextureHandle* mPiecesImage = nullptr;
+    std::int32_t mPiecesKey[4] = {0, 0, 0, 0};
 };
 
 }  // namespace layer

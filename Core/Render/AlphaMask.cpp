@@ -14,6 +14,7 @@ void AlphaMask::Resize(std::int32_t width, std::int32_t height) {
     mHeight = height;
     mBitCount = static_cast<std::uint32_t>(bits);
     mBytes.assign((bits + 7) / 8, 0);
+    mCells.Reset(width, height);
 }
 
 void AlphaMask::Clear() {
@@ -21,6 +22,7 @@ void AlphaMask::Clear() {
     mHeight = 0;
     mBitCount = 0;
     mBytes.clear();
+    mCells.Clear();
 }
 
 void AlphaMask::Set(std::int32_t x, std::int32_t y, bool opaque) {

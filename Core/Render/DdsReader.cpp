@@ -145,6 +145,7 @@ void DdsReader::FillMask(const std::uint8_t* payload, std::uint64_t payloadSize,
             const auto x = static_cast<std::int32_t>(pixel % static_cast<std::uint32_t>(mWidth));
             const auto y = static_cast<std::int32_t>(pixel / static_cast<std::uint32_t>(mWidth));
             mask.Set(x, y, payload[pixel * 4 + 3] > kOpaqueAbove);
+            mask.Cells().Report(x, y, payload[pixel * 4 + 3]);
         }
         return;
     }

@@ -69,7 +69,9 @@ public:
                             std::int32_t pitch, std::uint8_t* destination) const;
     // Writes the mask bits of level 0's pixels that the payload holds (opaque where alpha > 10);
     // the others keep their bits (clear after AlphaMask::Resize). Bits beyond the mask, from
-    // edge blocks, are dropped.
+    // edge blocks, are dropped. Uncompressed pixels are reported to the visible cells too;
+    // compressed ones are not (the device's decoding of interpolated alphas may differ from
+    // ours near 0), so their cell map stays incomplete.
     void FillMask(const std::uint8_t* payload, std::uint64_t payloadSize, AlphaMask& mask) const;
 
     // The 16 alphas of a block, row-major; DXT1 gives 0 only for index 3 when colour 0 is not

@@ -14,7 +14,6 @@ namespace render {
 
 namespace {
 
-constexpr std::uint32_t kOpaqueFrom = 10;
 // The library keeps a short error stack; more pops than this would mean it never empties.
 constexpr int kMostErrors = 64;
 
@@ -149,7 +148,7 @@ BRResultEnum ImageDataDevil::CopyTo(std::int32_t pitch, void* destination, Alpha
             target[1] = source[1];
             target[2] = source[0];
             target[3] = alpha;
-            mask.Set(static_cast<std::int32_t>(x), y, alpha >= kOpaqueFrom);
+            mask.SetAlpha(static_cast<std::int32_t>(x), y, alpha);
         }
     }
     Free();

@@ -7,18 +7,12 @@
 
 namespace render {
 
-namespace {
-
-constexpr std::uint32_t kOpaqueFrom = 10;
-
-}  // namespace
-
 void CopyRawRow(const std::uint8_t* bytes, std::uint32_t pixelCount, std::int32_t y, std::uint8_t* destinationRow,
                 AlphaMask& mask) {
     // The stored words are little-endian, as is the texture's memory: bytes B, G, R, A.
     std::memcpy(destinationRow, bytes, static_cast<std::size_t>(pixelCount) * 4);
     for (std::uint32_t x = 0; x < pixelCount; ++x) {
-        mask.Set(static_cast<std::int32_t>(x), y, bytes[x * 4 + 3] >= kOpaqueFrom);
+        mask.SetAlpha(static_cast<std::int32_t>(x), y, bytes[x * 4 + 3]);
     }
 }
 

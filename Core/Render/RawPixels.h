@@ -1,7 +1,7 @@
 #pragma once
 // Raw layer pixels: rows of 32-bit A8R8G8B8 words, stored little-endian, as layout containers
 // hand out the pixels of Photoshop layers. A pixel is opaque for hit tests when its alpha is
-// at least 10. Depends on nothing but the standard library, so that it can be fuzzed on its own.
+// at least AlphaMask::kOpaqueFrom; every pixel copied is reported to the visible cells. Depends on nothing but the standard library, so that it can be fuzzed on its own.
 
 #include <cstdint>
 

@@ -11,6 +11,7 @@ namespace render {
 
 class Render;
 class ImageData;
+class VisibleCells;
 
 class Texture {
 public:
@@ -24,6 +25,9 @@ public:
     virtual BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) = 0;
     // Whether pixel (x, y) is opaque by the alpha mask; false outside or without a mask.
     virtual bool HitTest(std::int32_t x, std::int32_t y) = 0;
+    // The complete map of the texels that can show anything, of the texture's own size; null
+    // when there is none (render targets, dynamic textures, mipmapped or compressed images).
+    virtual const VisibleCells* GetVisibleCells() const { return nullptr; }
     virtual BRResultEnum OnResetDevice() = 0;
     virtual BRResultEnum OnLostDevice() = 0;
     // Dynamic textures only: wordCount 32-bit words at pitch bytes per row.

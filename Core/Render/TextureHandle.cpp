@@ -4,6 +4,7 @@
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/Texture.h"
 #include "Core/Render/VertexFormat.h"
+#include "Core/Render/VisibleCells.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,18 @@ float Scale(std::uint32_t imageSize, std::int32_t textureSize, float part, const
     if (divisor > 0.0f && std::isfinite(divisor) && std::isfinite(scale)) return scale;
     BR_LOG_ERROR(L"texture %s: empty atlas rectangle, scale 1 used\n") % name;
     return 1.0f;
+}
+
+// The texel where an atlas rectangle starts (normalised start times the texture's size) and its
+// length, when both are whole texels; the image's own size must be that length.
+bool WholeTexels(float start, float part, std::int32_t textureSize, std::uint32_t imageSize, std::int32_t& first) {
+    constexpr float kSlack = 1.0f / 1024.0f;
+    const float at = start * static_cast<float>(textureSize);
+    const float length = part * static_cast<float>(textureSize);
+    if (!std::isfinite(at) || !std::isfinite(length) || at < -kSlack || at > 1073741824.0f) return false;
+    first = static_cast<std::int32_t>(std::lround(at));
+    return std::fabs(at - static_cast<float>(first)) <= kSlack &&
+           std::fabs(length - static_cast<float>(imageSize)) <= kSlack;
 }
 
 }  // namespace
@@ -113,6 +126,30 @@ bool TextureHandle::HitTest(std::int32_t x, std::int32_t y) const {
     std::int32_t pixelY = 0;
     if (!ToPixel(atlasX + 0.5f, pixelX) || !ToPixel(atlasY + 0.5f, pixelY)) return false;
     return mTexture->HitTest(pixelX, pixelY);
+}
+
+bool TextureHandle::CoverVisible(std::vector<TexelRect>& out) const {
+    out.clear();
+    const VisibleCells* cells = mTexture != nullptr ? mTexture->GetVisibleCells() : nullptr;
+    if (cells == nullptr || mWidth == 0 || mHeight == 0) return false;
+    TexelRect region{0, 0, static_cast<std::int32_t>(mWidth), static_cast<std::int32_t>(mHeight)};
+    const resource::ResourceTexture* image = mResource.Get();
+    if (image != nullptr && image->mIsAtlas) {
+        if (!WholeTexels(image->mU, image->mDU, mTexture->GetWidth(), mWidth, region.mX) ||
+            !WholeTexels(image->mV, image->mDV, mTexture->GetHeight(), mHeight, region.mY)) {
+            return false;
+        }
+    } else if (static_cast<std::int32_t>(mWidth) != mTexture->GetWidth() ||
+               static_cast<std::int32_t>(mHeight) != mTexture->GetHeight()) {
+        // Texture coordinates 0 to 1 stretch the texture over the image: not texel for pixel.
+        return false;
+    }
+    if (!cells->Cover(region, out)) return false;
+    for (TexelRect& rect : out) {
+        rect.mX -= region.mX;
+        rect.mY -= region.mY;
+    }
+    return true;
 }
 
 }  // namespace render

@@ -8,6 +8,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace resource {
 class ResourceTexture;
@@ -17,6 +18,7 @@ namespace render {
 
 class Texture;
 class VertexFormat;
+struct TexelRect;
 
 class TextureHandle {
 public:
@@ -44,6 +46,11 @@ public:
     // an atlas member's pixel is mapped into the atlas first. False when the mapping is not
     // a finite pixel.
     bool HitTest(std::int32_t x, std::int32_t y) const;
+    // The part of the image that can show anything, as rectangles in image pixels from the
+    // device texture's visible cells (an atlas member through its rectangle, which must lie on
+    // whole texels at scale 1). False, with out empty, when the image is to be drawn whole;
+    // true with out empty when nothing of it can show.
+    bool CoverVisible(std::vector<TexelRect>& out) const;
 
     // The resource; empty for a render target.
     const RefCountedPtr<resource::ResourceTexture>& GetResource() const;

@@ -2,10 +2,13 @@
 // generated content set: the recording renderer sums the area of every drawn primitive in
 // pixels of its target; the counter "screens" is that fill in 1366 x 768 back buffers ("screens
 // of fill per frame"), "draws" the device draws. The time is the CPU cost of recording and
-// replaying the frame without a device. Run from the build folder (it reads data.dat there).
+// replaying the frame without a device. The textures decode their images as the device's do, so
+// image layers draw only their visible cells; the "whole" rows draw every picture as one quad.
+// Run from the build folder (it reads data.dat there).
 
 #include "Core/Data/Lang.h"
 #include "Core/File/FileManager.h"
+#include "Core/Layer/ImageLayer.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/DialogEffectsManager.h"
@@ -43,6 +46,7 @@ public:
             return false;
         if (mRender.InitRender(nullptr, layout.mParams) != BR_OK) return false;
         mRender.mLogCalls = false;
+        mRender.mDecodesImages = true;
         gRender = &mRender;
         lang::Lang::Instance().Load(L"data/lang.xml");
         render::ParticleSystem& particles = render::ParticleSystem::Instance();
@@ -79,10 +83,13 @@ public:
             return false;
         fill = mRender.FillScreens();
         draws = mRender.mDraws.size();
+        mTriangles = 0;
+        for (const auto& draw : mRender.mDraws) mTriangles += draw.mCount;
         return true;
     }
 
     render::test::RecordingRender mRender;
+    std::size_t mTriangles = 0;
     base::SingletoneRegistry mSingletons;
     std::unique_ptr<widget::DialogEffectsManager> mEffects;
     tinyxml2::XMLDocument mGameDocument;
@@ -108,27 +115,35 @@ MenuScene* Scene(bool exitDialog) {
     return scene;
 }
 
-void Run(benchmark::State& state, bool exitDialog) {
+void Run(benchmark::State& state, bool exitDialog, bool whole) {
     MenuScene* scene = Scene(exitDialog);
     if (scene == nullptr) {
         state.SkipWithError("the menu did not start (run from the build folder, with data.dat)");
         return;
     }
+    layer::ImageLayer::DrawPicturesWhole(whole);
     double fill = 0.0;
     std::size_t draws = 0;
     for (auto _ : state) {
         if (!scene->Frame(fill, draws)) {
+            layer::ImageLayer::DrawPicturesWhole(false);
             state.SkipWithError("frame failed");
             return;
         }
     }
+    layer::ImageLayer::DrawPicturesWhole(false);
     state.counters["screens"] = fill;
     state.counters["draws"] = static_cast<double>(draws);
+    state.counters["triangles"] = static_cast<double>(scene->mTriangles);
 }
 
-void BM_MainMenuFill(benchmark::State& state) { Run(state, false); }
-void BM_ExitDialogFill(benchmark::State& state) { Run(state, true); }
+void BM_MainMenuFill(benchmark::State& state) { Run(state, false, false); }
+void BM_MainMenuFillWhole(benchmark::State& state) { Run(state, false, true); }
+void BM_ExitDialogFill(benchmark::State& state) { Run(state, true, false); }
+void BM_ExitDialogFillWhole(benchmark::State& state) { Run(state, true, true); }
 BENCHMARK(BM_MainMenuFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuFillWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDialogFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExitDialogFillWhole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,7 +55,13 @@ BRResultEnum TextureDX9::CreateFromImage(const ImageData& image) {
     mMask.Resize(mWidth, mHeight);
     const BRResultEnum copied = image.CopyTo(locked.Pitch, locked.pBits, mMask);
     if (mTexture->UnlockRect(0) != D3D_OK) return BR_FAIL;
-    if (copied != BR_OK) return copied;
+    if (copied != BR_OK) {
+        mMask.Cells().Clear();
+        return copied;
+    }
+    // Further levels are sampled at small scales and hold texels of their own: the cells of
+    // level 0 say nothing about them.
+    if (image.mMipLevels != 1) mMask.Cells().Clear();
     // The texture has exactly the levels the image holds: each is filled, none sampled empty.
     for (UINT level = 1; level < static_cast<UINT>(image.mMipLevels); ++level) {
         if (mTexture->LockRect(level, &locked, nullptr, 0) != D3D_OK) return BR_FAIL;
@@ -95,6 +101,10 @@ BRResultEnum TextureDX9::CreateDynamic(std::int32_t width, std::int32_t height) 
 bool TextureDX9::HitTest(std::int32_t x, std::int32_t y) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || mMask.GetBitCount() == 0) return false;
     return mMask.Get(x, y);
+}
+
+const VisibleCells* TextureDX9::GetVisibleCells() const {
+    return mMask.Cells().IsCompleteFor(mWidth, mHeight) ? &mMask.Cells() : nullptr;
 }
 
 BRResultEnum TextureDX9::OnResetDevice() {

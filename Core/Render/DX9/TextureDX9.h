@@ -20,6 +20,7 @@ public:
     BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height) override;
     BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) override;
     bool HitTest(std::int32_t x, std::int32_t y) override;
+    const VisibleCells* GetVisibleCells() const override;
     BRResultEnum OnResetDevice() override;
     BRResultEnum OnLostDevice() override;
     BRResultEnum Lock(std::uint32_t& wordCount, std::int32_t& pitch, void*& data) override;

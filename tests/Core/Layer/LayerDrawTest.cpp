@@ -2,6 +2,7 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Render/AlphaMask.h"
 #include "Core/Render/Color.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Shader.h"
@@ -132,6 +133,78 @@ TEST(LayerDraw, AnImageAtOpacityZeroRecordsNoDraw) {
         f.mGraphics.reset();
         delete image;
     }
+}
+
+// A device texture whose texels the test gives, through the alpha mask as decoders fill it.
+class CellTexture : public render::test::FakeTexture {
+public:
+    CellTexture(render::Render* render, std::int32_t size, std::uint8_t (*alpha)(std::int32_t, std::int32_t))
+        : FakeTexture(render, size, size) {
+        mMask.Resize(size, size);
+        for (std::int32_t y = 0; y < size; ++y)
+            for (std::int32_t x = 0; x < size; ++x) mMask.SetAlpha(x, y, alpha(x, y));
+    }
+    const render::VisibleCells* GetVisibleCells() const override { return &mMask.Cells(); }
+
+    render::AlphaMask mMask;
+};
+
+TEST(LayerDraw, APictureDrawsItsVisibleCellsInOneDrawOnTheWholeQuadsMap) {
+    // 64 x 64: opaque above row 30, a small blob at the bottom right, nothing else.
+    const auto sky = [](std::int32_t x, std::int32_t y) -> std::uint8_t {
+        return y < 30 || (x >= 52 && x < 60 && y >= 52 && y < 60) ? 255 : 0;
+    };
+    const auto clear = [](std::int32_t, std::int32_t) -> std::uint8_t { return 0; };
+    struct Drawn {
+        std::vector<render::SVertex2D> vertices;
+        std::size_t draws = 0;
+        std::uint32_t triangles = 0;
+    };
+    const auto draw = [](std::uint8_t (*alpha)(std::int32_t, std::int32_t), bool whole) {
+        DrawFixture f;
+        auto* handle = new render::TextureHandle;
+        handle->SetOwnTexture(new CellTexture(&f.mRender, 64, alpha));
+        layer::ImageLayer image;
+        image.SetImage(handle, true);
+        image.SetPosition(Vector3(100, 50, 0));
+        image.SetScale(Vector3(1.5f, 1.5f, 1.0f));
+        layer::ImageLayer::DrawPicturesWhole(whole);
+        EXPECT_EQ(image.Draw(f.mGraphics.get()), BR_OK);
+        layer::ImageLayer::DrawPicturesWhole(false);
+        Drawn drawn;
+        drawn.vertices = f.Vertices2D();
+        EXPECT_EQ(f.Replay(), BR_OK);
+        drawn.draws = f.mRender.mDraws.size();
+        drawn.triangles = f.DrawnPrimitives();
+        f.mGraphics.reset();
+        return drawn;
+    };
+
+    const Drawn whole = draw(sky, true);
+    ASSERT_EQ(whole.vertices.size(), 4u);
+    EXPECT_EQ(whole.draws, 1u);
+    // The whole quad's map from image pixels to the target: corner 0 and the scales.
+    const float originX = whole.vertices[0].x, originY = whole.vertices[0].y;
+    const float scaleX = (whole.vertices[2].x - originX) / 64.0f, scaleY = (whole.vertices[2].y - originY) / 64.0f;
+    EXPECT_FLOAT_EQ(scaleX, 1.5f);
+
+    const Drawn culled = draw(sky, false);
+    EXPECT_EQ(culled.draws, 1u) << "the pieces go in one device draw";
+    EXPECT_EQ(culled.triangles, 4u) << "the sky's cells and the blob's cell";
+    ASSERT_EQ(culled.vertices.size(), 8u);
+    const float corners[8][2] = {{0, 0}, {64, 0}, {64, 32}, {0, 32}, {48, 48}, {64, 48}, {64, 64}, {48, 64}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << "vertex " << i);
+        const render::SVertex2D& v = culled.vertices[i];
+        EXPECT_FLOAT_EQ(v.u * 64.0f, corners[i][0]);
+        EXPECT_FLOAT_EQ(v.v * 64.0f, corners[i][1]);
+        EXPECT_FLOAT_EQ(v.x, originX + scaleX * corners[i][0]);
+        EXPECT_FLOAT_EQ(v.y, originY + scaleY * corners[i][1]);
+        EXPECT_EQ(v.diffuse, whole.vertices[0].diffuse);
+    }
+
+    const Drawn nothing = draw(clear, false);
+    EXPECT_EQ(nothing.draws, 0u) << "a picture with nothing visible is not drawn";
 }
 
 TEST(LayerDraw, TextLayerMeasuresItsBoxAsItDrawsIt) {

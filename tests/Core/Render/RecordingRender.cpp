@@ -1,5 +1,6 @@
 #include "RecordingRender.h"
 
+#include "Core/Render/ImageData.h"
 #include "Core/Render/VertexFormat.h"
 
 #include <algorithm>
@@ -57,6 +58,19 @@ FakeTexture::FakeTexture(Render* render, std::int32_t width, std::int32_t height
 
 FakeTexture::~FakeTexture() {
     if (auto* device = dynamic_cast<RecordingRender*>(mRender)) device->ForgetDeviceObject(this);
+}
+
+BRResultEnum FakeTexture::CreateFromImage(const ImageData& image) {
+    const auto* device = dynamic_cast<RecordingRender*>(mRender);
+    if (device == nullptr || !device->mDecodesImages) return BR_OK;
+    mWidth = image.GetWidth();
+    mHeight = image.GetHeight();
+    mMask.Resize(mWidth, mHeight);
+    if (mMask.IsEmpty() || image.GetCompression() != IMAGE_UNCOMPRESSED) return BR_OK;
+    std::vector<std::uint8_t> pixels(image.GetSize());
+    const BRResultEnum copied = image.CopyTo(mWidth * 4, pixels.data(), mMask);
+    if (copied != BR_OK || image.GetMipLevelCount() != 1) mMask.Cells().Clear();
+    return copied;
 }
 
 BRResultEnum FakeTexture::CreateRenderTarget(std::int32_t width, std::int32_t height) {

@@ -3,6 +3,7 @@
 // hold, so that recordings and replays can be checked without a GPU. Its device objects are
 // plain memory.
 
+#include "Core/Render/AlphaMask.h"
 #include "Core/Render/Buffer.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/ShaderImpl.h"
@@ -21,7 +22,12 @@ class FakeTexture : public Texture {
 public:
     explicit FakeTexture(Render* render, std::int32_t width = 64, std::int32_t height = 64);
     ~FakeTexture() override;
-    BRResultEnum CreateFromImage(const ImageData&) override { return BR_OK; }
+    // Nothing, unless the renderer decodes images: then the image's size and its level-0 pixels
+    // into memory with the alpha mask and visible cells, as the device texture takes them.
+    BRResultEnum CreateFromImage(const ImageData& image) override;
+    const VisibleCells* GetVisibleCells() const override {
+        return mMask.Cells().IsCompleteFor(mWidth, mHeight) ? &mMask.Cells() : nullptr;
+    }
     BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height) override;
     BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) override;
     bool HitTest(std::int32_t, std::int32_t) override { return false; }
@@ -29,6 +35,9 @@ public:
     BRResultEnum OnLostDevice() override { return BR_OK; }
     BRResultEnum Lock(std::uint32_t&, std::int32_t&, void*&) override { return BR_FAIL; }
     BRResultEnum Unlock() override { return BR_FAIL; }
+
+private:
+    AlphaMask mMask;
 };
 
 // Lock, unlock and creation as the device buffers do them, over a block of memory.
@@ -183,6 +192,9 @@ public:
     // mFilledPixels in back buffers (screens).
     double FillScreens() const;
     bool mDeviceReady = true;
+    // Textures made from images decode them (size, alpha mask, visible cells) as the device's
+    // do; off: they keep their 64 x 64 and no pixels.
+    bool mDecodesImages = false;
     // The device call with this index (0-based, counted over the render's life) fails once.
     std::int64_t mFailAtCall = -1;
     std::int64_t mCallCount = 0;

@@ -55,6 +55,16 @@ constexpr float kTick = 1.0f / 32.0f;
 class MainMenuTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        render::RenderInitParam params;
+        params.mWidth = kWidth;
+        params.mHeight = kHeight;
+        params.mWindowed = 1;
+        params.mUseOrthoProjection = 1;
+        OpenDevice(params);
+    }
+    // The content mounted, a window of the back buffer's size with a renderer on it, the
+    // language and the particles.
+    static void OpenDevice(const render::RenderInitParam& params) {
         sPrevious = fs::current_path();
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
@@ -63,7 +73,9 @@ protected:
         windowClass.lpfnWndProc = &win32::DefWindowProcW;
         windowClass.lpszClassName = L"GleamvaleMainMenuTest";
         win32::RegisterClassExW(&windowClass);
-        sHandle = win32::CreateWindowExW(0, L"GleamvaleMainMenuTest", L"main menu", 0x82CA0000u, 0, 0, kWidth, kHeight,
+        sWidth = static_cast<int>(params.mWidth);
+        sHeight = static_cast<int>(params.mHeight);
+        sHandle = win32::CreateWindowExW(0, L"GleamvaleMainMenuTest", L"main menu", 0x82CA0000u, 0, 0, sWidth, sHeight,
                                          nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(sHandle, nullptr);
         sWindow = new app::Window{nullptr, false, false, false};
@@ -71,11 +83,6 @@ protected:
         sWindow->mWindowed = true;
         sWindow->mActive = true;
         sRender = new render::RenderDX9;
-        render::RenderInitParam params;
-        params.mWidth = kWidth;
-        params.mHeight = kHeight;
-        params.mWindowed = 1;
-        params.mUseOrthoProjection = 1;
         ASSERT_EQ(sRender->InitRender(sWindow, params), BR_OK);
         gRender = sRender;
         lang::Lang::Instance().Load(L"data/lang.xml");
@@ -150,11 +157,14 @@ protected:
         if (::testing::Test::HasFatalFailure()) return;
         d3d9::UINT width = 0, height = 0;
         ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(kWidth));
-        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, kWidth, kHeight)) << name;
+        ASSERT_EQ(width, static_cast<d3d9::UINT>(sWidth));
+        EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, sWidth, sHeight)) << name;
     }
 
     static inline fs::path sPrevious;
+    // The back buffer's size.
+    static inline int sWidth = kWidth;
+    static inline int sHeight = kHeight;
     static inline win32::HWND sHandle = nullptr;
     static inline app::Window* sWindow = nullptr;
     static inline render::RenderDX9* sRender = nullptr;
