@@ -12,8 +12,9 @@ namespace glreference {
 
 namespace {
 
-// position (4 floats), colour (4 floats), texture coordinates (2), tint (2).
-constexpr GLsizei kStride = 12 * sizeof(float);
+// position (4 floats), diffuse colour (4), specular colour (4: the tint in .gb), texture
+// coordinates (2), at the attribute locations the Direct3D 9 stand-in gives those semantics.
+constexpr GLsizei kStride = 14 * sizeof(float);
 
 GLuint Compile(GLenum stage, const std::string& text) {
     const GLuint shader = glCreateShader(stage);
@@ -38,8 +39,8 @@ const char* FillReference::PlainVertexText() {
     return R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 diffuse;
-layout(location = 2) in vec2 uv;
-layout(location = 3) in vec2 tint;
+layout(location = 2) in vec4 specular;
+layout(location = 3) in vec2 uv;
 out vec4 colour;
 out vec2 texel;
 out vec2 amount;
@@ -47,7 +48,7 @@ void main() {
     gl_Position = position;
     colour = diffuse;
     texel = uv;
-    amount = tint;
+    amount = specular.gb;
 }
 )";
 }
@@ -90,18 +91,18 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     // One level, as the engine's pictures have.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 
-    const float quad[4][12] = {
-        {-1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 1, 0, 1},
-        {1, -1, 0, 1, 1, 1, 1, 0.8f, 1, 1, 0, 1},
-        {-1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 0, 1},
-        {1, 1, 0, 1, 1, 1, 1, 0.8f, 1, 0, 0, 1},
+    const float quad[4][14] = {
+        {-1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 0, 1},
+        {1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 1, 1},
+        {-1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 0, 0},
+        {1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 1, 0},
     };
     glGenVertexArrays(1, &mVao);
     glBindVertexArray(mVao);
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    const GLint sizes[4] = {4, 4, 2, 2};
+    const GLint sizes[4] = {4, 4, 4, 2};
     std::size_t offset = 0;
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(i);
@@ -137,6 +138,14 @@ int FillReference::AddProgram(const std::string& vertexText, const std::string& 
     glUniform1i(glGetUniformLocation(program, sampler.c_str()), 0);
     mPrograms.push_back(program);
     return static_cast<int>(mPrograms.size()) - 1;
+}
+
+bool FillReference::SetVectors(int program, const std::string& name, const float* values, int count) {
+    glUseProgram(mPrograms[static_cast<std::size_t>(program)]);
+    const GLint location = glGetUniformLocation(mPrograms[static_cast<std::size_t>(program)], name.c_str());
+    if (location < 0) return false;
+    glUniform4fv(location, count, values);
+    return true;
 }
 
 void FillReference::DrawFrame(int program, int layers, bool mipmapFilter) {
