@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per shaded pixel of the shader benchmark's rows, counted by callgrind, and each
-# translated shader's ratio to the plain GL shader with the same filter. Instruction counts do not
-# move with the machine's load, so two runs agree to a fraction of a percent.
+# translated shader's ratio to the plain GL shader with the same filter; then the same frame drawn
+# by the engine on the Direct3D 9 stand-in. Instruction counts do not move with the machine's
+# load: two runs agree to a few instructions a frame.
 # Usage: tools/shader_cost.sh [build folder, default build/release]  (takes a few minutes)
 set -euo pipefail
 
@@ -21,7 +22,7 @@ count() {
     # The rasteriser runs on the calling thread, inside the counted frames; the driver's JIT code
     # is rewritten at run time, hence the self-modifying-code check.
     LP_NUM_THREADS=0 SDL_VIDEODRIVER=offscreen valgrind --tool=callgrind --smc-check=all \
-        --collect-atstart=no --toggle-collect='*CountedFrame*' --callgrind-out-file="$out" \
+        --collect-atstart=no --toggle-collect='*Counted*Frame*' --callgrind-out-file="$out" \
         "$bench" --benchmark_filter="^$row/real_time\$" --benchmark_min_time=0.000001 --benchmark_format=csv \
         > "$scratch/row.csv" 2> "$scratch/valgrind.log"
     local iterations total
@@ -31,17 +32,24 @@ count() {
     echo $((total / iterations))
 }
 
+perPixel() { echo "($1 - $2) / (8 * $pixels)" | bc -l; }
+row() { printf '%-22s %-8s %7.2f instructions/pixel  %.3fx plain\n' "$1" "$2" "$3" "$(echo "$3 / $4" | bc -l)"; }
+
 empty=$(count BM_EmptyFrame)
 printf 'empty frame (clear and swap): %d instructions, %.2f per window pixel\n' "$empty" "$(echo "$empty / $pixels" | bc -l)"
 names=(plain multiply tint)
 for filter in 0 1; do
-    label=$([ "$filter" = 1 ] && echo "mipmap filter" || echo "bilinear")
-    plain=0
+    label=$([ "$filter" = 1 ] && echo "GL, mipmap filter" || echo "GL, bilinear")
+    plain=$(perPixel "$(count "BM_PixelShader/0/$filter")" "$empty")
+    [ "$filter" = 0 ] && bilinear=$plain
     for program in 0 1 2; do
-        frame=$(count "BM_PixelShader/$program/$filter")
-        perPixel=$(echo "($frame - $empty) / (8 * $pixels)" | bc -l)
-        [ "$program" = 0 ] && plain=$perPixel
-        printf '%-13s %-8s %7.2f instructions/pixel  %.3fx plain\n' "$label" "${names[$program]}" "$perPixel" \
-            "$(echo "$perPixel / $plain" | bc -l)"
+        value=$plain
+        [ "$program" = 0 ] || value=$(perPixel "$(count "BM_PixelShader/$program/$filter")" "$empty")
+        row "$label" "${names[$program]}" "$value" "$plain"
     done
+done
+engineEmpty=$(count BM_EngineShader/1/0)
+printf 'engine empty frame: %d instructions, %.2f per window pixel\n' "$engineEmpty" "$(echo "$engineEmpty / $pixels" | bc -l)"
+for program in 1 2; do
+    row "engine (device)" "${names[$program]}" "$(perPixel "$(count "BM_EngineShader/$program/8")" "$engineEmpty")" "$bilinear"
 done

@@ -35,6 +35,12 @@ GLuint Compile(GLenum stage, const std::string& text) {
 
 }  // namespace
 
+std::uint32_t FillReference::GlowTexel(int x, int y) {
+    const double d = std::hypot(x - 127.5, y - 127.5) / 128.0;
+    const auto alpha = static_cast<std::uint32_t>(255.0 * std::fmax(0.0, 1.0 - d));
+    return (alpha << 24) | 0x00E0A060u;
+}
+
 const char* FillReference::PlainVertexText() {
     return R"(#version 330 core
 layout(location = 0) in vec4 position;
@@ -73,14 +79,9 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     mWindow = sdlWindow;
     mContext = context;
 
-    // A soft round glow: every alpha from 0 to 255.
     std::vector<std::uint32_t> texels(256 * 256);
     for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            const double d = std::hypot(x - 127.5, y - 127.5) / 128.0;
-            const auto alpha = static_cast<std::uint32_t>(255.0 * std::fmax(0.0, 1.0 - d));
-            texels[static_cast<std::size_t>(y) * 256 + x] = (alpha << 24) | 0x00E0A060u;
-        }
+        for (int x = 0; x < 256; ++x) texels[static_cast<std::size_t>(y) * 256 + x] = GlowTexel(x, y);
     }
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
@@ -115,7 +116,12 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     return true;
 }
 
+void FillReference::MakeCurrent() const {
+    if (SDL_GL_GetCurrentContext() != mContext) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mWindow), mContext);
+}
+
 int FillReference::AddProgram(const std::string& vertexText, const std::string& pixelText, const std::string& sampler) {
+    MakeCurrent();
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, pixelText);
     if (vs == 0 || fs == 0) return -1;
@@ -141,6 +147,7 @@ int FillReference::AddProgram(const std::string& vertexText, const std::string& 
 }
 
 bool FillReference::SetVectors(int program, const std::string& name, const float* values, int count) {
+    MakeCurrent();
     glUseProgram(mPrograms[static_cast<std::size_t>(program)]);
     const GLint location = glGetUniformLocation(mPrograms[static_cast<std::size_t>(program)], name.c_str());
     if (location < 0) return false;
@@ -149,6 +156,7 @@ bool FillReference::SetVectors(int program, const std::string& name, const float
 }
 
 void FillReference::DrawFrame(int program, int layers, bool mipmapFilter) {
+    MakeCurrent();
     glUseProgram(mPrograms[static_cast<std::size_t>(program)]);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -161,6 +169,7 @@ void FillReference::DrawFrame(int program, int layers, bool mipmapFilter) {
 
 FillReference::~FillReference() {
     if (mContext == nullptr) return;
+    MakeCurrent();
     glDeleteBuffers(1, &mBuffer);
     glDeleteVertexArrays(1, &mVao);
     glDeleteTextures(1, &mTexture);

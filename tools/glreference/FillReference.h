@@ -26,15 +26,22 @@ public:
     int AddProgram(const std::string& vertexText, const std::string& pixelText, const std::string& sampler);
     // Sets count vec4s of the program's uniform array name; false when the program has none.
     bool SetVectors(int program, const std::string& name, const float* values, int count);
-    // Clears, draws layers window-filling quads with the program, the picture sampled with
-    // trilinear (mipmapped) or bilinear minification, swaps and waits for the GPU.
+    // Makes the context current, clears, draws layers window-filling quads with the program, the
+    // picture sampled with trilinear (mipmapped) or bilinear minification, swaps and waits for the GPU.
     void DrawFrame(int program, int layers, bool mipmapFilter);
+
+    // The picture's texel at (x, y) of 256 x 256, as 0xAARRGGBB: a soft round glow, every alpha
+    // from 0 to 255.
+    static std::uint32_t GlowTexel(int x, int y);
 
     // The plain reference pair: colour times the picture, tinted as the engine's tint shader.
     static const char* PlainVertexText();
     static const char* PlainPixelText();
 
 private:
+    // The reference shares the thread with the engine's device, which has a context of its own.
+    void MakeCurrent() const;
+
     void* mWindow = nullptr;
     void* mContext = nullptr;
     std::vector<std::uint32_t> mPrograms;
