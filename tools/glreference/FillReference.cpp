@@ -12,8 +12,9 @@ namespace glreference {
 
 namespace {
 
-// position (4 floats), colour (4 floats), texture coordinates (2), tint (2).
-constexpr GLsizei kStride = 12 * sizeof(float);
+// position (4 floats), diffuse colour (4), specular colour (4: the tint in .gb), texture
+// coordinates (2), at the attribute locations the Direct3D 9 stand-in gives those semantics.
+constexpr GLsizei kStride = 14 * sizeof(float);
 
 GLuint Compile(GLenum stage, const std::string& text) {
     const GLuint shader = glCreateShader(stage);
@@ -34,12 +35,18 @@ GLuint Compile(GLenum stage, const std::string& text) {
 
 }  // namespace
 
+std::uint32_t FillReference::GlowTexel(int x, int y) {
+    const double d = std::hypot(x - 127.5, y - 127.5) / 128.0;
+    const auto alpha = static_cast<std::uint32_t>(255.0 * std::fmax(0.0, 1.0 - d));
+    return (alpha << 24) | 0x00E0A060u;
+}
+
 const char* FillReference::PlainVertexText() {
     return R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 diffuse;
-layout(location = 2) in vec2 uv;
-layout(location = 3) in vec2 tint;
+layout(location = 2) in vec4 specular;
+layout(location = 3) in vec2 uv;
 out vec4 colour;
 out vec2 texel;
 out vec2 amount;
@@ -47,7 +54,7 @@ void main() {
     gl_Position = position;
     colour = diffuse;
     texel = uv;
-    amount = tint;
+    amount = specular.gb;
 }
 )";
 }
@@ -72,14 +79,9 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     mWindow = sdlWindow;
     mContext = context;
 
-    // A soft round glow: every alpha from 0 to 255.
     std::vector<std::uint32_t> texels(256 * 256);
     for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            const double d = std::hypot(x - 127.5, y - 127.5) / 128.0;
-            const auto alpha = static_cast<std::uint32_t>(255.0 * std::fmax(0.0, 1.0 - d));
-            texels[static_cast<std::size_t>(y) * 256 + x] = (alpha << 24) | 0x00E0A060u;
-        }
+        for (int x = 0; x < 256; ++x) texels[static_cast<std::size_t>(y) * 256 + x] = GlowTexel(x, y);
     }
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
@@ -90,18 +92,18 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     // One level, as the engine's pictures have.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 
-    const float quad[4][12] = {
-        {-1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 1, 0, 1},
-        {1, -1, 0, 1, 1, 1, 1, 0.8f, 1, 1, 0, 1},
-        {-1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 0, 1},
-        {1, 1, 0, 1, 1, 1, 1, 0.8f, 1, 0, 0, 1},
+    const float quad[4][14] = {
+        {-1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 0, 1},
+        {1, -1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 1, 1},
+        {-1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 0, 0},
+        {1, 1, 0, 1, 1, 1, 1, 0.8f, 0, 0, 1, 1, 1, 0},
     };
     glGenVertexArrays(1, &mVao);
     glBindVertexArray(mVao);
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    const GLint sizes[4] = {4, 4, 2, 2};
+    const GLint sizes[4] = {4, 4, 4, 2};
     std::size_t offset = 0;
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(i);
@@ -114,7 +116,12 @@ bool FillReference::Open(void* sdlWindow, int width, int height) {
     return true;
 }
 
+void FillReference::MakeCurrent() const {
+    if (SDL_GL_GetCurrentContext() != mContext) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mWindow), mContext);
+}
+
 int FillReference::AddProgram(const std::string& vertexText, const std::string& pixelText, const std::string& sampler) {
+    MakeCurrent();
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, pixelText);
     if (vs == 0 || fs == 0) return -1;
@@ -139,7 +146,17 @@ int FillReference::AddProgram(const std::string& vertexText, const std::string& 
     return static_cast<int>(mPrograms.size()) - 1;
 }
 
+bool FillReference::SetVectors(int program, const std::string& name, const float* values, int count) {
+    MakeCurrent();
+    glUseProgram(mPrograms[static_cast<std::size_t>(program)]);
+    const GLint location = glGetUniformLocation(mPrograms[static_cast<std::size_t>(program)], name.c_str());
+    if (location < 0) return false;
+    glUniform4fv(location, count, values);
+    return true;
+}
+
 void FillReference::DrawFrame(int program, int layers, bool mipmapFilter) {
+    MakeCurrent();
     glUseProgram(mPrograms[static_cast<std::size_t>(program)]);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -152,6 +169,7 @@ void FillReference::DrawFrame(int program, int layers, bool mipmapFilter) {
 
 FillReference::~FillReference() {
     if (mContext == nullptr) return;
+    MakeCurrent();
     glDeleteBuffers(1, &mBuffer);
     glDeleteVertexArrays(1, &mVao);
     glDeleteTextures(1, &mTexture);
