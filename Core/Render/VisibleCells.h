@@ -25,15 +25,15 @@ struct TexelRect {
 
 class VisibleCells {
 public:
-    static constexpr std::int32_t kCellSize = 16;
+    static constexpr std::int32_t kCellSize = 8;
     static constexpr std::int32_t kMargin = 1;
     // A cover whose rectangles fill more than this share of the region is drawn as one quad.
     static constexpr double kWholeShare = 0.9;
     // More rectangles than this are drawn as one quad as well.
-    static constexpr std::size_t kMostRects = 128;
+    static constexpr std::size_t kMostRects = 512;
     // Texels of nothing visible one merge of two rectangles into one may add (a quad costs the
     // device about as much as shading this many pixels).
-    static constexpr std::int64_t kMergeWaste = 512;
+    static constexpr std::int64_t kMergeWaste = 256;
 
     // A map of width x height texels with no cell visible and no texel reported yet; a size that
     // is not positive (or larger than any texture) gives no map.

@@ -91,18 +91,18 @@ TEST(VisibleCells, CoverOfPicturesIsExactAndSmall) {
         {"nothing visible: nothing drawn", 64, 48, none, {}, true, {}, 0, 0.0},
         {"all opaque: drawn whole", 64, 48, box(0, 0, 64, 48, 255), {}, false, {}, 0, 0.0},
         {"one blob: its cells", 128, 128, box(40, 40, 56, 56, 200), {}, true, {{32, 32, 32, 32}}, 1, 1.0},
-        {"alpha 1 still counts", 128, 128, box(100, 20, 101, 21, 1), {}, true, {{96, 16, 16, 16}}, 1, 1.0},
+        {"alpha 1 still counts", 128, 128, box(100, 20, 101, 21, 1), {}, true, {{96, 16, 8, 8}}, 1, 1.0},
         {"a texel on a cell's first column reaches back into the cell before", 64, 32, box(16, 20, 17, 21, 255), {},
-         true, {{0, 16, 32, 16}}, 1, 1.0},
+         true, {{8, 16, 16, 8}}, 1, 1.0},
         {"a texel on a cell's last column reaches into the next", 64, 32, box(15, 4, 16, 5, 255), {}, true,
-         {{0, 0, 32, 16}}, 1, 1.0},
-        {"two texels in, the neighbour stays out", 64, 32, box(17, 4, 18, 5, 255), {}, true, {{16, 0, 16, 16}}, 1, 1.0},
+         {{8, 0, 16, 8}}, 1, 1.0},
+        {"two texels in, the neighbour stays out", 64, 32, box(17, 4, 18, 5, 255), {}, true, {{16, 0, 8, 8}}, 1, 1.0},
         {"the last cell of an odd width is cut at the edge", 40, 40, box(39, 39, 40, 40, 255), {}, true,
          {{32, 32, 8, 8}}, 1, 1.0},
         {"opaque top, transparent bottom: the bottom is cut", 128, 128, box(0, 0, 128, 60, 255), {}, true,
          {{0, 0, 128, 64}}, 1, 0.5},
         {"opaque with a transparent hole: the cells inside it beyond the margin are cut", 256, 256, holed, {}, true,
-         {{0, 0, 256, 80}, {0, 80, 80, 96}, {176, 80, 80, 96}, {0, 176, 256, 80}}, 4, 1.0 - 96.0 * 96.0 / 65536.0},
+         {{0, 0, 256, 72}, {0, 72, 72, 112}, {184, 72, 72, 112}, {0, 184, 256, 72}}, 4, 1.0 - 112.0 * 112.0 / 65536.0},
         {"a diagonal glow: a few rectangles", 256, 256, glow, {}, true, {}, 12, 0.26},
         {"an atlas rectangle: cells clipped to it", 64, 64, box(36, 36, 44, 44, 255), {24, 24, 32, 32}, true,
          {{32, 32, 16, 16}}, 1, 1.0},
@@ -161,7 +161,7 @@ TEST(VisibleCells, OnlyAMapOfEveryTexelCulls) {
     render::CopyRawPixels(bytes.data(), bytes.size(), 32, 32, 32 * 4, rows.data(), fullMask);
     EXPECT_FALSE(fullMask.Get(7, 5)) << "alpha 3 shows but is not hit";
     ASSERT_TRUE(fullMask.Cells().Cover({0, 0, 32, 32}, rects));
-    EXPECT_EQ(Describe(rects), "{0,0,16,16} ");
+    EXPECT_EQ(Describe(rects), "{0,0,16,8} ");
 
     // No map at all, or of another size.
     VisibleCells empty;
