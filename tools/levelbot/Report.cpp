@@ -263,35 +263,35 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     cairo_set_font_size(cr, 15);
     const double lx = kWidth - right - 600;
     const double ly = 30;
+    // A legend entry's label in the text colour, beside its mark.
+    const auto label = [cr, ly](double x, const char* text) {
+        cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
+        cairo_move_to(cr, x, ly + 5);
+        cairo_show_text(cr, text);
+    };
+    // A line mark 30 pixels long, in the colour already set.
+    const auto line = [cr, ly](double x) {
+        cairo_move_to(cr, x, ly);
+        cairo_line_to(cr, x + 30, ly);
+        cairo_stroke(cr);
+    };
     cairo_set_source_rgb(cr, 0.90, 0.40, 0.15);
     cairo_arc(cr, lx, ly, 5, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_move_to(cr, lx + 12, ly + 5);
-    cairo_show_text(cr, "win rate");
+    label(lx + 12, "win rate");
     cairo_set_source_rgb(cr, 0.25, 0.45, 0.25);
     cairo_set_line_width(cr, 2.5);
-    cairo_move_to(cr, lx + 100, ly);
-    cairo_line_to(cr, lx + 130, ly);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_move_to(cr, lx + 136, ly + 5);
-    cairo_show_text(cr, "plan W");
+    line(lx + 100);
+    label(lx + 136, "plan W");
     cairo_set_source_rgba(cr, 0.20, 0.40, 0.75, 0.85);
-    cairo_move_to(cr, lx + 210, ly);
-    cairo_line_to(cr, lx + 240, ly);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_move_to(cr, lx + 246, ly + 5);
-    cairo_show_text(cr, "mean stars (right)");
+    line(lx + 210);
+    label(lx + 246, "mean stars (right)");
     cairo_set_source_rgb(cr, 0.55, 0.15, 0.45);
     cairo_set_line_width(cr, 2.0);
     cairo_new_path(cr);
     cairo_arc(cr, lx + 430, ly, 8, 0, 2 * M_PI);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_move_to(cr, lx + 444, ly + 5);
-    cairo_show_text(cr, "tutorial level");
+    label(lx + 444, "tutorial level");
 
     cairo_destroy(cr);
     const bool written = cairo_surface_write_to_png(surface, file.string().c_str()) == CAIRO_STATUS_SUCCESS;
