@@ -18,7 +18,7 @@
 #include "Shell/DialogQueue.h"
 #include "Shell/MainMenu.h"
 #include "Shell/PlayerProfile.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>

@@ -2,7 +2,7 @@
 // as rendered lists and vertexes; then the same through the engine's emitters, drawn into the
 // recording back end and replayed (the counter shows the device draws left after merging).
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Base/Singletone.h"
 #include "Core/Render/Graphics.h"

@@ -1,7 +1,7 @@
 // A frame of 2,000 sprites in state groups (one texture each), recorded and replayed; the
 // counters show how many device draws the merging leaves and how many bytes were recorded.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Shader.h"

@@ -1,8 +1,8 @@
 // 2,000 characters of wrapped text laid out and drawn every frame through the recording back
 // end, and the layout alone; the counters show the device draws and lines a frame takes.
 
-#include "FontFixtures.h"
-#include "RecordingRender.h"
+#include "tests/Support/FontFixtures.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"

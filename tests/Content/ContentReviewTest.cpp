@@ -7,7 +7,7 @@
 
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 #include "tools/contentgen/Png.h"
 #if defined(GV_WITH_PARTICLE_READER)
 #include "Platform/Particles/Magic.h"

@@ -11,6 +11,7 @@
 #include "Play/TimeLine.h"
 #include "tests/Play/DrawnBoard.h"
 #include "tests/Shell/GuiKitFixture.h"
+#include "tests/Support/LayersXml.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,6 @@ inline std::vector<Element> BoardElements() {
         elements.push_back({name, 960, 100, 40, 40});
     }
     return elements;
-}
-
-// The layer list of the elements, in the given order.
-inline std::string LayerList(const std::vector<Element>& elements) {
-    std::string text = "<Layers>\n";
-    int index = 0;
-    for (const Element& e : elements) {
-        text += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-                "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) +
-                "\" opacity=\"255\" ind=\"" + std::to_string(index++) + "\"/>\n";
-    }
-    return text + "</Layers>\n";
 }
 
 // The sparkles end by themselves; "bonus_sp" runs until it is stopped.
@@ -116,7 +105,7 @@ protected:
     }
 
     void WriteLayout(const std::vector<Element>& elements) {
-        mScratch.Put("gui/interface/layers.xml", LayerList(elements));
+        mScratch.Put("gui/interface/layers.xml", gvtest::LayersXml(elements));
         for (const Element& e : elements) {
             if (e.width > 1) mScratch.Put("gui/interface/" + e.name + ".png", shelltest::SolidPng(e.width, e.height));
         }

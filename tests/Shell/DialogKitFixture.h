@@ -13,6 +13,7 @@
 #include "Shell/PlayerProfile.h"
 #include "tests/Shell/GuiKitFixture.h"
 #include "tests/Shell/ShellFixture.h"
+#include "tests/Support/LayersXml.h"
 
 #include <tinyxml2.h>
 
@@ -131,17 +132,12 @@ protected:
 
     // Writes the layout folder and a solid picture of each element's size.
     void PutLayout(const std::string& folder, const std::vector<Element>& elements) {
-        std::string xml = "<Layers>\n";
-        int index = 0;
         for (const Element& e : elements) {
-            xml += "<Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" +
-                   std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
-                   std::to_string(e.height) + "\" opacity=\"255\" ind=\"" + std::to_string(index++) + "\"/>\n";
             // Slider frames are rings, so that presses inside reach the bar.
             const bool ring = e.name.size() > 6 && e.name.compare(e.name.size() - 6, 6, "_frame") == 0;
             mScratch.Put(folder + "/" + e.name + ".png", ring ? RingPng(e.width, e.height, 4) : SolidPng(e.width, e.height));
         }
-        mScratch.Put(folder + "/layers.xml", xml + "</Layers>\n");
+        mScratch.Put(folder + "/layers.xml", gvtest::LayersXml(elements));
     }
 
     void LoadLevels(int count) {

@@ -14,8 +14,8 @@
 #include "Shell/GameButtons.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
-#include "tests/Core/Render/ImageFixtures.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/RecordingRender.h"
 #include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "tests/Core/Widget/DialogFixture.h"
 #include "tests/Shell/GuiKitFixture.h"
 #include "tests/Shell/ShellFixture.h"
+#include "tests/Support/LayersXml.h"
 
 #include <tinyxml2.h>
 
@@ -164,15 +165,10 @@ protected:
     }
 
     void PutLayout(const std::string& folder, const std::vector<FixtureElement>& elements) {
-        std::string xml = "<Layers>\n";
-        int index = 0;
         for (const FixtureElement& element : elements) {
-            xml += "<Layer name=\"" + element.name + "\" x=\"" + std::to_string(element.x) + "\" y=\"" +
-                   std::to_string(element.y) + "\" width=\"" + std::to_string(element.width) + "\" height=\"" +
-                   std::to_string(element.height) + "\" opacity=\"255\" ind=\"" + std::to_string(index++) + "\"/>\n";
             mScratch.Put(folder + "/" + element.name + ".png", SolidPng(element.width, element.height));
         }
-        mScratch.Put(folder + "/layers.xml", xml + "</Layers>\n");
+        mScratch.Put(folder + "/layers.xml", gvtest::LayersXml(elements));
     }
 
     void LoadProfile(const std::string& store) {

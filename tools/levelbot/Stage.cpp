@@ -14,7 +14,7 @@
 #include "Shell/GameButtons.h"
 #include "Shell/LevelData.h"
 #include "Shell/PlayerProfile.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 #include "tests/Shell/GameRelease.h"
 
 #include <tinyxml2.h>

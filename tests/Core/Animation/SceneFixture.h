@@ -4,8 +4,8 @@
 
 #include "Core/Render/Render.h"
 #include "tests/CapturedLog.h"
-#include "tests/Core/Render/ImageFixtures.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/RecordingRender.h"
 #include "tests/ScratchFolder.h"
 #include "tools/SceneWriter/SceneWriter.h"
 

@@ -1,8 +1,8 @@
 // Bitmap fonts: the ".fnt" reader and its failures, line breaking, measuring, and the glyph
 // quads drawn in page runs.
 #include "DrawFixture.h"
-#include "FontFixtures.h"
-#include "ImageFixtures.h"
+#include "tests/Support/FontFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ResourceTexture.h"

@@ -1,6 +1,6 @@
 // Vertex formats, buffers handing out ranges, and the per-frame caches with overflow buffers.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Shader.h"

@@ -2,7 +2,7 @@
 // A recording renderer in a scene with a drawing context on its back buffer, and the vertices
 // the draws wrote, read back from the caches' memory.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Graphics.h"

@@ -1,6 +1,6 @@
 // Image decoding: images of the image library, the DDS reader and raw layer pixels into a texture's level
 // memory at a padded pitch with the alpha mask; DXT alphas; mip levels; rejected files.
-#include "ImageFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Render/DdsReader.h"

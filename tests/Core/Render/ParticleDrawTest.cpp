@@ -2,7 +2,7 @@
 // atlas and blending, the vertexes as the library gave them coloured by the context, a list
 // whose atlas is missing left out without upsetting the next, and the blend mode put back.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Base/Singletone.h"
 #include "Core/Render/Graphics.h"

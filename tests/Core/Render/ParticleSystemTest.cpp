@@ -1,8 +1,8 @@
 // The particle system over the particle library stand-in: loading a file (folders, the name
 // map, atlases, damaged and missing files), and the emitter's state table.
 
-#include "ImageFixtures.h"
-#include "RecordingRender.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Base/Singletone.h"
 #include "Core/Render/Graphics.h"

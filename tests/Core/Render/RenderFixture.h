@@ -2,7 +2,7 @@
 // Shared by the renderer tests: expected command bytes, and a renderer in a scene with one
 // textured state block of quads from the caches.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Shader.h"

@@ -2,7 +2,7 @@
 // draws is recorded, every draw reaches the device with exactly the state wanted when it was
 // recorded; also after failed replays, abandoned frames and freed device objects.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Shader.h"

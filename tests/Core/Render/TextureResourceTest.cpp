@@ -1,7 +1,7 @@
 // Texture resources by name from the file manager and from layer folders, atlas members
 // sharing their atlas, and the texture handles made for them.
-#include "ImageFixtures.h"
-#include "RecordingRender.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/ResourceTexture.h"

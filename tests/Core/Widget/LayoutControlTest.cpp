@@ -16,8 +16,8 @@
 #include "Platform/Win32/Process.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
-#include "tests/Core/Render/ImageFixtures.h"
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/RecordingRender.h"
 #include "tests/Core/Widget/TwoStateControl.h"
 #include "tests/ScratchFolder.h"
 

@@ -27,6 +27,7 @@
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/gl/ContentScene.h"
+#include "tests/Support/FakeGameField.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -44,12 +45,7 @@ constexpr int kWidth = playtest::ContentScene::kWidth;
 constexpr int kHeight = playtest::ContentScene::kHeight;
 constexpr float kTick = 1.0f / 32.0f;
 
-class Level : public GameField {
-public:
-    ParticlesController* GetScreenParticles() override { return &mParticles; }
-    void OnTimeUp() override {}
-    ParticlesController mParticles;
-};
+using Level = gvtest::FakeGameField;
 
 // The board behind the panels: a dark glass tray with eight rows of gems on 60-unit cells.
 void DrawBoard(const std::string& path) {

@@ -26,6 +26,7 @@
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/gl/ContentScene.h"
+#include "tests/Support/FakeGameField.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,7 @@ constexpr int kWidth = playtest::ContentScene::kWidth;
 constexpr int kHeight = playtest::ContentScene::kHeight;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Level : public GameField {
-public:
-    ParticlesController* GetScreenParticles() override { return &mParticles; }
-    void OnTimeUp() override {}
-    BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override {
-        mResults.push_back(symbols);
-        return BR_OK;
-    }
-    ParticlesController mParticles;
-    std::vector<std::vector<std::int32_t>> mResults;
-};
+using Level = gvtest::FakeGameField;
 
 class SlotScene : public playtest::ContentScene {
 protected:
@@ -139,10 +130,10 @@ TEST_F(SlotScene, TheReelsMidSpinTheRevealAndTheBuyDialog) {
     ASSERT_TRUE(machine->mPrizes[0]->mActive);
     ASSERT_NO_FATAL_FAILURE(Shot([&](render::Graphics& graphics) { ASSERT_EQ(root.Draw(&graphics), BR_OK); },
                                  "slot_reveal.png", pixels));
-    EXPECT_TRUE(level.mResults.empty());
+    EXPECT_TRUE(level.mSlotResults.empty());
     for (int i = 0; i < 120; ++i) machine->Update(kFrame);
-    ASSERT_EQ(level.mResults.size(), 1u);
-    EXPECT_EQ(level.mResults[0], (std::vector<std::int32_t>{0, 1, 0, 3}));
+    ASSERT_EQ(level.mSlotResults.size(), 1u);
+    EXPECT_EQ(level.mSlotResults[0], (std::vector<std::int32_t>{0, 1, 0, 3}));
 
     machine.reset();
     root.RemoveChild(&panel);

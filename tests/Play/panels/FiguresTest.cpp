@@ -135,7 +135,7 @@ protected:
         }
         // Textures are kept by path: each broken set gets a folder of its own.
         const std::string folder = "data/gui/figures" + (missing.empty() ? "" : std::to_string(++mBroken));
-        mScratch.Put(folder + "/layers.xml", LayersXml(elements.data(), elements.size(), 100));
+        mScratch.Put(folder + "/layers.xml", gvtest::LayersXml(elements, 100));
         for (const Element& e : elements)
             mScratch.Put(folder + "/" + e.name + ".png", shelltest::SolidPng(e.width, e.height));
         mFigures.reset(file::FileManager::Instance().OpenImageContainer(base::ToWide(folder, base::ENCODING_UTF8)));

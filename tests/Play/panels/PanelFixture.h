@@ -15,11 +15,14 @@
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
 #include "tests/Shell/GuiKitFixture.h"
+#include "tests/Support/FakeGameField.h"
+#include "tests/Support/LayersXml.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace paneltest {
@@ -55,26 +58,7 @@ inline const char* const kPanelEffects = R"(<Particles version="1">
   <Emitter name="la_target_3" duration="0.2" step_ms="10" interpolation="1"><Type rate="100" life="0.1"/></Emitter>
 </Particles>)";
 
-inline std::string LayersXml(const Element* elements, std::size_t count, int firstIndex) {
-    std::string xml = "<Layers>\n";
-    for (std::size_t i = 0; i < count; ++i) {
-        const Element& e = elements[i];
-        xml += "  <Layer name=\"" + std::string(e.name) + "\" x=\"" + std::to_string(e.x) + "\" y=\"" +
-               std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
-               std::to_string(e.height) + "\" opacity=\"255\" ind=\"" + std::to_string(firstIndex + i) + "\"/>\n";
-    }
-    return xml + "</Layers>\n";
-}
-
-class Controller : public GameField {
-public:
-    ParticlesController* GetScreenParticles() override { return mWithParticles ? &mParticles : nullptr; }
-    void OnTimeUp() override { ++mTimeUps; }
-
-    ParticlesController mParticles;
-    bool mWithParticles = true;
-    int mTimeUps = 0;
-};
+using Controller = gvtest::FakeGameField;
 
 class PanelTest : public shelltest::GuiKitTest {
 protected:
@@ -105,7 +89,7 @@ protected:
     }
 
     void WriteLayout(const std::string& folder, const Element* elements, std::size_t count, int firstIndex) {
-        mScratch.Put(folder + "/layers.xml", LayersXml(elements, count, firstIndex));
+        mScratch.Put(folder + "/layers.xml", gvtest::LayersXml(std::span(elements, count), firstIndex));
         for (std::size_t i = 0; i < count; ++i) {
             mScratch.Put(folder + "/" + elements[i].name + ".png",
                          shelltest::SolidPng(elements[i].width, elements[i].height));
@@ -117,7 +101,7 @@ protected:
         for (const Element& e : kInterface) {
             if (missing != e.name) kept.push_back(e);
         }
-        mScratch.Put("data/gui/broken/layers.xml", LayersXml(kept.data(), kept.size(), 100));
+        mScratch.Put("data/gui/broken/layers.xml", gvtest::LayersXml(kept, 100));
         for (const Element& e : kept) mScratch.Put(std::string("data/gui/broken/") + e.name + ".png", shelltest::SolidPng(e.width, e.height));
         return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance().OpenImageContainer(L"data/gui/broken"));
     }

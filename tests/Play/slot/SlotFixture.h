@@ -88,7 +88,7 @@ protected:
 
     void SetUp() override {
         GuiKitTest::SetUp();
-        mScratch.Put("data/gui/interface/layers.xml", paneltest::LayersXml(kInterface, std::size(kInterface), 300));
+        mScratch.Put("data/gui/interface/layers.xml", gvtest::LayersXml(kInterface, 300));
         for (const Element& e : kInterface) {
             mScratch.Put(std::string("data/gui/interface/") + e.name + ".png", shelltest::SolidPng(e.width, e.height));
         }

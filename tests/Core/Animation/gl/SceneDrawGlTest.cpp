@@ -5,7 +5,7 @@
 #include "Core/Animation/LoadAnimData.h"
 #include "Core/Animation/SceneLWLayer.h"
 #include "Core/Render/Render.h"
-#include "tests/Core/Render/ImageFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tools/SceneWriter/SceneWriter.h"
 

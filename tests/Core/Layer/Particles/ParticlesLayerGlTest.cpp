@@ -3,7 +3,7 @@
 // drawing is written to particles_layer.png in the build folder.
 
 #include "DX9Fixture.h"
-#include "ImageFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 
 #include "Core/Base/Singletone.h"
 #include "Core/Layer/ParticlesLayer.h"

@@ -1,6 +1,6 @@
 // The particles layer's ownership of its emitter and the drawing context it hands back.
 
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/Graphics.h"

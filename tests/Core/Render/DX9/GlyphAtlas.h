@@ -2,8 +2,8 @@
 // A bitmap font rendered in the test from DejaVu Sans with FreeType: the printable ASCII
 // glyphs packed into one page of white glyphs with coverage in alpha, and its description.
 
-#include "tests/Core/Render/FontFixtures.h"
-#include "tests/Core/Render/ImageFixtures.h"
+#include "tests/Support/FontFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
-#include "tests/Core/Render/ImageFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 #include "tests/ScratchFolder.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // libFuzzer entry over the ".fnt" reader, and the layout, measuring and drawing of a text in
 // every font it accepts. Page images resolve to one small image in a private folder beside the font's
 // name. GV_FONT_FUZZ_VERBOSE prints each read's result.
-#include "tests/Core/Render/RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Base/MemoryStream.h"
 #include "Core/Render/BMFont.h"

@@ -4,7 +4,7 @@
 // pictures' shapes are in tests/CairoArt.h).
 
 #include "tests/CairoArt.h"
-#include "tests/Core/Render/FontFixtures.h"
+#include "tests/Support/FontFixtures.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

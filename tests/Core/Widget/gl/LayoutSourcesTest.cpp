@@ -17,8 +17,9 @@
 #include "Core/Widget/GameControl.h"
 #include "Core/Widget/GameControlHelper.h"
 #include "tests/Core/File/Psd/PsdBuilder.h"
-#include "tests/Core/Render/ImageFixtures.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
+#include "tests/Support/ImageFixtures.h"
+#include "tests/Support/LayersXml.h"
 
 #include <gtest/gtest.h>
 
@@ -98,17 +99,6 @@ std::vector<Element> Screen() {
     out.push_back({"button/normal", 160, 160, 160, 50, button(mint, leaf, 160, 50)});
     out.push_back({"button/pressed", 162, 163, 156, 46, button(leaf, moss, 156, 46)});
     return out;
-}
-
-std::string LayersXml(const std::vector<Element>& elements) {
-    std::string xml = "<Layers>\n";
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Element& e = elements[i];
-        xml += "    <Layer name=\"" + e.name + "\" x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) +
-               "\" width=\"" + std::to_string(e.width) + "\" height=\"" + std::to_string(e.height) +
-               "\" opacity=\"255\" ind=\"" + std::to_string(i) + "\"/>\n";
-    }
-    return xml + "</Layers>\n";
 }
 
 psdtest::LayerPlan Record(const std::string& name, const Element* e) {
@@ -227,7 +217,7 @@ TEST_F(LayoutSources, ADocumentAndALayerFolderDrawTheSamePixels) {
         const render::test::Bytes8 png = render::test::MakePng(e.picture);
         Put("folder/screen/" + e.name + ".png", png.data(), png.size());
     }
-    const std::string xml = LayersXml(elements);
+    const std::string xml = gvtest::LayersXml(elements);
     Put("folder/screen/layers.xml", xml.data(), xml.size());
     const psdtest::Bytes psd = Document(elements);
     Put("document/screen.psd", psd.data(), psd.size());

@@ -1,4 +1,4 @@
-#include "ImageFixtures.h"
+#include "tests/Support/ImageFixtures.h"
 
 #include "Core/Render/DdsReader.h"
 #include "Core/Render/ImageData.h"

@@ -1,4 +1,4 @@
-#include "FontFixtures.h"
+#include "tests/Support/FontFixtures.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "RecordingRender.h"
+#include "tests/Support/RecordingRender.h"
 
 #include "Core/Render/ImageData.h"
 #include "Core/Render/VertexFormat.h"
