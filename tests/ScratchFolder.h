@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -22,7 +23,10 @@ public:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        mRoot = std::filesystem::current_path() / "scratch" / name;
+        // The process's own token as well: the same case run by another program copy (the
+        // offscreen twin, the shuffled whole run, a second suite on the same build folder) in
+        // the same working folder never meets this one's files.
+        mRoot = std::filesystem::current_path() / "scratch" / (name + "." + ProcessToken());
         std::filesystem::remove_all(mRoot);
         std::filesystem::create_directories(mRoot);
     }
@@ -70,6 +74,15 @@ public:
     }
 
 private:
+    static const std::string& ProcessToken() {
+        static const std::string token = [] {
+            std::random_device device;
+            std::ostringstream text;
+            text << std::hex << device() << device();
+            return text.str();
+        }();
+        return token;
+    }
     static inline const std::string kDeepName = std::string(250, 'f');
     template <class F>
     static void InFolder(const std::filesystem::path& folder, F f) {

@@ -184,6 +184,7 @@ class GameInitTest : public MainMenuTest {
 protected:
     void SetUp() override {
         MainMenuTest::SetUp();
+        if (HasFatalFailure()) return;
         mScratch = std::make_unique<gvtest::ScratchFolder>();
         fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
         fs::copy(fs::path(GV_BUILD_FOLDER) / "logo", mScratch->Root() / "logo", fs::copy_options::recursive);
@@ -209,7 +210,8 @@ protected:
     static void UnloadFonts() { UnloadGameFonts(); }
     void TearDown() override {
         mFrames.RemoveAllFrames(true, false);
-        ReleaseGameRun(*mGame);
+        // A set-up that failed before the game was made leaves nothing of it to release.
+        if (mGame != nullptr) ReleaseGameRun(*mGame);
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
         mScratch.reset();
