@@ -86,4 +86,13 @@ function(gv_test name)
             PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${env}
                 ENVIRONMENT_MODIFICATION GV_D3D9_BACK_BUFFER=set:offscreen ${lock})
     endif()
+    # The whole program once more in one process, its cases shuffled: a case that leans on what
+    # an earlier one left behind (a log-once set, the random seed, a singleton) fails here.
+    # GoogleTest picks the seed from the clock and prints it ("Randomizing tests' orders with a
+    # seed of N"); GTEST_RANDOM_SEED=N replays that order. A folder of its own keeps its scratch
+    # files apart from the single cases running beside it.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
+    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
+    set_tests_properties(${name}.shuffled PROPERTIES LABELS "${ARG_LABEL};shuffled" TIMEOUT 900 ${env} ${lock})
 endfunction()
