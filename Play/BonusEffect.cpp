@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -53,8 +52,7 @@ BRResultEnum SpawnLevelEffect(ParticlesController* holder, const math::Vector3& 
     if (holder == nullptr) return BR_FAIL;
     const BRResultEnum result = ParticlesController::Spawn(holder, at.x, at.y, name, out);
     if (result != BR_OK) {
-        static std::set<std::string> logged;
-        if (logged.insert(name).second) {
+        if (holder->mMissingLogged.insert(name).second) {
             BR_LOG_ERROR(L"particle effect %s is missing from the particle file\n") %
                 std::wstring(name.begin(), name.end());
         }

@@ -83,6 +83,6 @@ private:
 };
 
 // A particle effect by name in the holder at the point. A name the particle file lacks is
-// logged once and yields nothing (1).
+// logged once per holder (so once per level) and yields nothing (1).
 BRResultEnum SpawnLevelEffect(ParticlesController* holder, const math::Vector3& at, const std::string& name,
                               layer::ParticlesLayer** out);

@@ -15,6 +15,7 @@
 #include "Core/Widget/WidgetListener.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     bool ClearDelegate(layer::ParticlesLayer* layer);
 
     std::vector<ParticleRecord> mRecords;
+    // Effect names this holder was asked for and the particle file lacks, each logged once:
+    // the holders belong to a level's field, so a missing name is told once per level.
+    std::set<std::string> mMissingLogged;
 
 private:
     void Finish(std::size_t index);

@@ -112,7 +112,10 @@ protected:
         // Presses inside the slider's frame reach the bar below it.
         mScratch.Put("gui/kit/sl/frame.png", RingPng(208, 28, 4));
         mScratch.Put("data/fx/kit.ptc", kEffects);
-        render::ParticleSystem& particles = render::ParticleSystem::Instance();
+        // A particle system of the case's own: templates and atlases loaded by an earlier case
+        // (its renderer gone) would otherwise answer this one's names.
+        mParticles = std::make_unique<render::ParticleSystem>(mParticleRegistry);
+        render::ParticleSystem& particles = *mParticles;
         particles.mFolder = "data/fx/";
         particles.Load("kit", &mRender);
         mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"gui/kit"));
@@ -130,6 +133,8 @@ protected:
         mFrame->ClearChildren(true, true);
         delete mFrame;
         mLayout.reset();
+        if (mParticles != nullptr) mParticles->ClearAtlases();
+        mParticles.reset();
         gGuiSoundPlayer = nullptr;
         gRender = nullptr;
         std::filesystem::current_path(mPrevious);
@@ -143,6 +148,8 @@ protected:
     std::filesystem::path mPrevious;
     CapturedLog mLog;
     ImageRender mRender;
+    base::SingletoneRegistry mParticleRegistry;
+    std::unique_ptr<render::ParticleSystem> mParticles;
     std::unique_ptr<file::ImageContainer> mLayout;
     widget::FrameManager mFrames;
     widget::BaseBoard* mFrame = nullptr;
