@@ -90,7 +90,8 @@ protected:
         mScratch.Put("data/scene/start_level.scn", scenewriter::WriteScene(scene));
         mScratch.Put("data/fx/level.ptc", kLevelDialogEffects);
         render::ParticleSystem::Instance().Load("level", &mRender);
-        auto* table = new lang::Lang(mSingletons);
+        mTable = new lang::Lang(mSingletons);
+        lang::Lang* table = mTable;
         table->mMissingText = L"";
         const char text[] = R"(<Lang><GUI><Text id="LevelTitle">Level</Text><Text id="LevelQuests">Quests</Text>
             <Text id="Level_1_1_Description">First steps</Text><Text id="Level_2_6_Description">Sixth</Text>
@@ -127,6 +128,9 @@ protected:
         RefCountedPtr<animation::AnimData> set =
             resource::ResourceManager::GetResource<animation::AnimData>(L"data/scene/start_level.scn");
         if (set && set->IsLoaded()) set->UnLoad();
+        // The table goes with its case: only the last one made would still be reachable.
+        delete mTable;
+        mTable = nullptr;
         DialogKitTest::TearDown();
     }
     // The quests of a level, by kind and target.
@@ -139,6 +143,7 @@ protected:
 
     bool mInMainMenu = true;
     std::vector<std::string> mActions;
+    lang::Lang* mTable = nullptr;
 };
 
 }  // namespace shelltest
