@@ -27,9 +27,21 @@ public:
     }
     int mStartUps = 0;
     int mTurns = 0;
+
+    // Drops the process's application object, so that the next Instance() makes a new one
+    // through the factory then set; the dropped one is deleted at exit with the other singletons.
+    static void Forget() { SetInstance(nullptr); }
+};
+
+// A case that starts an application gets one of its own, made on its first Instance(), and
+// leaves none behind: a case after it would otherwise find that one already started.
+struct OwnApplication {
+    OwnApplication() { TurnCounter::Forget(); }
+    ~OwnApplication() { TurnCounter::Forget(); }
 };
 
 TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {
+    const OwnApplication own;
     const char* argv[] = {"/opt/gleamvale", "--data_path", "/srv/data"};
     win32::SetProcessArguments(3, argv);
     const std::string data = testing::TempDir() + "gv-application-data";
@@ -75,6 +87,7 @@ TEST(ApplicationDeathTest, FailedStartUpRunsTheLoopThenExitsOneWithAReason) {
 }
 
 TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
+    const OwnApplication own;
     app::SetApplicationFactory([]() -> app::Application* { return new TurnCounter; });
     app::Application& application = app::Application::Instance();
     const std::string data = testing::TempDir() + "gv-application-data";

@@ -4,6 +4,7 @@
 // "slot_flash", the slot upgrade and reward tables, a profile store with one current profile,
 // and a listener that records every result with the time it came.
 
+#include "Core/Base/Random.h"
 #include "Core/Data/Lang.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -113,6 +114,9 @@ protected:
         gFrameManager = &mFrames;
         mListener.mClock = &mClock;
         ResetSlotRandom();
+        // Luck goes to an open quest drawn from the process-wide seed: every case starts it
+        // where a fresh process does, whatever ran before.
+        math::GetRandomSeed() = 0;
         mRoot = new layer::Layer;
     }
     void TearDown() override {

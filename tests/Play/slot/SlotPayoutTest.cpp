@@ -46,7 +46,8 @@ TEST_F(SlotTest, EachSymbolShownPaysItsRewardForTheNumberOfColumnsShowingIt) {
         // Counts of the quests after the payment, in order.
         std::vector<std::uint32_t> counts;
     } rows[] = {
-        // The slot quest counts first; luck goes to the open chips quest, score to the points quest.
+        // The slot quest counts first, score goes to the points quest; luck goes to one open quest
+        // that counts no points, drawn from the seed (the fixture's draw: the chips quest).
         {"four different", {0, 1, 2, 3}, false,
          {{kQuestSlot, 5, 0}, {kQuestAnyChips, 50, 10}, {kQuestScores, 5000, 0}}, 10 + 1, 10, 0, 0.0f, {1, 11, 10}},
         {"the third spin of four reels", {0, 0, 0, 0}, false, {}, 10 + 5, 0, 0, 0.0f, {}},
