@@ -3,6 +3,8 @@
 #include "Platform/Win32/Monitor.h"
 #include "Platform/Win32/WindowSystem.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -272,29 +274,39 @@ TEST_F(WindowFixture, AFrameReportedAfterThePlacementKeepsTheCornerAskedFor) {
 // On X11, the window manager drops the frame around a hidden window while SDL may still be
 // asking about it: a question about a window that is gone is passed over. Any other error still
 // ends the program with Xlib's report.
-TEST(X11Errors, AQuestionAboutAWindowThatIsGoneIsPassedOver) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+// Starts X11 video, asks two questions about a destroyed window, says so when both were passed
+// over, then maps it, which Xlib reports as BadWindow, ending the process with 1.
+[[noreturn]] void AskAboutAGoneWindow() {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (!win32::detail::EnsureVideo() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
-        GTEST_SKIP() << "no X11 video";
+    if (!win32::detail::EnsureVideo() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        std::fputs("no X11 video\n", stderr);
+        std::_Exit(2);
+    }
     Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    if (display == nullptr) std::_Exit(3);
     const Window root = DefaultRootWindow(display);
     const Window gone = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(display, gone);
-    int x = 0, y = 0;
+    int x = 0;
+    int y = 0;
     Window child = 0;
-    EXPECT_FALSE(XTranslateCoordinates(display, gone, root, 0, 0, &x, &y, &child));
     XWindowAttributes attributes;
-    EXPECT_EQ(XGetWindowAttributes(display, gone, &attributes), 0);
+    if (XTranslateCoordinates(display, gone, root, 0, 0, &x, &y, &child) ||
+        XGetWindowAttributes(display, gone, &attributes) != 0) {
+        std::_Exit(4);
+    }
+    std::fputs("both questions passed over\n", stderr);
+    XMapWindow(display, gone);
+    XSync(display, False);
+    std::_Exit(0);
+}
+
+TEST(X11Errors, AQuestionAboutAWindowThatIsGoneIsPassedOver) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+    // All of it in a process of its own: video starts once per process, and the cases after
+    // this one keep the driver the program was started with.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            XMapWindow(display, gone);
-            XSync(display, False);
-        },
-        ::testing::ExitedWithCode(1), "BadWindow");
-    XCloseDisplay(display);
+    EXPECT_EXIT(AskAboutAGoneWindow(), ::testing::ExitedWithCode(1), "both questions passed over.*BadWindow");
 }
 
 TEST_F(WindowFixture, ClientAndScreenCoordinatesDifferByTheWindowPosition) {
