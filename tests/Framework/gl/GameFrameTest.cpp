@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,6 +83,23 @@ int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameAp
     return 0;
 }
 
+// The game works inside its content folder (--data_path): the working folder the case began in
+// is taken back when the case ends, after its scratch folder is gone, so the next case does not
+// start in a removed folder.
+class WorkingFolderKept {
+public:
+    WorkingFolderKept() : mFolder(std::filesystem::current_path()) {}
+    ~WorkingFolderKept() {
+        std::error_code ignored;
+        std::filesystem::current_path(mFolder, ignored);
+    }
+    WorkingFolderKept(const WorkingFolderKept&) = delete;
+    WorkingFolderKept& operator=(const WorkingFolderKept&) = delete;
+
+private:
+    std::filesystem::path mFolder;
+};
+
 // The test game started on an empty content folder, its window open; null when it did not start.
 // Torn down at exit with the other singletons.
 FrameGame* StartGame(gvtest::ScratchFolder& scratch, bool windowed = true) {
@@ -94,6 +112,7 @@ FrameGame* StartGame(gvtest::ScratchFolder& scratch, bool windowed = true) {
 }
 
 TEST(GameFrame, DrawFailSwitchMouseAndClose) {
+    const WorkingFolderKept kept;
     gvtest::ScratchFolder scratch;
     FrameGame* game = StartGame(scratch);
     ASSERT_NE(game, nullptr);
@@ -194,6 +213,7 @@ std::vector<Landing> RoundTrips(const win32::RECT& windowed, int trips) {
 
 TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
     const PlacementCase& c = GetParam();
+    const WorkingFolderKept kept;
     gvtest::ScratchFolder scratch;
     win32::test::SetFrameOverride(nullptr);
     CapturedLog log;
