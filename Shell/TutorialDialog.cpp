@@ -96,6 +96,7 @@ void Page::Present(TutorialDialog& dialog, bool backShown, std::int32_t level, c
     }
     SetText(dialog.mDescriptionText, GetGuiText(key));
     dialog.ShowPicture(PictureName(PictureOf(level, mIndex)));
+    BR_LOG(L"the tutorial of level %d shows page %d\n") % level % (mIndex + 1);
 }
 
 void Page::Complete(TutorialDialog& dialog, std::int32_t level) {

@@ -216,6 +216,7 @@ BRResultEnum UpgradeWidget::OnUpdate(float seconds) {
         mStripX = static_cast<std::int32_t>(mSnap->Update(seconds));
         mRestX = mStripX;
         mRestY = mStripY;
+        if (mSnap->IsFinished()) BR_LOG(L"upgrade shop: the strip stops at upgrade %d\n") % SelectedKind();
     }
     for (UpgradeItem* item : mItems) {
         if (item->mEffect != nullptr) item->mEffect->Update(seconds);

@@ -110,6 +110,7 @@ BRResultEnum DialogAnimEffects::Update(float dt) {
         // The state moves first, so that a failing OnShown is not called again next tick and a
         // hide asked for inside OnShown starts at once.
         mState = kShown;
+        BR_LOG(L"dialog '%s' is shown\n") % mDialog->mName;
         const BRResultEnum result = mDialog->OnShown();
         if (result != BR_OK) return result;
         if (mHidePending) {
@@ -119,6 +120,7 @@ BRResultEnum DialogAnimEffects::Update(float dt) {
         return BR_OK;
     }
     mState = kHidden;
+    BR_LOG(L"dialog '%s' is hidden\n") % mDialog->mName;
     // Finished even when the close fails: a hidden dialog's effects have nothing left to do.
     const BRResultEnum result = mDialog->Close();
     Finish();

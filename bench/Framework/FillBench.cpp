@@ -47,6 +47,7 @@ public:
         if (mRender.InitRender(nullptr, layout.mParams) != BR_OK) return false;
         mRender.mLogCalls = false;
         mRender.mDecodesImages = true;
+        mRender.mMeasuresFill = true;
         gRender = &mRender;
         lang::Lang::Instance().Load(L"data/lang.xml");
         render::ParticleSystem& particles = render::ParticleSystem::Instance();

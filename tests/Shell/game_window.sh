@@ -33,11 +33,12 @@ start() {
     wait_for_window "$pid"
 }
 
-# wait_menu: waits up to 60 s for the splash to hand over to the main menu (the log says so),
-# then two seconds for the menu's buttons to come in; false if it never came.
+# wait_menu [settle]: waits up to 60 s for the splash to hand over to the main menu (the log says
+# so), then `settle` seconds (two unless given) for the menu's buttons to come in, which a
+# screenshot needs but a click does not; false if it never came.
 wait_menu() {
     for _ in $(seq 1 600); do
-        grep -qs "the main menu opens" "$log" && { sleep 2; return 0; }
+        grep -qs "the main menu opens" "$log" && { sleep "${1:-2}"; return 0; }
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
     done

@@ -462,7 +462,7 @@ BRResultEnum RecordingRender::DoDrawPrimitive(std::uint32_t type, std::uint32_t 
     const BRResultEnum result = Call("Draw(" + Join({type, startVertex, count}) + ")");
     if (result == BR_OK) {
         mDraws.push_back(DeviceDraw{mDevice, false, type, startVertex, count});
-        mFilledPixels += DrawnArea(false, type, startVertex, count);
+        if (mMeasuresFill) mFilledPixels += DrawnArea(false, type, startVertex, count);
     }
     return result;
 }
@@ -474,7 +474,7 @@ BRResultEnum RecordingRender::DoDrawIndexedPrimitive(std::uint32_t type, std::ui
         Call("DrawIndexed(" + Join({type, indexSize, startIndex, count, lowestVertex, vertexCount}) + ")");
     if (result == BR_OK) {
         mDraws.push_back(DeviceDraw{mDevice, true, type, startIndex, count});
-        mFilledPixels += DrawnArea(true, type, startIndex, count);
+        if (mMeasuresFill) mFilledPixels += DrawnArea(true, type, startIndex, count);
     }
     return result;
 }

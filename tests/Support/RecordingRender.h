@@ -185,8 +185,10 @@ public:
     std::vector<DeviceDraw> mDraws;
     // What the draws shaded: every drawn primitive's area in pixels of its target, clipped to
     // the target (overlaps count each time); points and lines count nothing. Summed over the
-    // render's life: tests and benchmarks reset it.
+    // render's life: tests and benchmarks reset it. Worked out only while mMeasuresFill is set,
+    // as it reads every drawn vertex back (most of a replay's time otherwise).
     double mFilledPixels = 0.0;
+    bool mMeasuresFill = false;
     std::uint32_t mBackBufferWidth = 0;
     std::uint32_t mBackBufferHeight = 0;
     // mFilledPixels in back buffers (screens).

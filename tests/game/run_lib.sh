@@ -42,5 +42,13 @@ report_abnormal_end() {
 }
 # Waits up to 30 s for a line in log.html.
 wait_log() { for _ in $(seq 1 300); do grep -qs "$1" "$log" && return 0; sleep 0.1; done; return 1; }
+# mark_log: remembers how long log.html is now; wait_new_log <pattern> then waits up to 30 s for
+# a line the log gained after the mark, so that a line an earlier step wrote does not count.
+marked=0
+mark_log() { marked=$(stat -c %s "$log" 2>/dev/null || echo 0); }
+wait_new_log() {
+    for _ in $(seq 1 300); do tail -c +$((marked + 1)) "$log" 2>/dev/null | grep -q "$1" && return 0; sleep 0.1; done
+    return 1
+}
 # The log was closed by the teardown.
 log_closed() { tail -c 20 "$1" | grep -q "</body></html>"; }

@@ -1,5 +1,6 @@
 // The recording renderer's fill figure: what a frame's draws cover in pixels of their target,
-// clipped to it, summed over every draw (overlaps count each time), and in screens.
+// clipped to it, summed over every draw (overlaps count each time), and in screens; worked out
+// only for a renderer asked for it.
 #include "DrawFixture.h"
 
 #include "Core/Render/TextureHandle.h"
@@ -27,6 +28,7 @@ TEST(FillFigureTest, DrawsAddTheirClippedAreaInPixelsOfTheTarget) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DrawFixture f;
+        f.mRender.mMeasuresFill = true;
         const float colour[4] = {1, 1, 1, 1};
         f.mGraphics->SetColor(colour);
         f.mGraphics->DrawRect(row.rect);
@@ -39,6 +41,7 @@ TEST(FillFigureTest, DrawsAddTheirClippedAreaInPixelsOfTheTarget) {
 
 TEST(FillFigureTest, ImagesAndOverlapsCountEachDrawInScreens) {
     DrawFixture f;
+    f.mRender.mMeasuresFill = true;
     auto handle = std::make_unique<TextureHandle>();
     handle->SetOwnTexture(new FakeTexture(&f.mRender, 256, 128));
     // Three times at the same place.
@@ -51,6 +54,20 @@ TEST(FillFigureTest, ImagesAndOverlapsCountEachDrawInScreens) {
     ASSERT_EQ(f.Replay(), BR_OK);
     EXPECT_NEAR(f.mRender.mFilledPixels, 3 * 256.0 * 128.0 + 1024.0 * 768.0, 4.0);
     EXPECT_NEAR(f.mRender.FillScreens(), 1.0 + 3 * 256.0 * 128.0 / (1024.0 * 768.0), 1e-5);
+}
+
+// Every test and the level bot replay on this renderer: reading each draw's vertices back is
+// left to those that ask for the figure.
+TEST(FillFigureTest, ARendererNotAskedForTheFigureWorksNoneOut) {
+    DrawFixture f;
+    const float colour[4] = {1, 1, 1, 1};
+    const float screen[4] = {0, 0, 1024, 768};
+    f.mGraphics->SetColor(colour);
+    f.mGraphics->DrawRect(screen);
+    f.mGraphics.reset();
+    ASSERT_EQ(f.Replay(), BR_OK);
+    EXPECT_EQ(f.DrawnPrimitives(), 2u);
+    EXPECT_EQ(f.mRender.mFilledPixels, 0.0);
 }
 
 }  // namespace

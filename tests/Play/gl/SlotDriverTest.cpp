@@ -37,9 +37,25 @@ class SlotDriver : public playtest::PlayDriver {
 protected:
     SlotMachine* Machine() const { return Field() != nullptr ? Field()->mSlotMachine : nullptr; }
 
-    bool StartPlaying(std::int32_t level, std::uint32_t seed) {
-        if (!Start(level, seed)) return false;
-        return StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6) && !Field()->mPaused;
+    // The level in play and not paused; a failure says which step fell short: what the start
+    // logged, the state reached, or what keeps the level paused.
+    ::testing::AssertionResult StartPlaying(std::int32_t level, std::uint32_t seed) {
+        if (!Start(level, seed)) {
+            return ::testing::AssertionFailure() << "the play screen did not come up: "
+                                                 << base::FromWide(mStartLog, base::ENCODING_UTF8);
+        }
+        CapturedLog log;
+        if (!StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6)) {
+            return ::testing::AssertionFailure()
+                   << "not in play after 6 s: state " << (Field() != nullptr ? static_cast<int>(Field()->mState) : -1)
+                   << "; logged: " << base::FromWide(log.mText, base::ENCODING_UTF8);
+        }
+        if (Field()->mPaused) {
+            return ::testing::AssertionFailure() << "in play but paused: menu open " << Field()->mMenuOpen
+                                                 << ", tutorial open " << Field()->mTutorialOpen
+                                                 << "; logged: " << base::FromWide(log.mText, base::ENCODING_UTF8);
+        }
+        return ::testing::AssertionSuccess();
     }
     // The next spin of the level will be the nth drawn since the generator's start.
     static void NextSpinIs(int n) {
