@@ -24,6 +24,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -87,13 +88,13 @@ bool ReadWindowedFlag(const file::Profiles& profiles) {
 float ReadVolume(const tinyxml2::XMLElement* gameProfile, const char* attribute, float fallback) {
     const char* text = gameProfile != nullptr ? gameProfile->Attribute(attribute) : nullptr;
     if (text == nullptr) return fallback;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    if (!(in >> value)) value = 0.0f;
-    if (!(value >= 0.0f)) value = 0.0f;
-    if (value > 1.0f) value = 1.0f;
-    return value;
+    double read = 0.0;
+    if (!ParseDecimalNumber(text, read)) {
+        BR_LOG_ERROR(L"profile: GameProfile \"%s\" is \"%s\", not a number; it counts as missing (%f)\n") %
+            attribute % text % fallback;
+        return fallback;
+    }
+    return float(std::clamp(read, 0.0, 1.0));
 }
 
 void AdvanceSoundClock(SoundTable& table, float dt) {
@@ -195,12 +196,24 @@ BRResultEnum Game::Fail(int step, const std::wstring& failedFile, BRResultEnum r
     std::wstring file = failedFile;
     std::wstring cause = gStartLog != nullptr ? gStartLog->mText : std::wstring();
     // A damaged archive is the reason whatever file of it failed first.
-    for (const auto& [path, archive] : file::FileManager::Instance().mArchives) {
+    file::FileManager& files = file::FileManager::Instance();
+    bool fromArchive = false;
+    for (const auto& [path, archive] : files.mArchives) {
         if (archive != nullptr && !archive->mProblem.empty()) {
             file = path;
             cause = archive->mProblem;
+            fromArchive = true;
             break;
         }
+    }
+    // A file of a mounted folder comes from its archive (a folder or nothing at the archive's
+    // name leaves it nowhere to come from): the archive is named with the file.
+    for (const auto& [prefix, archivePath] : files.mMounts) {
+        if (fromArchive || failedFile.compare(0, prefix.size(), prefix) != 0) continue;
+        file += L" in " + archivePath;
+        if (files.DoFolderExists(archivePath)) file += L", which is a folder, not a pack archive";
+        else if (!files.DoFileExists(archivePath, nullptr, 0, nullptr)) file += L", which is missing";
+        break;
     }
     while (!cause.empty() && (cause.back() == L'\n' || cause.back() == L'\r')) cause.pop_back();
     std::wstring line = L"start-up failed at step " + std::to_wstring(step) + L" (" + file + L"), code " +

@@ -3,6 +3,8 @@
 #include "Core/Base/Log.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/GameDataXml.h"
+#include "Shell/PlayerProfile.h"
+#include "Shell/Progression.h"
 
 #include <tinyxml2.h>
 
@@ -172,6 +174,11 @@ BRResultEnum LevelData::ValidateLevels(const std::vector<std::int32_t>& chips, c
             LogLevel(number, L"forces more than 4 colours");
             return BR_FAIL;
         }
+        // Without a quest a level could never be lost: its moves running out would count as a win.
+        if (level.quests.empty()) {
+            LogLevel(number, L"has no quest");
+            return BR_FAIL;
+        }
         if (level.quests.size() > kMaxQuests) {
             LogLevel(number, L"has " + std::to_wstring(level.quests.size()) + L" quests, more than 3");
             return BR_FAIL;
@@ -227,6 +234,13 @@ BRResultEnum LevelData::LoadThreshold() {
         BR_LOG_ERROR(L"data/game.xml has no \"Tavrin\" element with \"stars_count_to_unlock_cluster\"\n");
         return BR_FAIL;
     }
-    data::StringToInt(stars, mStarsToUnlockCluster);
+    // A threshold no chapter can reach would lock chapters 2 to 8 for good.
+    std::int64_t threshold = 0;
+    if (!ParseWholeNumber(stars, threshold) || threshold < 0 || threshold > kMaxStarsPerChapter) {
+        BR_LOG_ERROR(L"data/game.xml: \"stars_count_to_unlock_cluster\" is \"%s\", not a number of stars from 0 to %d\n") %
+            stars % kMaxStarsPerChapter;
+        return BR_FAIL;
+    }
+    mStarsToUnlockCluster = std::int32_t(threshold);
     return BR_OK;
 }

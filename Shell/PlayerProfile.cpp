@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -23,25 +25,18 @@ std::int32_t ContentLevelCount() {
     return gLevelData != nullptr ? std::int32_t(gLevelData->mLevels.size()) : std::numeric_limits<std::int32_t>::max();
 }
 
-// Decimal text as a 64-bit number, saturated: leading blanks, an optional sign, digits (none
-// give 0). Wide enough that a crystal count above 32 bits clamps instead of wrapping.
-std::int64_t ParseWide(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    std::int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = std::min<std::int64_t>(value * 10 + (*text - '0'), std::int64_t(1) << 40);
-    }
-    return negative ? -value : value;
-}
+// What an attribute that must be a number holds.
+enum class Number { kMissing, kGarbage, kRead };
 
-// The attribute as a number, or false when it is missing.
-bool ReadNumber(const tinyxml2::XMLElement& element, const char* name, std::int64_t& value) {
+// The attribute as a whole number: an optional sign and digits, nothing else. A number beyond
+// 64 bits saturates, so a huge count clamps instead of wrapping. Text that is not a number is
+// logged with its element and attribute.
+Number ReadNumber(const tinyxml2::XMLElement& element, const char* name, std::int64_t& value) {
     const char* text = element.Attribute(name);
-    if (text == nullptr) return false;
-    value = ParseWide(text);
-    return true;
+    if (text == nullptr) return Number::kMissing;
+    if (ParseWholeNumber(text, value)) return Number::kRead;
+    BR_LOG_ERROR(L"profile: %s \"%s\" is \"%s\", not a whole number\n") % element.Name() % name % text;
+    return Number::kGarbage;
 }
 
 std::int32_t Clamp(std::int64_t value, std::int32_t low, std::int32_t high, const char* what) {
@@ -70,30 +65,78 @@ tinyxml2::XMLElement* CurrentProfile() {
 
 }  // namespace
 
+namespace {
+
+// Where the number of a text starts: after one '+' when a digit follows it (from_chars takes
+// no '+'); a '-' is read by from_chars.
+const char* NumberStart(const char* text) {
+    return text[0] == '+' && text[1] >= '0' && text[1] <= '9' ? text + 1 : text;
+}
+
+}  // namespace
+
+bool ParseWholeNumber(const char* text, std::int64_t& value) {
+    const char* end = text + std::strlen(text);
+    const char* start = NumberStart(text);
+    std::int64_t parsed = 0;
+    const auto [stop, error] = std::from_chars(start, end, parsed);
+    if (stop != end || start == end) return false;
+    if (error == std::errc::result_out_of_range) {
+        parsed = *start == '-' ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    } else if (error != std::errc()) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ParseDecimalNumber(const char* text, double& value) {
+    const char* end = text + std::strlen(text);
+    const char* start = NumberStart(text);
+    double parsed = 0.0;
+    const auto [stop, error] = std::from_chars(start, end, parsed, std::chars_format::fixed);
+    if (stop != end || start == end || error != std::errc() || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
 BRResultEnum PlayerProfile::Load() {
     tinyxml2::XMLElement* profile = CurrentProfile();
     if (profile == nullptr) return BR_OK;
     const tinyxml2::XMLElement* game = profile->FirstChildElement(kElement);
     if (game == nullptr) return BR_OK;
+    for (const tinyxml2::XMLElement* extra = game->NextSiblingElement(kElement); extra != nullptr;
+         extra = extra->NextSiblingElement(kElement)) {
+        BR_LOG_ERROR(L"profile: a further \"GameProfile\" element is ignored; the next save keeps only the first\n");
+    }
     mWindowedAtLoad = game->Attribute("is_windowed", "1") != nullptr;
 
     std::int64_t number = 0;
-    if (ReadNumber(*game, "crystals", number)) {
+    switch (ReadNumber(*game, "crystals", number)) {
+    case Number::kRead: {
         const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
         mCrystals = std::uint32_t(std::clamp<std::int64_t>(number, 0, most));
         if (number < 0 || number > most) {
             BR_LOG_ERROR(L"profile: crystals %d are outside 0 to %u and count as %u\n") % number % std::uint32_t(most) %
                 mCrystals;
         }
-    } else {
-        BR_LOG_ERROR(L"profile: \"crystals\" is missing and counts as 0\n");
+        break;
     }
-    if (ReadNumber(*game, "last_cluster", number)) {
-        mLastCluster = Clamp(number, 0, kMaxChapter, "last_cluster");
-    } else {
-        BR_LOG_ERROR(L"profile: \"last_cluster\" is missing and counts as 0\n");
+    case Number::kMissing: BR_LOG_ERROR(L"profile: \"crystals\" is missing and counts as 0\n"); [[fallthrough]];
+    case Number::kGarbage: mCrystals = 0; break;
+    }
+    switch (ReadNumber(*game, "last_cluster", number)) {
+    case Number::kRead: mLastCluster = Clamp(number, 0, kMaxChapter, "last_cluster"); break;
+    case Number::kMissing: BR_LOG_ERROR(L"profile: \"last_cluster\" is missing and counts as 0\n"); [[fallthrough]];
+    case Number::kGarbage: mLastCluster = 0; break;
     }
 
+    // An entry changes progress only when every number it needs was read.
+    const auto both = [](Number a, Number b) {
+        return a == Number::kRead && b == Number::kRead ? Number::kRead
+               : a == Number::kGarbage || b == Number::kGarbage ? Number::kGarbage
+                                                                : Number::kMissing;
+    };
     const std::int32_t levelCount = ContentLevelCount();
     mStars.clear();
     mStarsBeyondContent.clear();
@@ -102,8 +145,9 @@ BRResultEnum PlayerProfile::Load() {
          level = level->NextSiblingElement("Level"), ++index) {
         std::int64_t num = 0;
         std::int64_t stars = 0;
-        if (!ReadNumber(*level, "num", num) || !ReadNumber(*level, "stars", stars)) {
-            LogSkipped("Level", index, "lacks \"num\" or \"stars\"");
+        const Number read = both(ReadNumber(*level, "num", num), ReadNumber(*level, "stars", stars));
+        if (read != Number::kRead) {
+            LogSkipped("Level", index, read == Number::kMissing ? "lacks \"num\" or \"stars\"" : "holds text that is not a number");
             continue;
         }
         if (num < 0) {
@@ -124,7 +168,8 @@ BRResultEnum PlayerProfile::Load() {
     index = 0;
     for (const tinyxml2::XMLElement* slot = game->FirstChildElement("SlotMachine"); slot != nullptr;
          slot = slot->NextSiblingElement("SlotMachine"), ++index) {
-        if (!ReadNumber(*slot, "num", number) || number < 0 || number > std::numeric_limits<std::int32_t>::max()) {
+        if (ReadNumber(*slot, "num", number) != Number::kRead || number < 0 ||
+            number > std::numeric_limits<std::int32_t>::max()) {
             LogSkipped("SlotMachine", index, "has no level index");
             continue;
         }
@@ -136,8 +181,10 @@ BRResultEnum PlayerProfile::Load() {
          upgrade = upgrade->NextSiblingElement("BonusUpgrade"), ++index) {
         std::int64_t kind = 0;
         std::int64_t level = 0;
-        if (!ReadNumber(*upgrade, "num", kind) || !ReadNumber(*upgrade, "upgrade", level)) {
-            LogSkipped("BonusUpgrade", index, "lacks \"num\" or \"upgrade\"");
+        const Number read = both(ReadNumber(*upgrade, "num", kind), ReadNumber(*upgrade, "upgrade", level));
+        if (read != Number::kRead) {
+            LogSkipped("BonusUpgrade", index,
+                       read == Number::kMissing ? "lacks \"num\" or \"upgrade\"" : "holds text that is not a number");
             continue;
         }
         if (kind < 0 || kind >= kUpgradeKindCount) {
@@ -151,9 +198,11 @@ BRResultEnum PlayerProfile::Load() {
     for (const tinyxml2::XMLElement* tutorial = game->FirstChildElement("Tutorial"); tutorial != nullptr;
          tutorial = tutorial->NextSiblingElement("Tutorial"), ++index) {
         const char* complete = tutorial->Attribute("complete");
-        if (!ReadNumber(*tutorial, "level", number) || complete == nullptr ||
-            number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
-            LogSkipped("Tutorial", index, "lacks \"level\" or \"complete\"");
+        const Number read = ReadNumber(*tutorial, "level", number);
+        if (read != Number::kRead || complete == nullptr || number < std::numeric_limits<std::int32_t>::min() ||
+            number > std::numeric_limits<std::int32_t>::max()) {
+            LogSkipped("Tutorial", index,
+                       read == Number::kGarbage ? "holds text that is not a number" : "lacks \"level\" or \"complete\"");
             continue;
         }
         mTutorials[std::int32_t(number)] = std::string_view(complete) == "1" || std::string_view(complete) == "true";
@@ -164,9 +213,19 @@ BRResultEnum PlayerProfile::Load() {
 BRResultEnum PlayerProfile::Save() {
     tinyxml2::XMLElement* profile = CurrentProfile();
     if (profile == nullptr) return BR_OK;
-    if (tinyxml2::XMLElement* old = profile->FirstChildElement(kElement)) profile->DeleteChild(old);
+    // Exactly one element, in the place of the first one read.
     tinyxml2::XMLElement* game = profile->GetDocument()->NewElement(kElement);
-    profile->InsertEndChild(game);
+    tinyxml2::XMLElement* first = profile->FirstChildElement(kElement);
+    if (first != nullptr) {
+        profile->InsertAfterChild(first, game);
+        for (tinyxml2::XMLElement* old = first; old != nullptr;) {
+            tinyxml2::XMLElement* next = old->NextSiblingElement(kElement);
+            if (old != game) profile->DeleteChild(old);
+            old = next;
+        }
+    } else {
+        profile->InsertEndChild(game);
+    }
 
     SoundSystem& sound = SoundSystem::Instance();
     const bool windowed = mIsWindowed ? mIsWindowed() : mWindowedAtLoad;
@@ -197,6 +256,11 @@ BRResultEnum PlayerProfile::Save() {
         tutorial->SetAttribute("complete", complete ? "1" : "0");
     }
     return file::Profiles::Instance().Save();
+}
+
+void PlayerProfile::AddCrystals(std::int64_t crystals) {
+    const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
+    mCrystals = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(mCrystals) + crystals, 0, most));
 }
 
 std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {

@@ -27,6 +27,8 @@ public:
     // there when it fails). Nothing is written without a current profile.
     BRResultEnum Save();
 
+    // Adds (or takes) crystals, saturating at 0 and at the largest count: never wraps.
+    void AddCrystals(std::int64_t crystals);
     // 0 for a level beyond mStars.
     std::int32_t GetLevelStars(std::int32_t level) const;
     // Records the stars of a level and saves; refuses (1, logged) a level the content lacks.
@@ -61,5 +63,11 @@ public:
 // over the best recorded result, which it replaces (in memory; the caller adds the crystals
 // and saves once). 0, and nothing recorded, for a result that does not beat the best one.
 std::int32_t AwardLevelStars(std::int32_t level, std::int32_t stars);
+
+// A stored number as the profile reads it: the whole text is an optional sign and digits (for
+// a decimal, with an optional point and fraction); anything else ("abc", "", "0x10", "15.9" as
+// a whole number, "1e3") is not a number. A whole number beyond 64 bits saturates.
+bool ParseWholeNumber(const char* text, std::int64_t& value);
+bool ParseDecimalNumber(const char* text, double& value);
 
 extern PlayerProfile* gPlayerProfile;

@@ -37,17 +37,42 @@ bool HasName(const tinyxml2::XMLElement* profile, const std::wstring& name) {
 }
 
 // Keeps a stored file that could not be understood as "profiles.xml.bad", where no save
-// writes; false when it could not be moved.
+// writes; false when it could not be moved. A link moves as the link, a folder as the folder
+// (a folder cannot replace a file, so the earlier damaged file goes first).
 bool MoveAside(const wchar_t* name) {
-    return win32::MoveFileExW(UserPath(name).c_str(), UserPath(kDamagedName).c_str(),
+    const std::wstring damaged = UserPath(kDamagedName);
+    const win32::DWORD attributes = win32::GetFileAttributesW(UserPath(name).c_str());
+    if (attributes != win32::INVALID_FILE_ATTRIBUTES && (attributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0)
+        win32::DeleteFileW(damaged.c_str());
+    return win32::MoveFileExW(UserPath(name).c_str(), damaged.c_str(),
                               win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);
+}
+
+// What stands at a name of the per-user folder. Only a regular file, or a link to one, is ever
+// opened: a named pipe, a device or a socket could block the read, and a folder is no store.
+enum class Entry { kMissing, kFile, kLinkToFile, kOther };
+Entry EntryAt(const std::wstring& path, std::wstring* problem = nullptr) {
+    const win32::DWORD attributes = win32::GetFileAttributesW(path.c_str());
+    if (attributes == win32::INVALID_FILE_ATTRIBUTES) return Entry::kMissing;
+    const bool link = (attributes & win32::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool file = (attributes & win32::FILE_ATTRIBUTE_NORMAL) != 0;
+    if (file) return link ? Entry::kLinkToFile : Entry::kFile;
+    if (problem != nullptr) {
+        *problem = link ? L"is a symbolic link that leads to no regular file (its target is gone, or it is a loop)"
+                        : L"is not a regular file (a folder, a pipe, a socket or a device)";
+        *problem += L"; it is not read";
+    }
+    return Entry::kOther;
 }
 
 // Writes bytes to a new file and forces them to disk; BR_FAIL with the reason otherwise.
 BRResultEnum WriteSynced(const std::wstring& path, const char* bytes, std::uint32_t size,
                          std::wstring& problem) {
+    // Created new and exclusively: a stale file or a link planted at the name is removed first,
+    // and the create never writes through a link that appears in between.
+    win32::DeleteFileW(path.c_str());
     FileHandleWin32 file;
-    if (file.Open(path, 1, 0) != BR_OK) {
+    if (file.Open(path, 1, 1) != BR_OK) {
         problem = L"cannot create it";
         return BR_FAIL;
     }
@@ -105,6 +130,7 @@ std::vector<base::SingletoneBase*> Profiles::GetDependencies() {
 Profiles::Parsed Profiles::ReadStored(const std::wstring& name, std::wstring& problem) {
     mDocument->Clear();
     mRootElement = nullptr;
+    if (EntryAt(UserPath(name.c_str()), &problem) == Entry::kOther) return Parsed::kDamaged;
     std::vector<char> buffer;
     if (!ReadStoredBytes(name, buffer, problem)) return problem.empty() ? Parsed::kMissing : Parsed::kDamaged;
     const std::size_t size = buffer.size();
@@ -143,8 +169,18 @@ BRResultEnum Profiles::Load() {
     mMustNotSave = false;
 
     std::wstring problem;
+    // A link is read through, and then the link itself is moved aside: the save writes a file
+    // of its own at the name and replaces nothing but a regular file.
+    const Entry entry = EntryAt(UserPath(kStoreName));
     const Parsed stored = ReadStored(kStoreName, problem);
     BRResultEnum result = BR_OK;
+    if (stored == Parsed::kGood && entry == Entry::kLinkToFile) {
+        mMustNotSave = !MoveAside(kStoreName);
+        BR_LOG_ERROR(L"%s is a symbolic link: its progress is read, the link itself is %s, and saves write a file "
+                     L"of their own there\n") %
+            UserPath(kStoreName) %
+            (mMustNotSave ? std::wstring(L"not moved (saves are refused)") : L"kept as " + UserPath(kDamagedName));
+    }
     if (stored == Parsed::kDamaged) {
         result = BR_FAIL;
         // Keep what could not be understood; if it cannot be moved aside, never save over it.
@@ -219,10 +255,17 @@ BRResultEnum Profiles::Save() {
         BR_LOG_ERROR(L"cannot save %s: %s %s\n") % target % temporary % problem;
         return BR_FAIL;
     }
-    // The replace keeps the previous file as the backup and never leaves the name missing.
+    // The replace keeps the previous file as the backup and never leaves the name missing. It
+    // replaces a regular file or nothing: whatever else appeared at the name stays untouched.
     const std::wstring backup = UserPath(kBackupName);
+    const Entry entry = EntryAt(target);
+    if (entry == Entry::kLinkToFile || entry == Entry::kOther) {
+        win32::DeleteFileW(temporary.c_str());
+        BR_LOG_ERROR(L"cannot save %s: it is no longer a regular file, and only a regular file is replaced\n") % target;
+        return BR_FAIL;
+    }
     const bool replaced =
-        win32::GetFileAttributesW(target.c_str()) != win32::INVALID_FILE_ATTRIBUTES
+        entry == Entry::kFile
             ? win32::ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)
             : win32::MoveFileExW(temporary.c_str(), target.c_str(),
                                  win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_WRITE_THROUGH);

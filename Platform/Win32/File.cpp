@@ -118,7 +118,7 @@ bool WriteAll(int fd, const char* data, std::size_t count, std::size_t* written)
 bool CopyFileContents(const std::string& from, const std::string& to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         close(in);
         return false;
@@ -223,7 +223,8 @@ HANDLE CreateFileW(const wchar_t* fileName, DWORD desiredAccess, DWORD, void*,
         return INVALID_HANDLE_VALUE;
     }
     switch (creationDisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    // A new file is never made through a link planted at its name.
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
@@ -238,13 +239,15 @@ HANDLE CreateFileW(const wchar_t* fileName, DWORD desiredAccess, DWORD, void*,
         return INVALID_HANDLE_VALUE;
     }
     const bool existed = access(path.c_str(), F_OK) == 0;
-    const int fd = open(path.c_str(), flags, 0644);
+    // Non-blocking, so that a named pipe (or a device) at the name never blocks the open: only
+    // regular files are opened, and those never block.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK, 0644);
     if (fd < 0) {
-        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
+        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : errno == ENXIO ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -395,21 +398,29 @@ BOOL SetCurrentDirectoryW(const wchar_t* pathName) {
 }
 
 DWORD GetFileAttributesW(const wchar_t* fileName) {
+    const std::string path = ToDiskPath(fileName);
     struct stat info {};
-    if (stat(ToDiskPath(fileName).c_str(), &info) != 0) {
-        SetLastError(ErrorFromErrno(errno));
+    if (stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        // A link whose target is gone (or a loop of links) is still an entry: the link itself.
+        if (IsLink(path)) return FILE_ATTRIBUTE_REPARSE_POINT;
+        SetLastError(ErrorFromErrno(error));
         return INVALID_FILE_ATTRIBUTES;
     }
-    const DWORD kind = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    return IsLink(ToDiskPath(fileName)) ? kind | FILE_ATTRIBUTE_REPARSE_POINT : kind;
+    const DWORD kind = S_ISDIR(info.st_mode)   ? FILE_ATTRIBUTE_DIRECTORY
+                       : S_ISREG(info.st_mode) ? FILE_ATTRIBUTE_NORMAL
+                                               : FILE_ATTRIBUTE_DEVICE;
+    return IsLink(path) ? kind | FILE_ATTRIBUTE_REPARSE_POINT : kind;
 }
 
 BOOL MoveFileExW(const wchar_t* existingFileName, const wchar_t* newFileName, DWORD flags) {
     if (gFault.load() == test::FileFault::kRenameFails) return Fail(ERROR_ACCESS_DENIED);
     const std::string from = ToDiskPath(existingFileName);
     const std::string to = ToDiskPath(newFileName);
-    if (access(from.c_str(), F_OK) != 0) return FailFromErrno();
-    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && access(to.c_str(), F_OK) == 0)
+    // The entries themselves: a link moves as the link, also when its target is gone.
+    struct stat entry {};
+    if (lstat(from.c_str(), &entry) != 0) return FailFromErrno();
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && lstat(to.c_str(), &entry) == 0)
         return Fail(ERROR_ALREADY_EXISTS);
     if ((flags & MOVEFILE_REPLACE_EXISTING) != 0 && IsDirectory(to))
         return Fail(ERROR_ACCESS_DENIED);

@@ -30,6 +30,8 @@ constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+// Neither a regular file nor a folder: a named pipe, a socket or a device.
+constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x40;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 // Added to what the target reports when the entry itself is a symbolic link.
 constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
@@ -54,7 +56,10 @@ struct WIN32_FIND_DATAW {
 };
 
 // Opens or creates a file. Access 0 or an unknown disposition fails (ERROR_INVALID_PARAMETER);
-// a folder is refused (ERROR_ACCESS_DENIED). Returns INVALID_HANDLE_VALUE on failure.
+// anything but a regular file (a folder, a named pipe, a socket, a device) is refused
+// (ERROR_ACCESS_DENIED) without blocking. CREATE_NEW fails (ERROR_FILE_EXISTS) for any entry at
+// the name, a link whose target is gone included, and never writes through a link. Returns
+// INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileW(const wchar_t* fileName, DWORD desiredAccess, DWORD shareMode, void* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 // Reads until count bytes or the end of the file; *bytesRead gets what was read.
@@ -78,9 +83,13 @@ BOOL DeleteFileW(const wchar_t* fileName);
 BOOL CreateDirectoryW(const wchar_t* pathName, void* security);
 BOOL RemoveDirectoryW(const wchar_t* pathName);
 BOOL SetCurrentDirectoryW(const wchar_t* pathName);
+// FILE_ATTRIBUTE_NORMAL for a regular file, _DIRECTORY for a folder, _DEVICE for anything
+// else, of the link's target; a link adds FILE_ATTRIBUTE_REPARSE_POINT, and a link whose target
+// is gone (or a loop of links) is FILE_ATTRIBUTE_REPARSE_POINT alone.
 DWORD GetFileAttributesW(const wchar_t* fileName);
-// Renames a file. Without MOVEFILE_REPLACE_EXISTING an existing target fails
-// (ERROR_ALREADY_EXISTS); with it the target is replaced atomically.
+// Renames an entry; a link is renamed as the link, also when its target is gone. Without
+// MOVEFILE_REPLACE_EXISTING an existing target fails (ERROR_ALREADY_EXISTS); with it the target
+// is replaced atomically.
 BOOL MoveFileExW(const wchar_t* existingFileName, const wchar_t* newFileName, DWORD flags);
 // Replaces replacedFileName by replacementFileName atomically; when backupFileName is given,
 // the replaced file is kept under that name first. The replaced file must exist

@@ -3,6 +3,7 @@
 #include "Core/Sound/SoundTable.h"
 #include "Shell/Game.h"
 #include "Shell/SplashScreen.h"
+#include "tests/CapturedLog.h"
 #include "tests/Shell/ShellFixture.h"
 
 #include <tinyxml2.h>
@@ -50,17 +51,22 @@ TEST_F(WindowModeTest, OnlyTheExactTextOneRunsWindowed) {
     }
 }
 
-TEST(StoredVolume, ReadInTheCLocaleAndClamped) {
+TEST(StoredVolume, ReadInTheCLocaleAndClampedAndTextThatIsNoNumberCountsAsMissing) {
+    CapturedLog log;
     tinyxml2::XMLDocument document;
-    document.Parse("<GameProfile sounds_volume=\"0.250000\" music_volume=\"loud\" a=\"3.5\" b=\"-1\" c=\"0,75\"/>");
+    document.Parse("<GameProfile sounds_volume=\"0.250000\" music_volume=\"loud\" a=\"3.5\" b=\"-1\" c=\"0,75\""
+                   " d=\"1e3\" e=\"\" f=\"0.5x\" g=\"nan\"/>");
     const tinyxml2::XMLElement* game = document.FirstChildElement();
     EXPECT_FLOAT_EQ(ReadVolume(game, "sounds_volume", 0.5f), 0.25f);
-    EXPECT_FLOAT_EQ(ReadVolume(game, "music_volume", 0.5f), 0.0f) << "not a number";
+    EXPECT_FLOAT_EQ(ReadVolume(game, "music_volume", 0.5f), 0.5f) << "not a number: as if missing";
+    EXPECT_NE(log.mText.find(L"GameProfile \"music_volume\" is \"loud\", not a number"), std::wstring::npos)
+        << testing::PrintToString(log.mText);
+    for (const char* garbage : {"d", "e", "f", "g"}) EXPECT_FLOAT_EQ(ReadVolume(game, garbage, 0.5f), 0.5f) << garbage;
     EXPECT_FLOAT_EQ(ReadVolume(game, "missing", 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ReadVolume(nullptr, "sounds_volume", 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ReadVolume(game, "a", 0.5f), 1.0f);
     EXPECT_FLOAT_EQ(ReadVolume(game, "b", 0.5f), 0.0f);
-    EXPECT_FLOAT_EQ(ReadVolume(game, "c", 0.5f), 0.0f) << "a decimal comma is not the C locale's";
+    EXPECT_FLOAT_EQ(ReadVolume(game, "c", 0.5f), 0.5f) << "a decimal comma is not the C locale's";
 }
 
 TEST(SoundClock, KeptUpToOneHundredRebasedAbove) {

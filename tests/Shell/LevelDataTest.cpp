@@ -110,6 +110,8 @@ TEST_F(LevelDataTest, ContentThatPlayCannotRunFailsNamingTheLevelOrRow) {
          true, L"level 4 has 4 quests"},
         {"a quest of target 0", LevelsDocument(good + "<Element num=\"4\" moves=\"5\" time=\"0\" chips=\"3\" S1=\"0\"/>\n"),
          true, L"level 4 has a quest of kind 15 with the target 0"},
+        {"a level without quests", LevelsDocument(good + "<Element num=\"4\" moves=\"5\" time=\"0\" chips=\"3\"/>\n"), true,
+         L"level 4 has no quest"},
         {"a time level of no time", LevelsDocument(good + "<Element num=\"4\" moves=\"0\" time=\"0\" chips=\"3\" AA=\"3\"/>\n"),
          true, L"level 4 has neither moves nor a time"},
         {"an upgrade row without up3",
@@ -150,6 +152,31 @@ TEST_F(LevelDataTest, ContentThatPlayCannotRunFailsNamingTheLevelOrRow) {
     mLevelData = LevelData(&mGameDocument);
     EXPECT_NE(mLevelData.Load(), BR_OK);
     EXPECT_NE(mLog.find(L"data/levels.xml"), std::wstring::npos);
+}
+
+// A threshold no chapter's 60 stars can reach, or one that is not a number, would lock chapters 2
+// to 8 for good: start-up stops with the value named.
+TEST_F(LevelDataTest, AChapterThresholdOutsideZeroToSixtyStopsTheStartUpNamingIt) {
+    const struct {
+        const char* value;
+        bool accepted;
+        std::int32_t threshold;
+    } rows[] = {{"0", true, 0}, {"60", true, 60}, {"35", true, 35}, {"-1", false, 0},
+                {"61", false, 0}, {"abc", false, 0}, {"", false, 0}, {"35.5", false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        mGameDocument.Parse(("<Game><Tavrin stars_count_to_unlock_cluster=\"" + std::string(row.value) + "\"/></Game>").c_str());
+        mLog.clear();
+        const BRResultEnum result = LoadLevels(LevelsDocument(PlainLevels(2)));
+        if (row.accepted) {
+            EXPECT_EQ(result, BR_OK);
+            EXPECT_EQ(mLevelData.mStarsToUnlockCluster, row.threshold);
+        } else {
+            EXPECT_NE(result, BR_OK);
+            const std::wstring line = L"\"stars_count_to_unlock_cluster\" is \"" + win32::Utf8ToWide(row.value) + L"\"";
+            EXPECT_NE(mLog.find(line), std::wstring::npos) << testing::PrintToString(mLog);
+        }
+    }
 }
 
 TEST_F(LevelDataTest, QuestsThatCanNeverBeFinishedAreWarnedAbout) {

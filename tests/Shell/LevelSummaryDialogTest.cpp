@@ -96,6 +96,13 @@ TEST_F(LevelSummaryDialogTest, TheResultIsCreditedOnceWithOneSaveBeforeTheDialog
     EXPECT_NE(Stored().find("<Level num=\"1\" stars=\"2\"/>"), std::string::npos);
 }
 
+TEST_F(LevelSummaryDialogTest, CrystalsEarnedNearTheLargestCountStopThereInsteadOfWrapping) {
+    LoadProfile({2}, 0, "4294967290");
+    ASSERT_NE(OpenSummary(1, Result(3)), nullptr);
+    EXPECT_EQ(mProfile.mCrystals, 4294967295u);
+    EXPECT_NE(Stored().find("crystals=\"4294967295\""), std::string::npos) << Stored();
+}
+
 TEST_F(LevelSummaryDialogTest, AFailedWriteKeepsStarsAndCrystalsTogetherForTheNextSave) {
     LoadProfile({3}, 0, "4");
     const std::string before = Stored();

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -152,6 +153,87 @@ TEST_F(PlayerProfileTest, DamagedEntriesAreSkippedOrClampedAndTheRestIsKept) {
     }
     LoadStore(Store("<GameProfile crystals=\"1\" last_cluster=\"0\"><Level num=\"0\" stars=\"1\"/><Level num=\"40\" stars=\"2\"/></GameProfile>"));
     EXPECT_EQ(mProfile.mStars.size(), 1u);  // level 41 is not reached in a five-level content
+}
+
+// Files a player or a tool edited: a value that does not parse is never a number. Its entry is
+// logged with element and attribute and skipped, so it changes no progress; a count falls back
+// as when it is missing. What the player had is saved back whole.
+TEST_F(PlayerProfileTest, HostileValuesAreLoggedAndSkippedAndTheProgressIsSavedWhole) {
+    // Level 1 has 3 stars, upgrade kind 0 is at level 4, no slot and no tutorial is recorded.
+    const std::string kept = "<Level num=\"0\" stars=\"3\"/><BonusUpgrade num=\"0\" upgrade=\"4\"/>";
+    const auto profile = [&kept](const std::string& attributes, const std::string& children) {
+        return "<GameProfile " + attributes + ">" + kept + children + "</GameProfile>";
+    };
+    const std::string counts = "crystals=\"9\" last_cluster=\"2\"";
+    struct Row {
+        const char* name;
+        std::string element;
+        const wchar_t* logged;
+        std::vector<std::string> saved;   // parts of the saved element
+        std::vector<std::string> absent;  // and what must not be there
+    };
+    const std::vector<std::string> keptSaved = {"<Level num=\"0\" stars=\"3\"/>", "<BonusUpgrade num=\"0\" upgrade=\"4\"/>",
+                                                "crystals=\"9\" last_cluster=\"2\""};
+    const Row rows[] = {
+        {"a level \"abc\"", profile(counts, "<Level num=\"abc\" stars=\"1\"/>"), L"Level \"num\" is \"abc\", not a whole number",
+         keptSaved, {"<Level num=\"1\""}},
+        {"a level \"\"", profile(counts, "<Level num=\"\" stars=\"0\"/>"), L"Level \"num\" is \"\", not a whole number", keptSaved,
+         {"<Level num=\"1\""}},
+        {"a level \"0x10\"", profile(counts, "<Level num=\"0x10\" stars=\"1\"/>"), L"Level \"num\" is \"0x10\"", keptSaved, {}},
+        {"stars \"15.9\"", profile(counts, "<Level num=\"0\" stars=\"15.9\"/>"), L"Level \"stars\" is \"15.9\"", keptSaved, {}},
+        {"stars \"1e3\"", profile(counts, "<Level num=\"0\" stars=\"1e3\"/>"), L"Level \"stars\" is \"1e3\"", keptSaved, {}},
+        {"an upgrade kind \"bomb\"", profile(counts, "<BonusUpgrade num=\"bomb\" upgrade=\"0\"/>"),
+         L"BonusUpgrade \"num\" is \"bomb\"", keptSaved, {}},
+        {"an upgrade level \"max\"", profile(counts, "<BonusUpgrade num=\"0\" upgrade=\"max\"/>"),
+         L"BonusUpgrade \"upgrade\" is \"max\"", keptSaved, {}},
+        {"a slot \"yes\"", profile(counts, "<SlotMachine num=\"yes\"/>"), L"SlotMachine \"num\" is \"yes\"", keptSaved,
+         {"<SlotMachine"}},
+        {"a tutorial \"abc\"", profile(counts, "<Tutorial level=\"abc\" complete=\"1\"/>"), L"Tutorial \"level\" is \"abc\"",
+         keptSaved, {"<Tutorial"}},
+        {"crystals \"lots\"", profile("crystals=\"lots\" last_cluster=\"2\"", ""), L"GameProfile \"crystals\" is \"lots\"",
+         {"<Level num=\"0\" stars=\"3\"/>", "crystals=\"0\" last_cluster=\"2\""}, {}},
+        {"a chapter \"1e3\"", profile("crystals=\"9\" last_cluster=\"1e3\"", ""), L"GameProfile \"last_cluster\" is \"1e3\"",
+         {"<Level num=\"0\" stars=\"3\"/>", "crystals=\"9\" last_cluster=\"0\""}, {}},
+        // The first element is the progress; a second one is dropped, and the save writes one element
+        // where the first was, so that every start reads what the last run saved.
+        {"two GameProfile elements",
+         "<Before/>" + profile(counts, "") + "<Middle/><GameProfile crystals=\"500\" last_cluster=\"0\"/><After/>",
+         L"a further \"GameProfile\" element is ignored",
+         {"<Before/>\n        <GameProfile crystals=\"9\" last_cluster=\"2\"", "</GameProfile>\n        <Middle/>\n        <After/>"},
+         {"crystals=\"500\""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadStore(Store(row.element));
+        EXPECT_NE(mLog.find(row.logged), std::wstring::npos) << testing::PrintToString(mLog);
+        ASSERT_EQ(mProfile.Save(), BR_OK);
+        const std::string stored = StoredProfiles();
+        for (const std::string& part : row.saved) EXPECT_NE(stored.find(part), std::string::npos) << part << "\n" << stored;
+        for (const std::string& part : row.absent) EXPECT_EQ(stored.find(part), std::string::npos) << part << "\n" << stored;
+        EXPECT_EQ(stored.find("<GameProfile"), stored.rfind("<GameProfile")) << "one element";
+        EXPECT_FALSE(mProfile.IsTutorialComplete(0));
+        EXPECT_TRUE(mProfile.mBoughtSlots.empty());
+        // Read back, the next start has the same progress.
+        LoadStore(stored);
+        EXPECT_EQ(mProfile.GetLevelStars(0), 3);
+        EXPECT_EQ(mProfile.GetUpgradeLevel(0), 4);
+        EXPECT_EQ(mLog, L"");
+        ForgetStore();
+    }
+}
+
+TEST_F(PlayerProfileTest, CrystalsSaturateInsteadOfWrapping) {
+    const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
+    const struct {
+        std::uint32_t before;
+        std::int64_t added;
+        std::uint32_t after;
+    } rows[] = {{4294967290u, 30, most}, {most, 1, most}, {most - 30, 30, most}, {10, -4, 6}, {3, -5, 0}, {0, 0, 0}};
+    for (const auto& row : rows) {
+        mProfile.mCrystals = row.before;
+        mProfile.AddCrystals(row.added);
+        EXPECT_EQ(mProfile.mCrystals, row.after) << row.before << " + " << row.added;
+    }
 }
 
 TEST_F(PlayerProfileTest, AGarbageStoreStartsFreshAndKeepsTheDamagedFile) {

@@ -2,15 +2,15 @@
 # The game's start-up and exit as a player meets them, headless (SDL offscreen): a signal at
 # any moment of the start-up ends through the teardown (exit 0, log.html closed, the profile
 # saved); an exit saves once, so profiles.xml.bak keeps the file from before the run; a second
-# start hands over without touching the running game's log; a damaged data.dat, a missing or
-# wrong --data_path and a per-user folder that cannot be made are named in the one line.
+# start hands over without touching the running game's log; a damaged data.dat (cut, with a
+# renamed entry, or a folder), a missing or wrong --data_path and a per-user folder that cannot
+# be made are named in the one line.
 # Usage: game_startup.sh <gleamvale> <build folder>
 set -u
 program=$1
 build=$2
 . "$(dirname "$0")/../game/run_lib.sh"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+headless
 mkdir -p "$user"
 windowed='<Profiles currentProfile="Ann"><Profile name="Ann"><GameProfile is_windowed="1"/></Profile></Profiles>'
 saved='<GameProfile crystals="0" last_cluster="0"'
@@ -95,6 +95,15 @@ mkdir -p "$scratch/damaged"
 cp -r "$build/logo" "$scratch/damaged/"
 head -c 4096 "$build/data.dat" >"$scratch/damaged/data.dat"
 expect_line "a cut data.dat" "(data.dat), code 1: pack archive data.dat refused" --data_path "$scratch/damaged"
+# A data.dat whose entries were renamed opens, yet lacks the file; a folder named data.dat is no
+# archive: either way the line names data.dat.
+mkdir -p "$scratch/renamed" "$scratch/folder/data.dat"
+cp -r "$build/logo" "$scratch/renamed/"
+cp -r "$build/logo" "$scratch/folder/"
+LC_ALL=C sed 's/2\x004\x00\.\x00f\x00n\x00t/2\x004\x00.\x00f\x00n\x00u/' "$build/data.dat" >"$scratch/renamed/data.dat"
+expect_line "a data.dat with a renamed entry" "(data/font/24 in data.dat)" --data_path "$scratch/renamed"
+expect_line "a folder named data.dat" "(data/font/24 in data.dat, which is a folder, not a pack archive)" \
+    --data_path "$scratch/folder"
 expect_line "a missing --data_path folder" "$scratch/nothing" --data_path "$scratch/nothing"
 expect_line "a --data_path file" "$scratch/damaged/data.dat is a file" --data_path "$scratch/damaged/data.dat"
 expect_line "--pack without its value" "--pack takes exactly one file name" --pack

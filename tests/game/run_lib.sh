@@ -18,6 +18,12 @@ soon() { for _ in $(seq 1 100); do eval "$1" && return 0; sleep 0.1; done; eval 
 # check_soon <label> <condition>: check with the condition given up to 10 s to hold.
 check_soon() { check "$1" "soon $(printf %q "$2")"; }
 
+# The program headless (SDL offscreen, no sound), with the suite's leak suppressions.
+headless() {
+    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
+    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+}
+
 pid=
 # Starts the program in the background with these arguments; output in $scratch/out and err.
 start_program() {

@@ -11,8 +11,15 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +143,100 @@ TEST_F(ProfileStore, LoadCases) {
             ASSERT_TRUE(UserHas("profiles.xml.bak")) << c.what;
             EXPECT_EQ(GetUser("profiles.xml.bak"), *c.backup) << c.what;
         }
+    }
+}
+
+// Entries at the store's names that are not the regular files the store writes: none blocks the
+// start, none is written through, and each save afterwards goes on. Outside the per-user folder
+// nothing changes.
+TEST_F(ProfileStore, SpecialEntriesAreMovedAsideUnreadAndTheSaveGoesOn) {
+    namespace fs = std::filesystem;
+    const std::string saved = StoreText("Ann", "Ann", "kept");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder, const fs::path& outside)> plant;
+        BRResultEnum result;
+        std::string progress;     // read at the start
+        const wchar_t* logged;    // a part of the log of the start
+        bool linkKeptAsBad;       // the link itself is what "profiles.xml.bad" now is
+    };
+    // The stored progress as a regular file, and a link at a name the save writes that leads
+    // outside the folder.
+    const auto beside = [&saved](const char* name, const char* target) {
+        return [&saved, name, target](const fs::path& folder, const fs::path& outside) {
+            std::ofstream(folder / "profiles.xml", std::ios::binary) << saved;
+            fs::create_symlink(outside / target, folder / name);
+        };
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& folder, const fs::path&) { mkfifo((folder / "profiles.xml").c_str(), 0600); },
+         BR_FAIL, "", L"is not a regular file", false},
+        {"a folder", [](const fs::path& folder, const fs::path&) { fs::create_directories(folder / "profiles.xml/inner"); },
+         BR_FAIL, "", L"is not a regular file", false},
+        {"a dangling link",
+         [](const fs::path& folder, const fs::path& outside) { fs::create_symlink(outside / "gone.xml", folder / "profiles.xml"); },
+         BR_FAIL, "", L"is a symbolic link that leads to no regular file", true},
+        {"a loop of links",
+         [](const fs::path& folder, const fs::path&) { fs::create_symlink(folder / "profiles.xml", folder / "profiles.xml"); },
+         BR_FAIL, "", L"is a symbolic link that leads to no regular file", true},
+        {"a link to a pipe",
+         [](const fs::path& folder, const fs::path& outside) {
+             mkfifo((outside / "pipe").c_str(), 0600);
+             fs::create_symlink(outside / "pipe", folder / "profiles.xml");
+         },
+         BR_FAIL, "", L"is a symbolic link that leads to no regular file", true},
+        // The progress behind a link to a regular file is read; the save writes a file of its own.
+        {"a link to a store outside",
+         [](const fs::path& folder, const fs::path& outside) { fs::create_symlink(outside / "store.xml", folder / "profiles.xml"); },
+         BR_OK, "kept", L"is a symbolic link: its progress is read", true},
+        {"a planted temporary link", beside("profiles.xml.tmp", "store.xml"), BR_OK, "kept", L"", false},
+        {"a planted dangling temporary link", beside("profiles.xml.tmp", "new.xml"), BR_OK, "kept", L"", false},
+        {"a planted backup link", beside("profiles.xml.bak", "store.xml"), BR_OK, "kept", L"", false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFolder("special" + std::to_string(index) + "/");
+        const fs::path folder = mScratch.Root() / mFolder;
+        const fs::path outside = mScratch.Root() / ("outside" + std::to_string(index++));
+        fs::create_directories(outside);
+        std::ofstream(outside / "store.xml", std::ios::binary) << saved;
+        c.plant(folder, outside);
+        mLog.clear();
+        // Run aside: a start that blocks fails the test instead of hanging it.
+        auto load = std::async(std::launch::async, [] { return Store().Load(); });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load blocks";
+            for (const fs::path& pipe : {folder / "profiles.xml", outside / "pipe"}) {
+                const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                // The blocked reader's open returns, and its read meets the end at once.
+                if (writer >= 0) close(writer);
+            }
+            load.wait();
+        }
+        EXPECT_EQ(load.get(), c.result);
+        ASSERT_NE(Store().mCurrentProfile, nullptr);
+        EXPECT_EQ(Progress(), c.progress);
+        if (*c.logged != 0) {
+            EXPECT_NE(mLog.find(c.logged), std::wstring::npos) << testing::PrintToString(mLog);
+        }
+        if (c.linkKeptAsBad) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "profiles.xml.bad")));
+        }
+
+        SetProgress("saved");
+        EXPECT_EQ(Store().Save(), BR_OK) << testing::PrintToString(mLog);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml")));
+        EXPECT_NE(GetUser("profiles.xml").find("stars=\"saved\""), std::string::npos);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "profiles.xml.tmp")));
+        // Nothing outside the folder was written or made.
+        std::stringstream outsideStore;
+        outsideStore << std::ifstream(outside / "store.xml", std::ios::binary).rdbuf();
+        EXPECT_EQ(outsideStore.str(), saved);
+        EXPECT_FALSE(fs::exists(outside / "gone.xml"));
+        EXPECT_FALSE(fs::exists(outside / "new.xml"));
+        Store().Load();
+        EXPECT_EQ(Progress(), "saved");
     }
 }
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +77,65 @@ TEST_F(FileSlice, FoldersAreNeverOpenedAsFiles) {
     EXPECT_FALSE(DeleteFileW(Path("folder").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(fs::is_directory(mRoot / "folder"));
+}
+
+// Special entries a player's folder may hold. A named pipe is opened by nothing: the open neither
+// blocks nor succeeds. A link is an entry of its own to the calls that ask about it, moves as the
+// link, and a new file is never made through it.
+TEST_F(FileSlice, SpecialEntriesNeverBlockAndLinksAreEntriesOfTheirOwn) {
+    ASSERT_EQ(mkfifo((mRoot / "pipe").c_str(), 0600), 0);
+    Put("outside", "untouched");
+    fs::create_symlink(mRoot / "gone", mRoot / "dangling");
+    fs::create_symlink(mRoot / "loop", mRoot / "loop");
+    fs::create_symlink(mRoot / "outside", mRoot / "link");
+    fs::create_symlink(mRoot / "pipe", mRoot / "pipe-link");
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } entries[] = {{"pipe", FILE_ATTRIBUTE_DEVICE},
+                   {"pipe-link", FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT},
+                   {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+                   {"loop", FILE_ATTRIBUTE_REPARSE_POINT},
+                   {"link", FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_REPARSE_POINT},
+                   {"outside", FILE_ATTRIBUTE_NORMAL}};
+    for (const auto& entry : entries) EXPECT_EQ(GetFileAttributesW(Path(entry.name).c_str()), entry.attributes) << entry.name;
+
+    for (const char* name : {"pipe", "pipe-link"}) {
+        for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+            // Run aside: an open that blocks fails the test instead of hanging it.
+            // The last error is the opening thread's.
+            auto open = std::async(std::launch::async, [&] {
+                const HANDLE file = CreateFileW(Path(name).c_str(), access, 3, nullptr, OPEN_EXISTING, 0, nullptr);
+                return std::make_pair(file, GetLastError());
+            });
+            if (open.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << name << " blocks the open";
+                const int other = ::open((mRoot / "pipe").c_str(), (access == GENERIC_READ ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+                open.wait();
+                if (other >= 0) ::close(other);
+            }
+            const auto [file, error] = open.get();
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name << " " << access;
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+        }
+    }
+
+    for (const char* name : {"dangling", "link", "loop"}) {
+        const HANDLE file = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 3, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS) << name;
+    }
+    EXPECT_FALSE(fs::exists(mRoot / "gone"));
+    EXPECT_EQ(Get("outside"), "untouched");
+
+    for (const char* name : {"dangling", "loop"}) {
+        const std::string moved = std::string(name) + ".moved";
+        EXPECT_TRUE(MoveFileExW(Path(name).c_str(), Path(moved).c_str(), MOVEFILE_REPLACE_EXISTING)) << name;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(mRoot / moved))) << name;
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(mRoot / name))) << name;
+    }
 }
 
 TEST_F(FileSlice, BackslashesSeparateAndWideNamesAreUtf8OnDisk) {

@@ -97,6 +97,13 @@ TEST_F(SlotTest, CrystalsAreSavedAtOnceAndASpinOfNoRewardStillCountsForTheSlotQu
     EXPECT_EQ(mProfile.mCrystals, 4u);
 }
 
+TEST_F(SlotTest, ACrystalPrizeNearTheLargestCountStopsThereInsteadOfWrapping) {
+    mProfile.mCrystals = 4294967293u;
+    PaySlotResult({3, 3, 3, 3}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
+    EXPECT_EQ(mProfile.mCrystals, 4294967295u);
+    EXPECT_NE(StoredProfiles().find("crystals=\"4294967295\""), std::string::npos) << StoredProfiles();
+}
+
 TEST(OnlyScoreQuestsLeft, TrueOnlyWhenSomeQuestIsOpenAndEveryOpenOneCountsPoints) {
     const struct {
         std::initializer_list<Quest> quests;
