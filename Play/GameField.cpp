@@ -54,6 +54,7 @@ void DeleteLayerChild(std::unique_ptr<T>& child) {
 GameField::GameField() = default;
 
 GameField::~GameField() {
+    CloseMenu();
     StopFinale();
     if (mMenuButton != nullptr) {
         if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton));
@@ -180,6 +181,7 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mRestartRequested = false;
     mFadeOutPending = false;
     mCheckAfterShuffle = false;
+    mLevelOver = false;
     mMenuOpen = false;
     mTutorialOpen = false;
     StopFinale();
@@ -365,25 +367,43 @@ BRResultEnum GameField::Update(float dt) {
 
 BRResultEnum GameField::OnButtonClick(widget::Button* button) {
     if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton)) return BR_OK;
-    if (mMenuOpen) return BR_OK;
+    if (mMenuOpen || mLevelOver) return BR_OK;
     SetPaused(true);
     return ShowIngameMenu();
 }
 
 BRResultEnum GameField::ShowIngameMenu() {
     mMenuOpen = true;
-    BRResultEnum result = BR_FAIL;
-    if (gDialogQueue != nullptr) result = gDialogQueue->Show(new IngameDialog(this), nullptr);
+    // The queue deletes a menu it cannot show.
+    IngameDialog* menu = gDialogQueue != nullptr ? new IngameDialog(this) : nullptr;
+    const BRResultEnum result = menu != nullptr ? gDialogQueue->Show(menu, nullptr) : BR_FAIL;
     if (result != BR_OK) {
         BR_LOG_ERROR(L"the in-game menu cannot open: the level goes on\n");
         mMenuOpen = false;
         ResumeIfFree();
+        return BR_OK;
     }
+    mMenu = menu;
     return BR_OK;
+}
+
+void GameField::CloseMenu() {
+    mMenuOpen = false;
+    IngameDialog* menu = mMenu;
+    if (menu == nullptr) return;
+    mMenu = nullptr;
+    menu->mListener = nullptr;
+    // A menu still waiting to be shown comes up answering nobody, and its buttons close it.
+    if (menu->GetFrameManager() != nullptr) menu->Hide(true);
+}
+
+void GameField::OnMenuGone(IngameDialog* menu) {
+    if (menu == mMenu) mMenu = nullptr;
 }
 
 BRResultEnum GameField::OnRestart() {
     mMenuOpen = false;
+    mLevelOver = true;
     RemoveBanner();
     mBannerFade.Cancel();
     StopFinale();

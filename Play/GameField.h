@@ -120,6 +120,7 @@ public:
     BRResultEnum OnRestart() override;
     BRResultEnum OnMainMenu() override;
     BRResultEnum OnResume() override;
+    void OnMenuGone(IngameDialog* menu) override;
     BRResultEnum OnPlayAgain() override;
 
     // Banners and fades.
@@ -202,6 +203,11 @@ public:
     // The in-game menu is open; the tutorial is open.
     bool mMenuOpen = false;
     bool mTutorialOpen = false;
+    // The in-game menu this controller opened, until it is deleted or let go.
+    IngameDialog* mMenu = nullptr;
+    // The level has ended (its end banner, the finale, the slide-out, the summary) or is being
+    // restarted: the menu button does nothing until the next start.
+    bool mLevelOver = false;
     // A fade-out asked for while the slot machine spins; it starts once the machine is idle.
     bool mFadeOutPending = false;
     // A shuffle has run: once play resumes, a board without a move ends the level.
@@ -216,6 +222,9 @@ private:
     BRResultEnum OnTutorialDone();
     BRResultEnum OnEndOfFadeOut();
     BRResultEnum ShowIngameMenu();
+    // Hides the menu this controller opened, if it is still up, and lets it go: its buttons no
+    // longer reach the controller.
+    void CloseMenu();
     // The fade-out now, or once the slot machine is idle.
     BRResultEnum RequestFadeOut();
     // Disables the board (both flags) and requests the fade-out: state 5.

@@ -29,6 +29,7 @@ BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
     if (!mTimeMode) {
         if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
             mState = GameFieldState::QuestsDoneBanner;
+            mLevelOver = true;
             ShowBanner(GetGuiText(L"QuestsDone"), MakeDelegate(&GameField::OnQuestsDoneShown));
             inputLock = true;
             return BR_OK;
@@ -104,6 +105,7 @@ BRResultEnum GameField::OnShuffleMessageShown() {
 BRResultEnum GameField::OnMovesGone() {
     if (mEndBannerShown || mState != GameFieldState::Playing) return BR_OK;
     mEndBannerShown = true;
+    mLevelOver = true;
     if (mBoard != nullptr) {
         mBoard->mInputLocked = true;
         mBoard->mDisabled = true;
