@@ -98,6 +98,9 @@ public:
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+    // Called by the board when its shuffle has ended: play goes on, and the level unpauses
+    // unless the menu or the tutorial holds it. A restart asked for meanwhile keeps its state.
+    void OnShuffleDone();
     // The limit was reached: the "MovesGone" or "TimeGone" banner, once per level.
     BRResultEnum OnMovesGone();
     // The bar's clock has reached 0; called again on every later frame at 0.

@@ -102,6 +102,13 @@ BRResultEnum GameField::OnShuffleMessageShown() {
     return BR_OK;
 }
 
+void GameField::OnShuffleDone() {
+    if (mState != GameFieldState::Shuffling) return;
+    mState = GameFieldState::Playing;
+    // A resume from the menu during the banner or the shuffle found the level out of play.
+    ResumeIfFree();
+}
+
 BRResultEnum GameField::OnMovesGone() {
     if (mEndBannerShown || mState != GameFieldState::Playing) return BR_OK;
     mEndBannerShown = true;

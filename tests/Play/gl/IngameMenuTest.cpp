@@ -175,4 +175,35 @@ TEST_F(IngameMenu, AMenuGoesWithItsLevelAndNeverCallsItBack) {
     ASSERT_TRUE(StepUntil([&] { return Menu() == nullptr; }, 60 * 3)) << "the menu has gone with its level";
 }
 
+TEST_F(IngameMenu, ResumingDuringAShuffleGivesThePlayerTheBoardAndTheClockWhenItEnds) {
+    const struct {
+        const char* why;
+        std::int32_t level;
+        S resumeIn;
+    } rows[] = {
+        {"a moves level, resumed in the shuffle banner", kMovesLevel, S::ShuffleBanner},
+        {"a moves level, resumed in the shuffle", kMovesLevel, S::Shuffling},
+        {"a time level, resumed in the shuffle banner", kTimeLevel, S::ShuffleBanner},
+        {"a time level, resumed in the shuffle", kTimeLevel, S::Shuffling},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(StartPlaying(row.level, 11));
+        GameField* field = Field();
+        ASSERT_NO_FATAL_FAILURE(LeaveNoMove());
+        ASSERT_EQ(field->CheckLevelEnd(Board()->mInputLocked), BR_OK);
+        ASSERT_EQ(field->mState, S::ShuffleBanner);
+        ASSERT_NO_FATAL_FAILURE(OpenMenu());
+        ASSERT_TRUE(StepUntil([&] { return InState(row.resumeIn); }, 60 * 5));
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
+        ASSERT_EQ(field->mState, row.resumeIn) << "the resume landed in the state";
+        ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
+        Step();
+        EXPECT_TRUE(TakesInput()) << "the board takes chains";
+        if (field->mTimeMode) {
+            EXPECT_TRUE(ClockRuns());
+        }
+    }
+}
+
 }  // namespace
