@@ -182,7 +182,7 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mFadeOutPending = false;
     mCheckAfterShuffle = false;
     mLevelOver = false;
-    mMenuOpen = false;
+    // Only the menu's own close clears its flag: a level started under it stays paused.
     mTutorialOpen = false;
     StopFinale();
     mBonusBlast = BonusBlast();

@@ -206,4 +206,22 @@ TEST_F(IngameMenu, ResumingDuringAShuffleGivesThePlayerTheBoardAndTheClockWhenIt
     }
 }
 
+TEST_F(IngameMenu, PlayingAgainUnderAnOpenMenuKeepsTheNewLevelPausedUntilResume) {
+    ASSERT_TRUE(StartPlaying(kTimeLevel, 5));
+    GameField* field = Field();
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    // The summary's play again, reaching the level with its menu still up.
+    ASSERT_EQ(field->OnPlayAgain(), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
+    Step(120);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(field->mMenuOpen);
+    EXPECT_TRUE(field->mPaused) << "the menu still pauses the level";
+    EXPECT_TRUE(Board()->mDisabled);
+    EXPECT_FALSE(ClockRuns());
+    ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
+    EXPECT_TRUE(TakesInput());
+    EXPECT_TRUE(ClockRuns());
+}
+
 }  // namespace
