@@ -181,6 +181,7 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mRestartRequested = false;
     mFadeOutPending = false;
     mCheckAfterShuffle = false;
+    mEndCheckPending = false;
     mLevelOver = false;
     // Only the menu's own close clears its flag: a level started under it stays paused.
     mTutorialOpen = false;
@@ -309,10 +310,7 @@ BRResultEnum GameField::Update(float dt) {
         // quests, which then win over "MovesGone" as on a last move.
         mWaitingForSlotMachine = false;
         if (mBoard != nullptr) {
-            bool lock = mBoard->mInputLocked;
-            const BRResultEnum result = CheckLevelEnd(lock);
-            mBoard->mInputLocked = lock;
-            if (result != BR_OK) return result;
+            if (const BRResultEnum result = CheckBoardLevelEnd(); result != BR_OK) return result;
         } else if (mBar != nullptr && mBar->IsOutOfMoves()) {
             if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
         }
@@ -321,7 +319,9 @@ BRResultEnum GameField::Update(float dt) {
         mFadeOutPending = false;
         if (const BRResultEnum result = FadeOut(); result != BR_OK) return result;
     }
-    if (mState == GameFieldState::Playing && mCheckAfterShuffle && mBoard != nullptr && mBoard->mExecutions.empty()) {
+    // Under the menu the level's end waits for the resume.
+    if (mState == GameFieldState::Playing && mCheckAfterShuffle && !mMenuOpen && mBoard != nullptr &&
+        mBoard->mExecutions.empty()) {
         mCheckAfterShuffle = false;
         if (!mBoard->HasMove()) {
             BR_LOG_ERROR(L"level %d: the shuffle left no move on the board; the level ends out of moves\n") %
@@ -401,8 +401,16 @@ void GameField::OnMenuGone(IngameDialog* menu) {
     if (menu == mMenu) mMenu = nullptr;
 }
 
+BRResultEnum GameField::CheckBoardLevelEnd() {
+    bool lock = mBoard->mInputLocked;
+    const BRResultEnum result = CheckLevelEnd(lock);
+    mBoard->mInputLocked = lock;
+    return result;
+}
+
 BRResultEnum GameField::OnRestart() {
     mMenuOpen = false;
+    mEndCheckPending = false;
     mLevelOver = true;
     RemoveBanner();
     mBannerFade.Cancel();
@@ -424,6 +432,10 @@ BRResultEnum GameField::OnMainMenu() {
 
 BRResultEnum GameField::OnResume() {
     mMenuOpen = false;
+    if (mEndCheckPending) {
+        mEndCheckPending = false;
+        if (mBoard != nullptr && CheckBoardLevelEnd() != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
+    }
     ResumeIfFree();
     return BR_OK;
 }

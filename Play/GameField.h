@@ -94,7 +94,8 @@ public:
 
     // Called by the board when its last chain execution has ended: decides whether the level
     // ends, the board is shuffled or play goes on. In play it clears inputLock first and sets it
-    // again while a banner runs; in any other state the lock is left as it is.
+    // again while a banner runs; in any other state the lock is left as it is. Under the open
+    // in-game menu the decision waits, the input locked, until the player resumes.
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
@@ -215,6 +216,8 @@ public:
     bool mFadeOutPending = false;
     // A shuffle has run: once play resumes, a board without a move ends the level.
     bool mCheckAfterShuffle = false;
+    // An end check came while the in-game menu was open; it runs when the player resumes.
+    bool mEndCheckPending = false;
 
 private:
     BRResultEnum OnFadeInDone();
@@ -237,6 +240,8 @@ private:
     void DeleteLevelObjects();
     // The unpause of a level in play with nothing over it.
     void ResumeIfFree();
+    // The end check outside the board's own frame, on the board's input lock.
+    BRResultEnum CheckBoardLevelEnd();
     // The slot machine's seams (Play/GameFieldSlot.cpp).
     bool IsSlotMachineIdle() const;
     void UpdateSlotMachine(float dt);

@@ -25,6 +25,13 @@
 BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
     // Banners, the finale and the blast keep the board locked: only play unlocks it.
     if (mState != GameFieldState::Playing) return BR_OK;
+    if (mMenuOpen) {
+        // The player paused before the level's course was decided: it is decided at the resume,
+        // so nothing of the level's end opens under the menu.
+        mEndCheckPending = true;
+        inputLock = true;
+        return BR_OK;
+    }
     inputLock = false;
     if (!mTimeMode) {
         if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {

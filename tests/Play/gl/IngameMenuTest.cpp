@@ -224,4 +224,48 @@ TEST_F(IngameMenu, PlayingAgainUnderAnOpenMenuKeepsTheNewLevelPausedUntilResume)
     EXPECT_TRUE(ClockRuns());
 }
 
+TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary) {
+    const struct {
+        const char* why;
+        bool questsDone;
+        TavrinButton* IngameDialog::*choice;
+    } rows[] = {
+        {"the last move, then resume", false, &IngameDialog::mResumeButton},
+        {"the quests done, then resume", true, &IngameDialog::mResumeButton},
+        {"the last move, then restart", false, &IngameDialog::mRestartButton},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(StartPlaying(kMovesLevel, 9));
+        GameField* field = Field();
+        if (row.questsDone) {
+            CompleteQuests();
+        } else {
+            field->mBar->mMovesLeft = 1;
+        }
+        // The menu opens while the level's last chain is collected.
+        ASSERT_NO_FATAL_FAILURE(PlayChain(8));
+        ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
+        ASSERT_TRUE(field->mMenuOpen);
+        ASSERT_FALSE(Board()->mExecutions.empty()) << "the menu came before the chain's end";
+        ASSERT_TRUE(StepUntil([&] { return Board()->mExecutions.empty(); }, 60 * 5));
+        Step(60 * 4);
+        EXPECT_EQ(field->mState, S::Playing) << "no banner under the menu";
+        EXPECT_EQ(Find<LevelSummaryDialog>(), nullptr);
+        ASSERT_NE(Menu(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(row.choice));
+        if (row.choice == &IngameDialog::mRestartButton) {
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Started); }, 60 * 5));
+            ASSERT_TRUE(StepUntil([&] { return TakesInput(); }, 60 * 8)) << "the level plays again";
+            continue;
+        }
+        EXPECT_EQ(field->mState, row.questsDone ? S::QuestsDoneBanner : S::LimitBanner);
+        ASSERT_TRUE(StepUntil([&] { return Find<LevelSummaryDialog>() != nullptr; }, 60 * 10));
+        EXPECT_EQ(Menu(), nullptr) << "the summary alone";
+        if (row.questsDone) {
+            EXPECT_EQ(Find<LevelSummaryDialog>()->mResult.stars, 3u);
+        }
+    }
+}
+
 }  // namespace
