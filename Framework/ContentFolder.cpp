@@ -19,8 +19,10 @@ bool IsFile(const std::wstring& path) {
     return attributes != win32::INVALID_FILE_ATTRIBUTES && (attributes & win32::FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// One trailing "/", the root folder kept as "/".
-std::wstring AsFolder(const std::wstring& path) { return file::RemoveTrailingSeparators(path) + L"/"; }
+// One trailing "/", the root folder kept as "/" (the empty path, the current folder, stays empty).
+std::wstring AsFolder(const std::wstring& path) {
+    return path.empty() ? path : file::RemoveTrailingSeparators(path) + L"/";
+}
 
 bool HoldsContent(const std::wstring& folder) { return IsFile(folder + L"data.dat") || IsFolder(folder + L"data"); }
 

@@ -85,6 +85,9 @@ TEST(ContentFolder, WithoutContentTheProgramsFolderStaysAndEveryCandidateIsNamed
     // a program's folder and as a data folder.
     const framework::ContentFolder atRoot = framework::FindContentFolder(L"/", name, L"/:/nowhere//");
     EXPECT_EQ(atRoot.mTried, (std::vector<std::wstring>{L"/", L"/" + name + L"/", L"/nowhere/" + name + L"/"}));
+    // A program folder that is not known stays unknown: never the root folder.
+    const framework::ContentFolder unknown = framework::FindContentFolder(L"", name, L"/nowhere");
+    EXPECT_EQ(unknown.mTried, (std::vector<std::wstring>{L"", L"/nowhere/" + name + L"/"}));
 }
 
 }  // namespace
