@@ -14,7 +14,9 @@
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/PackScreen.h"
+#include "Framework/ContentFolder.h"
 #include "Framework/GameWindow.h"
+#include "Platform/Win32/Process.h"
 
 #include <tinyxml2.h>
 
@@ -73,6 +75,34 @@ GameApplication::~GameApplication() {
     if (gGameApplication == this) gGameApplication = nullptr;
 }
 
+BRResultEnum GameApplication::InitPlatform() {
+    if (const BRResultEnum result = app::Application::InitPlatform(); result != BR_OK) return result;
+    const bool option = !mArguments.empty() && (mArguments[0] == L"--data_path" || mArguments[0] == L"--pack");
+    if (option) return BR_OK;
+    std::wstring dataDirs;
+    win32::ReadEnvironmentVariable(L"XDG_DATA_DIRS", dataDirs);
+    const ContentFolder content = FindContentFolder(mExecutableFolder, mExecutableName, dataDirs);
+    mContentFoldersTried = content.mTried;
+    mContentFound = content.mFound;
+    if (content.mFound) mExecutableFolder = content.mFolder;
+    return BR_OK;
+}
+
+void GameApplication::LogWorkingFolder() const {
+    if (!mArguments.empty() && mArguments[0] == L"--data_path") {
+        BR_LOG(L"working folder %s (--data_path)\n") % mArguments[1];
+    } else if (mContentFoldersTried.size() <= 1) {
+        BR_LOG(L"working folder %s (the program's folder)\n") % mExecutableFolder;
+    } else if (mContentFound) {
+        BR_LOG(L"working folder %s (installed content: the program's folder %s holds none)\n") % mExecutableFolder %
+            mContentFoldersTried.front();
+    } else {
+        std::wstring tried;
+        for (const std::wstring& folder : mContentFoldersTried) tried += (tried.empty() ? L"" : L", ") + folder;
+        BR_LOG_ERROR(L"no data.dat or data/ in %s; working in the program's folder %s\n") % tried % mExecutableFolder;
+    }
+}
+
 BRResultEnum GameApplication::Init() {
     // A wrong option count ends the start-up before anything is made, window included.
     if (BadOptionCount(mArguments, mFailureReason)) return BR_FAIL;
@@ -83,6 +113,7 @@ BRResultEnum GameApplication::Init() {
     file::UserDataFileContainer& userData = file::UserDataFileContainer::Instance();
     userData.SetRootPath(file::UserDataFileContainer::MakeRootPath(mAppDataFolder, mMakerFolderName, mProductFolderName));
     InitLogFile(userData.GetRootPath());
+    LogWorkingFolder();
     // The base start-up, called explicitly: Init serves as both.
     app::Application::Init();
     if (const BRResultEnum result = PreInit(); result != BR_OK) return result;

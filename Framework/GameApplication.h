@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -57,6 +58,9 @@ public:
     // game document and the monitors, in that order.
     ~GameApplication() override;
 
+    // The platform's preparation, then the content folder a start without an option works in
+    // (FindContentFolder; "--pack" keeps the program's own folder).
+    BRResultEnum InitPlatform() override;
     // The start-up sequence; see the .cpp for its order.
     BRResultEnum Init() override;
     virtual BRResultEnum DrawLetterbox(render::Graphics& graphics);
@@ -156,11 +160,17 @@ private:
     const MonitorInfo* WindowMonitor() const;
     // The windowed client's outer size with the frame as known now.
     math::Point FramedWindowSize() const;
+    // Which folder the start works in and why, to the log (once it is open).
+    void LogWorkingFolder() const;
     // The frame count and the time since the first frame, to the log (at exit).
     void LogFramesPresented(const wchar_t* when);
     std::chrono::steady_clock::time_point mFirstFrameTime;
     bool mPacedMinimised = false;
     std::chrono::steady_clock::time_point mStartTime;
+    // The folders InitPlatform looked at for the content, for the log once it is open; empty
+    // after an option.
+    std::vector<std::wstring> mContentFoldersTried;
+    bool mContentFound = false;
 };
 
 // The application object, set by the constructor.

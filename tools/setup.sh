@@ -7,19 +7,26 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kind=${1:?usage: tools/setup.sh <release|test|levelbot>}
 
+# What building and playing the game needs.
 packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libepoxy-dev libtinyxml2-dev libutfcpp-dev
     zlib1g-dev libjpeg-dev libpng-dev libgif-dev libvorbis-dev
     libcairo2-dev libfreetype-dev fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri libegl-mesa0 libegl1
-    xvfb xauth clang libclang-rt-14-dev
-    locales
-    imagemagick
-    xdotool
-    openbox x11-utils
 )
+# What only the builds with the tests need (the level bot is one).
+if [ "$kind" != release ]; then
+    packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xauth clang libclang-rt-14-dev
+        locales
+        imagemagick
+        xdotool
+        openbox x11-utils
+        desktop-file-utils appstream man-db
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -126,6 +126,16 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, wchar_t* path) {
     return S_OK;
 }
 
+bool ReadEnvironmentVariable(const wchar_t* name, std::wstring& value) {
+    const char* text = std::getenv(WideToUtf8(name).c_str());
+    if (text == nullptr) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return false;
+    }
+    value = Utf8ToWide(text);
+    return true;
+}
+
 void OutputDebugStringA(const char* text) {
     if (text == nullptr) return;
     std::fputs(text, stderr);

@@ -41,6 +41,10 @@ HRESULT SHGetFolderPathW(HWND window, int folder, HANDLE token, DWORD flags, wch
 // Same as SHGetFolderPathW without the MAX_PATH limit.
 HRESULT GetKnownFolderPath(int folder, std::wstring& path);
 
+// The variable's value (UTF-8 on Linux) when it is set, as GetEnvironmentVariableW gives it
+// without its buffer limit; false, with ERROR_ENVVAR_NOT_FOUND, when it is not set.
+bool ReadEnvironmentVariable(const wchar_t* name, std::wstring& value);
+
 // The debugger output: UTF-8 on standard error, unbuffered, no newline added.
 void OutputDebugStringW(const wchar_t* text);
 void OutputDebugStringA(const char* text);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Exit codes and messages of the process entry: a normal run (the window opens, frames are
 # drawn, SIGTERM ends it through the normal teardown), a run from a deep folder, a wrong option
-# count, and platform preparation failing because no per-user folder can be found or made.
+# count, --help and --version, and platform preparation failing because no per-user folder can
+# be found or made.
 set -u
 program=$1
 scratch=$(mktemp -d)
@@ -51,6 +52,28 @@ HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$program" --data_path >"$scr
 code=$?
 check "'--data_path' alone exits 1 (got $code)" '[ "$code" -eq 1 ]'
 check "and says why" 'grep -q "^gleamvale: --data_path takes exactly one folder" "$scratch/err"'
+
+# --help and --version print on standard output and end before anything is made: no window,
+# no per-user folder, nothing on standard error. Like the other options, only as the first
+# argument.
+for option in --help --version; do
+    rm -rf "$scratch/data"
+    HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$program" "$option" >"$scratch/out" 2>"$scratch/err"
+    code=$?
+    check "'$option' exits 0 (got $code)" '[ "$code" -eq 0 ]'
+    check "'$option' prints on standard output only" '[ -s "$scratch/out" ] && [ ! -s "$scratch/err" ]'
+    check "'$option' makes no per-user folder" '[ ! -e "$scratch/data" ]'
+done
+"$program" --help >"$scratch/out"
+check "'--help' gives the usage with every option" \
+    'head -n 1 "$scratch/out" | grep -q "^Usage: gleamvale " && grep -q -- "--data_path <folder>" "$scratch/out" && grep -q -- "--pack <path>" "$scratch/out"'
+"$program" --version >"$scratch/out"
+check "'--version' gives one line of name and version" \
+    '[ "$(wc -l <"$scratch/out")" -eq 1 ] && grep -qE "^gleamvale [0-9]+\.[0-9]+\.[0-9]+$" "$scratch/out"'
+HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" "$program" --data_path --help >"$scratch/out" 2>"$scratch/err"
+code=$?
+check "'--data_path --help' takes --help for the folder: exit 1, no usage (got $code)" \
+    '[ "$code" -eq 1 ] && [ ! -s "$scratch/out" ]'
 
 # No usable per-user folder: a file blocks XDG_DATA_HOME and HOME does not exist.
 touch "$scratch/blocker"

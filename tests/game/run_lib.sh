@@ -58,3 +58,12 @@ wait_new_log() {
 }
 # The log was closed by the teardown.
 log_closed() { tail -c 20 "$1" | grep -q "</body></html>"; }
+# install_game <cmake> <build folder> <root>: "cmake --install" of the build with the prefix
+# /usr into the DESTDIR root; on failure the install's output and exit 1.
+install_game() {
+    if ! DESTDIR="$3" "$1" --install "$2" --prefix /usr >"$scratch/install.log" 2>&1; then
+        echo "FAIL: cmake --install into $3"
+        cat "$scratch/install.log"
+        exit 1
+    fi
+}

@@ -1,5 +1,6 @@
 #include "tools/contentgen/Images.h"
 
+#include "tools/contentgen/BoardArt.h"
 #include "tools/contentgen/Canvas.h"
 #include "tools/contentgen/Paint.h"
 
@@ -160,6 +161,39 @@ bool DrawTitleLogo(const std::string& path) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     CentredLabel(cr, "A Match-3 Adventure", 512, 520, 28, palette::kCream);
+    return canvas.Save(path);
+}
+
+bool DrawAppIcon(const std::string& path, int size) {
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.cr();
+    // Drawn on a 256-unit grid at every size, so the three sizes are one picture.
+    cairo_scale(cr, size / 256.0, size / 256.0);
+    const double x = 14, y = 12, side = 228, radius = 46;
+    PaintGoldFrame(cr, x, y, side, side, radius, 8);
+    // The tile: a dusk sky, a warm glow low in the middle and the vale's dark hills.
+    cairo_save(cr);
+    RoundedRect(cr, x + 9, y + 9, side - 18, side - 18, radius - 9);
+    cairo_clip(cr);
+    DuskBackdrop(cr, 256, 256);
+    Glow(cr, 128, 132, 128, palette::kGold, 0.85);
+    const Colour hills[2] = {Mix(palette::kPlum, palette::kNight, 0.35), Mix(palette::kPlum, palette::kNight, 0.75)};
+    for (int layer = 0; layer < 2; ++layer) {
+        const double top = 196 + layer * 18;
+        cairo_move_to(cr, 0, 256);
+        for (int px = 0; px <= 256; px += 8)
+            cairo_line_to(cr, px, top + std::sin(px * 0.03 + layer * 2.1) * 8);
+        cairo_line_to(cr, 256, 256);
+        cairo_close_path(cr);
+        SetColour(cr, hills[layer]);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // Gloss on the upper half of the tile.
+    GlossCap(cr, 128, 58, 86, 34, 0.22, 0.0);
+    BoardGem(cr, 128, 128, 152, 1);
+    Sparkle(cr, 178, 72, 24, 0.95);
+    Sparkle(cr, 80, 180, 13, 0.85);
     return canvas.Save(path);
 }
 

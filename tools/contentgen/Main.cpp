@@ -1,6 +1,8 @@
 // contentgen <Content folder> <build folder>: copies the hand-written sources, draws, renders
 // and synthesises everything else into <build>/data/ and <build>/logo/ (the build then packs
-// data/ with the program's "--pack" mode). Exit code 0 on success, 1 on any failure.
+// data/ with the program's "--pack" mode), and draws the program's icons into <build>/icons/
+// (gleamvale-<size>.png, installed under the application's id). Exit code 0 on success, 1 on
+// any failure.
 #include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/BoardScenes.h"
 #include "tools/contentgen/ChainLightningArt.h"
@@ -59,11 +61,14 @@ int main(int argc, char** argv) {
     const fs::path build = argv[2];
     const fs::path data = build / "data";
     const fs::path logo = build / "logo";
+    const fs::path icons = build / "icons";
     std::error_code error;
     fs::remove_all(data, error);
     fs::remove_all(logo, error);
+    fs::remove_all(icons, error);
     for (const char* sub : {"font", "gui", "sound", "music", "scene", "fx"}) fs::create_directories(data / sub, error);
     fs::create_directories(logo, error);
+    fs::create_directories(icons, error);
     if (error) {
         std::fprintf(stderr, "contentgen: cannot make the folders under %s\n", build.c_str());
         return 1;
@@ -83,6 +88,12 @@ int main(int argc, char** argv) {
         [&] {
             return DrawCursor(d + "gui/cursor.png") && DrawParticleAtlas(d + "fx/fx_atlas.png") &&
                    DrawStudioLogo(logo.string() + "/studio.png") && DrawTitleLogo(logo.string() + "/title.png");
+        },
+        [&] {
+            bool drawn = true;
+            for (const int size : {64, 128, 256})
+                drawn = DrawAppIcon((icons / ("gleamvale-" + std::to_string(size) + ".png")).string(), size) && drawn;
+            return drawn;
         },
         [&] {
             return WriteSceneFile(d + "scene/dlg_show.scn", DialogShowScene()) &&

@@ -46,7 +46,9 @@ BRResultEnum ApplicationWin32::InitExecutableFolder() {
             continue;
         }
         if (error != 0 || length == 0) return BR_FAIL;
-        mExecutableFolder = file::GetFolder(std::wstring(buffer.data(), length));
+        const std::wstring path(buffer.data(), length);
+        mExecutableFolder = file::GetFolder(path);
+        mExecutableName = file::GetFileName(path);
         return BR_OK;
     }
 }

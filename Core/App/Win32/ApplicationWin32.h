@@ -24,8 +24,12 @@ public:
 
     // "/" separators, one trailing "/".
     std::wstring mAppDataFolder;
-    // Up to and including the last separator of the executable's path.
+    // Up to and including the last separator of the executable's path: the folder a start
+    // without "--data_path" works in. The game application moves it to where the installed
+    // content lies when the program's own folder holds none (framework::FindContentFolder).
     std::wstring mExecutableFolder;
+    // The executable's file name.
+    std::wstring mExecutableName;
     std::wstring mLogFolder;
     // The command-line arguments without the program's own path.
     std::vector<std::wstring> mArguments;

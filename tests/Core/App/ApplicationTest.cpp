@@ -55,6 +55,7 @@ TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {
     EXPECT_EQ(application.mArguments, (std::vector<std::wstring>{L"--data_path", L"/srv/data"}));
     EXPECT_FALSE(application.mExecutableFolder.empty());
     EXPECT_EQ(application.mExecutableFolder.back(), L'/');
+    EXPECT_EQ(application.mExecutableName, L"test_Core_App");
     EXPECT_EQ(application.mAppDataFolder.back(), L'/');
 }
 

@@ -117,6 +117,27 @@ TEST(KnownFolders, UncreatableAppDataFailsWithEFail) {
     fs::remove_all(scratch);
 }
 
+TEST(Environment, ReadsSetVariablesAndTellsUnsetFromEmpty) {
+    {
+        ScopedEnv set("GV_TEST_VARIABLE", std::string("/opt/d\xC3\xA9j\xC3\xA0:/usr/share"));
+        std::wstring value;
+        EXPECT_TRUE(win32::ReadEnvironmentVariable(L"GV_TEST_VARIABLE", value));
+        EXPECT_EQ(value, L"/opt/d\u00e9j\u00e0:/usr/share");
+    }
+    {
+        ScopedEnv empty("GV_TEST_VARIABLE", std::string());
+        std::wstring value = L"old";
+        EXPECT_TRUE(win32::ReadEnvironmentVariable(L"GV_TEST_VARIABLE", value));
+        EXPECT_EQ(value, L"");
+    }
+    ScopedEnv unset("GV_TEST_VARIABLE", std::nullopt);
+    std::wstring value = L"old";
+    win32::SetLastError(0);
+    EXPECT_FALSE(win32::ReadEnvironmentVariable(L"GV_TEST_VARIABLE", value));
+    EXPECT_EQ(win32::GetLastError(), win32::ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(value, L"old");
+}
+
 TEST(Text, Utf8ConversionIsLosslessAndRepairsBadInput) {
     const std::wstring text = L"a\u00e9\u4e2d" + std::wstring(1, static_cast<wchar_t>(0x1F600));
     EXPECT_EQ(win32::Utf8ToWide(win32::WideToUtf8(text)), text);
