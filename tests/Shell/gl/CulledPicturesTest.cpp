@@ -243,6 +243,18 @@ protected:
         EXPECT_EQ(after, before);
         layer::Layer* owned = added;
         layer::DestroyLayer(owned);
+
+        // A layer that draws by itself (particles) inside: live for as long as it is there, said once.
+        layer::Layer* particles = new layer::ParticlesLayer;
+        landscape->AddChild(particles);
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_NO_FATAL_FAILURE(Read(after));
+            ExpectOutcome(layer::LayerCache::Outcome::Live, "particles inside, frame " + std::to_string(frame));
+        }
+        EXPECT_EQ(log.Count(L"is drawn live: a layer inside draws by itself"), 1u);
+        layer::DestroyLayer(particles);
+        ASSERT_NO_FATAL_FAILURE(Read(after));
+        ExpectOutcome(layer::LayerCache::Outcome::Redrawn, "particles gone");
     }
 
     static inline render::RenderInitParam sParams;
