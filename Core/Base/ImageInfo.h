@@ -41,6 +41,9 @@ public:
     float mV = 0.0f;
     float mDU = 1.0f;
     float mDV = 1.0f;
+    // Layout elements only: the still group the element's layer joins (drawn from one kept
+    // picture while nothing in it changes); empty for none.
+    std::wstring mCacheGroup;
 };
 
 }  // namespace base

@@ -77,6 +77,7 @@ void PsdFolder::Parse(const char* text, std::uint32_t size, const std::wstring& 
         auto [entry, added] = mEntries.emplace(
             name, base::ImageInfo(name, x, y, width, height, opacity, index, true, false));
         base::ImageInfo& image = entry->second;
+        if (const char* group = layer->Attribute("cache")) image.mCacheGroup = base::ToWide(group, base::ENCODING_UTF8);
         if (const char* atlas = layer->Attribute("atlas")) {
             // Missing corners default to the whole atlas; v counts from the bottom.
             double tu1 = 0.0, tv1 = 0.0, tu2 = 1.0, tv2 = 1.0;

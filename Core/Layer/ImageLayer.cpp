@@ -18,6 +18,8 @@ bool gDrawPicturesWhole = false;
 
 void ImageLayer::DrawPicturesWhole(bool whole) { gDrawPicturesWhole = whole; }
 
+bool ImageLayer::DrawsPicturesWhole() { return gDrawPicturesWhole; }
+
 ImageLayer::ImageLayer() {
     mHasContentBox = true;
     mContentBoxValid = false;

@@ -36,6 +36,7 @@ public:
 
     // Test switch: every image layer draws its whole picture as one quad (off at start).
     static void DrawPicturesWhole(bool whole);
+    static bool DrawsPicturesWhole();
 
 private:
     void DisposeImage();

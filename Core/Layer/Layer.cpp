@@ -1,5 +1,7 @@
 #include "Core/Layer/Layer.h"
 
+#include "Core/Layer/LayerCache.h"
+
 #include <algorithm>
 
 namespace layer {
@@ -29,14 +31,28 @@ BRResultEnum Layer::Draw(render::Graphics* graphics) {
     }
     UpdateTransform();
     UpdateOpacity();
+    const BRResultEnum result = mCache != nullptr ? mCache->Draw(graphics, *this) : DrawContent(graphics);
+    if (result != BR_OK) return result;
+    if (mPostDrawDelegate) return mPostDrawDelegate->Invoke(graphics, this);
+    return BR_OK;
+}
+
+BRResultEnum Layer::DrawContent(render::Graphics* graphics) {
     BRResultEnum result = DoDraw(graphics);
     if (result != BR_OK) return result;
     for (Layer* child : mChildren) {
         result = child->Draw(graphics);
         if (result != BR_OK) return result;
     }
-    if (mPostDrawDelegate) return mPostDrawDelegate->Invoke(graphics, this);
     return BR_OK;
+}
+
+void Layer::SetCached(bool cached, const std::wstring& name) {
+    if (!cached) {
+        mCache.reset();
+    } else if (mCache == nullptr) {
+        mCache = std::make_unique<LayerCache>(name);
+    }
 }
 
 void Layer::Detach(Layer* child) {

@@ -9,12 +9,15 @@
 #include "Core/Layer/HitTestEvents.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace layer {
 
 class HitTestListener;
 class Layer;
+class LayerCache;
 
 // A draw hook: run with the drawing context and the layer it belongs to.
 using DrawDelegate = base::Delegate2<render::Graphics*, Layer*, BRResultEnum>;
@@ -37,6 +40,14 @@ public:
     // The draw walk: pre-draw hook, transform and opacity update, own draw, children in list
     // order, post-draw hook. A hidden layer returns 0 at once.
     virtual BRResultEnum Draw(render::Graphics* graphics);
+    // DoDraw, then every child in list order: what the draw walk draws between its updates and
+    // the post-draw hook.
+    BRResultEnum DrawContent(render::Graphics* graphics);
+    // Draws this layer and its subtree from a picture kept while nothing in them changes (see
+    // LayerCache); name is how the log calls the layer. Off again: drawn live, picture freed.
+    void SetCached(bool cached, const std::wstring& name);
+    // The picture keeper of a cached layer; null otherwise.
+    LayerCache* GetCache() const { return mCache.get(); }
     // Whether a point of the layer's own space lies on its content (inside the content box).
     virtual bool HitTestContent(const math::Vector3& point);
     // Reverse iteration over the children, as the hit test visits them.
@@ -105,6 +116,7 @@ private:
 
     Layer* mParent = nullptr;
     ChildList mChildren;
+    std::unique_ptr<LayerCache> mCache;
 };
 
 // True when the z of a's origin in its world is less than that of b (the depth order).

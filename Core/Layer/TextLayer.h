@@ -34,6 +34,8 @@ public:
     const std::wstring& GetText() const { return mText; }
     // Moves the layer so that the text box's top-left corner falls on whole units.
     void SnapToPixels();
+    // The text box in the layer's space, as the draw lays it out; false without a font or text.
+    bool MeasureBox(math::AABB& box) const;
 
     RefCountedPtr<render::Font> mFont;
     render::TextStyle mTextStyle;
@@ -45,8 +47,6 @@ public:
 
 private:
     render::TextStyle EffectiveStyle() const;
-    // The text box in the layer's space; false without a font or text.
-    bool MeasureBox(math::AABB& box) const;
 
     std::wstring mText;
 };

@@ -145,6 +145,8 @@ BRResultEnum Render::InitRender(app::Window*, const RenderInitParam& params) {
     result = mIndexCache32->Create(61440, 10240);
     if (result != BR_OK) return result;
 
+    mBackBufferPixelWidth = params.mWidth;
+    mBackBufferPixelHeight = params.mHeight;
     if (params.mUseOrthoProjection) {
         result = MakeOrthoProjection(static_cast<float>(params.mWidth), static_cast<float>(params.mHeight),
                                      mProjection);

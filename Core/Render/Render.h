@@ -202,6 +202,9 @@ public:
     float GetScreenOffsetX() const { return mScreenOffsetX; }
     float GetScreenOffsetY() const { return mScreenOffsetY; }
     bool IsInScene() const { return mInScene != 0; }
+    // The back buffer's size in pixels, as the last initialisation or mode switch gave it.
+    std::uint32_t GetBackBufferPixelWidth() const { return mBackBufferPixelWidth; }
+    std::uint32_t GetBackBufferPixelHeight() const { return mBackBufferPixelHeight; }
     const std::vector<Buffer*>& GetBuffers() const { return mBuffers; }
     const std::vector<Texture*>& GetTextures() const { return mTextures; }
     const std::vector<ShaderImpl*>& GetShaderImpls() const { return mShaderImpls; }
@@ -263,6 +266,8 @@ protected:
     float mScreenScaleY = 1.0f;
     float mScreenOffsetX = 0.0f;
     float mScreenOffsetY = 0.0f;
+    std::uint32_t mBackBufferPixelWidth = 0;
+    std::uint32_t mBackBufferPixelHeight = 0;
     Shader* mShaderGeom = nullptr;
     ShaderTextured* mShaderTexturedMult = nullptr;
     ShaderTextured* mShaderTexturedTint = nullptr;

@@ -15,6 +15,9 @@ enum BlendMode : std::uint32_t {
     BLEND_NONE = 0,
     BLEND_ALPHA = 1,
     BLEND_ADD = 2,
+    // Source colours already multiplied by their alpha: a layer's cached picture drawn over
+    // what lies below it.
+    BLEND_PREMULTIPLIED = 3,
 };
 
 enum PrimitiveType : std::uint32_t {

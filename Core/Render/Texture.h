@@ -38,6 +38,13 @@ public:
     // Pixels; 0 until created.
     std::int32_t GetWidth() const { return mWidth; }
     std::int32_t GetHeight() const { return mHeight; }
+    // A layer's cached picture: while it is the target, the alpha channel gathers how much of
+    // each pixel the draws cover, so that the picture can later be laid over anything.
+    void SetKeepsCoverage(bool keeps) { mKeepsCoverage = keeps; }
+    bool KeepsCoverage() const { return mKeepsCoverage; }
+    // Changes whenever the texture's pixels become undefined (a render target lost with its
+    // device); whoever keeps a picture in it draws it again.
+    std::uint64_t GetContentsSerial() const { return mContentsSerial; }
 
 protected:
     // Null once the renderer is gone (it detaches every texture still registered).
@@ -45,6 +52,8 @@ protected:
     friend class Render;
     std::int32_t mWidth = 0;
     std::int32_t mHeight = 0;
+    bool mKeepsCoverage = false;
+    std::uint64_t mContentsSerial = 0;
 };
 
 }  // namespace render

@@ -35,12 +35,21 @@ void VisibleCells::Clear() {
     mCells.clear();
 }
 
-bool VisibleCells::IsVisible(std::int32_t column, std::int32_t row) const {
-    if (column < 0 || row < 0 || column >= mColumns || row >= mRows) return false;
-    return mCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(mColumns) + static_cast<std::size_t>(column)] != 0;
+std::uint8_t VisibleCells::CellAt(std::int32_t column, std::int32_t row) const {
+    return mCells[static_cast<std::size_t>(row) * static_cast<std::size_t>(mColumns) + static_cast<std::size_t>(column)];
 }
 
-void VisibleCells::MarkAround(std::int32_t x, std::int32_t y) {
+bool VisibleCells::IsVisible(std::int32_t column, std::int32_t row) const {
+    if (column < 0 || row < 0 || column >= mColumns || row >= mRows) return false;
+    return (CellAt(column, row) & kVisibleBit) != 0;
+}
+
+bool VisibleCells::IsOpaque(std::int32_t column, std::int32_t row) const {
+    if (column < 0 || row < 0 || column >= mColumns || row >= mRows) return false;
+    return (CellAt(column, row) & kSeeThroughBit) == 0;
+}
+
+void VisibleCells::MarkAround(std::int32_t x, std::int32_t y, std::uint8_t bit) {
     // The cells whose grown box holds (x, y): those within kMargin texels of it.
     const std::int32_t firstColumn = std::max(x - kMargin, 0) / kCellSize;
     const std::int32_t lastColumn = std::min(x + kMargin, mWidth - 1) / kCellSize;
@@ -48,7 +57,7 @@ void VisibleCells::MarkAround(std::int32_t x, std::int32_t y) {
     const std::int32_t lastRow = std::min(y + kMargin, mHeight - 1) / kCellSize;
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         std::uint8_t* cells = mCells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(mColumns);
-        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) cells[column] = 1;
+        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) cells[column] |= bit;
     }
 }
 

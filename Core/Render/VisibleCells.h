@@ -45,7 +45,8 @@ public:
     void Report(std::int32_t x, std::int32_t y, std::uint8_t alpha) {
         if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
         ++mReported;
-        if (alpha != 0) MarkAround(x, y);
+        if (alpha != 0) MarkAround(x, y, kVisibleBit);
+        if (alpha != 255) MarkAround(x, y, kSeeThroughBit);
     }
 
     // Every texel was reported.
@@ -55,6 +56,9 @@ public:
         return IsComplete() && mWidth == width && mHeight == height;
     }
     bool IsVisible(std::int32_t column, std::int32_t row) const;
+    // Every texel of the cell grown by kMargin has alpha 255, so every sample inside the cell
+    // is opaque. Meaningful once the map is complete.
+    bool IsOpaque(std::int32_t column, std::int32_t row) const;
     std::int32_t GetWidth() const { return mWidth; }
     std::int32_t GetHeight() const { return mHeight; }
     std::int32_t GetColumns() const { return mColumns; }
@@ -72,7 +76,10 @@ public:
     bool Cover(const TexelRect& region, std::vector<TexelRect>& out) const;
 
 private:
-    void MarkAround(std::int32_t x, std::int32_t y);
+    static constexpr std::uint8_t kVisibleBit = 1;
+    static constexpr std::uint8_t kSeeThroughBit = 2;
+    void MarkAround(std::int32_t x, std::int32_t y, std::uint8_t bit);
+    std::uint8_t CellAt(std::int32_t column, std::int32_t row) const;
 
     std::int32_t mWidth = 0;
     std::int32_t mHeight = 0;
@@ -80,7 +87,7 @@ private:
     std::int32_t mRows = 0;
     std::uint64_t mReported = 0;
     std::uint64_t mSerial = 0;
-    // One byte per cell, rows of mColumns.
+    // One byte per cell, rows of mColumns: kVisibleBit, kSeeThroughBit.
     std::vector<std::uint8_t> mCells;
 };
 

@@ -23,6 +23,11 @@ GameControlHelper::~GameControlHelper() {
         delete piece;
     }
     mPieces.clear();
+    for (CacheGroup& group : mCacheGroups) {
+        layer::DetachLayer(group.layer);
+        delete group.layer;
+    }
+    mCacheGroups.clear();
     delete mTrapListener;
     mTrapListener = nullptr;
     if (mOwnsLayout) delete mLayout;
@@ -111,7 +116,9 @@ BRResultEnum GameControlHelper::AttachImageLayer(const std::wstring& name, HitMo
     const math::Vector3 origin = created->mPosition;
     // Relative to the helper's parent layer even when hung under another one.
     if (mParentLayer != nullptr) created->SetPosition(created->mPosition - mParentLayer->mPosition);
-    const BRResultEnum attached = Attach(created, mode, parent, inFront);
+    layer::Layer* under = parent != nullptr ? parent : mParentLayer;
+    if (under != nullptr) under = CacheGroupFor(name, under, inFront);
+    const BRResultEnum attached = Attach(created, mode, under, inFront);
     if (attached != BR_OK) {
         // Refused layers stay with their maker: this one is ours.
         delete created;
@@ -137,6 +144,25 @@ void GameControlHelper::AttachPieces(const std::wstring& name, layer::ImageLayer
         picture.AddChild(part);
         mPieces.push_back(part);
     }
+}
+
+layer::Layer* GameControlHelper::CacheGroupFor(const std::wstring& name, layer::Layer* under, bool inFront) {
+    const base::ImageInfo* info = mLayout != nullptr ? mLayout->FindImageInfo(name) : nullptr;
+    if (info == nullptr || info->mCacheGroup.empty()) return under;
+    const layer::Layer::ChildList& children = under->GetChildren();
+    layer::Layer* neighbour = children.empty() ? nullptr : inFront ? children.back() : children.front();
+    for (const CacheGroup& group : mCacheGroups) {
+        if (group.layer == neighbour && group.name == info->mCacheGroup) return neighbour;
+    }
+    auto* group = new layer::Layer;
+    group->SetCached(true, L"\"" + info->mCacheGroup + L"\" (from " + name + L")");
+    mCacheGroups.push_back(CacheGroup{group, info->mCacheGroup});
+    if (inFront) {
+        under->AddChild(group);
+    } else {
+        under->InsertChild(group, 0);
+    }
+    return group;
 }
 
 BRResultEnum GameControlHelper::InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,

@@ -89,9 +89,21 @@ private:
     // at their layout places), as children of the picture's layer, so that they move, fade and
     // hit-test with it; owned by the helper, apart from the layers it hung.
     void AttachPieces(const std::wstring& name, layer::ImageLayer& picture, const math::Vector3& origin);
+    // Where an element's layer goes under the layer it is hung under: an element of a still
+    // group (the layout's cache="<group>") joins the group's cached layer when that layer is the
+    // neighbour it would be placed beside, else a new cached layer of the group goes there.
+    // Anything else, or a group split by other layers between, goes as it is.
+    layer::Layer* CacheGroupFor(const std::wstring& name, layer::Layer* under, bool inFront);
+
+    struct CacheGroup {
+        layer::Layer* layer;
+        std::wstring name;
+    };
 
     std::vector<layer::Layer*> mOwnedLayers;
     std::vector<layer::Layer*> mPieces;
+    // The cached layers the helper made for still groups; owned, apart from the layers it hung.
+    std::vector<CacheGroup> mCacheGroups;
     file::ImageContainer* mLayout = nullptr;
     bool mOwnsLayout = false;
     widget::Widget* mOwnerWidget = nullptr;

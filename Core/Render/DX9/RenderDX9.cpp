@@ -172,6 +172,8 @@ BRResultEnum RenderDX9::FillPresentParams() {
 }
 
 BRResultEnum RenderDX9::SetDefaultStates() {
+    // The device draws into the back buffer again, with the plain alpha factors set below.
+    mCoverageTarget = false;
     const std::pair<D3DSAMPLERSTATETYPE, DWORD> samplers[] = {
         {D3DSAMP_MINFILTER, mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR},
         {D3DSAMP_MAGFILTER, mCaps.mAnisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR},
@@ -285,6 +287,8 @@ BRResultEnum RenderDX9::SwitchScreenMode(const RenderInitParam& params) {
     mWindowed = params.mWindowed;
     mBackBufferWidth = params.mWidth;
     mBackBufferHeight = params.mHeight;
+    mBackBufferPixelWidth = params.mWidth;
+    mBackBufferPixelHeight = params.mHeight;
     if (params.mUseOrthoProjection) {
         const BRResultEnum result = MakeOrthoProjection(static_cast<float>(params.mWidth),
                                                         static_cast<float>(params.mHeight), mProjection);
@@ -411,7 +415,25 @@ BRResultEnum RenderDX9::DoPresent() {
 BRResultEnum RenderDX9::DoSetRenderTarget(Texture* target) {
     IDirect3DSurface9* surface = mBackBufferSurface;
     if (target != nullptr) surface = static_cast<TextureDX9*>(target)->GetSurface();
-    return Check(mDevice->SetRenderTarget(0, surface));
+    if (mDevice->SetRenderTarget(0, surface) != D3D_OK) return BR_FAIL;
+    const bool coverage = target != nullptr && target->KeepsCoverage();
+    if (coverage == mCoverageTarget) return BR_OK;
+    mCoverageTarget = coverage;
+    return SetAlphaBlendFactors();
+}
+
+BRResultEnum RenderDX9::SetAlphaBlendFactors() {
+    // Elsewhere the alpha channel only saturates (targets start opaque); in a picture that keeps
+    // coverage it becomes 1 - (1 - a1)(1 - a2)..., untouched by additive draws, so that the
+    // picture's colours (premultiplied by then) can be laid over anything as one.
+    DWORD source = D3DBLEND_ONE;
+    DWORD destination = D3DBLEND_ONE;
+    if (mCoverageTarget) {
+        source = mBlendMode == BLEND_ADD ? D3DBLEND_ZERO : D3DBLEND_ONE;
+        destination = mBlendMode == BLEND_ADD ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA;
+    }
+    if (mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, source) != D3D_OK) return BR_FAIL;
+    return Check(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, destination));
 }
 
 BRResultEnum RenderDX9::DoSetShader(ShaderImpl* shader) {
@@ -442,6 +464,9 @@ BRResultEnum RenderDX9::DoSetBlendMode(std::uint32_t mode) {
     auto stage = [this](D3DTEXTURESTAGESTATETYPE state, DWORD value) {
         return mDevice->SetTextureStageState(0, state, value) == D3D_OK;
     };
+    const bool coverageChanges = mCoverageTarget && (mode == BLEND_ADD) != (mBlendMode == BLEND_ADD);
+    mBlendMode = mode;
+    if (coverageChanges && SetAlphaBlendFactors() != BR_OK) return BR_FAIL;
     switch (mode) {
     case BLEND_NONE:
         return render(D3DRS_ALPHABLENDENABLE, FALSE) && stage(D3DTSS_COLOROP, D3DTOP_SELECTARG1) &&
@@ -451,8 +476,10 @@ BRResultEnum RenderDX9::DoSetBlendMode(std::uint32_t mode) {
                    : BR_FAIL;
     case BLEND_ALPHA:
     case BLEND_ADD:
-        return render(D3DRS_ALPHABLENDENABLE, TRUE) && render(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA) &&
-                       render(D3DRS_DESTBLEND, mode == BLEND_ALPHA ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE) &&
+    case BLEND_PREMULTIPLIED:
+        return render(D3DRS_ALPHABLENDENABLE, TRUE) &&
+                       render(D3DRS_SRCBLEND, mode == BLEND_PREMULTIPLIED ? D3DBLEND_ONE : D3DBLEND_SRCALPHA) &&
+                       render(D3DRS_DESTBLEND, mode == BLEND_ADD ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA) &&
                        stage(D3DTSS_COLOROP, D3DTOP_MODULATE) && stage(D3DTSS_COLORARG1, D3DTA_TEXTURE) &&
                        stage(D3DTSS_COLORARG2, D3DTA_DIFFUSE) && stage(D3DTSS_ALPHAOP, D3DTOP_MODULATE) &&
                        stage(D3DTSS_ALPHAARG1, D3DTA_TEXTURE) && stage(D3DTSS_ALPHAARG2, D3DTA_DIFFUSE)

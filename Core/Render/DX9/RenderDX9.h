@@ -79,6 +79,8 @@ private:
     BRResultEnum PrepareDevice();
     // Every registered object's default-pool part and the back-buffer reference.
     void ReleaseDeviceObjects();
+    // The alpha channel's blend factors for the current target and blend mode.
+    BRResultEnum SetAlphaBlendFactors();
 
     app::Window* mWindow = nullptr;
     win32::HWND mWindowHandle = nullptr;
@@ -92,6 +94,10 @@ private:
     d3d9::D3DPRESENT_PARAMETERS mPresentParams{};
     d3d9::D3DVIEWPORT9 mViewport{};
     std::uint8_t mDeviceLost = 0;
+    // The device draws into a texture that keeps coverage (Texture::KeepsCoverage).
+    bool mCoverageTarget = false;
+    // The blend mode last set on the device.
+    std::uint32_t mBlendMode = 0;
     // Set by every release on loss, cleared only by a successful reset: the device is never
     // reported ready while the default-pool objects are gone.
     std::uint8_t mResourcesReleased = 0;

@@ -87,6 +87,7 @@ BRResultEnum TextureDX9::CreateDefaultPool(std::int32_t width, std::int32_t heig
 }
 
 BRResultEnum TextureDX9::CreateRenderTarget(std::int32_t width, std::int32_t height) {
+    ++mContentsSerial;
     mRenderTarget = 1;
     mDynamic = 0;
     return CreateDefaultPool(width, height, D3DUSAGE_RENDERTARGET);
@@ -114,7 +115,10 @@ BRResultEnum TextureDX9::OnResetDevice() {
 }
 
 BRResultEnum TextureDX9::OnLostDevice() {
-    if (mRenderTarget || mDynamic) ReleaseD3D();
+    if (mRenderTarget || mDynamic) {
+        ReleaseD3D();
+        ++mContentsSerial;
+    }
     return BR_OK;
 }
 

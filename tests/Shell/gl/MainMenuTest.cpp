@@ -66,8 +66,21 @@ TEST_F(MainMenuTest, SixteenLayersBackToFrontAndTheScreenshot) {
     expected.push_back(menu->mOptionsButton->GetLayer());
     expected.push_back(menu->mExitButton->GetLayer());
     expected.insert(expected.end(), owned.begin() + 10, owned.end());
-    const auto& children = menu->GetLayer()->GetChildren();
-    ASSERT_EQ(std::vector<layer::Layer*>(children.begin(), children.end()), expected);
+    // In drawing order; the still landscape between the clouds and the sunbeams (the ground,
+    // the bushes and both glows) is drawn through one cached layer.
+    std::vector<layer::Layer*> drawn;
+    std::size_t cached = 0;
+    for (layer::Layer* child : menu->GetLayer()->GetChildren()) {
+        if (child->GetCache() == nullptr) {
+            drawn.push_back(child);
+            continue;
+        }
+        ++cached;
+        EXPECT_EQ(child->GetChildren().size(), 4u);
+        drawn.insert(drawn.end(), child->GetChildren().begin(), child->GetChildren().end());
+    }
+    EXPECT_EQ(cached, 1u);
+    ASSERT_EQ(drawn, expected);
     const std::vector<int> particleSlots = {1, 6, 8, 9};
     for (int i = 0; i < 16; ++i) {
         const bool particles = dynamic_cast<layer::ParticlesLayer*>(expected[i]) != nullptr;

@@ -2,6 +2,8 @@
 
 #include "DX9Fixture.h"
 
+#include "Core/Render/RenderTarget.h"
+#include "Core/Render/Texture.h"
 #include "Platform/D3D9/TestHooks.h"
 
 namespace render::test {
@@ -71,24 +73,42 @@ TEST_F(DeviceTest, DefaultStatesFollowTheCaps) {
 
 TEST_F(DeviceTest, BlendModesSetTheirStatesAndAnUnknownModeSetsNothing) {
     IDirect3DDevice9* device = mRender->GetDevice();
+    // The alpha factors: on the back buffer the alpha only saturates; in a target that keeps
+    // coverage it gathers 1 - (1 - a1)(1 - a2)..., and additive draws leave it alone.
+    RenderTarget* coverage = nullptr;
+    ASSERT_EQ(mRender->CreateRenderTarget(16, 16, coverage, false), BR_OK);
+    coverage->GetTexture()->SetKeepsCoverage(true);
     const struct {
         std::uint32_t mode;
-        DWORD enable, source, destination, colourOp;
+        bool coverage;
+        DWORD enable, source, destination, colourOp, sourceAlpha, destinationAlpha;
     } cases[] = {
-        {BLEND_ALPHA, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE},
-        {BLEND_ADD, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTOP_MODULATE},
-        // 3 keeps what mode 2 set.
-        {3, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTOP_MODULATE},
-        {BLEND_NONE, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTOP_SELECTARG1},
+        {BLEND_ALPHA, false, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_ONE},
+        {BLEND_ADD, false, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_ONE},
+        {BLEND_PREMULTIPLIED, false, TRUE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_ONE},
+        // 4 keeps what mode 3 set.
+        {4, false, TRUE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_ONE},
+        {BLEND_NONE, false, FALSE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DTOP_SELECTARG1, D3DBLEND_ONE, D3DBLEND_ONE},
+        {BLEND_ALPHA, true, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+        {BLEND_ADD, true, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DTOP_MODULATE, D3DBLEND_ZERO, D3DBLEND_ONE},
+        {BLEND_ALPHA, true, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+        // Back on the back buffer with the mode left as it was.
+        {BLEND_ALPHA, false, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE, D3DBLEND_ONE, D3DBLEND_ONE},
     };
     for (const auto& c : cases) {
+        ASSERT_EQ(mRender->DoSetRenderTarget(c.coverage ? coverage->GetTexture() : nullptr), BR_OK) << c.mode;
         ASSERT_EQ(mRender->DoSetBlendMode(c.mode), BR_OK) << c.mode;
         EXPECT_EQ(RenderState(device, D3DRS_ALPHABLENDENABLE), c.enable) << c.mode;
         EXPECT_EQ(RenderState(device, D3DRS_SRCBLEND), c.source) << c.mode;
         EXPECT_EQ(RenderState(device, D3DRS_DESTBLEND), c.destination) << c.mode;
         EXPECT_EQ(Stage(device, D3DTSS_COLOROP), c.colourOp) << c.mode;
         EXPECT_EQ(Stage(device, D3DTSS_COLORARG1), D3DTA_TEXTURE) << c.mode;
+        EXPECT_EQ(RenderState(device, D3DRS_SRCBLENDALPHA), c.sourceAlpha) << c.mode << " coverage " << c.coverage;
+        EXPECT_EQ(RenderState(device, D3DRS_DESTBLENDALPHA), c.destinationAlpha) << c.mode << " coverage " << c.coverage;
     }
+    ASSERT_EQ(mRender->DoSetRenderTarget(nullptr), BR_OK);
+    coverage->Release();
+    delete coverage;
     FailNext(Call::SetRenderState, D3DERR_INVALIDCALL);
     EXPECT_EQ(mRender->DoSetBlendMode(BLEND_ALPHA), BR_FAIL);
 }
