@@ -199,6 +199,11 @@ BRResultEnum PlayerProfile::Save() {
     return file::Profiles::Instance().Save();
 }
 
+void PlayerProfile::ChangeCrystals(std::int64_t delta, const wchar_t* source) {
+    mCrystals = static_cast<std::uint32_t>(static_cast<std::int64_t>(mCrystals) + delta);
+    BR_LOG(L"crystals %d by %s: %u\n") % delta % source % mCrystals;
+}
+
 std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {
     if (level < 0 || std::size_t(level) >= mStars.size()) return 0;
     return mStars[std::size_t(level)];
