@@ -85,5 +85,6 @@ int main(int argc, char** argv) {
     } else {
         std::printf("monkey: replay of %s: %s\n", replay.c_str(), result == 0 ? "clean" : "FAILED");
     }
+    if (result == 0) std::printf("end: %s\n", player.mEnd.c_str());
     return result;
 }

@@ -44,6 +44,8 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kStuckSeconds = 20.0;
+// Frames without input at the end of a run.
+constexpr std::int64_t kQuietEnd = 5 * 60;
 
 const char* StateName(GameFieldState state) {
     static const char* const names[] = {"None",        "Started",          "Appearing", "StartBanner", "LimitBanner",
@@ -319,7 +321,9 @@ int Monkey::Play(bool replaying) {
                       "monkey: seed %u failed at game time %.2f s (frame %" PRId64 "): a sanitizer report\n"
                       "replay: %s replay %s",
                       mSeed, double(mFrame) * kFrameSeconds, mFrame, "tools/monkey/run.sh", mReplay.c_str());
-        if (!replaying && mNext == mPending.size() && mFrame >= mNextAction) Plan();
+        // The last seconds are quiet, so that what the last input started ends before the stage
+        // goes (a dialog queue torn down halfway through a replacement keeps the new dialog).
+        if (!replaying && mNext == mPending.size() && mFrame >= mNextAction && mFrame + kQuietEnd < mFrames) Plan();
         while (mNext < mPending.size() && mPending[mNext].frame <= mFrame) {
             const Event event = mPending[mNext++];
             Record(event);
@@ -329,6 +333,15 @@ int Monkey::Play(bool replaying) {
         if (!Check()) return 1;
     }
     mFigures.frames = mFrames;
+    // Where the run ended, for comparing a replay with its run.
+    const Scene scene = Look(mStage->Driver().mFrames);
+    GameField* field = scene.screen != nullptr ? scene.screen->mController : nullptr;
+    std::int64_t stars = 0;
+    for (std::int32_t s : gPlayerProfile->mStars) stars += s;
+    mEnd = Format("frame %" PRId64 ", top %s, level %d in state %s, %zu levels with %lld stars, %u crystals", mFrames,
+                  scene.top.c_str(), field != nullptr ? field->mLevel + 1 : 0,
+                  field != nullptr ? StateName(field->mState) : "-", gPlayerProfile->mStars.size(), (long long)stars,
+                  gPlayerProfile->mCrystals);
     return 0;
 }
 
@@ -541,14 +554,20 @@ bool Monkey::Check() {
     const float clock = field != nullptr && field->mTimeMode && field->mBar != nullptr ? field->mBar->mTimeLeft : -1.0f;
     const bool clockMoved = field == mLastField && clock >= 0.0f && mLastClock >= 0.0f && clock < mLastClock;
     if (menuShown && clockMoved) return Fail(Format("the clock runs under the in-game menu (%.2f s left)", clock));
-    const bool stuck[3] = {
+    const bool playing = open && field->mState == GameFieldState::Playing;
+    const bool idle = board != nullptr && board->mExecutions.empty();
+    if (!open || field->mState != mLastState || !idle) mStuckSince[3] = -1.0;
+    mLastState = open ? field->mState : GameFieldState::None;
+    const bool stuck[4] = {
         !scene.enabledButton && !inReach,
-        open && !accepts,
-        open && field->mTimeMode && field->mState == GameFieldState::Playing && !clockMoved && clock > 0.0f,
+        playing && idle && !accepts,
+        playing && field->mTimeMode && !clockMoved && clock > 0.0f,
+        open && field->mState != GameFieldState::Playing && idle,
     };
-    const char* rules[3] = {"nothing accepts input", "the board of the uncovered level accepts no chain",
-                            "the clock of the uncovered time level stands still"};
-    for (int i = 0; i < 3; ++i) {
+    const char* rules[4] = {"nothing accepts input", "the board of the uncovered level in play accepts no chain",
+                            "the clock of the uncovered time level in play stands still",
+                            "the uncovered level stays in one state with no chain executing"};
+    for (int i = 0; i < 4; ++i) {
         if (!stuck[i]) {
             mStuckSince[i] = -1.0;
         } else if (mStuckSince[i] < 0.0) {

@@ -24,10 +24,13 @@
 //           frames a click reaches (from the top of the stack down to the first modal frame),
 //           and no board there accepting chains (no execution running, input not locked, the
 //           board neither paused nor disabled);
-//       (b) a level is on the play screen with no frame above it, and its board does not
-//           accept chains;
+//       (b) a level is on the play screen with no frame above it, in play (state Playing), no
+//           chain executing, and its board does not accept chains;
 //       (c) a time level is on the play screen with no frame above it, in play, and its clock
 //           did not go down in the last frame;
+//       (d) a level is on the play screen with no frame above it, in one state other than
+//           Playing, with no chain executing (a chain that executes is progress: it starts
+//           the 20 seconds again, as does a change of state);
 //     and at once when the clock of a time level goes down while its in-game menu is shown;
 //   - dialogs: at most one frame of each kind on the stack; an in-game menu or a summary only
 //     for the level controller of the play screen on the stack; no summary above an in-game
@@ -37,6 +40,7 @@
 //     SOURCE: COUNT" log lines (level results, slot prizes, upgrades, slot purchases), and
 //     each line's count is the ledger's.
 
+#include "Play/GameField.h"
 #include "tools/levelbot/Stage.h"
 
 #include <cstdint>
@@ -83,6 +87,8 @@ public:
     int Replay();
 
     Figures mFigures;
+    // Where a clean run or replay ended: its last frame, top frame, level and profile.
+    std::string mEnd;
 
 private:
     class Ledger;
@@ -111,7 +117,8 @@ private:
     bool mHolding = false;
 
     // The check's memory.
-    double mStuckSince[3] = {-1.0, -1.0, -1.0};
+    double mStuckSince[4] = {-1.0, -1.0, -1.0, -1.0};
+    GameFieldState mLastState = GameFieldState::None;
     float mLastClock = -1.0f;
     const void* mLastField = nullptr;
     std::vector<std::int32_t> mStars;
