@@ -4,6 +4,8 @@
 //       (monkey-S.replay in the current folder unless given); prints what it did.
 //   monkey replay FILE [--content DIR]
 //       sends a replay file's input again, frame for frame.
+// --keep-going 1 prints each failed check once and plays on to the end (sanitizer reports
+// still end the run).
 // --content DIR names the build folder whose generated content is played (default: this
 // build's). Exit status 0 when every check held, 1 on a failure, 2 when the run cannot start.
 #include "tools/monkey/Monkey.h"
@@ -20,8 +22,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: monkey run --seed S [--seconds N] [--replay FILE] [--content DIR]\n"
-                 "       monkey replay FILE [--content DIR]\n");
+                 "usage: monkey run --seed S [--seconds N] [--replay FILE] [--content DIR] [--keep-going 1]\n"
+                 "       monkey replay FILE [--content DIR] [--keep-going 1]\n");
     return 2;
 }
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     fs::path replay;
     long seed = -1;
     double seconds = 180.0;
+    bool keepGoing = false;
     int i = 2;
     if (command == "replay") {
         if (argc < 3) return Usage();
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
             seconds = std::strtod(value, nullptr);
         } else if (name == "--replay") {
             replay = value;
+        } else if (name == "--keep-going") {
+            keepGoing = std::strtol(value, nullptr, 10) != 0;
         } else if (name == "--content") {
             content = value;
         } else {
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     monkey::Monkey player(content, replay);
+    player.mKeepGoing = keepGoing;
     const int result = command == "run" ? player.Run(static_cast<std::uint32_t>(seed), seconds) : player.Replay();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (command == "run") {

@@ -333,6 +333,7 @@ int Monkey::Play(bool replaying) {
         if (!Check()) return 1;
     }
     mFigures.frames = mFrames;
+    if (mFailures > 0) return 1;
     // Where the run ended, for comparing a replay with its run.
     const Scene scene = Look(mStage->Driver().mFrames);
     GameField* field = scene.screen != nullptr ? scene.screen->mController : nullptr;
@@ -512,6 +513,16 @@ void Monkey::Plan() {
 }
 
 bool Monkey::Fail(const std::string& what) {
+    if (mKeepGoing) {
+        // Each rule once (its words before the first figure), and the run goes on.
+        const std::string rule = what.substr(0, what.find_first_of("0123456789("));
+        if (!mReported.insert(rule).second) return true;
+        ++mFailures;
+        std::fprintf(stderr, "monkey: seed %u at game time %.2f s (frame %" PRId64 "): %s\n", mSeed,
+                     double(mFrame) * kFrameSeconds, mFrame, what.c_str());
+        for (double& since : mStuckSince) since = -1.0;
+        return true;
+    }
     std::fprintf(stderr,
                  "monkey: seed %u failed at game time %.2f s (frame %" PRId64 "): %s\n"
                  "replay: tools/monkey/run.sh replay %s\n",

@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     int Replay();
 
     Figures mFigures;
+    // A failed check is printed, once for each rule, and the run goes on (sanitizer reports
+    // still end it); the run fails at its end.
+    bool mKeepGoing = false;
     // Where a clean run or replay ended: its last frame, top frame, level and profile.
     std::string mEnd;
 
@@ -116,6 +120,8 @@ private:
     bool mMinimised = false;
     bool mHolding = false;
 
+    std::set<std::string> mReported;
+    int mFailures = 0;
     // The check's memory.
     double mStuckSince[4] = {-1.0, -1.0, -1.0, -1.0};
     GameFieldState mLastState = GameFieldState::None;
