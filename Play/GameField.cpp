@@ -54,6 +54,7 @@ void DeleteLayerChild(std::unique_ptr<T>& child) {
 GameField::GameField() = default;
 
 GameField::~GameField() {
+    CloseMenu();
     StopFinale();
     if (mMenuButton != nullptr) {
         if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton));
@@ -180,7 +181,9 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mRestartRequested = false;
     mFadeOutPending = false;
     mCheckAfterShuffle = false;
-    mMenuOpen = false;
+    mEndCheckPending = false;
+    mLevelOver = false;
+    // Only the menu's own close clears its flag: a level started under it stays paused.
     mTutorialOpen = false;
     StopFinale();
     mBonusBlast = BonusBlast();
@@ -307,10 +310,7 @@ BRResultEnum GameField::Update(float dt) {
         // quests, which then win over "MovesGone" as on a last move.
         mWaitingForSlotMachine = false;
         if (mBoard != nullptr) {
-            bool lock = mBoard->mInputLocked;
-            const BRResultEnum result = CheckLevelEnd(lock);
-            mBoard->mInputLocked = lock;
-            if (result != BR_OK) return result;
+            if (const BRResultEnum result = CheckBoardLevelEnd(); result != BR_OK) return result;
         } else if (mBar != nullptr && mBar->IsOutOfMoves()) {
             if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
         }
@@ -319,7 +319,9 @@ BRResultEnum GameField::Update(float dt) {
         mFadeOutPending = false;
         if (const BRResultEnum result = FadeOut(); result != BR_OK) return result;
     }
-    if (mState == GameFieldState::Playing && mCheckAfterShuffle && mBoard != nullptr && mBoard->mExecutions.empty()) {
+    // Under the menu the level's end waits for the resume.
+    if (mState == GameFieldState::Playing && mCheckAfterShuffle && !mMenuOpen && mBoard != nullptr &&
+        mBoard->mExecutions.empty()) {
         mCheckAfterShuffle = false;
         if (!mBoard->HasMove()) {
             BR_LOG_ERROR(L"level %d: the shuffle left no move on the board; the level ends out of moves\n") %
@@ -365,25 +367,51 @@ BRResultEnum GameField::Update(float dt) {
 
 BRResultEnum GameField::OnButtonClick(widget::Button* button) {
     if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton)) return BR_OK;
-    if (mMenuOpen) return BR_OK;
+    if (mMenuOpen || mLevelOver) return BR_OK;
     SetPaused(true);
     return ShowIngameMenu();
 }
 
 BRResultEnum GameField::ShowIngameMenu() {
     mMenuOpen = true;
-    BRResultEnum result = BR_FAIL;
-    if (gDialogQueue != nullptr) result = gDialogQueue->Show(new IngameDialog(this), nullptr);
+    // The queue deletes a menu it cannot show.
+    IngameDialog* menu = gDialogQueue != nullptr ? new IngameDialog(this) : nullptr;
+    const BRResultEnum result = menu != nullptr ? gDialogQueue->Show(menu, nullptr) : BR_FAIL;
     if (result != BR_OK) {
         BR_LOG_ERROR(L"the in-game menu cannot open: the level goes on\n");
         mMenuOpen = false;
         ResumeIfFree();
+        return BR_OK;
     }
+    mMenu = menu;
     return BR_OK;
+}
+
+void GameField::CloseMenu() {
+    mMenuOpen = false;
+    IngameDialog* menu = mMenu;
+    if (menu == nullptr) return;
+    mMenu = nullptr;
+    menu->mListener = nullptr;
+    // A menu still waiting to be shown comes up answering nobody, and its buttons close it.
+    if (menu->GetFrameManager() != nullptr) menu->Hide(true);
+}
+
+void GameField::OnMenuGone(IngameDialog* menu) {
+    if (menu == mMenu) mMenu = nullptr;
+}
+
+BRResultEnum GameField::CheckBoardLevelEnd() {
+    bool lock = mBoard->mInputLocked;
+    const BRResultEnum result = CheckLevelEnd(lock);
+    mBoard->mInputLocked = lock;
+    return result;
 }
 
 BRResultEnum GameField::OnRestart() {
     mMenuOpen = false;
+    mEndCheckPending = false;
+    mLevelOver = true;
     RemoveBanner();
     mBannerFade.Cancel();
     StopFinale();
@@ -404,6 +432,10 @@ BRResultEnum GameField::OnMainMenu() {
 
 BRResultEnum GameField::OnResume() {
     mMenuOpen = false;
+    if (mEndCheckPending) {
+        mEndCheckPending = false;
+        if (mBoard != nullptr && CheckBoardLevelEnd() != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
+    }
     ResumeIfFree();
     return BR_OK;
 }

@@ -94,10 +94,14 @@ public:
 
     // Called by the board when its last chain execution has ended: decides whether the level
     // ends, the board is shuffled or play goes on. In play it clears inputLock first and sets it
-    // again while a banner runs; in any other state the lock is left as it is.
+    // again while a banner runs; in any other state the lock is left as it is. Under the open
+    // in-game menu the decision waits, the input locked, until the player resumes.
     BRResultEnum CheckLevelEnd(bool& inputLock);
     // Called by the board when no chip is appearing any more.
     void ShowStartText();
+    // Called by the board when its shuffle has ended: play goes on, and the level unpauses
+    // unless the menu or the tutorial holds it. A restart asked for meanwhile keeps its state.
+    void OnShuffleDone();
     // The limit was reached: the "MovesGone" or "TimeGone" banner, once per level.
     BRResultEnum OnMovesGone();
     // The bar's clock has reached 0; called again on every later frame at 0.
@@ -120,6 +124,7 @@ public:
     BRResultEnum OnRestart() override;
     BRResultEnum OnMainMenu() override;
     BRResultEnum OnResume() override;
+    void OnMenuGone(IngameDialog* menu) override;
     BRResultEnum OnPlayAgain() override;
 
     // Banners and fades.
@@ -202,10 +207,17 @@ public:
     // The in-game menu is open; the tutorial is open.
     bool mMenuOpen = false;
     bool mTutorialOpen = false;
+    // The in-game menu this controller opened, until it is deleted or let go.
+    IngameDialog* mMenu = nullptr;
+    // The level has ended (its end banner, the finale, the slide-out, the summary) or is being
+    // restarted: the menu button does nothing until the next start.
+    bool mLevelOver = false;
     // A fade-out asked for while the slot machine spins; it starts once the machine is idle.
     bool mFadeOutPending = false;
     // A shuffle has run: once play resumes, a board without a move ends the level.
     bool mCheckAfterShuffle = false;
+    // An end check came while the in-game menu was open; it runs when the player resumes.
+    bool mEndCheckPending = false;
 
 private:
     BRResultEnum OnFadeInDone();
@@ -216,6 +228,9 @@ private:
     BRResultEnum OnTutorialDone();
     BRResultEnum OnEndOfFadeOut();
     BRResultEnum ShowIngameMenu();
+    // Hides the menu this controller opened, if it is still up, and lets it go: its buttons no
+    // longer reach the controller.
+    void CloseMenu();
     // The fade-out now, or once the slot machine is idle.
     BRResultEnum RequestFadeOut();
     // Disables the board (both flags) and requests the fade-out: state 5.
@@ -225,6 +240,8 @@ private:
     void DeleteLevelObjects();
     // The unpause of a level in play with nothing over it.
     void ResumeIfFree();
+    // The end check outside the board's own frame, on the board's input lock.
+    BRResultEnum CheckBoardLevelEnd();
     // The slot machine's seams (Play/GameFieldSlot.cpp).
     bool IsSlotMachineIdle() const;
     void UpdateSlotMachine(float dt);

@@ -25,10 +25,18 @@
 BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
     // Banners, the finale and the blast keep the board locked: only play unlocks it.
     if (mState != GameFieldState::Playing) return BR_OK;
+    if (mMenuOpen) {
+        // The player paused before the level's course was decided: it is decided at the resume,
+        // so nothing of the level's end opens under the menu.
+        mEndCheckPending = true;
+        inputLock = true;
+        return BR_OK;
+    }
     inputLock = false;
     if (!mTimeMode) {
         if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
             mState = GameFieldState::QuestsDoneBanner;
+            mLevelOver = true;
             ShowBanner(GetGuiText(L"QuestsDone"), MakeDelegate(&GameField::OnQuestsDoneShown));
             inputLock = true;
             return BR_OK;
@@ -101,9 +109,17 @@ BRResultEnum GameField::OnShuffleMessageShown() {
     return BR_OK;
 }
 
+void GameField::OnShuffleDone() {
+    if (mState != GameFieldState::Shuffling) return;
+    mState = GameFieldState::Playing;
+    // A resume from the menu during the banner or the shuffle found the level out of play.
+    ResumeIfFree();
+}
+
 BRResultEnum GameField::OnMovesGone() {
     if (mEndBannerShown || mState != GameFieldState::Playing) return BR_OK;
     mEndBannerShown = true;
+    mLevelOver = true;
     if (mBoard != nullptr) {
         mBoard->mInputLocked = true;
         mBoard->mDisabled = true;

@@ -57,15 +57,16 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
     mPendingPress = false;
     mIdleTimer = 0.0f;
     // A chain that is not played is ended here, so that no chip stays selected and no arrow
-    // point is left over for the next chain.
+    // point is left over for the next chain. Without a drawn chain the figure queue is the
+    // executing chain's and stays.
     const std::uint32_t length = mPath.GetLength();
     if (!AcceptsChainInput() || length < 3) {
         if (length > 0) {
             BR_LOG(L"the board lets a chain of %u chips go: %s\n") % length %
                 std::wstring(length < 3 ? L"too short" : L"the board is busy");
+            mPath.Clear(true);
+            mShapeManager.Clear();
         }
-        mPath.Clear(true);
-        mShapeManager.Clear();
         return BR_OK;
     }
     BR_LOG(L"the board plays a released chain of %u chips\n") % length;

@@ -49,10 +49,7 @@ BRResultEnum TavrinBoard::OnUpdate(float dt) {
     if (!mShuffle.mDone) {
         mShuffle.Update(dt);
         if (mShuffle.mDone) {
-            // A restart asked for meanwhile keeps its state.
-            if (mGameField != nullptr && mGameField->mState == GameFieldState::Shuffling) {
-                mGameField->mState = GameFieldState::Playing;
-            }
+            if (mGameField != nullptr) mGameField->OnShuffleDone();
             mInputLocked = false;
             FindGroups();
         }

@@ -165,6 +165,7 @@ void TimeLine::UpdateTimeText() {
 void TimeLine::StartWarning() {
     mWarning = true;
     if (mCounterText == nullptr) return;
+    mPlainColour = mCounterText->mColor;
     mCounterText->mTinted = true;
     mCounterText->mColor = math::Vector4(1.0f, 0.0f, 0.0f, 1.0f);
     mCounterText->mTintAmount = 0.0f;
@@ -198,6 +199,7 @@ void TimeLine::AddTime(float seconds) {
         if (mCounterText != nullptr) {
             mCounterText->mTintAmount = 0.0f;
             mCounterText->mTinted = false;
+            mCounterText->mColor = mPlainColour;
         }
     }
     SetFraction(BarFraction(mTimeLeft, mTimeMax));

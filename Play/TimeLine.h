@@ -81,6 +81,8 @@ public:
     float mEffectGoingDown = 1.0f;
     bool mWarning = false;
     float mWarningPhase = 0.0f;
+    // The number's colour outside the warning, given back when the warning ends.
+    math::Vector4 mPlainColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
     BRResultEnum Build(file::ImageContainer* layout);

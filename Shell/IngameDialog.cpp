@@ -19,6 +19,7 @@ const wchar_t* const kLayoutName = L"data/gui/ingame_menu";
 IngameDialog::IngameDialog(IngameDialogListener* listener) : mListener(listener) { mName = "IngameDialog"; }
 
 IngameDialog::~IngameDialog() {
+    if (mListener != nullptr) mListener->OnMenuGone(this);
     for (widget::Widget* child : std::vector<widget::Widget*>(GetChildren())) {
         RemoveChild(child);
         delete child;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class IngameDialog;
 class TavrinButton;
 class TavrinSlider;
 
@@ -20,6 +21,8 @@ public:
     virtual BRResultEnum OnRestart() = 0;
     virtual BRResultEnum OnMainMenu() = 0;
     virtual BRResultEnum OnResume() = 0;
+    // The menu is being deleted; a listener that keeps it forgets it here.
+    virtual void OnMenuGone(IngameDialog* menu) { (void)menu; }
 };
 
 class IngameDialog : public TavrinDialog, public widget::ButtonListener, public widget::SliderListener {
@@ -27,6 +30,7 @@ public:
     enum Action : std::uint32_t { kNone = 0, kRestart = 1, kMainMenu = 2, kResume = 3 };
 
     explicit IngameDialog(IngameDialogListener* listener);
+    // Tells the listener, when one is still set, that the menu goes.
     ~IngameDialog() override;
 
     // Layout "data/gui/ingame_menu": the layout, its frame and the resume button are required
@@ -42,6 +46,7 @@ public:
         return OnSliderValue(slider, value);
     }
 
+    // Null once the listener has let the menu go (IngameDialog::mListener = nullptr).
     IngameDialogListener* mListener;
     std::uint32_t mAction = kNone;
     TavrinButton* mRestartButton = nullptr;

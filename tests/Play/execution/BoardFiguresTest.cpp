@@ -96,6 +96,13 @@ protected:
 
     FigureQueue& Queue() { return *mBoard->mShapeManager.mQueue; }
     ShapePanel& Panel() { return *mField.mShapePanel; }
+    // With no shape in flight, every figure's lit quarters are those its released chains counted.
+    void ExpectPanelInStep() {
+        ASSERT_TRUE(Queue().mFlying.empty()) << "shapes still in flight";
+        for (int figure = 1; figure <= 4; ++figure) {
+            EXPECT_EQ(Panel().mFigures[figure].quarters, Panel().mFigures[figure].committed) << "figure " << figure;
+        }
+    }
     std::vector<bool> Lit(int figure) {
         std::vector<bool> lit;
         for (const layer::ImageLayer* piece : Panel().mFigures[figure].pieces) lit.push_back(piece->mVisible);
@@ -145,6 +152,7 @@ TEST_F(BoardFigures, AReleaseCompletingALineSetConvertsTheLastChipAndTheBoardFli
     EXPECT_TRUE(Queue().mFlying.empty());
     EXPECT_TRUE(mBoard->mShapeManager.GetChildren().empty()) << "arrived shapes are deleted";
     EXPECT_EQ(Panel().mFigures[2].quarters, 0u) << "the fourth arrival wrapped";
+    ExpectPanelInStep();
     EXPECT_EQ(Lit(2), std::vector<bool>(4, true)) << "lit while their sparkles play";
     std::size_t sparkles = 0;
     for (const ParticleRecord& record : mField.mScreenParticles.mRecords) sparkles += record.mTimed ? 1 : 0;
@@ -184,6 +192,41 @@ TEST_F(BoardFigures, AOneCellExecutionBesideAChainTakesNoFigureStep) {
     EXPECT_EQ(Queue().mStepCount, 0u);
     EXPECT_EQ(Queue().mQueue.size(), 1u);
     mBoard->mShapeManager.Clear();
+    Run(2.0f);
+    ExpectPanelInStep();
+}
+
+TEST_F(BoardFigures, ATapWhileAChainIsCollectedKeepsThatChainsFigures) {
+    const struct {
+        const char* why;
+        Point press, release;
+    } taps[] = {
+        {"a tap on a chip", {3, 2}, {3, 2}},
+        {"a press on a chip let go outside the grid", {3, 2}, {9, 2}},
+    };
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.why);
+        // A fresh board and panel for the row.
+        mFrame->RemoveChild(mBoard.get());
+        MakeBoard(Filled('r'));
+        Show();
+        for (FigureRecord& record : Panel().mFigures) record.quarters = record.committed = 0;
+        mField.mQuestPanel->mEntries[0].current = 0;
+
+        const std::vector<Point> cells = DrawBottomRow();
+        Release(cells.back());
+        ASSERT_EQ(mBoard->mExecutions.size(), 1u);
+        EXPECT_EQ(Panel().mFigures[2].committed, 2u) << "two lines released";
+        Run(0.1f);
+        ASSERT_FALSE(mBoard->mExecutions.empty()) << "the tap comes while the chain is collected";
+        ASSERT_EQ(mFrames.OnMouseDown(Screen(tap.press), 1), BR_OK);
+        ASSERT_EQ(mFrames.OnMouseUp(Screen(tap.release), 1), BR_OK);
+        RunUntilIdle();
+        Run(2.0f);
+        EXPECT_EQ(mField.mQuestPanel->mEntries[0].current, 2u) << "both lines counted for the quest";
+        EXPECT_EQ(Panel().mFigures[2].quarters, 2u);
+        ExpectPanelInStep();
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Whole levels played through the real game on the generated content: planned chains win a
 // level with the score its chains earn, the finale's blast fires every bonus chip on the last
 // chain's counter, a run drawn on the device plays as the same run undrawn, a shuffle that
-// leaves no move ends the level, and a level whose files are missing falls back to the menu.
+// leaves no move ends a moves or a time level with its limit banner, and a level whose files
+// are missing falls back to the menu.
 #include "Core/Animation/AnimData.h"
+#include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/TimeLine.h"
+#include "Shell/LayoutHelpers.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
@@ -207,27 +210,49 @@ TEST_F(PlayRun, TheFinalesBlastFiresEveryBonusChipOnTheLastChainsCounter) {
     EXPECT_EQ(Summary()->mResult.stars, 3u);
 }
 
-TEST_F(PlayRun, AShuffleThatLeavesNoMoveEndsTheLevelOutOfMoves) {
-    ASSERT_TRUE(Start(kLevel1, 5));
-    GameField* field = Field();
-    ASSERT_TRUE(FramesUntil([&] { return TakesInput(); }, 60 * 6));
-    // Every chip a bonus chip: no colouring of the board gives a chain.
-    TavrinBoard* board = Board();
-    for (std::int32_t x = 0; x < 8; ++x) {
-        for (std::int32_t y = 0; y < 8; ++y) board->MakeBonusChip(math::Point(x, y), 1 + (x + y) % 4, true);
+TEST_F(PlayRun, AShuffleThatLeavesNoMoveEndsTheLevelWithItsLimitBanner) {
+    // A time level has no banner of its own for a board without moves: it keeps "TimeGone".
+    const struct {
+        const char* why;
+        std::int32_t level;
+        const wchar_t* banner;
+    } rows[] = {
+        {"a moves level", kLevel1, L"MovesGone"},
+        {"a time level, with time left", 15, L"TimeGone"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Start(row.level, 5));
+        GameField* field = Field();
+        ASSERT_TRUE(FramesUntil([&] { return TakesInput(); }, 60 * 6));
+        // Every chip a bonus chip: no colouring of the board gives a chain.
+        TavrinBoard* board = Board();
+        for (std::int32_t x = 0; x < 8; ++x) {
+            for (std::int32_t y = 0; y < 8; ++y) board->MakeBonusChip(math::Point(x, y), 1 + (x + y) % 4, true);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return BonusChips() == 64u; }, 60 * 3));
+        CapturedLog log;
+        // The end of a chain regroups the board before its check.
+        board->FindGroups();
+        ASSERT_EQ(field->CheckLevelEnd(board->mInputLocked), BR_OK);
+        EXPECT_EQ(field->mState, GameFieldState::ShuffleBanner);
+        ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::LimitBanner); }, 60 * 8));
+        EXPECT_EQ(log.Count(L"the shuffle left no move on the board; the level ends out of moves"), 1u);
+        EXPECT_TRUE(board->mDisabled) << "nobody plays the board";
+        if (field->mTimeMode) {
+            EXPECT_GT(field->mBar->mTimeLeft, 60.0f);
+        } else {
+            EXPECT_GT(field->mBar->GetMovesLeft(), 0u);
+        }
+        ASSERT_NE(field->mBanner, nullptr);
+        std::wstring banner;
+        for (const layer::Layer* child : field->mBanner->GetChildren()) {
+            if (const auto* text = dynamic_cast<const layer::TextLayer*>(child)) banner = text->GetText();
+        }
+        EXPECT_EQ(banner, GetGuiText(row.banner));
+        ASSERT_TRUE(FramesUntil([&] { return Summary() != nullptr; }, 60 * 8));
+        EXPECT_LT(Summary()->mResult.stars, 3u);
     }
-    ASSERT_TRUE(FramesUntil([&] { return BonusChips() == 64u; }, 60 * 3));
-    CapturedLog log;
-    // The end of a chain regroups the board before its check.
-    board->FindGroups();
-    ASSERT_EQ(field->CheckLevelEnd(board->mInputLocked), BR_OK);
-    EXPECT_EQ(field->mState, GameFieldState::ShuffleBanner);
-    ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::LimitBanner); }, 60 * 8));
-    EXPECT_EQ(log.Count(L"the shuffle left no move on the board; the level ends out of moves"), 1u);
-    EXPECT_TRUE(board->mDisabled) << "nobody plays the board";
-    EXPECT_GT(field->mBar->GetMovesLeft(), 0u);
-    ASSERT_TRUE(FramesUntil([&] { return Summary() != nullptr; }, 60 * 8));
-    EXPECT_LT(Summary()->mResult.stars, 3u);
 }
 
 TEST_F(PlayRun, ALevelWhoseFilesAreMissingIsLoggedAndTheMainMenuFollows) {

@@ -95,6 +95,8 @@ TEST_F(TimeLineTest, AnEmptyMaximumGivesAnEmptyBarNotANumberThatIsNone) {
 TEST_F(TimeLineTest, TheClockShowsWholeSecondsAndPulsesRedInTheLastTen) {
     auto bar = Time(20.0f);
     EXPECT_EQ(bar->mCounterText->GetText(), L"20");
+    const math::Vector4 plain = bar->mCounterText->mColor;
+    EXPECT_EQ(plain, math::Vector4(1, 1, 1, 1)) << "the number is drawn in its font's own colours";
     Run(*bar, 9.5f, 0.25f);
     EXPECT_EQ(bar->mTimeLeft, 10.5f);
     EXPECT_EQ(bar->mCounterText->GetText(), L"10");
@@ -125,6 +127,7 @@ TEST_F(TimeLineTest, TheClockShowsWholeSecondsAndPulsesRedInTheLastTen) {
     EXPECT_FALSE(bar->mWarning);
     EXPECT_FALSE(bar->mCounterText->mTinted);
     EXPECT_EQ(bar->mCounterText->mTintAmount, 0.0f);
+    EXPECT_EQ(bar->mCounterText->mColor, plain) << "not a solid red number";
     EXPECT_EQ(bar->mTimeMax, 20.0f);
     // A reward above the start time becomes the full bar.
     bar->AddTime(15.0f);

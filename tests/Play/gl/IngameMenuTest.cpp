@@ -1,0 +1,271 @@
+// The in-game menu against the level's course, on the real game and the generated content: the
+// menu button does nothing once the level has ended, a menu never outlives its level, the pause
+// holds through a shuffle and through playing again, and the end of a level waits for the menu.
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/TextureHandle.h"
+#include "Play/QuestPanel.h"
+#include "Play/TimeLine.h"
+#include "Shell/GameButtons.h"
+#include "Shell/IngameDialog.h"
+#include "Shell/LevelSummaryDialog.h"
+#include "Shell/MainMenu.h"
+#include "tests/Play/PlayDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using S = GameFieldState;
+
+// Level 1: 20 moves, three colours, no figure. Level 5: moves, the line figure (a finale).
+// Level 16: 90 seconds.
+constexpr std::int32_t kMovesLevel = 0;
+constexpr std::int32_t kFigureLevel = 4;
+constexpr std::int32_t kTimeLevel = 15;
+
+class IngameMenu : public playtest::PlayDriver {
+protected:
+    bool StartPlaying(std::int32_t level, std::uint32_t seed) {
+        if (!Start(level, seed)) return false;
+        return StepUntil([&] { return TakesInput(); }, 60 * 8);
+    }
+    bool TakesInput() const {
+        const TavrinBoard* board = Board();
+        return InState(S::Playing) && board != nullptr && board->AcceptsChainInput() && !board->mDisabled &&
+               !Field()->mPaused;
+    }
+    template <class FrameType>
+    FrameType* Find() const {
+        for (const auto& entry : mFrames.GetStack()) {
+            if (auto* found = dynamic_cast<FrameType*>(entry.mFrame)) return found;
+        }
+        return nullptr;
+    }
+    IngameDialog* Menu() const { return Find<IngameDialog>(); }
+    // The centre of a button's picture, carried up to the frame manager.
+    static math::Vector2 Centre(TavrinButton* button) {
+        const layer::ImageLayer* image = button->GetImage(0);
+        math::Vector3 point(static_cast<float>(image->GetImage()->GetWidth()) / 2.0f,
+                            static_cast<float>(image->GetImage()->GetHeight()) / 2.0f, 0.0f);
+        for (const layer::Layer* layer = image; layer != nullptr; layer = layer->GetParent()) {
+            point = point + layer->mPosition;
+        }
+        return math::Vector2(point.x, point.y);
+    }
+    void Click(const math::Vector2& point) {
+        ASSERT_EQ(mFrames.OnMouseDown(point, 1), BR_OK);
+        Step();
+        ASSERT_EQ(mFrames.OnMouseUp(point, 1), BR_OK);
+        Step();
+    }
+    // The play screen's menu button clicked as a player clicks it.
+    void ClickMenuButton() { Click(Centre(Field()->mMenuButton)); }
+    // The menu opened by its button, once it takes clicks.
+    void OpenMenu() {
+        ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
+        ASSERT_TRUE(StepUntil([&] { return Menu() != nullptr && !Menu()->IsDisabled(); }, 60 * 3))
+            << "the menu opens";
+    }
+    // A button of the open menu, then frames until the menu has gone.
+    void ChooseInMenu(TavrinButton* IngameDialog::*button) {
+        IngameDialog* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(Centre(menu->*button)));
+        ASSERT_TRUE(StepUntil([&] { return Menu() == nullptr; }, 60 * 3)) << "the menu closes";
+    }
+    // The longest chain up to `limit` drawn and let go through the frame manager.
+    void PlayChain(std::size_t limit) {
+        const std::vector<math::Point> chain = FindChain(limit);
+        ASSERT_GE(chain.size(), 3u);
+        Drag(chain);
+        ASSERT_FALSE(Board()->mExecutions.empty()) << "the chain is played";
+    }
+    void CompleteQuests() {
+        QuestPanel& quests = *Field()->mQuestPanel;
+        for (std::uint32_t i = 0; i < quests.mCount; ++i) {
+            quests.mEntries[i].current = quests.mEntries[i].target;
+            quests.UpdateQuest(i);
+        }
+    }
+    // Every chip recoloured in a chessboard of two colours: no chain anywhere.
+    void LeaveNoMove() {
+        TavrinBoard* board = Board();
+        const std::int32_t colours[2] = {board->mColours[0], board->mColours[1]};
+        for (std::int32_t x = 0; x < 8; ++x) {
+            for (std::int32_t y = 0; y < 8; ++y) {
+                static_cast<TavrinChip*>(board->GetChip(math::Point(x, y)))->Recolour(colours[(x + y) % 2]);
+            }
+        }
+        board->FindGroups();
+        ASSERT_FALSE(board->HasMove());
+    }
+    bool ClockRuns() {
+        const float before = Field()->mBar->mTimeLeft;
+        Step(30);
+        return Field()->mBar->mTimeLeft < before;
+    }
+};
+
+TEST_F(IngameMenu, TheMenuButtonDoesNothingOnceTheLevelHasEndedAndTheSummaryLeadsHomeCleanly) {
+    const struct {
+        const char* why;
+        std::int32_t level;
+        bool questsDone;
+        S clickIn;
+    } rows[] = {
+        {"the out-of-moves banner", kMovesLevel, false, S::LimitBanner},
+        {"the slide-out", kMovesLevel, false, S::Finishing},
+        {"the quests-done banner", kFigureLevel, true, S::QuestsDoneBanner},
+        {"the finale", kFigureLevel, true, S::Finale},
+        {"the bonus blast", kFigureLevel, true, S::BonusBlast},
+        {"a restart's slide-out", kMovesLevel, false, S::RestartRequested},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(StartPlaying(row.level, 7));
+        GameField* field = Field();
+        if (row.clickIn == S::RestartRequested) {
+            ASSERT_NO_FATAL_FAILURE(OpenMenu());
+            ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mRestartButton));
+        } else {
+            // The last move, or the quests done with moves left for the finale's meteors.
+            if (row.questsDone) {
+                CompleteQuests();
+                field->mBar->mMovesLeft = 3;
+            } else {
+                field->mBar->mMovesLeft = 1;
+            }
+            ASSERT_NO_FATAL_FAILURE(PlayChain(3));
+        }
+        ASSERT_TRUE(StepUntil([&] { return InState(row.clickIn); }, 60 * 10));
+        ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
+        Step(30);
+        EXPECT_EQ(Menu(), nullptr) << "no menu opens";
+        EXPECT_FALSE(field->mMenuOpen);
+        if (row.clickIn == S::RestartRequested) {
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
+            continue;
+        }
+        // The summary, then its main menu: the play screen goes and no menu of it is left.
+        ASSERT_TRUE(StepUntil([&] { return Find<LevelSummaryDialog>() != nullptr; }, 60 * 40));
+        LevelSummaryDialog* summary = Find<LevelSummaryDialog>();
+        ASSERT_TRUE(StepUntil([&] { return !summary->IsDisabled(); }, 60 * 3));
+        ASSERT_EQ(summary->OnButtonClick(summary->mMenuButton), BR_OK);
+        ASSERT_TRUE(StepUntil([&] { return Screen() == nullptr && Find<MainMenu>() != nullptr; }, 60 * 3));
+        Step(60);
+        EXPECT_EQ(Menu(), nullptr);
+    }
+}
+
+TEST_F(IngameMenu, AMenuGoesWithItsLevelAndNeverCallsItBack) {
+    ASSERT_TRUE(StartPlaying(kMovesLevel, 3));
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    IngameDialog* menu = Menu();
+    // The play screen replaced while the menu is up, as the summary's main menu or a failed
+    // restart replace it.
+    ASSERT_EQ(mGame->ShowMainMenu(true), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return Screen() == nullptr && Find<MainMenu>() != nullptr; }, 60 * 3));
+    if (Menu() == menu) {
+        EXPECT_EQ(menu->mListener, nullptr) << "the menu of a level that is gone answers nobody";
+        EXPECT_TRUE(menu->IsHiding());
+    }
+    ASSERT_TRUE(StepUntil([&] { return Menu() == nullptr; }, 60 * 3)) << "the menu has gone with its level";
+}
+
+TEST_F(IngameMenu, ResumingDuringAShuffleGivesThePlayerTheBoardAndTheClockWhenItEnds) {
+    const struct {
+        const char* why;
+        std::int32_t level;
+        S resumeIn;
+    } rows[] = {
+        {"a moves level, resumed in the shuffle banner", kMovesLevel, S::ShuffleBanner},
+        {"a moves level, resumed in the shuffle", kMovesLevel, S::Shuffling},
+        {"a time level, resumed in the shuffle banner", kTimeLevel, S::ShuffleBanner},
+        {"a time level, resumed in the shuffle", kTimeLevel, S::Shuffling},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(StartPlaying(row.level, 11));
+        GameField* field = Field();
+        ASSERT_NO_FATAL_FAILURE(LeaveNoMove());
+        ASSERT_EQ(field->CheckLevelEnd(Board()->mInputLocked), BR_OK);
+        ASSERT_EQ(field->mState, S::ShuffleBanner);
+        ASSERT_NO_FATAL_FAILURE(OpenMenu());
+        ASSERT_TRUE(StepUntil([&] { return InState(row.resumeIn); }, 60 * 5));
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
+        ASSERT_EQ(field->mState, row.resumeIn) << "the resume landed in the state";
+        ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
+        Step();
+        EXPECT_TRUE(TakesInput()) << "the board takes chains";
+        if (field->mTimeMode) {
+            EXPECT_TRUE(ClockRuns());
+        }
+    }
+}
+
+TEST_F(IngameMenu, PlayingAgainUnderAnOpenMenuKeepsTheNewLevelPausedUntilResume) {
+    ASSERT_TRUE(StartPlaying(kTimeLevel, 5));
+    GameField* field = Field();
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    // The summary's play again, reaching the level with its menu still up.
+    ASSERT_EQ(field->OnPlayAgain(), BR_OK);
+    ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
+    Step(120);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(field->mMenuOpen);
+    EXPECT_TRUE(field->mPaused) << "the menu still pauses the level";
+    EXPECT_TRUE(Board()->mDisabled);
+    EXPECT_FALSE(ClockRuns());
+    ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
+    EXPECT_TRUE(TakesInput());
+    EXPECT_TRUE(ClockRuns());
+}
+
+TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary) {
+    const struct {
+        const char* why;
+        bool questsDone;
+        TavrinButton* IngameDialog::*choice;
+    } rows[] = {
+        {"the last move, then resume", false, &IngameDialog::mResumeButton},
+        {"the quests done, then resume", true, &IngameDialog::mResumeButton},
+        {"the last move, then restart", false, &IngameDialog::mRestartButton},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(StartPlaying(kMovesLevel, 9));
+        GameField* field = Field();
+        if (row.questsDone) {
+            CompleteQuests();
+        } else {
+            field->mBar->mMovesLeft = 1;
+        }
+        // The menu opens while the level's last chain is collected.
+        ASSERT_NO_FATAL_FAILURE(PlayChain(8));
+        ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
+        ASSERT_TRUE(field->mMenuOpen);
+        ASSERT_FALSE(Board()->mExecutions.empty()) << "the menu came before the chain's end";
+        ASSERT_TRUE(StepUntil([&] { return Board()->mExecutions.empty(); }, 60 * 5));
+        Step(60 * 4);
+        EXPECT_EQ(field->mState, S::Playing) << "no banner under the menu";
+        EXPECT_EQ(Find<LevelSummaryDialog>(), nullptr);
+        ASSERT_NE(Menu(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(row.choice));
+        if (row.choice == &IngameDialog::mRestartButton) {
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Started); }, 60 * 5));
+            ASSERT_TRUE(StepUntil([&] { return TakesInput(); }, 60 * 8)) << "the level plays again";
+            continue;
+        }
+        EXPECT_EQ(field->mState, row.questsDone ? S::QuestsDoneBanner : S::LimitBanner);
+        ASSERT_TRUE(StepUntil([&] { return Find<LevelSummaryDialog>() != nullptr; }, 60 * 10));
+        EXPECT_EQ(Menu(), nullptr) << "the summary alone";
+        if (row.questsDone) {
+            EXPECT_EQ(Find<LevelSummaryDialog>()->mResult.stars, 3u);
+        }
+    }
+}
+
+}  // namespace
