@@ -4,7 +4,8 @@
 // every frame. A run is a seed and a number of game seconds; its input goes to a replay file,
 // and a replay of that file sends the same input at the same frames.
 //
-// The input, between waits of one frame to several seconds:
+// The input, between waits of one frame to several seconds (the last five seconds of a run
+// are quiet, so that what the last input started ends before the stage goes):
 //   - clicks on what the reachable frames show: enabled buttons weigh most, then any layer
 //     that answers the mouse (pictures, strips, sliders), then any point of the screen;
 //   - drags on the board: mostly the longest chain it holds, also one or two cells, a chain
@@ -98,7 +99,7 @@ private:
     class Ledger;
     int Play(bool replaying);
     bool Setup();
-    // The next action's events from the current frame on; false when nothing is planned.
+    // The next action's events from the current frame on, and the frame of the one after.
     void Plan();
     void Send(const Event& event);
     bool Check();
