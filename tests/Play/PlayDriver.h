@@ -74,6 +74,13 @@ protected:
 
     // The cell's centre in the frame manager's units: its position carried up the layers.
     math::Vector2 CellPoint(const math::Point& cell) const { return mCore->CellPoint(cell); }
+    // A press and a release at the point, a frame after each, as a player clicks.
+    void Click(const math::Vector2& point) {
+        ASSERT_EQ(mFrames.OnMouseDown(point, 1), BR_OK);
+        Step();
+        ASSERT_EQ(mFrames.OnMouseUp(point, 1), BR_OK);
+        Step();
+    }
     void Drag(const std::vector<math::Point>& cells) {
         ASSERT_FALSE(cells.empty());
         ASSERT_EQ(mCore->Drag(cells), BR_OK);

@@ -55,12 +55,6 @@ protected:
         }
         return math::Vector2(point.x, point.y);
     }
-    void Click(const math::Vector2& point) {
-        ASSERT_EQ(mFrames.OnMouseDown(point, 1), BR_OK);
-        Step();
-        ASSERT_EQ(mFrames.OnMouseUp(point, 1), BR_OK);
-        Step();
-    }
     // The play screen's menu button clicked as a player clicks it.
     void ClickMenuButton() { Click(Centre(Field()->mMenuButton)); }
     // The menu opened by its button, once it takes clicks.

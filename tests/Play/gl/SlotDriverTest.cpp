@@ -70,12 +70,6 @@ protected:
         for (; layer != nullptr; layer = layer->GetParent()) point = point + layer->mPosition;
         return math::Vector2(point.x, point.y);
     }
-    void Click(const math::Vector2& point) {
-        ASSERT_EQ(mFrames.OnMouseDown(point, 1), BR_OK);
-        Step();
-        ASSERT_EQ(mFrames.OnMouseUp(point, 1), BR_OK);
-        Step();
-    }
     // A press and release on the buy picture beside the reels.
     void ClickBuyPicture() {
         const layer::RectHitLayer* hit = Machine()->mBuyButton->mHitLayer;

@@ -104,7 +104,8 @@ TEST_F(MapScreensTest, TheOptions) {
 }
 
 TEST_F(MapScreensTest, TheInGameMenu) {
-    NoActions listener;
+    // The tear-down deletes the menu, which then tells its listener: the listener outlives it.
+    static NoActions listener;
     IngameDialog* menu = ShowOverMenu(new IngameDialog(&listener));
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->mRestartButton, nullptr);
