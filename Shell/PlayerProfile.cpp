@@ -258,9 +258,12 @@ BRResultEnum PlayerProfile::Save() {
     return file::Profiles::Instance().Save();
 }
 
-void PlayerProfile::AddCrystals(std::int64_t crystals) {
+void PlayerProfile::ChangeCrystals(std::int64_t delta, const wchar_t* source) {
     const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
-    mCrystals = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(mCrystals) + crystals, 0, most));
+    const std::int64_t before = mCrystals;
+    mCrystals = std::uint32_t(std::clamp<std::int64_t>(before + delta, 0, most));
+    BR_LOG(L"crystals %d by %s: %u
+") % (std::int64_t(mCrystals) - before) % source % mCrystals;
 }
 
 std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {

@@ -27,8 +27,6 @@ public:
     // there when it fails). Nothing is written without a current profile.
     BRResultEnum Save();
 
-    // Adds (or takes) crystals, saturating at 0 and at the largest count: never wraps.
-    void AddCrystals(std::int64_t crystals);
     // 0 for a level beyond mStars.
     std::int32_t GetLevelStars(std::int32_t level) const;
     // Records the stars of a level and saves; refuses (1, logged) a level the content lacks.
@@ -46,6 +44,11 @@ public:
     std::map<std::int32_t, bool> mTutorials;
     std::int32_t mUpgradeLevels[kUpgradeKindCount] = {};
     std::uint32_t mCrystals = 0;
+    // Adds delta crystals (negative: a payment), saturating at 0 and at the largest count (the
+    // count never wraps), and logs the change made with its source as
+    // "crystals <change> by <source>: <count>", the one line every change of the count writes.
+    // The caller saves.
+    void ChangeCrystals(std::int64_t delta, const wchar_t* source);
     // The chapter last shown on the level select screen.
     std::int32_t mLastCluster = 0;
 

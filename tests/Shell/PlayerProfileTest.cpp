@@ -231,7 +231,7 @@ TEST_F(PlayerProfileTest, CrystalsSaturateInsteadOfWrapping) {
     } rows[] = {{4294967290u, 30, most}, {most, 1, most}, {most - 30, 30, most}, {10, -4, 6}, {3, -5, 0}, {0, 0, 0}};
     for (const auto& row : rows) {
         mProfile.mCrystals = row.before;
-        mProfile.AddCrystals(row.added);
+        mProfile.ChangeCrystals(row.added, L"a test");
         EXPECT_EQ(mProfile.mCrystals, row.after) << row.before << " + " << row.added;
     }
 }
