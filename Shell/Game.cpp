@@ -260,8 +260,9 @@ BRResultEnum Game::RunInitSteps() {
     // 6
     StartStep();
     mPlayerProfile = std::make_unique<PlayerProfile>();
-    // The mode saved is the one the window is in at the save, Alt+Enter included.
-    mPlayerProfile->mIsWindowed = [this] { return mWindow != nullptr ? mWindow->mWindowed : mWindowed; };
+    // The mode saved is the one the player chose, Alt+Enter included, not a full screen that
+    // a small screen forced.
+    mPlayerProfile->mIsWindowed = [this] { return mWindowed; };
     result = mPlayerProfile->Load();
     if (result != BR_OK) return Fail(6, L"profiles.xml", result);
     mProfileLoaded = true;
