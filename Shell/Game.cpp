@@ -164,7 +164,6 @@ BRResultEnum Game::Init() {
     }
     if (app::WindowWin32::RaiseRunningInstance(mCaption)) {
         mHandedOverToRunningInstance = true;
-        BR_LOG(L"%s is running already; its window was raised\n") % mCaption;
         return BR_OK;
     }
     files.CloseArchives();

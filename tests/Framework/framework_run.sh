@@ -101,7 +101,8 @@ check "a screenshot of the running window is written" '[ -s "$build/framework_sc
 "$program" --data_path "$scratch/content" >"$scratch/out2" 2>"$scratch/err2"
 code=$?
 check "a second start exits 0 (got $code)" '[ "$code" -eq 0 ]'
-check "and says the first was raised" 'grep -q "already running; its window was raised" "$scratch/err2"'
+check "and says the first was raised, once and in one wording" \
+    '[ "$(grep -c "already running; its window was raised" "$scratch/err2")" -eq 1 ] && ! grep -qi "running already" "$scratch/err2"'
 check "the first is still running" 'kill -0 $first'
 kill -TERM "$first"
 wait "$first"
