@@ -238,7 +238,6 @@ BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
 }
 
 BRResultEnum GameApplication::ApplyScreenLayout(const ScreenLayout& layout) {
-    const bool wasWindowed = mWindow->mWindowed;
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
     const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
@@ -252,8 +251,9 @@ BRResultEnum GameApplication::ApplyScreenLayout(const ScreenLayout& layout) {
         mWindow->SwitchWindowMode(outer, true);
         BR_LOG(L"windowed: a %ux%u picture in a %dx%d window at %d, %d\n") % layout.mParams.mWidth %
             layout.mParams.mHeight % outer.x % outer.y % layout.mWindowX % layout.mWindowY;
-        // The frame the placement counted may not be the one the window manager puts around it.
-        if (!wasWindowed) mRefitWaitLeft = kRefitWait;
+        // The frame the placement counted may not be the one the window manager puts around it
+        // (also after a resize made before the frame was known).
+        mRefitWaitLeft = kRefitWait;
     } else {
         if (const BRResultEnum result = mWindow->SwitchWindowMode(outer, false); result != BR_OK) return result;
         if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;

@@ -107,11 +107,15 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     wide.mPrimary = 1;
     game->mMonitors.Clear();
     game->mMonitors.Add(wide);
+    // The window takes the design size once the refit has looked at it again.
+    for (int turn = 0; turn < 100 && game->mRefitWaitLeft > 0.0f; ++turn) ASSERT_EQ(window->Update(0.1f), BR_OK);
+    ASSERT_EQ(window->GetClientWidth(), 1366);
+    const std::uint64_t before = game->mFramesPresented;
 
     // The deferred show, then a drawn frame: the design area is orange, the wide margins black.
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     ASSERT_EQ(window->Update(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, 2u);
+    EXPECT_EQ(game->mFramesPresented, before + 2);
     const std::uint32_t orange = PixelAt(game->mRender, 683, 384);
     EXPECT_EQ(orange >> 16, 0xE5u);
     EXPECT_EQ(PixelAt(game->mRender, 10, 384), 0u);
@@ -120,10 +124,10 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     game->mFill->mFail = true;
     EXPECT_EQ(game->Frame(0.016f), BR_FAIL);
     EXPECT_FALSE(game->mRender->IsInScene());
-    EXPECT_EQ(game->mFramesPresented, 2u);
+    EXPECT_EQ(game->mFramesPresented, before + 2);
     game->mFill->mFail = false;
     EXPECT_EQ(game->Frame(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, 3u);
+    EXPECT_EQ(game->mFramesPresented, before + 3);
     EXPECT_EQ(PixelAt(game->mRender, 683, 384), orange);
 
     // Alt+Enter: that turn switches and draws no frame; the turns after it draw again.
@@ -131,7 +135,7 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_FALSE(window->mWindowed);
     EXPECT_FALSE(window->mSwitchScreenModeRequested);
-    EXPECT_EQ(game->mFramesPresented, 3u);
+    EXPECT_EQ(game->mFramesPresented, before + 3);
     EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
     window->mSwitchScreenModeRequested = true;
     ASSERT_EQ(window->Update(0.016f), BR_OK);
