@@ -139,9 +139,9 @@ BRResultEnum GameApplication::Init() {
                             layout.mParams.mWindowed != 0, mCaption);
         result != BR_OK) {
         if (mWindow->mFoundRunningInstance) {
-            // A second start: the running window was raised; this process ends normally.
+            // A second start: the running window was raised; this process ends normally, and
+            // its exit says so (one line on standard error).
             mHandedOverToRunningInstance = true;
-            BR_LOG(L"%s is running already; its window was raised\n") % mCaption;
             return BR_OK;
         }
         mFailureReason = "cannot open the window";

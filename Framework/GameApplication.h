@@ -69,12 +69,15 @@ public:
     virtual BRResultEnum Frame(float dt);
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
-    // Windowed to desktop full screen on the window's monitor and back.
+    // Windowed to desktop full screen on the window's monitor and back; one log line says
+    // which mode came, or why windowed was refused (subscribers of SwitchScreenModeMessage hear
+    // both). A switch that happens is the player's choice (mWindowed).
     virtual BRResultEnum SwitchScreenMode();
     // The window-fit test again, once the window manager reports a frame around the shown
     // window other than the one its placement counted (after the start windowed and after every
-    // switch to windowed): a window that does not fit the work area with it goes full screen,
-    // one that fits is centred again with it. switched tells the turn that it drew no frame.
+    // switch to windowed): a window that does not fit the work area with it shrinks to the
+    // largest one that does (full screen below half size, the choice kept), one that fits is
+    // centred again with it. switched tells the turn that it drew no frame.
     BRResultEnum RefitShownWindow(float dt, bool& switched);
     // After a turn's frame (presentedBefore: the frame count before it): waits out the rest of
     // the display's refresh period; a minimised window waits for a message instead.
@@ -128,6 +131,8 @@ public:
     std::uint32_t mGameWidth = 1024;
     std::uint32_t mGameHeight = 768;
     std::uint32_t mWideWidth = 1366;
+    // The mode the player chose (read at start, changed by every switch that happens); the
+    // window may be full screen instead where no window fits.
     bool mWindowed = true;
     MonitorList mMonitors;
     // Mouse mapping, view rectangle, letterbox bars, off-screen draw scale and centre.
@@ -156,12 +161,17 @@ protected:
 
 private:
     BRResultEnum DrawFrames(render::Graphics& graphics);
+    // The window and the renderer to the layout's mode, size and place, the off-screen target
+    // made anew; one log line.
+    BRResultEnum ApplyScreenLayout(const ScreenLayout& layout);
     // The monitor record the window is on (null before the window exists or when none matches).
     const MonitorInfo* WindowMonitor() const;
     // The windowed client's outer size with the frame as known now.
     math::Point FramedWindowSize() const;
     // Which folder the start works in and why, to the log (once it is open).
     void LogWorkingFolder() const;
+    // The work area's width and height on the window's monitor (0 x 0 when none matches).
+    math::Point WorkAreaSize() const;
     // The frame count and the time since the first frame, to the log (at exit).
     void LogFramesPresented(const wchar_t* when);
     std::chrono::steady_clock::time_point mFirstFrameTime;

@@ -95,6 +95,11 @@ math::Point GameApplication::FramedWindowSize() const {
         math::Point(static_cast<int>(mWideWidth), static_cast<int>(mGameHeight)));
 }
 
+math::Point GameApplication::WorkAreaSize() const {
+    const MonitorInfo* monitor = WindowMonitor();
+    return monitor != nullptr ? math::Point(monitor->mWorkWidth, monitor->mWorkHeight) : math::Point(0, 0);
+}
+
 BRResultEnum GameApplication::ComputeScreenLayout(bool windowed, ScreenLayout& out) {
     const DesignSizes sizes{mGameWidth, mGameHeight, mWideWidth};
     // Once the window exists, its own monitor; before, the primary one.
@@ -188,71 +193,99 @@ BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
         mRefitWaitLeft = 0.0f;
         return BR_OK;
     }
-    const math::Point outer = FramedWindowSize();
-    if (outer == mWindow->mSize) {
+    // The layout for the current mode writes the view the frames draw with; keep the one in use
+    // unless the window changes.
+    const ViewLayout view = mView;
+    ScreenLayout layout;
+    const BRResultEnum computed = ComputeScreenLayout(true, layout);
+    const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
+    if (computed != BR_OK || (!layout.mForcedFullScreen && outer == mWindow->mSize)) {
+        mView = view;
+        if (computed != BR_OK) mRefitWaitLeft = 0.0f;
         // The frame the placement counted: none known yet (or a window manager that draws none),
         // or the one remembered from before. A long first turn (the loading) counts as a short
         // one, so the wait lasts some turns whatever the clock says.
-        mRefitWaitLeft = std::max(0.0f, mRefitWaitLeft - std::min(dt, kRefitLongestTurn));
+        else mRefitWaitLeft = std::max(0.0f, mRefitWaitLeft - std::min(dt, kRefitLongestTurn));
         return BR_OK;
     }
     mRefitWaitLeft = 0.0f;
-    // The layout for the current mode writes the view the frames draw with; keep the one in use.
-    const ViewLayout view = mView;
-    ScreenLayout layout;
-    const BRResultEnum result = ComputeScreenLayout(true, layout);
-    mView = view;
-    if (result != BR_OK) return BR_OK;
+    const math::Point framed = FramedWindowSize();
+    const math::Point work = WorkAreaSize();
     if (layout.mForcedFullScreen) {
-        const MonitorInfo* monitor = WindowMonitor();
-        BR_LOG(L"the %dx%d window with its frame is taller than the %d-pixel work area: full screen\n") % outer.x %
-            outer.y % (monitor != nullptr ? monitor->mWorkHeight : 0);
+        mView = view;
+        BR_LOG(L"the %dx%d window with its frame does not fit the %dx%d work area even at half size: full screen\n") %
+            framed.x % framed.y % work.x % work.y;
         switched = true;
-        return SwitchScreenMode();
+        // The player's choice stays windowed: a larger screen opens the window again.
+        const bool chosen = mWindowed;
+        const BRResultEnum result = SwitchScreenMode();
+        mWindowed = chosen;
+        return result;
+    }
+    if (static_cast<int>(layout.mParams.mWidth) != mWindow->GetClientWidth() ||
+        static_cast<int>(layout.mParams.mHeight) != mWindow->GetClientHeight()) {
+        BR_LOG(L"the %dx%d window with its frame does not fit the %dx%d work area: it shrinks to fit\n") % framed.x %
+            framed.y % work.x % work.y;
+        switched = true;
+        return ApplyScreenLayout(layout);
     }
     // The placement counted another frame: centred again with this one, the client unchanged.
+    mView = view;
     BR_LOG(L"the %dx%d window with its frame is centred again at %d, %d\n") % outer.x % outer.y % layout.mWindowX %
         layout.mWindowY;
     mWindow->mPosition = math::Point(layout.mWindowX, layout.mWindowY);
     return mWindow->SetWindowedSize(outer);
 }
 
+BRResultEnum GameApplication::ApplyScreenLayout(const ScreenLayout& layout) {
+    delete mOffscreenTarget;
+    mOffscreenTarget = nullptr;
+    const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
+    if (const BRResultEnum result = mRender->PrepareSwitchScreenMode(); result != BR_OK) return result;
+    if (layout.mParams.mWindowed != 0) {
+        // Centred on the work area of the window's monitor, whatever place it had before.
+        mWindow->mPosition = math::Point(layout.mWindowX, layout.mWindowY);
+        mWindow->SetWindowedSize(outer);
+        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
+        // Nothing to do for a window that only changes its size.
+        mWindow->SwitchWindowMode(outer, true);
+        BR_LOG(L"windowed: a %ux%u picture in a %dx%d window at %d, %d\n") % layout.mParams.mWidth %
+            layout.mParams.mHeight % outer.x % outer.y % layout.mWindowX % layout.mWindowY;
+        // The frame the placement counted may not be the one the window manager puts around it
+        // (also after a resize made before the frame was known).
+        mRefitWaitLeft = kRefitWait;
+    } else {
+        if (const BRResultEnum result = mWindow->SwitchWindowMode(outer, false); result != BR_OK) return result;
+        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
+        BR_LOG(L"full screen: %ux%u\n") % layout.mParams.mWidth % layout.mParams.mHeight;
+    }
+    return CreateOffscreenTarget(layout);
+}
+
 BRResultEnum GameApplication::SwitchScreenMode() {
     const bool wasWindowed = mWindow->mWindowed;
     ScreenLayout layout;
     if (const BRResultEnum result = ComputeScreenLayout(!wasWindowed, layout); result != BR_OK) return result;
-    // A window that would not fit the work area: the switch is refused.
     if (layout.mForcedFullScreen) {
+        // A window that would not fit the work area even at half size: the switch is refused,
+        // and the subscribers hear why.
         const math::Point outer = FramedWindowSize();
-        const MonitorInfo* monitor = WindowMonitor();
-        BR_LOG(L"windowed mode refused: the %dx%d window with its frame is taller than the %d-pixel work area\n") %
-            outer.x % outer.y % (monitor != nullptr ? monitor->mWorkHeight : 0);
+        const math::Point work = WorkAreaSize();
+        BR_LOG(L"windowed mode refused: the %dx%d window with its frame does not fit the %dx%d work area even at half "
+               L"size\n") %
+            outer.x % outer.y % work.x % work.y;
+        SwitchScreenModeMessage message;
+        message.mWindowed = false;
+        message.mRefused = true;
+        message.mWorkWidth = work.x;
+        message.mWorkHeight = work.y;
+        SwitchScreenModeMessage::Broadcast(message);
         return BR_OK;
     }
-    delete mOffscreenTarget;
-    mOffscreenTarget = nullptr;
-    const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);
-    BR_LOG(L"mRender->PrepareSwitchScreenMode()\n");
-    if (const BRResultEnum result = mRender->PrepareSwitchScreenMode(); result != BR_OK) return result;
-    if (!wasWindowed) {
-        // Centred on the work area of the window's monitor, whatever place it had before.
-        mWindow->mPosition = math::Point(layout.mWindowX, layout.mWindowY);
-        BR_LOG(L"mWindow->SetWindowedSize()\n");
-        mWindow->SetWindowedSize(outer);
-        BR_LOG(L"mRender->SwitchScreenMode()\n");
-        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
-        BR_LOG(L"SwitchWindowMode(true)\n");
-        mWindow->SwitchWindowMode(outer, true);
-        // The frame the placement counted may not be the one the window manager puts around it.
-        mRefitWaitLeft = kRefitWait;
-    } else {
-        BR_LOG(L"SwitchWindowMode(false)\n");
-        if (const BRResultEnum result = mWindow->SwitchWindowMode(outer, false); result != BR_OK) return result;
-        BR_LOG(L"mRender->SwitchScreenMode()\n");
-        if (const BRResultEnum result = mRender->SwitchScreenMode(layout.mParams); result != BR_OK) return result;
-    }
-    if (const BRResultEnum result = CreateOffscreenTarget(layout); result != BR_OK) return result;
+    if (const BRResultEnum result = ApplyScreenLayout(layout); result != BR_OK) return result;
     if (mWindow->mWindowed != wasWindowed) {
+        // The player's choice, which the profile keeps.
+        mWindowed = mWindow->mWindowed;
         SwitchScreenModeMessage message;
         message.mWindowed = mWindow->mWindowed;
         SwitchScreenModeMessage::Broadcast(message);

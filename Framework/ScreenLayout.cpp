@@ -37,6 +37,20 @@ const MonitorInfo* PrimaryMonitor(const MonitorList& monitors) {
     return monitors.Get(0);
 }
 
+// The windowed client: the design size when it fits the work area with this frame around it,
+// else the largest client of the wide ratio that does; 0 x 0 when not even the frame fits.
+math::Point FittedClient(const math::Point& design, const math::Point& frame, const MonitorInfo& monitor,
+                         std::uint32_t wideNumerator, std::uint32_t wideDenominator) {
+    const std::int64_t roomX = monitor.mWorkWidth - frame.x, roomY = monitor.mWorkHeight - frame.y;
+    if (design.x <= roomX && design.y <= roomY) return design;
+    if (roomX <= 0 || roomY <= 0 || wideNumerator == 0 || wideDenominator == 0) return math::Point(0, 0);
+    // The tallest client of the wide ratio whose width still fits; its width rounds down, so
+    // the ratio never comes out wider than the wide one.
+    const std::int64_t height = std::min(roomY, roomX * wideDenominator / wideNumerator);
+    const std::int64_t width = height * wideNumerator / wideDenominator;
+    return math::Point(static_cast<int>(width), static_cast<int>(height));
+}
+
 }  // namespace
 
 ScreenLayout::ScreenLayout() {
@@ -69,9 +83,12 @@ BRResultEnum LayoutScreen(const DesignSizes& sizes, const MonitorList& monitors,
 
     math::Point client;
     if (windowed) {
-        client = math::Point(static_cast<int>(ww), static_cast<int>(gh));
-        const math::Point outer = outerSize != nullptr ? outerSize(client) : client;
-        if (outer.y <= monitor->mWorkHeight) {
+        const math::Point design(static_cast<int>(ww), static_cast<int>(gh));
+        const math::Point framed = outerSize != nullptr ? outerSize(design) : design;
+        const math::Point frame(framed.x - design.x, framed.y - design.y);
+        client = FittedClient(design, frame, *monitor, wn, wd);
+        if (client.y >= static_cast<int>(gh) / 2) {
+            const math::Point outer(client.x + frame.x, client.y + frame.y);
             out.mOuterWidth = outer.x;
             out.mOuterHeight = outer.y;
             out.mWindowX = (monitor->mWorkWidth - outer.x) / 2 + monitor->mWorkX;

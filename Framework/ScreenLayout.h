@@ -83,7 +83,9 @@ void ReduceRatio(std::uint32_t width, std::uint32_t height, std::uint32_t& numer
 using OuterSizeForClient = math::Point (*)(const math::Point& clientSize);
 
 // Lays the design out on the primary monitor (the first one flagged, else the first one), or
-// on a centred window of wide width by game height when windowed and it fits the work area.
+// on a window centred on its work area when windowed: of wide width by game height when that
+// fits with its frame, else of the largest size of that ratio that fits (forced full screen
+// only below half the game height).
 // render makes the orthographic projections (null: the same pixel projection made here).
 // 1 when the list is empty.
 BRResultEnum LayoutScreen(const DesignSizes& sizes, const MonitorList& monitors, bool windowed,

@@ -1,5 +1,6 @@
 #pragma once
-// Told to subscribers after the screen mode changed (the options dialog shows the new mode).
+// Told to subscribers after the screen mode changed (the options dialog shows the new mode), or
+// when a switch to windowed was refused because no window fits the work area.
 
 #include "Core/Base/Delegate.h"
 
@@ -25,8 +26,13 @@ struct SwitchScreenModeMessage {
     static Map& Subscribers();
     static SenderMap& SenderSubscribers();
 
-    // The new mode is windowed.
+    // The new mode is windowed (after a refusal: the mode kept, full screen).
     bool mWindowed = true;
+    // Windowed was asked for and refused: even a window of half the design size does not fit
+    // this work area (pixels). What the player is shown is the subscriber's to say.
+    bool mRefused = false;
+    int mWorkWidth = 0;
+    int mWorkHeight = 0;
 };
 
 }  // namespace framework

@@ -2,7 +2,6 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LoadAnimData.h"
-#include "Core/Base/Log.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/TextLayer.h"
 
@@ -17,11 +16,8 @@ const wchar_t* const kCurveSet = L"data/scene/start_level.scn";
 
 Animation::Animation(const std::string& curve, float from, float to, float duration, float delay)
     : Animation(from, to, duration, delay) {
-    if (LoadAnimData(kCurveSet, mAnimData) != BR_OK || !mAnimData) {
-        BR_LOG_ERROR(L"dialog animations: %s does not load; the values move in straight lines\n") %
-            std::wstring(kCurveSet);
-        return;
-    }
+    // The loader says once a run what failed; the values then move in straight lines.
+    if (LoadAnimData(kCurveSet, mAnimData) != BR_OK || !mAnimData) return;
     mCurve = mAnimData->FindObject(curve);
 }
 

@@ -165,7 +165,6 @@ BRResultEnum Game::Init() {
     }
     if (app::WindowWin32::RaiseRunningInstance(mCaption)) {
         mHandedOverToRunningInstance = true;
-        BR_LOG(L"%s is running already; its window was raised\n") % mCaption;
         return BR_OK;
     }
     files.CloseArchives();
@@ -273,8 +272,9 @@ BRResultEnum Game::RunInitSteps() {
     // 6
     StartStep();
     mPlayerProfile = std::make_unique<PlayerProfile>();
-    // The mode saved is the one the window is in at the save, Alt+Enter included.
-    mPlayerProfile->mIsWindowed = [this] { return mWindow != nullptr ? mWindow->mWindowed : mWindowed; };
+    // The mode saved is the one the player chose, Alt+Enter included, not a full screen that
+    // a small screen forced.
+    mPlayerProfile->mIsWindowed = [this] { return mWindowed; };
     result = mPlayerProfile->Load();
     if (result != BR_OK) return Fail(6, L"profiles.xml", result);
     mProfileLoaded = true;

@@ -10,6 +10,9 @@
 #include "Core/LightWave/MeshLibrary.h"
 #include "Core/Resource/ResourceManager.h"
 
+#include <map>
+#include <string>
+
 namespace animation {
 
 namespace {
@@ -24,6 +27,22 @@ BRResultEnum ReadFlag(lightwave::FieldReader& reader, bool& flag, const char* wh
     if (reader.ReadU32(word, what) != BR_OK) return BR_FAIL;
     flag = word == 1;
     return BR_OK;
+}
+
+// The problem last logged for each set whose file could not be read. Sets are asked for again
+// and again (every dialog animation asks for its curves), and a handle released in between
+// takes the set with it: the same problem is logged once a run, a new one or a load that
+// succeeds clears it.
+std::map<std::wstring, std::wstring>& LoggedProblems() {
+    static std::map<std::wstring, std::wstring> problems;
+    return problems;
+}
+
+BRResultEnum FileProblem(const std::wstring& set, const std::wstring& problem) {
+    std::wstring& logged = LoggedProblems()[set];
+    if (logged != problem) BR_LOG_ERROR(L"%s\n") % problem;
+    logged = problem;
+    return BR_FAIL;
 }
 
 }  // namespace
@@ -166,22 +185,17 @@ BRResultEnum AnimData::DoLoad() {
     // A failed earlier load may have left objects and libraries behind.
     DoUnLoad();
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance().GetFileInfo(mName));
-    if (!info) {
-        BR_LOG_ERROR(L"cannot find animation set %s\n") % mName;
-        return BR_FAIL;
-    }
+    if (!info) return FileProblem(mName, L"cannot find animation set " + mName);
     std::unique_ptr<base::Stream> stream(info->Open());
-    if (!stream) {
-        BR_LOG_ERROR(L"cannot open animation set %s\n") % mName;
-        return BR_FAIL;
-    }
+    if (!stream) return FileProblem(mName, L"cannot open animation set " + mName);
     lightwave::FieldReader reader(*stream);
-    BRResultEnum result = Read(reader);
-    if (result != BR_OK) {
-        BR_LOG_ERROR(L"animation set %s is damaged: %s\n") % mName % base::ToWide(reader.GetProblem(), base::ENCODING_UTF8);
-    } else {
-        result = BindMeshes();
+    if (Read(reader) != BR_OK) {
+        DoUnLoad();
+        return FileProblem(mName, L"animation set " + mName + L" is damaged: " +
+                                      base::ToWide(reader.GetProblem(), base::ENCODING_UTF8));
     }
+    LoggedProblems().erase(mName);
+    const BRResultEnum result = BindMeshes();
     if (result != BR_OK) DoUnLoad();
     return result;
 }

@@ -28,8 +28,14 @@ SoundSystem::SoundSystem(base::SingletoneRegistry& registry) : base::Singletone<
 }
 
 void SoundSystem::InitAudio() {
-    // Without a device both fail, and so does every later call: the game runs silent.
-    bass::BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    // A library opened before (by a test, or an earlier sound system) serves as it is.
+    mAudioOn = bass::BASS_Init(-1, 44100, 0, nullptr, nullptr) == bass::TRUE ||
+               bass::BASS_ErrorGetCode() == bass::BASS_ERROR_ALREADY;
+    if (!mAudioOn) {
+        // Said once: no sound or track is tried afterwards, so none fails again.
+        BR_LOG_ERROR(L"no sound device can be opened: sound and music are off for this run\n");
+        return;
+    }
     bass::BASS_SetConfig(34, 4);
 }
 
@@ -66,6 +72,7 @@ void SoundSystem::SetSoundVolume(float volume) {
 }
 
 Sound* SoundSystem::CreateSound(const std::string& name) {
+    if (!mAudioOn) return new Sound(RefCountedPtr<resource::ResourceSound>(), 0);
     const std::wstring path = base::ToWide(mPrefix + name, base::ENCODING_UTF8);
     RefCountedPtr<resource::ResourceSound> sample =
         resource::ResourceManager::GetResource<resource::ResourceSound>(path);
@@ -127,6 +134,7 @@ void SoundSystem::FreeMusic() {
 void SoundSystem::StartMusic(const std::string& name) {
     // A track that cannot be played leaves the music off.
     mCurrentMusic.clear();
+    if (!mAudioOn) return;
     const std::wstring path = base::ToWide(mPrefix + name, base::ENCODING_UTF8);
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance().GetFileInfo(path));
     if (!info) {

@@ -29,7 +29,8 @@ public:
 
 class SoundSystem : public base::Singletone<SoundSystem>, public SoundListener {
 public:
-    // Opens the default audio device at 44100 Hz; without one every later call stays silent.
+    // Opens the default audio device at 44100 Hz; without one a single log line says sound is
+    // off, and no sound or track is loaded or started afterwards.
     SoundSystem();
     // The same, registered with the given singleton registry and serving as the instance
     // until it is destroyed (tests build their own).
@@ -80,6 +81,8 @@ public:
     float mSoundVolume = 1.0f;
     // Owned; nothing in the game adds to it.
     std::vector<Sound*> mSounds;
+    // The audio device is open: false for the whole run when it could not be.
+    bool mAudioOn = false;
 
 private:
     void InitAudio();

@@ -6,6 +6,8 @@ namespace bass {
 
 BOOL BASS_Init(int, DWORD, DWORD, void*, const void*) { return Mixer::Get().Init(); }
 
+int BASS_ErrorGetCode() { return Mixer::Get().InitError(); }
+
 BOOL BASS_SetConfig(DWORD option, DWORD value) { return Mixer::Get().SetConfig(option, value); }
 
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD) {

@@ -60,9 +60,16 @@ constexpr DWORD STREAMFILE_BUFFER = 1;
 constexpr DWORD BASS_ACTIVE_STOPPED = 0;
 constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 
+constexpr int BASS_OK = 0;
+constexpr int BASS_ERROR_DRIVER = 3;
+constexpr int BASS_ERROR_ALREADY = 14;
+
 // device -1 is the default device. Opens it at 44100 Hz stereo whatever freq asks for; FALSE
-// when there is no device or the library is initialised already (it then stays usable).
+// when there is no device (BASS_ERROR_DRIVER) or the library is initialised already
+// (BASS_ERROR_ALREADY; it then stays usable).
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* classId);
+// Why the latest BASS_Init failed, BASS_OK after one that succeeded; no other call sets it.
+int BASS_ErrorGetCode();
 // Options are stored and have no effect.
 BOOL BASS_SetConfig(DWORD option, DWORD value);
 

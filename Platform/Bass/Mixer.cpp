@@ -38,7 +38,12 @@ Mixer::Channel* Mixer::FindChannel(DWORD handle) {
 BOOL Mixer::Init() {
     {
         std::lock_guard lock(mLock);
-        if (mReady || mNoDevice) return FALSE;
+        if (mReady) {
+            mInitError = BASS_ERROR_ALREADY;
+            return FALSE;
+        }
+        mInitError = BASS_ERROR_DRIVER;
+        if (mNoDevice) return FALSE;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FALSE;
     SDL_AudioSpec wanted{};
@@ -72,6 +77,7 @@ BOOL Mixer::Init() {
         return FALSE;
     }
     SDL_PauseAudioDevice(device, 0);
+    mInitError = BASS_OK;
     return TRUE;
 }
 

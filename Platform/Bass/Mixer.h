@@ -9,6 +9,7 @@
 #include "Platform/Bass/Bass.h"
 #include "Platform/Bass/MusicStream.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     static Mixer& Get();
 
     BOOL Init();
+    // Why the latest Init failed (BASS_OK after one that succeeded).
+    int InitError() const { return mInitError.load(); }
     BOOL SetConfig(DWORD option, DWORD value);
     HSAMPLE SampleLoad(const void* data, std::size_t length, DWORD max);
     BOOL SampleFree(HSAMPLE sample);
@@ -102,6 +105,7 @@ private:
     std::mutex mLock;
     bool mReady = false;
     bool mNoDevice = false;
+    std::atomic<int> mInitError{BASS_OK};
     std::uint32_t mDevice = 0;
     DWORD mNextHandle = 1;
     std::map<DWORD, DWORD> mConfig;

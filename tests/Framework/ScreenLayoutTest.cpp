@@ -29,6 +29,7 @@ framework::MonitorList OneMonitor(int width, int height, int workHeight) {
 math::Point NoFrame(const math::Point& client) { return client; }
 // A window manager's frame: 4 pixels at the sides and the bottom, a 28-pixel title bar.
 math::Point TitleBarFrame(const math::Point& client) { return math::Point(client.x + 8, client.y + 32); }
+using OuterSize = math::Point (*)(const math::Point&);
 
 struct Case {
     int width, height;
@@ -142,23 +143,49 @@ TEST(ScreenLayout, WindowPlacementAndTheFitTest) {
     EXPECT_EQ(layout.mWindowY, (1040 - 800) / 2);
     EXPECT_FLOAT_EQ(view.mViewX, -171.0f);
 
-    // Wider than the monitor: the offset is negative, not a wrapped unsigned number.
-    framework::MonitorList narrow = OneMonitor(1024, 900, 900);
-    ScreenLayout placed;
-    ASSERT_EQ(framework::LayoutScreen({}, narrow, true, &NoFrame, nullptr, placed, view), BR_OK);
-    EXPECT_EQ(placed.mWindowX, (1024 - 1366) / 2);
-
-    // A framed 768-pixel client does not fit a 768-pixel work area: full screen instead.
-    framework::MonitorList small = OneMonitor(1366, 768, 768);
-    ScreenLayout forced;
-    ASSERT_EQ(framework::LayoutScreen({}, small, true, &TitleBarFrame, nullptr, forced, view), BR_OK);
-    EXPECT_TRUE(forced.mForcedFullScreen);
-    EXPECT_EQ(forced.mParams.mWindowed, 0);
-    EXPECT_EQ(forced.mOuterWidth, 1366);
-    // Without a frame it fits exactly.
-    ScreenLayout exact;
-    ASSERT_EQ(framework::LayoutScreen({}, small, true, &NoFrame, nullptr, exact, view), BR_OK);
-    EXPECT_FALSE(exact.mForcedFullScreen);
+    // Where the design-size window does not fit the work area with its frame, the largest
+    // client of the wide ratio that does, centred; full screen only below half the height.
+    const struct {
+        const char* why;
+        int width, height, workHeight;
+        OuterSize frame;
+        bool forced;
+        int clientWidth, clientHeight;  // 0 when forced
+        float viewWidth;
+    } fits[] = {
+        {"1366 x 768 without a frame: fits exactly", 1366, 768, 768, &NoFrame, false, 1366, 768, 1366},
+        {"1366 x 768 with a title bar: 736 high, 1309 wide", 1366, 768, 768, &TitleBarFrame, false, 1309, 736, 1365},
+        {"a panel takes 40 pixels as well", 1366, 768, 728, &TitleBarFrame, false, 1237, 696, 1364},
+        {"too narrow for 1366: the width decides", 1024, 900, 900, &NoFrame, false, 1022, 575, 1365},
+        {"1280 x 720 with a title bar", 1280, 720, 720, &TitleBarFrame, false, 1223, 688, 1365},
+        {"half the height still opens a window", 800, 600, 416, &TitleBarFrame, false, 683, 384, 1366},
+        {"less than half: full screen", 800, 600, 415, &TitleBarFrame, true, 0, 0, 1024},
+    };
+    for (const auto& row : fits) {
+        SCOPED_TRACE(row.why);
+        framework::MonitorList monitors = OneMonitor(row.width, row.height, row.workHeight);
+        ScreenLayout fitted;
+        ASSERT_EQ(framework::LayoutScreen({}, monitors, true, row.frame, nullptr, fitted, view), BR_OK);
+        EXPECT_EQ(fitted.mForcedFullScreen, row.forced);
+        EXPECT_EQ(fitted.mParams.mWindowed, row.forced ? 0 : 1);
+        const math::Point frame = row.frame(math::Point(0, 0));
+        const int clientWidth = row.forced ? row.width : row.clientWidth;
+        const int clientHeight = row.forced ? row.height : row.clientHeight;
+        EXPECT_EQ(static_cast<int>(fitted.mParams.mWidth), clientWidth);
+        EXPECT_EQ(static_cast<int>(fitted.mParams.mHeight), clientHeight);
+        EXPECT_FLOAT_EQ(view.mViewWidth, row.viewWidth);
+        EXPECT_FALSE(view.mLetterboxed) << "the design's ratio, so no bars";
+        if (row.forced) continue;
+        // Wholly on the work area, centred.
+        EXPECT_EQ(fitted.mOuterWidth, clientWidth + frame.x);
+        EXPECT_EQ(fitted.mOuterHeight, clientHeight + frame.y);
+        EXPECT_LE(fitted.mOuterWidth, row.width);
+        EXPECT_LE(fitted.mOuterHeight, row.workHeight);
+        EXPECT_EQ(fitted.mWindowX, (row.width - fitted.mOuterWidth) / 2);
+        EXPECT_EQ(fitted.mWindowY, (row.workHeight - fitted.mOuterHeight) / 2);
+        EXPECT_GE(fitted.mWindowX, 0);
+        EXPECT_GE(fitted.mWindowY, 0);
+    }
 
     // The primary monitor is the flagged one, not the first.
     framework::MonitorList two;

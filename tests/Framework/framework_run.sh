@@ -28,7 +28,9 @@ if [ "$mode" != x ]; then
     check "every check passed" '! grep -q "^FAIL" "$scratch/out"'
     check "frames were read back three times" '[ "$(grep -c "^frame " "$scratch/out")" -eq 3 ]'
     check "both switches happened" '[ "$(grep -c "^check: Alt+Enter" "$scratch/out")" -eq 2 ]'
-    check "the switch is logged" 'grep -q "SwitchWindowMode(false)" "$log" && grep -q "SwitchWindowMode(true)" "$log"'
+    check "each switch is one line in words" \
+        '[ "$(grep -c "full screen: [0-9]*x[0-9]*" "$log")" -eq 1 ] && [ "$(grep -c "windowed: a [0-9]*x[0-9]* picture in a [0-9]*x[0-9]* window at" "$log")" -eq 1 ]'
+    check "with no call names around it" '! grep -q "mRender->\|mWindow->\|SwitchWindowMode(\|RenderDX9::\|D3D_OK" "$log"'
     check "the time to the first frame is logged" 'grep -q "first frame presented [0-9]* ms after start" "$log"'
     check "the game is destroyed before the log closes" 'grep -q "test game: destroyed" "$log"'
     check "log.html is closed" '[ "$(tail -c 15 "$log")" = "</body></html>" ] || tail -c 16 "$log" | grep -q "</body></html>"'
@@ -99,7 +101,8 @@ check "a screenshot of the running window is written" '[ -s "$build/framework_sc
 "$program" --data_path "$scratch/content" >"$scratch/out2" 2>"$scratch/err2"
 code=$?
 check "a second start exits 0 (got $code)" '[ "$code" -eq 0 ]'
-check "and says the first was raised" 'grep -q "already running; its window was raised" "$scratch/err2"'
+check "and says the first was raised, once and in one wording" \
+    '[ "$(grep -c "already running; its window was raised" "$scratch/err2")" -eq 1 ] && ! grep -qi "running already" "$scratch/err2"'
 check "the first is still running" 'kill -0 $first'
 kill -TERM "$first"
 wait "$first"

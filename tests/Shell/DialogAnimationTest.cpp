@@ -10,6 +10,8 @@
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace shelltest {
@@ -94,6 +96,22 @@ TEST_F(DialogAnimationTest, TheCurveOfTheSetShapesTheValueAndAnUnknownCurveOrSet
     Animation broken("phase_1", 0.0f, 100.0f, 1.0f, 0.0f);
     EXPECT_EQ(broken.mCurve, nullptr);
     EXPECT_FLOAT_EQ(broken.Update(0.25f), 25.0f);
+}
+
+TEST_F(DialogAnimationTest, AMissingCurveSetIsLoggedOnceForAllItsAnimations) {
+    std::filesystem::remove(mScratch.Root() / "data/scene/start_level.scn");
+    mLog.mText.clear();
+    // A start dialog's quest cells: two phases each, every one asking for the curves.
+    std::vector<std::unique_ptr<Animation>> phases;
+    for (int cell = 0; cell < 3; ++cell) {
+        for (const char* curve : {"phase_1", "phase_2"})
+            phases.push_back(std::make_unique<Animation>(curve, 0.0f, 1.0f, 0.3f, 0.0f));
+    }
+    phases.clear();
+    Animation later("phase_1", 0.0f, 100.0f, 1.0f, 0.0f);
+    EXPECT_EQ(later.mCurve, nullptr);
+    EXPECT_FLOAT_EQ(later.Update(0.5f), 50.0f) << "a straight line";
+    EXPECT_EQ(mLog.Count(L"start_level.scn"), 1u);
 }
 
 TEST_F(DialogAnimationTest, TheSixPlacesOfARow) {

@@ -47,7 +47,8 @@ cp "$log" "$scratch/first.html"
 "$program" --data_path "$build" >"$scratch/out2" 2>"$scratch/err2"
 code=$?
 check "a second start exits 0 (got $code)" '[ "$code" -eq 0 ]'
-check "and says the first was raised" 'grep -q "already running; its window was raised" "$scratch/err2"'
+check "and says the first was raised, once and in one wording" \
+    '[ "$(grep -c "already running; its window was raised" "$scratch/err2")" -eq 1 ] && ! grep -qi "running already" "$scratch/err2"'
 check "the running game's log.html is intact" \
     'cmp -s "$scratch/first.html" <(head -c "$(stat -c %s "$scratch/first.html")" "$log")'
 pid=$first

@@ -2,11 +2,13 @@
 # The whole game on X servers of 1920 x 1080 and 1366 x 768 with a window manager (openbox),
 # switched by a real Alt+Enter (xdotool). After every switch the window's frame
 # (_NET_FRAME_EXTENTS) and client geometry (xwininfo) are read:
-# - 1920 x 1080, full screen first: the window is centred on the work area counting its frame,
-#   and five round trips give the same rectangle; started windowed, it is centred the same way.
-# - 1366 x 768, full screen first: Alt+Enter shows the window, which goes back to full screen
-#   once the frame is known (one log line); started windowed, it goes full screen the same way;
-#   either way a later Alt+Enter is refused with one log line.
+# - 1920 x 1080, full screen first: the 1366 x 768 window is centred on the work area counting
+#   its frame, and five round trips give the same rectangle; started windowed, it is centred
+#   the same way.
+# - 1366 x 768, where that window with its frame does not fit: Alt+Enter from full screen gives
+#   the largest window of the design's ratio that fits, wholly on the work area and centred (one
+#   log line when the frame first shows), and round trips give it again; started windowed, it
+#   opens so, and a restart keeps the windowed choice that the profile saved.
 # Screenshots window_1920_windowed.png, window_1920_fullscreen.png and window_1366.png go into
 # the build folder.
 # Usage: window_modes.sh <gleamvale> <build folder> [<width> <height>]
@@ -47,8 +49,8 @@ read -r work_x work_y work_w work_h < <(xprop -root _NET_WORKAREA | sed 's/.*= /
 echo "screen ${width}x${height}, work area ${work_w}x${work_h} at $work_x,$work_y"
 
 win=
-start() {  # <is_windowed>
-    echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile is_windowed=\"$1\"/></Profile></Profiles>" \
+start() {  # <is_windowed>, or nothing for the profile the last run saved
+    [ $# -gt 0 ] && echo "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile is_windowed=\"$1\"/></Profile></Profiles>" \
         >"$user/profiles.xml"
     rm -f "$log"
     start_program --data_path "$build"
@@ -83,10 +85,11 @@ settle() {
         [ "$same" -ge 15 ] && return
     done
 }
-# The rectangle a centred window with this frame has: client x y width height.
-centred() {  # <left> <right> <top> <bottom>
-    local outer_w=$((1366 + $1 + $2)) outer_h=$((768 + $3 + $4))
-    echo "$((work_x + (work_w - outer_w) / 2 + $1)) $((work_y + (work_h - outer_h) / 2 + $3)) 1366 768"
+# The rectangle a centred window with this frame and client size has: client x y width height.
+centred() {  # <left> <right> <top> <bottom> [<client width> <client height>]
+    local client_w=${5:-1366} client_h=${6:-768}
+    local outer_w=$((client_w + $1 + $2)) outer_h=$((client_h + $3 + $4))
+    echo "$((work_x + (work_w - outer_w) / 2 + $1)) $((work_y + (work_h - outer_h) / 2 + $3)) $client_w $client_h"
 }
 expect_full() {  # <when>
     check "$1: full screen at 0,0 ${width}x${height} (got $now)" '[ "${now%% *}" = full ] && [ "$(echo $now | cut -d" " -f2-5)" = "0 0 $width $height" ]'
@@ -97,6 +100,20 @@ expect_centred() {  # <when>
     want=$(centred "$l" "$r" "$t" "$b")
     check "$1: a window with its frame ($l, $r, $t, $b) centred, client at $want (got $now)" \
         '[ "$mode" = window ] && [ "$t" -gt 0 ] && [ "$x $y $w $h" = "$want" ]'
+}
+# A window smaller than the design, as large as the work area allows with its frame: the
+# design's ratio (1366:768, its width rounded down), wholly on the work area, centred.
+expect_fitted() {  # <when>
+    read -r mode x y w h l r t b <<<"$now"
+    local room_w=$((work_w - l - r)) room_h=$((work_h - t - b)) fit_h fit_w
+    fit_h=$((room_w * 384 / 683 < room_h ? room_w * 384 / 683 : room_h))
+    fit_w=$((fit_h * 683 / 384))
+    local want
+    want=$(centred "$l" "$r" "$t" "$b" "$fit_w" "$fit_h")
+    check "$1: the largest ${fit_w}x${fit_h} window that fits with its frame ($l, $r, $t, $b), centred at $want (got $now)" \
+        '[ "$mode" = window ] && [ "$t" -gt 0 ] && [ "$x $y $w $h" = "$want" ]'
+    check "$1: wholly on the work area" \
+        '[ $((x - l)) -ge "$work_x" ] && [ $((y - t)) -ge "$work_y" ] && [ $((x + w + r)) -le $((work_x + work_w)) ] && [ $((y + h + b)) -le $((work_y + work_h)) ]'
 }
 alt_enter() { xdotool key alt+Return; settle; }
 
@@ -136,25 +153,32 @@ else
     settle
     expect_full "start"
     alt_enter
-    expect_full "Alt+Enter 1, once the frame is known"
-    check "the window was shown with its frame first" 'grep -q "SwitchWindowMode(true)" "$log"'
-    check "one line says why it went back to full screen" \
-        '[ "$(grep -c "window with its frame is taller than the $work_h-pixel work area: full screen" "$log")" -eq 1 ]'
-    alt_enter
-    expect_full "Alt+Enter 2"
-    check "one line says why Alt+Enter was refused" \
-        '[ "$(grep -c "windowed mode refused: the [0-9]*x[0-9]* window with its frame is taller than the $work_h-pixel work area" "$log")" -eq 1 ]'
+    expect_fitted "Alt+Enter 1, once the frame is known"
+    first=$now
+    check "one line says the window shrank to fit when its frame showed" \
+        '[ "$(grep -c "window with its frame does not fit the ${work_w}x${work_h} work area: it shrinks to fit" "$log")" -eq 1 ]'
     import -window root "$build/window_1366.png"
+    for trip in 1 2; do
+        alt_enter
+        expect_full "round trip $trip, full screen"
+        alt_enter
+        check "round trip $trip gives the same window ($first, got $now)" '[ "$now" = "$first" ]'
+    done
+    check "nothing was refused" '! grep -q "refused" "$log"'
+    check "the window shrank once only: its frame is known since" '[ "$(grep -c "it shrinks to fit" "$log")" -eq 1 ]'
     stop
 
     start 1
     settle
-    expect_full "windowed start, once the frame is known"
-    check "one line says why it went full screen" \
-        '[ "$(grep -c "window with its frame is taller than the $work_h-pixel work area: full screen" "$log")" -eq 1 ]'
-    alt_enter
-    expect_full "windowed start, Alt+Enter"
-    check "one line says why Alt+Enter was refused" '[ "$(grep -c "windowed mode refused" "$log")" -eq 1 ]'
+    expect_fitted "windowed start"
+    check "the windowed start lands where the switches did ($first, got $now)" '[ "$now" = "$first" ]'
+    stop
+    check "the profile the game saved keeps the windowed choice" \
+        'grep -q "sounds_volume=.*is_windowed=\"1\"" "$user/profiles.xml"'
+    start
+    settle
+    expect_fitted "a restart with the saved profile"
+    check "the restart keeps the windowed choice ($first, got $now)" '[ "$now" = "$first" ]'
     stop
 fi
 echo "$failures failed at ${width}x${height}"

@@ -213,7 +213,6 @@ BRResultEnum RenderDX9::PrepareDevice() {
 }
 
 BRResultEnum RenderDX9::InitDeviceState() {
-    BR_LOG(L"RenderDX9::InitDeviceState()\n");
     const BRResultEnum result = PrepareDevice();
     if (result != BR_OK) return result;
     ResetState();
@@ -221,7 +220,6 @@ BRResultEnum RenderDX9::InitDeviceState() {
 }
 
 BRResultEnum RenderDX9::LostDevice() {
-    BR_LOG(L"RenderDX9::LostDevice()\n");
     DiscardCommands();
     ReleaseDeviceObjects();
     return BR_OK;
@@ -239,32 +237,28 @@ void RenderDX9::ReleaseDeviceObjects() {
     mResourcesReleased = 1;
 }
 
+void RenderDX9::ReleaseForLoss(const wchar_t* why) {
+    BR_LOG(L"the display device is lost (%s): its textures and buffers are released until it is back\n") % why;
+    LostDevice();
+}
+
 BRResultEnum RenderDX9::ResetDevice() {
-    BR_LOG(L"RenderDX9::ResetDevice()\n");
     if (mDevice == nullptr) return BR_FAIL;
     // Reset refuses to run while default-pool objects live, so they go first: also when no
-    // loss was seen before, and also those made since the loss.
-    if (!mResourcesReleased) LostDevice();
+    // loss was seen before, and also those made since the loss. A mode switch has released
+    // them already.
+    if (!mResourcesReleased) ReleaseForLoss(L"found at its reset");
     ReleaseDeviceObjects();
     FillPresentParams();
     const HRESULT reset = mDevice->Reset(&mPresentParams);
-    if (reset == D3DERR_DEVICELOST) {
-        BR_LOG(L"\tD3DERR_DEVICELOST\n");
-        return BR_FAIL;
-    }
-    if (reset == D3DERR_DRIVERINTERNALERROR) {
-        BR_LOG(L"\tD3DERR_DRIVERINTERNALERROR\n");
-        return BR_FAIL;
-    }
-    if (reset == D3DERR_OUTOFVIDEOMEMORY) {
-        BR_LOG(L"\tD3DERR_OUTOFVIDEOMEMORY \n");
-        return BR_FAIL;
-    }
     if (reset < 0) {
-        BR_LOG_ERROR(L"Reset failed with %d\n") % reset;
+        const wchar_t* name = reset == D3DERR_DEVICELOST            ? L"D3DERR_DEVICELOST"
+                              : reset == D3DERR_DRIVERINTERNALERROR ? L"D3DERR_DRIVERINTERNALERROR"
+                              : reset == D3DERR_OUTOFVIDEOMEMORY    ? L"D3DERR_OUTOFVIDEOMEMORY"
+                                                                    : L"an unknown error";
+        BR_LOG_ERROR(L"the display device cannot be reset (%s, %d); the next frame tries again\n") % name % reset;
         return BR_FAIL;
     }
-    BR_LOG(L"\tD3D_OK\n");
     mResourcesReleased = 0;
     BRResultEnum rebuilt = BR_OK;
     for (Buffer* buffer : mBuffers) Collect(rebuilt, buffer->OnResetDevice());
@@ -317,21 +311,25 @@ bool RenderDX9::CheckDevice() {
             win32::Sleep(mLostSleepMilliseconds);
             return false;
         }
-        LostDevice();
+        ReleaseForLoss(mWindow->mMinimised ? L"the full-screen window is minimised"
+                                           : L"the full-screen window is no longer active");
         mDeviceLost = 1;
         return false;
     }
     const HRESULT level = mDevice->TestCooperativeLevel();
     if (level == D3DERR_DEVICELOST) {
         if (!mDeviceLost) {
-            LostDevice();
+            ReleaseForLoss(L"the driver reports it");
             mDeviceLost = 1;
         }
         win32::Sleep(mLostSleepMilliseconds);
         return false;
     }
     if (level == D3DERR_DEVICENOTRESET || (level == D3D_OK && mResourcesReleased)) {
-        if (ResetDevice() == BR_OK) mDeviceLost = 0;
+        if (ResetDevice() == BR_OK) {
+            mDeviceLost = 0;
+            BR_LOG(L"the display device is back: its textures and buffers are made again\n");
+        }
         return false;
     }
     return level == D3D_OK;

@@ -57,7 +57,8 @@ public:
     // recording; always 0.
     BRResultEnum LostDevice();
     // 0 when the device was reset and every registered object came back; otherwise the
-    // objects are released again and the next check retries.
+    // objects are released again and the next check retries. Only failures are logged: a
+    // mode switch's reset is the switch's to report.
     BRResultEnum ResetDevice();
 
     // The device's display mode: the monitor the window is on now.
@@ -81,6 +82,9 @@ private:
     void ReleaseDeviceObjects();
     // The alpha channel's blend factors for the current target and blend mode.
     BRResultEnum SetAlphaBlendFactors();
+    // LostDevice for a loss the device or the window reported (not a mode switch), with one
+    // log line saying why.
+    void ReleaseForLoss(const wchar_t* why);
 
     app::Window* mWindow = nullptr;
     win32::HWND mWindowHandle = nullptr;

@@ -279,6 +279,37 @@ TEST_F(AnimDataLoad, MissingAndDamagedFilesFailWithTheirName) {
     EXPECT_NE(mLog.mText.find(L"mesh library data/scene/broken.lib is damaged"), std::wstring::npos);
 }
 
+TEST_F(AnimDataLoad, AFileProblemIsLoggedOnceHoweverOftenTheSetIsAskedFor) {
+    const std::wstring name = L"data/scene/curves.scn";
+    // Each request as a dialog animation makes it: its own handle, released before the next.
+    const auto ask = [&] {
+        RefCountedPtr<AnimData> set;
+        return LoadAnimData(name, set);
+    };
+    const std::string bytes = sw::WriteScene(ChainScene());
+    const struct {
+        const char* why;
+        std::function<void()> change;  // the file before the requests
+        BRResultEnum result;
+        std::size_t missing, damaged;  // the lines logged so far
+    } rows[] = {
+        {"missing: one line for three requests", [] {}, BR_FAIL, 1, 0},
+        {"still missing: no new line", [] {}, BR_FAIL, 1, 0},
+        {"damaged: a new problem, one line", [&] { Put("data/scene/curves.scn", bytes.substr(0, 9)); }, BR_FAIL, 1, 1},
+        {"mended: loads", [&] { Put("data/scene/curves.scn", bytes); }, BR_OK, 1, 1},
+        {"gone again after a good load: said again",
+         [&] { std::filesystem::remove(mScratch.Root() / "data/scene/curves.scn"); }, BR_FAIL, 2, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        row.change();
+        for (int request = 0; request < 3; ++request) EXPECT_EQ(ask(), row.result);
+        EXPECT_EQ(mLog.Count(L"cannot find animation set data/scene/curves.scn\n"), row.missing)
+            << win32::WideToUtf8(mLog.mText);
+        EXPECT_EQ(mLog.Count(L"animation set data/scene/curves.scn is damaged"), row.damaged);
+    }
+}
+
 TEST_F(AnimDataLoad, TimesAndKeysThatAreNotFiniteNumbersAreRefusedWithTheFileName) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

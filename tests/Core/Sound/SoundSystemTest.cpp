@@ -141,6 +141,12 @@ TEST_F(SoundTest, WithoutADeviceEverythingIsSilentAndNothingBreaks) {
     mSystem->PlayMusic("");
     EXPECT_EQ(mSystem->GetMusicVolume(), 0.5f);
     EXPECT_EQ(mSystem->GetSoundVolume(), 0.3f);
+    // One line says so at the start; no sound or track is tried afterwards, so none fails.
+    mTable.PlaySound(L"b", -1.0);
+    mTable.mFiles[L"b"] = L"b.wav";
+    mTable.PlaySound(L"b", -1.0);
+    mSystem->PlayMusic("data/music/missing.ogg");
+    EXPECT_EQ(mLog->mText, L"no sound device can be opened: sound and music are off for this run\n");
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ const ConfigCase kCases[] = {
         <Dialogs><Options effects="slide"/></Dialogs></DialogEffects>)",
      BR_OK, 1, 1, "Options", BR_FAIL, false, L"cannot find animation set scene/none.scn"},
     {"a missing set fails the load with preload", R"(<DialogEffects>
-        <Data><Anim name="slide" show_anim_data="scene/show.scn" hide_anim_data="scene/none.scn" preload="1"/></Data>
+        <Data><Anim name="slide" show_anim_data="scene/show.scn" hide_anim_data="scene/absent.scn" preload="1"/></Data>
         <Dialogs><Options effects="slide"/></Dialogs></DialogEffects>)",
-     BR_FAIL, 0, 0, "Options", BR_OK, false, L"cannot find animation set scene/none.scn"},
+     BR_FAIL, 0, 0, "Options", BR_OK, false, L"cannot find animation set scene/absent.scn"},
     {"an effect name without data fails at show time", R"(<DialogEffects>
         <Data><Anim name="slide" show_anim_data="scene/show.scn" hide_anim_data="scene/hide.scn"/></Data>
         <Dialogs><Options effects="glide"/></Dialogs></DialogEffects>)",

@@ -118,11 +118,23 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     ASSERT_NE(game, nullptr);
     framework::GameWindow* window = game->mWindow;
     ASSERT_FALSE(game->mView.mLetterboxed);
+    // A display with room for the design-size window, whatever size the driver's has: the
+    // window comes back from full screen at 1366 x 768.
+    framework::MonitorInfo wide;
+    wide.mWidth = wide.mWorkWidth = 1920;
+    wide.mHeight = wide.mWorkHeight = 1080;
+    wide.mPrimary = 1;
+    game->mMonitors.Clear();
+    game->mMonitors.Add(wide);
+    // The window takes the design size once the refit has looked at it again.
+    for (int turn = 0; turn < 100 && game->mRefitWaitLeft > 0.0f; ++turn) ASSERT_EQ(window->Update(0.1f), BR_OK);
+    ASSERT_EQ(window->GetClientWidth(), 1366);
+    const std::uint64_t before = game->mFramesPresented;
 
     // The deferred show, then a drawn frame: the design area is orange, the wide margins black.
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     ASSERT_EQ(window->Update(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, 2u);
+    EXPECT_EQ(game->mFramesPresented, before + 2);
     const std::uint32_t orange = PixelAt(game->mRender, 683, 384);
     EXPECT_EQ(orange >> 16, 0xE5u);
     EXPECT_EQ(PixelAt(game->mRender, 10, 384), 0u);
@@ -131,10 +143,10 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     game->mFill->mFail = true;
     EXPECT_EQ(game->Frame(0.016f), BR_FAIL);
     EXPECT_FALSE(game->mRender->IsInScene());
-    EXPECT_EQ(game->mFramesPresented, 2u);
+    EXPECT_EQ(game->mFramesPresented, before + 2);
     game->mFill->mFail = false;
     EXPECT_EQ(game->Frame(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, 3u);
+    EXPECT_EQ(game->mFramesPresented, before + 3);
     EXPECT_EQ(PixelAt(game->mRender, 683, 384), orange);
 
     // Alt+Enter: that turn switches and draws no frame; the turns after it draw again.
@@ -142,7 +154,7 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_FALSE(window->mWindowed);
     EXPECT_FALSE(window->mSwitchScreenModeRequested);
-    EXPECT_EQ(game->mFramesPresented, 3u);
+    EXPECT_EQ(game->mFramesPresented, before + 3);
     EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
     window->mSwitchScreenModeRequested = true;
     ASSERT_EQ(window->Update(0.016f), BR_OK);
@@ -175,12 +187,14 @@ namespace {
 // 1366 x 768 client is 1371 x 802 outside) only a few turns after the window is first framed, as
 // X11 does once the window is mapped; from then on the frame is remembered. A switch to windowed
 // centres the window on the work area; once the frame is reported, a window that no longer fits
-// goes full screen (that turn draws no frame), one that fits is centred again with it. A switch
-// to windowed that cannot fit is refused. Each decision writes one line.
+// shrinks to the largest of the design's ratio that does (that turn draws no frame), or goes full
+// screen below half size; one that fits is centred again with it. A switch to windowed that
+// cannot fit even at half size is refused. Each decision writes one line.
 struct Landing {
     bool windowed;
     // The outer rectangle when windowed ({0, 0, 0, 0}: not looked at).
     win32::RECT outer;
+    int clientWidth = 1366, clientHeight = 768;
 };
 
 struct PlacementCase {
@@ -192,7 +206,7 @@ struct PlacementCase {
     int frameAtTurn;
     // After the start, then after each Alt+Enter.
     std::vector<Landing> landings;
-    std::size_t fullScreenLines, refusedLines, centredLines;
+    std::size_t shrunkLines, fullScreenLines, refusedLines, centredLines;
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
@@ -258,8 +272,8 @@ TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
         EXPECT_EQ(outer.top, landing.outer.top) << when;
         EXPECT_EQ(outer.right, landing.outer.right) << when;
         EXPECT_EQ(outer.bottom, landing.outer.bottom) << when;
-        EXPECT_EQ(client.right, 1366) << when;
-        EXPECT_EQ(client.bottom, 768) << when;
+        EXPECT_EQ(client.right, landing.clientWidth) << when;
+        EXPECT_EQ(client.bottom, landing.clientHeight) << when;
     };
 
     settle("start");
@@ -271,11 +285,14 @@ TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
         settle(when.c_str());
         check(c.landings[press], when);
     }
-    EXPECT_EQ(log.Count(L"with its frame is taller than the " + std::to_wstring(c.workHeight) +
-                        L"-pixel work area: full screen\n"),
+    const std::wstring workArea = std::to_wstring(c.monitorWidth) + L"x" + std::to_wstring(c.workHeight);
+    EXPECT_EQ(log.Count(L"the 1371x802 window with its frame does not fit the " + workArea + L" work area: it shrinks to fit\n"),
+              c.shrunkLines);
+    EXPECT_EQ(log.Count(L"the 1371x802 window with its frame does not fit the " + workArea +
+                        L" work area even at half size: full screen\n"),
               c.fullScreenLines);
-    EXPECT_EQ(log.Count(L"windowed mode refused: the 1371x802 window with its frame is taller than the " +
-                        std::to_wstring(c.workHeight) + L"-pixel work area\n"),
+    EXPECT_EQ(log.Count(L"windowed mode refused: the 1371x802 window with its frame does not fit the " + workArea +
+                        L" work area even at half size\n"),
               c.refusedLines);
     EXPECT_EQ(log.Count(L"the 1371x802 window with its frame is centred again at "), c.centredLines);
     // The frames draw on in the mode the switches left.
@@ -286,21 +303,28 @@ TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
 }
 
 // 1920 x 1080: the framed window centred is 274, 139 to 1645, 941; above a 40-pixel panel,
-// 274, 119 to 1645, 921.
+// 274, 119 to 1645, 921. 1366 x 768: the framed window does not fit; a 1305 x 734 client does
+// (1361 x 734 is the room), 1310 x 768 with its frame at 28, 0.
+constexpr win32::RECT kLaptopWindow{28, 0, 1338, 768};
+const Landing kLaptop{true, kLaptopWindow, 1305, 734};
+
 INSTANTIATE_TEST_SUITE_P(
     GameFrame, Placement,
     ::testing::Values(
         PlacementCase{"Wide1920FullScreenFirstFiveRoundTrips", 1920, 1080, 1080, false, 3,
-                      RoundTrips(win32::RECT{274, 139, 1645, 941}, 5), 0, 0, 1},
+                      RoundTrips(win32::RECT{274, 139, 1645, 941}, 5), 0, 0, 0, 1},
         PlacementCase{"Laptop1366FullScreenFirst", 1366, 768, 768, false, 3,
-                      {{false, kNotLooked}, {false, kNotLooked}, {false, kNotLooked}}, 1, 1, 0},
+                      {{false, kNotLooked}, kLaptop, {false, kNotLooked}, kLaptop}, 1, 0, 0, 0},
         PlacementCase{"Laptop1366WindowedFirst", 1366, 768, 768, true, 3,
-                      {{false, kNotLooked}, {false, kNotLooked}}, 1, 1, 0},
+                      {kLaptop, {false, kNotLooked}, kLaptop}, 1, 0, 0, 0},
+        // 711 x 400 before the frame is known; with it, less than half the height is left.
+        PlacementCase{"TooSmallForHalfTheWindow", 800, 600, 400, true, 3,
+                      {{false, kNotLooked}, {false, kNotLooked}}, 0, 1, 1, 0},
         PlacementCase{"PanelLeavesRoomForTheFrame", 1920, 1080, 1040, true, 3,
                       {{true, win32::RECT{274, 119, 1645, 921}}, {false, kNotLooked},
                        {true, win32::RECT{274, 119, 1645, 921}}},
-                      0, 0, 1},
-        PlacementCase{"NoFrameWithinTheWait", 1366, 768, 768, true, 25, {{true, kNotLooked}}, 0, 0, 0}),
+                      0, 0, 0, 1},
+        PlacementCase{"NoFrameWithinTheWait", 1366, 768, 768, true, 25, {{true, kNotLooked}}, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 }  // namespace

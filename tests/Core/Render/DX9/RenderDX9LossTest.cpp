@@ -119,9 +119,8 @@ TEST_F(LossTest, ALossCycleReleasesOnceRebuildsEverythingAndDrawsTheSameFrame) {
         }
         for (int i = 0; i < 2 && !drawn; ++i) drawn = Frame();
         ASSERT_TRUE(drawn);
-        EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), c.releases);
-        EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), c.resets);
-        EXPECT_EQ(mLog.Count(L"\tD3D_OK\n"), c.resets);
+        EXPECT_EQ(mLog.Count(L"the display device is lost ("), c.releases) << mLog.mText;
+        EXPECT_EQ(mLog.Count(L"the display device is back: its textures and buffers are made again\n"), c.resets);
         EXPECT_FALSE(mRender->IsDeviceLost());
         ExpectRebuilt();
         EXPECT_EQ(Pixels(), before);
@@ -149,7 +148,8 @@ TEST_F(LossTest, AFailedRebuildReleasesAgainAndTheNextCheckRetries) {
     ASSERT_TRUE(Frame());
     ExpectRebuilt();
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), 2u);
+    EXPECT_EQ(mLog.Count(L"the device objects did not all come back"), 1u);
+    EXPECT_EQ(mLog.Count(L"the display device is back"), 1u);
 }
 
 TEST_F(LossTest, ATargetMadeWhileTheDeviceIsLostDoesNotBlockTheReset) {
@@ -164,7 +164,7 @@ TEST_F(LossTest, ATargetMadeWhileTheDeviceIsLostDoesNotBlockTheReset) {
     ASSERT_TRUE(Frame());
     ExpectRebuilt();
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 1u);
+    EXPECT_EQ(mLog.Count(L"the display device is lost (the driver reports it)"), 1u);
 }
 
 TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
@@ -172,10 +172,10 @@ TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
         HRESULT result;
         const wchar_t* line;
     } failures[] = {
-        {D3DERR_DEVICELOST, L"\tD3DERR_DEVICELOST\n"},
-        {D3DERR_DRIVERINTERNALERROR, L"\tD3DERR_DRIVERINTERNALERROR\n"},
-        {D3DERR_OUTOFVIDEOMEMORY, L"\tD3DERR_OUTOFVIDEOMEMORY \n"},
-        {D3DERR_INVALIDCALL, L"Reset failed"},
+        {D3DERR_DEVICELOST, L"the display device cannot be reset (D3DERR_DEVICELOST, "},
+        {D3DERR_DRIVERINTERNALERROR, L"the display device cannot be reset (D3DERR_DRIVERINTERNALERROR, "},
+        {D3DERR_OUTOFVIDEOMEMORY, L"the display device cannot be reset (D3DERR_OUTOFVIDEOMEMORY, "},
+        {D3DERR_INVALIDCALL, L"the display device cannot be reset (an unknown error, "},
     };
     Start(false);
     ASSERT_TRUE(Frame());
@@ -191,7 +191,7 @@ TEST_F(LossTest, AFailingResetIsLoggedByItsErrorAndRetried) {
         ForceNotReset(mRender->GetDevice());
         EXPECT_FALSE(Frame());
         ASSERT_TRUE(Frame());
-        EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 1u);
+        EXPECT_EQ(mLog.Count(L"the display device is lost (found at its reset)"), 1u);
         EXPECT_EQ(Pixels(), before);
     }
 }
@@ -223,8 +223,8 @@ TEST_F(LossTest, AScreenModeSwitchMakesTheBackBufferProjectionAndTargetAnew) {
     EXPECT_EQ(Pixel(40, 4) & 0xFFFFFFu, kTexels[0] & 0xFFFFFFu);
     EXPECT_EQ(Pixel(51, 21) & 0xFFFFFFu, 0x336699u);
     EXPECT_EQ(Pixel(95, 79) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(mLog.Count(L"RenderDX9::LostDevice()"), 2u);
-    EXPECT_EQ(mLog.Count(L"RenderDX9::ResetDevice()"), 1u);
+    // The switch's release and reset are no loss: the switch's caller says what happened.
+    EXPECT_EQ(mLog.mText, L"");
 }
 
 TEST_F(LossTest, AScreenModeSwitchWhoseResetFailsIsResetByTheNextCheck) {
