@@ -262,8 +262,7 @@ void PlayerProfile::ChangeCrystals(std::int64_t delta, const wchar_t* source) {
     const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
     const std::int64_t before = mCrystals;
     mCrystals = std::uint32_t(std::clamp<std::int64_t>(before + delta, 0, most));
-    BR_LOG(L"crystals %d by %s: %u
-") % (std::int64_t(mCrystals) - before) % source % mCrystals;
+    BR_LOG(L"crystals %d by %s: %u\n") % (std::int64_t(mCrystals) - before) % source % mCrystals;
 }
 
 std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {
