@@ -29,7 +29,7 @@ SoundSystem::SoundSystem(base::SingletoneRegistry& registry) : base::Singletone<
 
 void SoundSystem::InitAudio() {
     // Without a device both fail, and so does every later call: the game runs silent.
-    bass::BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    mOpenedAudio = bass::BASS_Init(-1, 44100, 0, nullptr, nullptr) == bass::TRUE;
     bass::BASS_SetConfig(34, 4);
 }
 
@@ -40,6 +40,8 @@ SoundSystem::~SoundSystem() {
     }
     for (Sound* sound : mSounds) delete sound;
     mSounds.clear();
+    // The device this one opened goes with it, and with it the audio library's threads.
+    if (mOpenedAudio) bass::BASS_Free();
     if (sInstance == this) SetInstance(nullptr);
 }
 

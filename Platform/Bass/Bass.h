@@ -63,6 +63,10 @@ constexpr DWORD BASS_ACTIVE_PLAYING = 1;
 // device -1 is the default device. Opens it at 44100 Hz stereo whatever freq asks for; FALSE
 // when there is no device or the library is initialised already (it then stays usable).
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* classId);
+// Closes the device, frees every sample, stream and channel and ends the library's threads
+// (the mixer's, its syncs', every stream's); FALSE when the library was not initialised.
+// BASS_Init may be called again afterwards.
+BOOL BASS_Free();
 // Options are stored and have no effect.
 BOOL BASS_SetConfig(DWORD option, DWORD value);
 

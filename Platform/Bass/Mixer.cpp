@@ -362,11 +362,11 @@ void Mixer::SetNoDevice(bool noDevice) {
     mNoDevice = noDevice;
 }
 
-void Mixer::Shutdown() {
+bool Mixer::Shutdown() {
     SDL_AudioDeviceID device = 0;
     {
         std::lock_guard lock(mLock);
-        if (!mReady) return;
+        if (!mReady) return false;
         mReady = false;
         device = mDevice;
         mDevice = 0;
@@ -387,6 +387,7 @@ void Mixer::Shutdown() {
     if (mSyncThread.joinable()) mSyncThread.join();
     for (auto& stream : streams) stream->Stop();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
 }
 
 void Mixer::WaitForSyncs() {
