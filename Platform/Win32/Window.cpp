@@ -184,8 +184,10 @@ bool EnsureVideo() {
 bool VideoStarted() { return gVideoStarted; }
 
 std::vector<WindowObject*>& LiveWindows() {
-    static std::vector<WindowObject*> windows;
-    return windows;
+    // Never destroyed: the exit's teardown (EndPlatform, the application's windows) looks at it
+    // after the static destructors have run.
+    static auto* windows = new std::vector<WindowObject*>;
+    return *windows;
 }
 
 WindowObject* FindLiveWindow(HWND handle) {
