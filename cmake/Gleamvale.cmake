@@ -37,6 +37,15 @@ function(gv_library target)
     endif()
 endfunction()
 
+# The leak checker's options for the programs that run the GL driver (every gl test program,
+# the game and the level bot). ./test gives the suite a full stack for every allocation, and
+# suppressions that name functions deep inside libraries; in these programs an allocation made
+# while llvmpipe registers its JIT code's unwind tables deadlocks that unwinder inside libgcc
+# (_Unwind_Find_FDE waits for the lock __register_frame holds). They use the fast unwinder,
+# said outright rather than left to the default, and the suppressions written for its stacks,
+# which stop at the first library frame.
+set(GV_LSAN_FAST_UNWIND_OPTIONS "fast_unwind_on_malloc=1:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-fast-unwind.supp")
+
 # gv_test(<name> LABEL <unit|gl|game> DEPS ... [ENVIRONMENT VAR=value ...]): one GoogleTest
 # program of every *.cpp in the calling tests/ folder, each test case registered with ctest under
 # the label, with the given variables set for each case.

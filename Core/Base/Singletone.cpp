@@ -1,6 +1,8 @@
 #include "Core/Base/Singletone.h"
 
+#include "Core/Base/ProcessEnd.h"
 #include "Platform/Win32/Process.h"
+#include "Platform/Win32/Shutdown.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +16,7 @@ namespace {
 // might still look at it, and it destroys its singletons from an exit handler.
 SingletoneRegistry* gRegistry = nullptr;
 
-void DestroyAtExit() {
-    if (gRegistry != nullptr) gRegistry->DestroySingletons();
-}
+void DestroyAtExit() { EndProcess(); }
 
 std::ptrdiff_t IndexOf(const std::vector<SingletoneBase*>& list, const SingletoneBase* item) {
     const auto found = std::find(list.begin(), list.end(), item);
@@ -31,6 +31,11 @@ SingletoneRegistry& SingletoneRegistry::Instance() {
         std::atexit(DestroyAtExit);
     }
     return *gRegistry;
+}
+
+void EndProcess() {
+    if (gRegistry != nullptr) gRegistry->DestroySingletons();
+    win32::EndPlatform();
 }
 
 SingletoneBase::SingletoneBase() { SingletoneRegistry::Instance().Register(this); }

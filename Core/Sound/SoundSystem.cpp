@@ -28,9 +28,10 @@ SoundSystem::SoundSystem(base::SingletoneRegistry& registry) : base::Singletone<
 }
 
 void SoundSystem::InitAudio() {
-    // A library opened before (by a test, or an earlier sound system) serves as it is.
-    mAudioOn = bass::BASS_Init(-1, 44100, 0, nullptr, nullptr) == bass::TRUE ||
-               bass::BASS_ErrorGetCode() == bass::BASS_ERROR_ALREADY;
+    // A library opened before (by a test, or an earlier sound system) serves as it is; only the
+    // system that opened it closes it.
+    mOpenedAudio = bass::BASS_Init(-1, 44100, 0, nullptr, nullptr) == bass::TRUE;
+    mAudioOn = mOpenedAudio || bass::BASS_ErrorGetCode() == bass::BASS_ERROR_ALREADY;
     if (!mAudioOn) {
         // Said once: no sound or track is tried afterwards, so none fails again.
         BR_LOG_ERROR(L"no sound device can be opened: sound and music are off for this run\n");
@@ -46,6 +47,8 @@ SoundSystem::~SoundSystem() {
     }
     for (Sound* sound : mSounds) delete sound;
     mSounds.clear();
+    // The device this one opened goes with it, and with it the audio library's threads.
+    if (mOpenedAudio) bass::BASS_Free();
     if (sInstance == this) SetInstance(nullptr);
 }
 

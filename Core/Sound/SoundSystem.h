@@ -93,6 +93,8 @@ private:
     app::CriticalSection mMusicLock;
     // A fade-out was asked for and has not ended: its end starts mNextMusic.
     bool mFadePending = false;
+    // This instance opened the audio device (another may have had it open already).
+    bool mOpenedAudio = false;
     // The slide sync set by the latest fade-out; its delivery is the fade's end.
     bass::HSYNC mFadeSync = 0;
     // mNextMusic as it was when the current track started (a cancelled fade restores it).

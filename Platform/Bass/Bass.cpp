@@ -5,6 +5,7 @@
 namespace bass {
 
 BOOL BASS_Init(int, DWORD, DWORD, void*, const void*) { return Mixer::Get().Init(); }
+BOOL BASS_Free() { return Mixer::Get().Shutdown() ? TRUE : FALSE; }
 
 int BASS_ErrorGetCode() { return Mixer::Get().InitError(); }
 
@@ -56,7 +57,7 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, void*
 namespace test {
 
 void SetNoDevice(bool noDevice) { Mixer::Get().SetNoDevice(noDevice); }
-void Shutdown() { Mixer::Get().Shutdown(); }
+void Shutdown() { BASS_Free(); }
 void WaitForSyncs() { Mixer::Get().WaitForSyncs(); }
 std::uint64_t MixedFrames() { return Mixer::Get().MixedFrames(); }
 

@@ -70,6 +70,10 @@ constexpr int BASS_ERROR_ALREADY = 14;
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, const void* classId);
 // Why the latest BASS_Init failed, BASS_OK after one that succeeded; no other call sets it.
 int BASS_ErrorGetCode();
+// Closes the device, frees every sample, stream and channel and ends the library's threads
+// (the mixer's, its syncs', every stream's); FALSE when the library was not initialised.
+// BASS_Init may be called again afterwards.
+BOOL BASS_Free();
 // Options are stored and have no effect.
 BOOL BASS_SetConfig(DWORD option, DWORD value);
 

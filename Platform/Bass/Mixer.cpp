@@ -368,11 +368,11 @@ void Mixer::SetNoDevice(bool noDevice) {
     mNoDevice = noDevice;
 }
 
-void Mixer::Shutdown() {
+bool Mixer::Shutdown() {
     SDL_AudioDeviceID device = 0;
     {
         std::lock_guard lock(mLock);
-        if (!mReady) return;
+        if (!mReady) return false;
         mReady = false;
         device = mDevice;
         mDevice = 0;
@@ -393,6 +393,7 @@ void Mixer::Shutdown() {
     if (mSyncThread.joinable()) mSyncThread.join();
     for (auto& stream : streams) stream->Stop();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
 }
 
 void Mixer::WaitForSyncs() {

@@ -44,7 +44,8 @@ public:
     HSYNC SetSync(DWORD handle, DWORD type, SYNCPROC* proc, void* user);
 
     void SetNoDevice(bool noDevice);
-    void Shutdown();
+    // Closes the device, frees every handle and ends the threads; false when not initialised.
+    bool Shutdown();
     void WaitForSyncs();
     std::uint64_t MixedFrames();
 

@@ -2,9 +2,12 @@
 
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Process.h"
+#include "Platform/Win32/Shutdown.h"
 #include "Platform/Win32/WindowSystem.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <map>
@@ -181,8 +184,10 @@ bool EnsureVideo() {
 bool VideoStarted() { return gVideoStarted; }
 
 std::vector<WindowObject*>& LiveWindows() {
-    static std::vector<WindowObject*> windows;
-    return windows;
+    // Never destroyed: the exit's teardown (EndPlatform, the application's windows) looks at it
+    // after the static destructors have run.
+    static auto* windows = new std::vector<WindowObject*>;
+    return *windows;
 }
 
 WindowObject* FindLiveWindow(HWND handle) {
@@ -208,6 +213,41 @@ DWORD MessageTime() { return gVideoStarted ? static_cast<DWORD>(SDL_GetTicks()) 
 }  // namespace detail
 
 using detail::FindLiveWindow;
+
+namespace {
+
+// Every shared library loaded now stays loaded until the process ends. Shutting the video down
+// unloads the GL libraries, and the leak checker, which runs after that, could then no longer
+// name the library of a block the driver keeps for good (its suppressions go by library).
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+
+void EndPlatform() {
+    if (SDL_WasInit(0) == 0) return;
+    for (WindowObject* window : detail::LiveWindows()) {
+        if (window->destroying) continue;
+        OutputDebugStringA("gleamvale: a window is still open at the end; the platform stays up\n");
+        return;
+    }
+    KeepLoadedLibraries();
+    if (gVideoStarted) {
+        SDL_StopTextInput();
+        // The reference taken when the video started: the last one, as every GL window is gone.
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideoStarted = false;
+    }
+    SDL_Quit();
+}
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) {

@@ -5,16 +5,25 @@
 // that those singletons delete at exit still unsubscribes safely.
 
 #include "Core/Base/Log.h"
+#include "Core/Base/ProcessEnd.h"
 #include "Core/Base/Singletone.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/SoundSystem.h"
 #include "Framework/GameApplication.h"
 #include "Framework/SwitchScreenModeMessage.h"
+#include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/Direct3D9.h"
+#include "Platform/Win32/Window.h"
+#include "Platform/Win32/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -51,6 +60,77 @@ TEST(TeardownOrder, ApplicationThenResourcesThenLog) {
             std::quick_exit(0);
         },
         testing::ExitedWithCode(0), "gone: application \\(resources alive\\);log \\(resources gone\\);");
+}
+
+// The threads of this process.
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// A game with a window and a device on it, as the program has them at exit; its destructor
+// notes whether the window system is still up and lets both go.
+class WindowedGame : public framework::GameApplication {
+public:
+    WindowedGame() {
+        win32::WNDCLASSEXW windowClass;
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &win32::DefWindowProcW;
+        windowClass.lpszClassName = L"GleamvaleTeardownTest";
+        win32::RegisterClassExW(&windowClass);
+        mHandle = win32::CreateWindowExW(0, L"GleamvaleTeardownTest", L"", 0x82CA0000u, 0, 0, 64, 64, nullptr,
+                                         nullptr, nullptr, nullptr);
+        mD3D = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+        d3d9::D3DPRESENT_PARAMETERS params{};
+        params.BackBufferWidth = 64;
+        params.BackBufferHeight = 64;
+        params.BackBufferCount = 1;
+        params.BackBufferFormat = d3d9::D3DFMT_X8R8G8B8;
+        params.SwapEffect = d3d9::D3DSWAPEFFECT_DISCARD;
+        params.hDeviceWindow = mHandle;
+        params.Windowed = 1;
+        if (mHandle != nullptr && mD3D != nullptr)
+            mD3D->CreateDevice(d3d9::D3DADAPTER_DEFAULT, d3d9::D3DDEVTYPE_HAL, mHandle,
+                               d3d9::D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &mDevice);
+    }
+    ~WindowedGame() override {
+        gGone += std::string("application (video ") + (win32::detail::VideoStarted() ? "up" : "down") + ");";
+        if (mDevice != nullptr) mDevice->Release();
+        if (mD3D != nullptr) mD3D->Release();
+        win32::DestroyWindow(mHandle);
+    }
+    BRResultEnum InitGame() override { return BR_OK; }
+    BRResultEnum UpdateGame(float) override { return BR_OK; }
+
+    win32::HWND mHandle = nullptr;
+    d3d9::IDirect3D9* mD3D = nullptr;
+    d3d9::IDirect3DDevice9* mDevice = nullptr;
+};
+
+// The exit's teardown ends the singletons first, the platform under them after: the
+// application still has its window system, and then no thread is left but this one (the GL
+// driver's, its shader cache's, the audio device's and the mixer's have all ended), so the
+// leak checker that runs after it stops no thread caught in the middle of a call.
+TEST(TeardownOrder, TheSingletonsThenThePlatformLeaveNoOtherThreadRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* game = new WindowedGame;
+            SoundSystem::Instance();
+            std::fprintf(stderr, "device: %s\n", game->mDevice != nullptr ? "yes" : "no");
+            std::fprintf(stderr, "threads running: %s\n", ThreadCount() > 1 ? "yes" : "no");
+            base::EndProcess();
+            // A thread that was joined may stay listed for a moment.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (ThreadCount() > 1 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::fprintf(stderr, "gone: %s video %s; threads left %zu\n", gGone.c_str(),
+                         win32::detail::VideoStarted() ? "up" : "down", ThreadCount() - 1);
+            std::quick_exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "device: yes\nthreads running: yes\ngone: application \\(video up\\); video down; threads left 0\n");
 }
 
 // The options dialog subscribes when it opens, long after the registry's exit handler was

@@ -11,9 +11,6 @@ program=$1
 build=$2
 mode=${3:-}
 . "$(dirname "$0")/../game/run_lib.sh"
-# The GL driver's JIT and the slow unwinder on every allocation deadlock: the fast unwinder, with
-# the suppressions for its short stacks; the leak check stays.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan-fast-unwind.supp"
 "$program" --make-content "$scratch/content" || { echo "FAIL: content"; exit 1; }
 
 run_script() {  # <stdout file> <stderr file>

@@ -6,7 +6,6 @@
 # Sounds go nowhere; the window is a real one on the X server, whatever driver the suite runs
 # with; the player's folder ($user) exists and is empty.
 game_environment() {
-    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
     export SDL_AUDIODRIVER=dummy
     unset SDL_VIDEODRIVER
     mkdir -p "$user" "$HOME"

@@ -11,8 +11,7 @@ cmake=$1
 build=$2
 source=$(cd "$3" && pwd)
 . "$(dirname "$0")/run_lib.sh"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+headless
 export TMPDIR="$scratch/tmp"
 mkdir -p "$TMPDIR" "$HOME"
 

@@ -2,6 +2,11 @@
 # a scratch folder with its own runtime and per-user folders, the check counter, and starting
 # and ending the program in the background.
 scratch=$(mktemp -d)
+# The leak check of a program that runs the GL driver: the slow unwinder of the suite (./test)
+# deadlocks on an allocation made while llvmpipe registers its JIT code, so the fast one, said
+# outright, with the suppressions written for its short stacks (cmake/Gleamvale.cmake says the
+# same for the test programs).
+export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan-fast-unwind.supp"
 # Its own runtime folder: the game's windows must meet no other test's window of the same
 # caption (one would take the other for a running game and hand over to it).
 export XDG_RUNTIME_DIR="$scratch/run"
@@ -18,9 +23,8 @@ soon() { for _ in $(seq 1 100); do eval "$1" && return 0; sleep 0.1; done; eval 
 # check_soon <label> <condition>: check with the condition given up to 10 s to hold.
 check_soon() { check "$1" "soon $(printf %q "$2")"; }
 
-# The program headless (SDL offscreen, no sound), with the suite's leak suppressions.
+# The program headless (SDL offscreen, no sound), with the leak check set above.
 headless() {
-    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 }
 
