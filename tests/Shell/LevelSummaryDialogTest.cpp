@@ -248,6 +248,102 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     EXPECT_EQ(mActions.size(), 1u);
 }
 
+TEST_F(LevelSummaryDialogTest, CellsSlideFadeAndCountFrameByFrameForOneTwoAndThreeQuests) {
+    struct Sample {
+        int frame;
+        std::size_t cell;
+        float x;
+        float alpha;
+        // The counter's text; null: not checked.
+        const wchar_t* count;
+    };
+    struct Case {
+        std::size_t count;
+        std::vector<Sample> samples;
+        std::vector<float> ends;
+    };
+    // 1/16 s a frame, straight curves: the first slide (entry 550 to the centre 325) moves
+    // 46.875 a frame; a cell waiting for a phase rests where the last one left it, and the
+    // frame in which a delay runs out moves by that frame's whole step. Counters wait their
+    // delay showing 0, then count the quest's current count up in 0.5 s.
+    const std::vector<Case> cases = {
+        {1,
+         {{1, 0, 503.125f, 0.2083333f, L"0"},
+          {5, 0, 325, 1, L"0"},
+          {6, 0, 325, 1, L"0"},
+          {7, 0, 325, 1, L"3"},
+          {14, 0, 325, 1, L"30"}},
+         {325}},
+        {2,
+         {{1, 0, 503.125f, 0.2083333f, L"0"},
+          {1, 1, 550, 0, L"0"},
+          {12, 0, 325, 1, L"22"},
+          {12, 1, 550, 0, L"0"},
+          {13, 0, 304.16667f, 1, L"26"},
+          {13, 1, 523.95833f, 0.2083333f, L"0"},
+          {15, 1, 471.875f, 0.625f, L"1"},
+          {17, 0, 225, 1, L"30"},
+          {17, 1, 425, 1, L"4"},
+          {22, 1, 425, 1, L"12"}},
+         {225, 425}},
+        {3,
+         {{12, 0, 325, 1, L"22"},
+          {12, 1, 550, 0, L"0"},
+          {12, 2, 550, 0, L"0"},
+          {17, 0, 325, 1, L"30"},
+          {17, 1, 425, 1, L"4"},
+          {18, 0, 304.16667f, 1, nullptr},
+          {22, 0, 225, 1, nullptr},
+          {28, 1, 425, 1, L"12"},
+          {28, 2, 550, 0, L"0"},
+          {29, 1, 425, 1, nullptr},
+          {29, 2, 534.375f, 0.2083333f, L"0"},
+          {30, 1, 404.16667f, 1, nullptr},
+          {31, 2, 503.125f, 0.625f, L"5"},
+          {34, 0, 225, 1, nullptr},
+          {34, 1, 325, 1, nullptr},
+          {35, 0, 214.58333f, 1, nullptr},
+          {38, 2, 475, 1, L"40"},
+          {39, 0, 175, 1, nullptr}},
+         {175, 325, 475}},
+    };
+    const std::uint32_t current[] = {30, 12, 40};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        LevelResult result;
+        result.score = 900;
+        result.stars = 2;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            result.quests.push_back({current[i] + 5, current[i], 2.0f / static_cast<float>(c.count), kQuestAnyChips});
+        }
+        LevelSummaryDialog* dialog = OpenSummary(1, result);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->mCells.size(), c.count);
+        // Every cell starts transparent on its element.
+        for (const auto& cell : dialog->mCells) {
+            EXPECT_FLOAT_EQ(cell->mCell.layer->mPosition.x, 442.0f);
+            EXPECT_FLOAT_EQ(cell->mCell.layer->mAlpha, 0.0f);
+        }
+        int frame = 0;
+        for (const Sample& s : c.samples) {
+            for (; frame < s.frame; ++frame) Tick(kTick);
+            const SummaryQuestCell& cell = *dialog->mCells[s.cell];
+            EXPECT_NEAR(cell.mCell.layer->mPosition.x, s.x, 1e-3f) << "frame " << s.frame << " cell " << s.cell;
+            EXPECT_NEAR(cell.mCell.layer->mAlpha, s.alpha, 1e-5f) << "frame " << s.frame << " cell " << s.cell;
+            if (s.count != nullptr) {
+                EXPECT_EQ(TextOf(cell.mCounter), s.count) << "frame " << s.frame << " cell " << s.cell;
+            }
+        }
+        Ticks(60, kTick);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            EXPECT_FLOAT_EQ(dialog->mCells[i]->mCell.layer->mPosition.x, c.ends[i]) << i;
+            EXPECT_FLOAT_EQ(dialog->mCells[i]->mCell.layer->mAlpha, 1.0f) << i;
+            EXPECT_EQ(TextOf(dialog->mCells[i]->mCounter), std::to_wstring(current[i])) << i;
+        }
+        CloseDialogs();
+    }
+}
+
 TEST_F(LevelSummaryDialogTest, TheScoreShowsZeroForTwoSecondsThenCountsForOne) {
     LevelSummaryDialog* dialog = OpenSummary(1, Result(2, 1600));
     ASSERT_NE(dialog, nullptr);

@@ -9,8 +9,10 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Shell/GameButtons.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/TutorialDialog.h"
 #include "Shell/UpgradeWidget.h"
+#include "tests/Shell/LevelDialogsFixture.h"
 #include "tests/Shell/ShopFixture.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +334,36 @@ TEST_F(UpgradeShopTest, DoneReturnsToTheMapOrToTheLevelsStartDialog) {
         Tick(kTick);
         Tick(kTick);
     }
+}
+
+TEST_F(UpgradeShopTest, TheLevelsStartDialogOpensTheShopAndDoneBringsBackThatLevelsStartDialog) {
+    std::vector<FixtureElement> startEnd;
+    for (const Element& e : StartEndLayout()) startEnd.push_back({e.name, e.x, e.y, e.width, e.height});
+    PutLayout("data/gui/start_end", startEnd);
+    // A player with stars, so the start dialog has its upgrades button.
+    LoadProfile(ProfileStore("<Level num=\"0\" stars=\"2\"/><Tutorial level=\"0\" complete=\"1\"/>"));
+    ASSERT_EQ(LevelStartDialog::Show(14, nullptr), BR_OK);
+    Tick(kTick);
+    ASSERT_EQ(Shown<LevelStartDialog>().size(), 1u);
+    LevelStartDialog* start = Shown<LevelStartDialog>()[0];
+    ASSERT_TRUE(start->mUpgradesAdded);
+    ASSERT_EQ(start->OnButtonClick(start->mUpgradesButton), BR_OK);
+    Tick(kTick);
+    Tick(kTick);
+    EXPECT_TRUE(Shown<LevelStartDialog>().empty()) << "the shop takes the start dialog's place";
+    ASSERT_EQ(Shown<UpgradeDialog>().size(), 1u);
+    UpgradeDialog* shop = Shown<UpgradeDialog>()[0];
+    EXPECT_TRUE(shop->mFromLevelStart);
+    EXPECT_EQ(shop->mLevel, 14);
+    EXPECT_EQ(mQueue.mOpenCount, 1u);
+
+    ASSERT_EQ(shop->OnButtonClick(static_cast<widget::Button*>(shop->mDoneButton)), BR_OK);
+    Tick(kTick);
+    Tick(kTick);
+    EXPECT_TRUE(Shown<UpgradeDialog>().empty()) << "done closes the shop";
+    ASSERT_EQ(Shown<LevelStartDialog>().size(), 1u);
+    EXPECT_EQ(Shown<LevelStartDialog>()[0]->mLevel, 14) << "the level the shop was opened for";
+    EXPECT_EQ(mQueue.mOpenCount, 1u) << "one dialog open, no other left behind";
 }
 
 TEST_F(UpgradeShopTest, TheShopsTutorialOpensOnlyWhileItsRecordIsMissing) {

@@ -1,9 +1,19 @@
+#include "Core/Animation/SceneLWLayer.h"
+#include "Core/Base/MathUtil.h"
+#include "Core/Base/Random.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Core/Sound/SoundTable.h"
 #include "Play/PathExecutionLightning.h"
 #include "tests/Play/execution/ExecutionFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +136,282 @@ TEST_F(BonusEffects, ChainedStrikesFollowEachOtherByTheirDistance) {
         EXPECT_TRUE(mField.mMovies.mRecords.empty());
         RunUntilIdle();
     }
+}
+
+// The blasts' effects again, each with its own step, so a spawned emitter tells its name.
+const struct {
+    const char* name;
+    int stepMs;
+} kNamedBlasts[] = {{"1", 11}, {"2", 12}, {"3", 13}, {"4", 14}, {"5", 15},
+                    {"6", 16}, {"la_target2", 20}, {"meteor", 21}};
+
+std::string NamedBlastEffects() {
+    std::string text = "<Particles version=\"1\">\n  <Atlas file=\"no_atlas.png\"/>\n";
+    for (const auto& blast : kNamedBlasts) {
+        text += std::string("  <Emitter name=\"") + blast.name + "\" duration=\"0.2\" step_ms=\"" +
+                std::to_string(blast.stepMs) + "\" interpolation=\"1\"><Type rate=\"50\" life=\"0.1\"/></Emitter>\n";
+    }
+    return text + "</Particles>\n";
+}
+
+// Bonus chips fired on a board of red chips, with the blast effects told apart by name and
+// the sound table's limited plays on a clock of the test's own.
+class BonusPresentation : public BonusEffects {
+protected:
+    void SetUp() override {
+        BonusEffects::SetUp();
+        mScratch.Put("data/fx/named.ptc", NamedBlastEffects());
+        render::ParticleSystem::Instance().Load("named", &mRender);
+        mSavedClock = gSoundTable->mClock;
+        mSavedLastPlayed = gSoundTable->mLastPlayed;
+        gSoundTable->mLastPlayed.clear();
+    }
+    void TearDown() override {
+        gSoundTable->mClock = mSavedClock;
+        gSoundTable->mLastPlayed = mSavedLastPlayed;
+        BonusEffects::TearDown();
+    }
+    struct Spawned {
+        std::string name;
+        float x, y;
+    };
+    // The blast effects in the screen holder from record first on, in spawn order.
+    std::vector<Spawned> BlastsSince(std::size_t first) const {
+        std::vector<Spawned> spawned;
+        const std::vector<ParticleRecord>& records = mField.mScreenParticles.mRecords;
+        for (std::size_t i = first; i < records.size(); ++i) {
+            render::ParticleEmitter* emitter = records[i].mLayer->GetEmitter();
+            if (emitter == nullptr) continue;
+            const double step = magic::Magic_GetUpdateTime(emitter->GetHandle());
+            for (const auto& blast : kNamedBlasts) {
+                if (std::abs(step - blast.stepMs) > 1e-6) continue;
+                Spawned s{blast.name, 0.0f, 0.0f};
+                emitter->GetPosition(s.x, s.y);
+                spawned.push_back(s);
+            }
+        }
+        return spawned;
+    }
+    static std::vector<std::wstring> BonusSounds() {
+        std::vector<std::wstring> sounds;
+        for (const std::wstring& sound : shelltest::RecordedSounds()) {
+            if (sound.rfind(L"game_bonus", 0) == 0) sounds.push_back(sound);
+        }
+        return sounds;
+    }
+    // Collects the bonus chip at the cell in an execution of its own.
+    void CollectBonus(const Point& cell) { Blasts().CollectCell(cell, false); }
+    // The index of the bolt set a played scene shows (0: one cell ... 5: six), or -1.
+    int BoltSetOf(const MovieRecord& record) const {
+        for (int i = 0; i < 6; ++i) {
+            if (record.mScene->mSet.Get() == mBoard->mLineScenes[i].Get()) return i;
+        }
+        return -1;
+    }
+
+    float mSavedClock = 0.0f;
+    std::map<std::wstring, float> mSavedLastPlayed;
+};
+
+TEST_F(BonusPresentation, EachBonusPlaysItsSoundsAndSpawnsItsBlastEffectsByName) {
+    // A bomb of that value at (3, 3), collected.
+    auto bomb = [this](std::int32_t value) {
+        return [this, value] {
+            mBoard->mBonusValues.mBomb = value;
+            CollectBonus(Point(3, 3));
+        };
+    };
+    const struct {
+        const char* why;
+        // The chip drawn at (3, 3).
+        char symbol;
+        std::function<void()> fire;
+        std::vector<std::string> effects;
+        // Where the first effect stands; (0, 0): not checked (a meteor flies on).
+        Vector3 first;
+        std::vector<std::wstring> sounds;
+        bool lightningSound;
+    } rows[] = {
+        {"a bomb of the bonus cell alone (extent 0) at (3, 3)", '*',
+         bomb(0),
+         {"1"}, {280, 260, 0}, {L"game_bonus_bomb"}, false},
+        {"a bomb of 4 more: rings 0 and 1 (extent 1)", '*',
+         bomb(4),
+         {"2"}, {280, 260, 0}, {L"game_bonus_bomb"}, false},
+        {"a bomb of 12 more: rings 0 to 3 (extent 3)", '*',
+         bomb(12),
+         {"4"}, {280, 260, 0}, {L"game_bonus_bomb"}, false},
+        {"a lightning: bolts and a limited sound, no particle effect", '+',
+         [this] {
+             mBoard->mBonusValues.mLightning = 4;
+             CollectBonus(Point(3, 3));
+         },
+         {}, {}, {}, true},
+        {"a chained bomb of 4 + 1 and 1: its meteor, then one blast per strike", '#',
+         [this] {
+             mBoard->mBonusValues.mChainedBomb = {4, 1};
+             CollectBonus(Point(3, 3));
+         },
+         {"meteor", "2", "1"}, {}, {L"game_bonus_chained_bomb", L"game_bonus_chained_bomb"}, false},
+        {"a chained lightning one cell apart: a target per strike, no bolt sound", 'r',
+         [this] { Fire(TwoStrikes(kBonusChainedLightning, Point(3, 3), Point(4, 3))); },
+         {"la_target2", "la_target2"}, {280, 260, 0}, {}, false},
+        {"a chained lightning four and a half cells apart: the bolt's sound once", 'r',
+         [this] { Fire(TwoStrikes(kBonusChainedLightning, Point(1, 1), Point(5, 3))); },
+         {"la_target2", "la_target2"}, {160, 140, 0}, {L"game_bonus_chained_lightning"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<std::string> drawing = Filled('r');
+        drawing[3][3] = row.symbol;
+        MakeBoard(drawing);
+        shelltest::RecordedSounds().clear();
+        gSoundTable->mLastPlayed.clear();
+        const std::size_t before = mField.mScreenParticles.mRecords.size();
+        row.fire();
+        RunUntilIdle();
+        const std::vector<Spawned> spawned = BlastsSince(before);
+        std::vector<std::string> names;
+        for (const Spawned& s : spawned) names.push_back(s.name);
+        EXPECT_EQ(names, row.effects);
+        if (!spawned.empty() && row.first.x != 0.0f) {
+            EXPECT_FLOAT_EQ(spawned.front().x, row.first.x);
+            EXPECT_FLOAT_EQ(spawned.front().y, row.first.y);
+        }
+        EXPECT_EQ(BonusSounds(), row.sounds);
+        EXPECT_EQ(gSoundTable->mLastPlayed.count(L"game_bonus_lightning"), row.lightningSound ? 1u : 0u);
+    }
+}
+
+TEST_F(BonusPresentation, ALightningTurnsABoltOfEachArmsLengthOnItsCentreAndSoundsOnceInHalfASecond) {
+    const float pi = 3.14159265f;
+    const struct {
+        const char* why;
+        Point cell;
+        std::int32_t value;
+        // (bolt set: cells - 1, rotation), sorted.
+        std::vector<std::pair<int, float>> bolts;
+        float clock;
+        // The sound table's record of the lightning's last start after the fire.
+        float lastPlayed;
+    } rows[] = {
+        {"at (1, 5), three stages: right 3, down 2, left 1, up 3", {1, 5}, 12,
+         {{0, pi}, {1, pi / 2.0f}, {2, 0.0f}, {2, 3.0f * pi / 2.0f}}, 50.0f, 50.0f},
+        {"in the corner, seven stages: right and down 7, drawn as 6", {0, 0}, 28,
+         {{5, 0.0f}, {5, pi / 2.0f}}, 50.4f, 50.0f},
+        {"in the middle, one stage: one cell each way", {3, 3}, 4,
+         {{0, 0.0f}, {0, pi / 2.0f}, {0, pi}, {0, 3.0f * pi / 2.0f}}, 50.5f, 50.5f},
+    };
+    gSoundTable->mLastPlayed.clear();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<std::string> drawing = Filled('r');
+        drawing[static_cast<std::size_t>(row.cell.y)][static_cast<std::size_t>(row.cell.x)] = '+';
+        MakeBoard(drawing);
+        mBoard->mBonusValues.mLightning = row.value;
+        gSoundTable->mClock = row.clock;
+        mField.mMovies.Advance(10.0f);
+        ASSERT_TRUE(mField.mMovies.mRecords.empty());
+        CollectBonus(row.cell);
+        ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
+        std::vector<std::pair<int, float>> bolts;
+        const Vector3 centre = mBoard->GetCell(row.cell).mPosition;
+        for (const MovieRecord& record : mField.mMovies.mRecords) {
+            const layer::SceneLWLayer& scene = *record.mScene;
+            bolts.emplace_back(BoltSetOf(record), scene.mRotation.z);
+            EXPECT_EQ(scene.mPosition, centre);
+            EXPECT_FLOAT_EQ(scene.mScale.x, 1.0f);
+            // The sets run 1 s: each bolt plays a random 0.6 s to 1 s of it.
+            const float length = record.mEndTime - scene.GetTime();
+            EXPECT_GE(length, 0.6f - 1e-5f);
+            EXPECT_LE(length, 1.0f + 1e-5f);
+        }
+        std::sort(bolts.begin(), bolts.end());
+        ASSERT_EQ(bolts.size(), row.bolts.size());
+        for (std::size_t i = 0; i < bolts.size(); ++i) {
+            EXPECT_EQ(bolts[i].first, row.bolts[i].first) << i;
+            EXPECT_NEAR(bolts[i].second, row.bolts[i].second, 1e-5f) << i;
+        }
+        ASSERT_EQ(gSoundTable->mLastPlayed.count(L"game_bonus_lightning"), 1u);
+        EXPECT_FLOAT_EQ(gSoundTable->mLastPlayed.at(L"game_bonus_lightning"), row.lastPlayed);
+        RunUntilIdle();
+    }
+}
+
+TEST_F(BonusPresentation, AChainedBoltOfFourAndAHalfCellsIsStretchedTurnedTimedAndHeard) {
+    MakeBoard(Filled('r'));
+    shelltest::RecordedSounds().clear();
+    // (1, 1) to (5, 3): d = sqrt(20) = 4.472 cells, n = 4, the four-cell set.
+    BonusEffect& effect = Fire(TwoStrikes(kBonusChainedLightning, Point(1, 1), Point(5, 3)));
+    ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
+    EXPECT_EQ(effect.mNext, 1u);
+    // 0.3 s times a random 0.6 to 1.0, in place of 0.14 s a cell (0.626 s).
+    const float interval = effect.mStrikeInterval;
+    EXPECT_GE(interval, 0.18f - 1e-5f);
+    EXPECT_LE(interval, 0.3f + 1e-5f);
+    EXPECT_FLOAT_EQ(effect.mStrikeTimer, interval);
+    ASSERT_EQ(mField.mMovies.mRecords.size(), 1u);
+    const MovieRecord& bolt = mField.mMovies.mRecords.front();
+    EXPECT_EQ(BoltSetOf(bolt), 3);
+    EXPECT_EQ(bolt.mScene->mPosition, Vector3(160, 140, 0));
+    EXPECT_NEAR(bolt.mScene->mRotation.z, std::atan2(2.0f, 4.0f), 1e-5f);
+    // The four-cell bolt stretched to reach the next centre.
+    EXPECT_NEAR(bolt.mScene->mScale.x, std::sqrt(20.0f) / 4.0f, 1e-5f);
+    EXPECT_NEAR(bolt.mEndTime - bolt.mScene->GetTime(), interval, 1e-5f) << "the bolt lasts the interval";
+    EXPECT_EQ(BonusSounds(), std::vector<std::wstring>{L"game_bonus_chained_lightning"});
+    // The second strike fires when the interval has run out, and no bolt follows the last.
+    Run(std::floor(interval * 100.0f - 0.5f) / 100.0f);
+    EXPECT_EQ(effect.mNext, 1u);
+    Run(0.02f);
+    EXPECT_EQ(effect.mNext, 2u);
+    EXPECT_EQ(mField.mMovies.mRecords.size(), 1u);
+    EXPECT_EQ(BonusSounds().size(), 1u);
+    RunUntilIdle();
+}
+
+TEST_F(BonusPresentation, AChainedBombPreviewedWhileDrawingFiresTheStrikesChosenThenAfterTheRelease) {
+    std::vector<std::string> drawing = Filled('r');
+    drawing[0][2] = '#';
+    MakeBoard(drawing);
+    mBoard->mBonusValues.mChainedBomb = {1, 2, 2};
+    Show();
+    auto screen = [](std::int32_t column, std::int32_t row) {
+        return math::Vector2(100.0f + 60.0f * static_cast<float>(column), 80.0f + 60.0f * static_cast<float>(row));
+    };
+    ASSERT_EQ(mFrames.OnMouseDown(screen(0, 0), 1), BR_OK);
+    ASSERT_EQ(mFrames.OnMouseDrag(screen(1, 0)), BR_OK);
+    ASSERT_EQ(mFrames.OnMouseDrag(screen(2, 0)), BR_OK);
+    TavrinChip* bonus = mBoard->ChipAt(2, 0);
+    ASSERT_EQ(bonus->mLinks.mStrikes.size(), 3u) << "previewed once the chain is valid";
+    const BonusLinks previewed = bonus->mLinks;
+    // Another draw from here on would choose other cells.
+    math::GetRandomSeed() = 987654321;
+    ASSERT_EQ(mFrames.OnMouseUp(screen(2, 0), 1), BR_OK);
+    ASSERT_EQ(mBoard->mExecutions.size(), 1u);
+    ChainExecution& execution = *mBoard->mExecutions.front();
+    // The bonus chip, third, is collected in the third step.
+    for (int frame = 0; frame < 40 && execution.mEffects.empty(); ++frame) ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
+    ASSERT_EQ(execution.mEffects.size(), 1u);
+    const BonusEffect& effect = *execution.mEffects.front();
+    ASSERT_EQ(effect.mStrikes.size(), previewed.mStrikes.size());
+    for (std::size_t i = 0; i < previewed.mStrikes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BonusStrike& chosen = previewed.mStrikes[i];
+        EXPECT_EQ(effect.mStrikes[i].mCentre, chosen.mArea.front());
+        std::vector<Point> fired;
+        for (const auto& group : effect.mStrikes[i].mArea) fired.insert(fired.end(), group.second.begin(), group.second.end());
+        std::vector<Point> expected = chosen.mArea;
+        auto order = [](const Point& a, const Point& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+        std::sort(fired.begin(), fired.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        EXPECT_EQ(fired, expected);
+        EXPECT_EQ(effect.mStrikes[i].mExtent, chosen.mExtent);
+    }
+    // The ripple ended with the release.
+    for (const Point& cell : previewed.mStrikes.front().mArea) {
+        EXPECT_TRUE(mBoard->ChipAt(cell.x, cell.y) == nullptr || mBoard->ChipAt(cell.x, cell.y)->mPreviewSources.empty());
+    }
+    RunUntilIdle();
 }
 
 TEST_F(BonusEffects, APushMovesTheChipItFindsTwelveUnitsAwayFromTheBlast) {
