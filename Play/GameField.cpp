@@ -10,6 +10,11 @@
 #include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
 #include "Core/Widget/Frame.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/UpgradesTable.h"
 #include "Play/GameScreen.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -18,11 +23,6 @@
 #include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/UpgradesTable.h"
 
 #include <algorithm>
 

@@ -11,15 +11,15 @@
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Button.h"
+#include "Kit/LevelResult.h"
 #include "Play/LayerFade.h"
-#include "Play/LevelResult.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/ShuffleListener.h"
 // The level owns its slot machine; the generator's reset comes with it.
+#include "Kit/EffectHolders.h"
 #include "Play/SlotMachine.h"
-#include "Shell/EffectHolders.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 

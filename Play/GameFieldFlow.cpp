@@ -2,14 +2,15 @@
 // completions, the slides in and out, the end of the level and its result.
 #include "Play/GameField.h"
 
+#include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Base/ImageInfo.h"
 #include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/GameScreen.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -17,7 +18,6 @@
 #include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
-#include "Shell/LayoutHelpers.h"
 #include "Shell/TutorialDialog.h"
 
 #include <algorithm>

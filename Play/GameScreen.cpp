@@ -3,8 +3,8 @@
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Kit/EffectHolders.h"
 #include "Play/GameField.h"
-#include "Shell/EffectHolders.h"
 #include "Shell/Game.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
+#include "Kit/EffectHolders.h"
 #include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/Shape.h"
-#include "Shell/EffectHolders.h"
 
 #include <algorithm>
 #include <string>

@@ -8,12 +8,12 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/ChipColor.h"
 #include "Play/PathArrows.h"
 #include "Play/TavrinChip.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,11 +6,11 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <string>
 

@@ -16,10 +16,10 @@
 #include "Core/Sound/SoundTable.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Shell/MainMenu.h"
-#include "Shell/PlayerProfile.h"
 #include "Shell/SplashScreen.h"
 
 #include <tinyxml2.h>

@@ -9,13 +9,13 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Kit/GameButtons.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/Progression.h"
+#include "Kit/QuestCells.h"
 #include "Play/GameScreen.h"
-#include "Play/QuestCells.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
 #include "Shell/LevelSelectDialog.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/Progression.h"
 #include "Shell/UpgradeDialog.h"
 
 const wchar_t* const kStartEndLayout = L"data/gui/start_end";

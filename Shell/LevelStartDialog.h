@@ -6,10 +6,10 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Shell/DialogAnimation.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelData.h"
+#include "Kit/DialogAnimation.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Dialog.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
 #include <string>

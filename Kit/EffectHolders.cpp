@@ -1,4 +1,4 @@
-#include "Shell/EffectHolders.h"
+#include "Kit/EffectHolders.h"
 
 #include "Core/Animation/SceneLWLayer.h"
 #include "Core/Base/Log.h"
