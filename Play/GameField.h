@@ -11,17 +11,16 @@
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Button.h"
+#include "Kit/EffectHolders.h"
 #include "Kit/LevelResult.h"
 #include "Play/LayerFade.h"
+#include "Play/PlayScreens.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/ShuffleListener.h"
 // The level owns its slot machine; the generator's reset comes with it.
-#include "Kit/EffectHolders.h"
 #include "Play/SlotMachine.h"
-#include "Shell/IngameDialog.h"
-#include "Shell/LevelSummaryDialog.h"
 
 #include <cstdint>
 #include <memory>

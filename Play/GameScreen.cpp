@@ -5,7 +5,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Kit/EffectHolders.h"
 #include "Play/GameField.h"
-#include "Shell/Game.h"
+#include "Play/PlayScreens.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ GameScreen::~GameScreen() {
         delete mMovie;
         mMovie = nullptr;
     }
-    // The controller deletes its layers through its button-listener side.
-    delete static_cast<widget::ButtonListener*>(mController);
-    mController = nullptr;
+    mController.reset();
     mInterfaceLayout.reset();
     mQuestIconLayout.reset();
 }
@@ -44,7 +42,7 @@ BRResultEnum GameScreen::Init() {
         return result;
     }
     if (const BRResultEnum result = AddChild(mMovie, nullptr); result != BR_OK) return result;
-    mController = new GameField;
+    mController = std::make_unique<GameField>();
     if (const BRResultEnum result = mController->Init(this); result != BR_OK) return result;
     return mController->StartLevel(mLevel);
 }
@@ -56,11 +54,12 @@ BRResultEnum GameScreen::OnUpdate(float seconds) {
 }
 
 BRResultEnum GameScreen::Open(std::int32_t level) {
-    if (gGame == nullptr) {
+    const PlayScreens& screens = GetPlayScreens();
+    if (!screens.showScreen) {
         BR_LOG_ERROR(L"the play screen of level %d needs the game\n") % (level + 1);
         return BR_FAIL;
     }
-    if (gGame->ShowScreen(new GameScreen(level)) == BR_OK) return BR_OK;
+    if (screens.showScreen(new GameScreen(level)) == BR_OK) return BR_OK;
     BR_LOG_ERROR(L"the play screen of level %d cannot be built: back to the main menu\n") % (level + 1);
-    return gGame->ShowMainMenu(true);
+    return ShowMainMenuScreen();
 }

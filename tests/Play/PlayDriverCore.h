@@ -65,7 +65,7 @@ public:
         }
         return nullptr;
     }
-    GameField* Field() const { return Screen() != nullptr ? Screen()->mController : nullptr; }
+    GameField* Field() const { return Screen() != nullptr ? Screen()->mController.get() : nullptr; }
     TavrinBoard* Board() const { return Field() != nullptr ? Field()->mBoard.get() : nullptr; }
     bool InState(GameFieldState state) const { return Field() != nullptr && Field()->mState == state; }
 
