@@ -4,6 +4,8 @@
 // place, 0.08 less at places 10 and 20, 0.06 more at places 1 and 2 from the second chapter
 // on, within 0.35 to 0.97.
 
+#include "Shell/TutorialDialog.h"
+
 #include <algorithm>
 
 namespace levelbot {
@@ -18,12 +20,7 @@ inline double PlannedWinRate(int index) {
     return std::clamp(w, 0.35, 0.97);
 }
 
-// The levels that teach something: every seed must win them.
-inline bool IsTutorialLevel(int index) {
-    for (int tutorial : {0, 1, 4, 5, 14, 15}) {
-        if (index == tutorial) return true;
-    }
-    return false;
-}
+// The levels that teach something, those the game shows a tutorial on: every seed must win them.
+inline bool IsTutorialLevel(int index) { return TutorialStepForLevel(index + 1) != 0; }
 
 }  // namespace levelbot
