@@ -4,6 +4,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Kit/EffectHolders.h"
+#include "Kit/Progression.h"
 #include "Play/GameField.h"
 #include "Play/PlayScreens.h"
 
@@ -37,8 +38,8 @@ BRResultEnum GameScreen::Init() {
     mQuestIconLayout.reset(OpenLayout(L"data/gui/quest_icons"));
     if (mQuestIconLayout == nullptr) return BR_FAIL;
     mMovie = new GameMovie(this);
-    if (const BRResultEnum result = mMovie->Init(mLevel / 20); result != BR_OK) {
-        BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / 20 + 1);
+    if (const BRResultEnum result = mMovie->Init(mLevel / kLevelsPerChapter); result != BR_OK) {
+        BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / kLevelsPerChapter + 1);
         return result;
     }
     if (const BRResultEnum result = AddChild(mMovie, nullptr); result != BR_OK) return result;
