@@ -263,6 +263,11 @@ void PlayerProfile::AddCrystals(std::int64_t crystals) {
     mCrystals = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(mCrystals) + crystals, 0, most));
 }
 
+void PlayerProfile::ChangeCrystals(std::int64_t delta, const wchar_t* source) {
+    AddCrystals(delta);
+    BR_LOG(L"crystals %d by %s: %u\n") % delta % source % mCrystals;
+}
+
 std::int32_t PlayerProfile::GetLevelStars(std::int32_t level) const {
     if (level < 0 || std::size_t(level) >= mStars.size()) return 0;
     return mStars[std::size_t(level)];

@@ -46,6 +46,10 @@ public:
     std::map<std::int32_t, bool> mTutorials;
     std::int32_t mUpgradeLevels[kUpgradeKindCount] = {};
     std::uint32_t mCrystals = 0;
+    // Adds delta crystals (negative: a payment) and logs the change with its source as
+    // "crystals <delta> by <source>: <count>", the one line every change of the count writes.
+    // The caller saves.
+    void ChangeCrystals(std::int64_t delta, const wchar_t* source);
     // The chapter last shown on the level select screen.
     std::int32_t mLastCluster = 0;
 

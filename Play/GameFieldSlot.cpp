@@ -55,7 +55,7 @@ void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTarget
             break;
         case 3:
             if (targets.profile != nullptr) {
-                targets.profile->AddCrystals(Reward(rewards, L"crystall", n));
+                targets.profile->ChangeCrystals(Reward(rewards, L"crystall", n), L"slot prize");
                 targets.profile->Save();
             }
             break;

@@ -90,7 +90,7 @@ void SlotBuyButton::ShowDialog() {
 void SlotBuyButton::Buy() {
     if (mBought) return;
     if (gPlayerProfile == nullptr || gPlayerProfile->mCrystals < mPrice) return;
-    gPlayerProfile->mCrystals -= mPrice;
+    gPlayerProfile->ChangeCrystals(-static_cast<std::int64_t>(mPrice), L"slot purchase");
     gPlayerProfile->mBoughtSlots.insert(mLevel);
     gPlayerProfile->Save();
     if (mDialog != nullptr) mDialog->HideNow();

@@ -36,7 +36,7 @@ std::int32_t CreditLevelResult(std::int32_t level, std::uint32_t stars) {
         return 0;
     }
     const std::int32_t crystals = AwardLevelStars(level, static_cast<std::int32_t>(stars));
-    gPlayerProfile->AddCrystals(crystals);
+    gPlayerProfile->ChangeCrystals(crystals, L"level result");
     if (gPlayerProfile->Save() != BR_OK) {
         BR_LOG_ERROR(L"level %d: the result (%u stars, %d crystals) is kept for the next save\n") % (level + 1) %
             stars % crystals;

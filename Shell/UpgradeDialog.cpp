@@ -227,7 +227,7 @@ void UpgradeDialog::Buy() {
     // Level and crystals change together; a failed write keeps both for the next save.
     const std::uint32_t price = NextCost(mSelected);
     gPlayerProfile->mUpgradeLevels[mSelected] += 1;
-    gPlayerProfile->mCrystals -= price;
+    gPlayerProfile->ChangeCrystals(-static_cast<std::int64_t>(price), L"upgrade");
     if (gPlayerProfile->Save() != BR_OK) {
         BR_LOG_ERROR(L"upgrade shop: the purchase of upgrade %d level %d is not saved yet\n") % mSelected %
             gPlayerProfile->mUpgradeLevels[mSelected];

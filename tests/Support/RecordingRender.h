@@ -30,7 +30,10 @@ public:
     }
     BRResultEnum CreateRenderTarget(std::int32_t width, std::int32_t height) override;
     BRResultEnum CreateDynamic(std::int32_t width, std::int32_t height) override;
-    bool HitTest(std::int32_t, std::int32_t) override { return false; }
+    // As the device answers: the decoded alpha mask's bit; false without one.
+    bool HitTest(std::int32_t x, std::int32_t y) override {
+        return x >= 0 && y >= 0 && x < mWidth && y < mHeight && mMask.GetBitCount() != 0 && mMask.Get(x, y);
+    }
     BRResultEnum OnResetDevice() override { return BR_OK; }
     BRResultEnum OnLostDevice() override { return BR_OK; }
     BRResultEnum Lock(std::uint32_t&, std::int32_t&, void*&) override { return BR_FAIL; }

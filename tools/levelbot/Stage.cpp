@@ -9,6 +9,7 @@
 #include "Core/Render/ImageData.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/DialogQueue.h"
 #include "Kit/GameButtons.h"
 #include "Kit/LevelData.h"
@@ -37,6 +38,10 @@ class SizedTexture : public render::test::FakeTexture {
 public:
     using FakeTexture::FakeTexture;
     BRResultEnum CreateFromImage(const render::ImageData& image) override {
+        if (const auto* device = dynamic_cast<render::test::RecordingRender*>(mRender);
+            device != nullptr && device->mDecodesImages) {
+            return FakeTexture::CreateFromImage(image);
+        }
         mWidth = image.GetWidth();
         mHeight = image.GetHeight();
         return BR_OK;
@@ -51,6 +56,19 @@ public:
     }
 };
 
+// The game on the stage has no window: a screen-mode switch is what the frames hear of one.
+class StageGame final : public Game {
+public:
+    static app::Application* Create() { return new StageGame; }
+    BRResultEnum SwitchScreenMode() override {
+        mWindowed = !mWindowed;
+        framework::SwitchScreenModeMessage message;
+        message.mWindowed = mWindowed;
+        framework::SwitchScreenModeMessage::Broadcast(message);
+        return BR_OK;
+    }
+};
+
 constexpr const char* kProfiles =
     "<Profiles currentProfile=\"Bot\">\n    <Profile name=\"Bot\">\n        <GameProfile crystals=\"0\" "
     "sounds_volume=\"0.000000\" music_volume=\"0.000000\" is_windowed=\"1\"/>\n    </Profile>\n</Profiles>\n";
@@ -58,7 +76,8 @@ constexpr const char* kProfiles =
 
 }  // namespace
 
-Stage::Stage(fs::path content, fs::path levels) : mContent(std::move(content)), mLevels(std::move(levels)) {}
+Stage::Stage(fs::path content, fs::path levels, bool pictureHits)
+    : mContent(std::move(content)), mLevels(std::move(levels)), mPictureHits(pictureHits) {}
 
 Stage::~Stage() { TearDown(); }
 
@@ -97,6 +116,7 @@ bool Stage::Init() {
     file::FileManager::Instance().mMounts.clear();
 
     auto render = std::make_unique<BotRender>();
+    render->mDecodesImages = mPictureHits;
     if (render->InitDefault() != BR_OK) {
         mFailure = "the recording renderer does not start";
         return false;
@@ -119,7 +139,7 @@ bool Stage::Init() {
 
     file::UserDataFileContainer::Instance().SetRootPath((mScratch / "user/").wstring());
     file::Profiles::Instance().Load();
-    app::SetApplicationFactory(&Game::CreateInstance);
+    app::SetApplicationFactory(&StageGame::Create);
     mGame = static_cast<Game*>(&app::Application::Instance());
     // The game's end at exit still reaches the profile store.
     base::SingletoneBase::AddDependency(mGame, &file::Profiles::Instance());

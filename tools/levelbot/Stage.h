@@ -27,7 +27,9 @@ class Stage {
 public:
     // content: the build folder holding data/ and logo/; levels: a levels.xml to play instead
     // of the content's (empty: the content's own).
-    Stage(std::filesystem::path content, std::filesystem::path levels);
+    // pictureHits: pictures answer the pointer where they are opaque, as on the device (their
+    // pixels are decoded; without it only their sizes are kept, which is quicker).
+    Stage(std::filesystem::path content, std::filesystem::path levels, bool pictureHits = false);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -38,6 +40,8 @@ public:
     bool StartGame(std::int32_t level, std::uint32_t seed, std::int32_t upgrades);
 
     playtest::PlayDriverCore& Driver() { return *mDriver; }
+    // The scratch profile store the game writes.
+    std::filesystem::path ProfilesFile() const { return mScratch / "user/profiles.xml"; }
     std::string mFailure;
 
 private:
@@ -45,6 +49,7 @@ private:
 
     std::filesystem::path mContent;
     std::filesystem::path mLevels;
+    bool mPictureHits = false;
     std::filesystem::path mScratch;
     std::filesystem::path mPrevious;
     std::unique_ptr<render::Render> mRender;

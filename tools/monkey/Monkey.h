@@ -1,0 +1,138 @@
+#pragma once
+// The monkey: the real game from its splash on the level bot's stage, played by a random
+// player who clicks, drags and switches windows at any moment, with the game checked after
+// every frame. A run is a seed and a number of game seconds; its input goes to a replay file,
+// and a replay of that file sends the same input at the same frames.
+//
+// The input, between waits of one frame to several seconds (the last five seconds of a run
+// are quiet, so that what the last input started ends before the stage goes):
+//   - clicks on what the reachable frames show: enabled buttons weigh most, then any layer
+//     that answers the mouse (pictures, strips, sliders), then any point of the screen;
+//   - drags on the board: mostly the longest chain it holds, also one or two cells, a chain
+//     that leaves the grid, and one that runs back and forth over itself;
+//   - drags from a layer that answers the mouse (the shop's strip, the sliders) to a point
+//     near it;
+//   - the window events a desktop sends: focus lost and gained, minimise and restore (the
+//     window's deactivation and activation with a quiet spell between), a screen-mode switch
+//     (the stage's, which the game's frames hear as after a real one).
+//
+// The checks after every frame (a failure names the seed, the frame and the game time):
+//   - sanitizers: the run is built with ASan and UBSan; their report ends the process, and a
+//     death hook prints the seed, the game time and the replay command first;
+//   - soft lock: a failure when one of these holds without a break for 20 game seconds,
+//     whatever input arrives meanwhile:
+//       (a) nothing accepts input: no enabled button whose layers are all visible in the
+//           frames a click reaches (from the top of the stack down to the first modal frame),
+//           and no board there accepting chains (no execution running, input not locked, the
+//           board neither paused nor disabled);
+//       (b) a level is on the play screen with no frame above it, in play (state Playing), no
+//           chain executing, and its board does not accept chains;
+//       (c) a time level is on the play screen with no frame above it, in play, and its clock
+//           did not go down in the last frame;
+//       (d) a level is on the play screen with no frame above it, in one state other than
+//           Playing, with no chain executing (a chain that executes is progress: it starts
+//           the 20 seconds again, as does a change of state);
+//     and at once when the clock of a time level goes down while its in-game menu is shown;
+//   - dialogs: at most one frame of each kind on the stack; an in-game menu or a summary only
+//     for the level controller of the play screen on the stack; no summary above an in-game
+//     menu;
+//   - the profile: profiles.xml parses after every write; no level's stars ever drop, in
+//     memory or in the file; the crystal count changes only by the game's "crystals N by
+//     SOURCE: COUNT" log lines (level results, slot prizes, upgrades, slot purchases), and
+//     each line's count is the ledger's.
+
+#include "Play/GameField.h"
+#include "tools/levelbot/Stage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace monkey {
+
+// One input of a run: what happens before the frame's update.
+struct Event {
+    enum Kind { Down, Drag, Up, Move, FocusLost, FocusGained, Minimise, Restore, ScreenMode };
+    std::int64_t frame = 0;
+    Kind kind = Down;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// What a run counted.
+struct Figures {
+    std::int64_t frames = 0;
+    std::int64_t actions = 0;
+    // Presses by the level controller's state, while a play screen is reachable.
+    std::map<std::string, std::int64_t> states;
+    // Presses by the kind of the topmost frame.
+    std::map<std::string, std::int64_t> frames_on_top;
+    // Actions by kind.
+    std::map<std::string, std::int64_t> kinds;
+};
+
+class Monkey {
+public:
+    // content: the build folder; replay: the file the input goes to (a run) or comes from.
+    Monkey(std::filesystem::path content, std::filesystem::path replay);
+    ~Monkey();
+
+    // Plays the seed for that many game seconds; 0 when every check held.
+    int Run(std::uint32_t seed, double seconds);
+    // Sends the replay file's input again; 0 when every check held.
+    int Replay();
+
+    Figures mFigures;
+    // A failed check is printed, once for each rule, and the run goes on (sanitizer reports
+    // still end it); the run fails at its end.
+    bool mKeepGoing = false;
+    // Where a clean run or replay ended: its last frame, top frame, level and profile.
+    std::string mEnd;
+
+private:
+    class Ledger;
+    int Play(bool replaying);
+    bool Setup();
+    // The next action's events from the current frame on, and the frame of the one after.
+    void Plan();
+    void Send(const Event& event);
+    bool Check();
+    bool Fail(const std::string& what);
+    void Record(const Event& event);
+
+    std::filesystem::path mContent;
+    std::filesystem::path mReplay;
+    std::unique_ptr<levelbot::Stage> mStage;
+    std::unique_ptr<Ledger> mLedger;
+    std::uint32_t mSeed = 0;
+    std::int64_t mFrames = 0;
+    std::int64_t mFrame = 0;
+    std::mt19937 mRandom;
+    std::vector<Event> mPending;
+    std::size_t mNext = 0;
+    std::int64_t mNextAction = 0;
+    std::FILE* mOut = nullptr;
+    bool mMinimised = false;
+    bool mHolding = false;
+
+    std::set<std::string> mReported;
+    int mFailures = 0;
+    // The check's memory.
+    double mStuckSince[4] = {-1.0, -1.0, -1.0, -1.0};
+    GameFieldState mLastState = GameFieldState::None;
+    float mLastClock = -1.0f;
+    const void* mLastField = nullptr;
+    std::vector<std::int32_t> mStars;
+    std::map<std::int32_t, std::int32_t> mFileStars;
+    std::int64_t mExpectedCrystals = 0;
+    std::filesystem::file_time_type mProfileTime;
+    std::uintmax_t mProfileSize = 0;
+};
+
+}  // namespace monkey

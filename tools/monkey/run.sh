@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The monkey on demand, in the ASan build (build/test):
+#   tools/monkey/run.sh [minutes] [seeds]   seeds 1001 to 1000 + seeds (8 unless given), each for
+#                                           that many game minutes (30 unless given), on up to
+#                                           CMAKE_BUILD_PARALLEL_LEVEL processes (else every core)
+#   tools/monkey/run.sh replay FILE         a failed run's input again, frame for frame
+# Replay files and logs go to build/test/monkey/. Exits non-zero when a seed fails.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+"$root/tools/setup.sh" test >/dev/null
+bin="$root/build/test/tools/monkey/monkey"
+out="$root/build/test/monkey"
+mkdir -p "$out"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan-fast-unwind.supp:use_tls=0"
+
+if [[ "${1:-}" == replay ]]; then
+    exec "$bin" replay "${2:?usage: run.sh replay FILE}"
+fi
+minutes=${1:-30}
+count=${2:-8}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+start=$(date +%s)
+seq 1001 $((1000 + count)) | xargs -P "$jobs" -I{} sh -c \
+    '"$0" run --seed {} --seconds $(('"$minutes"' * 60)) --replay "$1/seed-{}.replay" >"$1/seed-{}.log" 2>&1; echo "seed {}: exit $?"' \
+    "$bin" "$out" | sort -n -k2
+failed=0
+for seed in $(seq 1001 $((1000 + count))); do
+    if ! grep -q ': clean$' "$out/seed-$seed.log"; then
+        failed=1
+        echo "--- seed $seed:"; grep -m3 -E '^monkey:|^replay:|ERROR' "$out/seed-$seed.log" || tail -5 "$out/seed-$seed.log"
+    fi
+done
+echo "$count seeds x $minutes game minutes: $(( $(date +%s) - start )) s wall; logs in $out"
+exit $failed
