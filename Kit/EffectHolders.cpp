@@ -169,9 +169,6 @@ void MoviesController::Advance(float seconds) {
     }
 }
 
-MoviesToBonuses::MoviesToBonuses() = default;
-
-MoviesToBonuses::~MoviesToBonuses() { Stop(); }
 
 GameMovie::GameMovie(GameScreen* owner) : mOwner(owner) {
     CreateLayer();

@@ -44,7 +44,7 @@ public:
 
     GameField* Field() const {
         for (const auto& entry : mFrameManager->GetStack()) {
-            if (auto* screen = dynamic_cast<GameScreen*>(entry.mFrame); screen != nullptr) return screen->mController;
+            if (auto* screen = dynamic_cast<GameScreen*>(entry.mFrame); screen != nullptr) return screen->mController.get();
         }
         return nullptr;
     }
