@@ -7,12 +7,12 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Sound/SoundTable.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/GameButtons.h"
 #include "Play/ChainExecution.h"
 #include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/GameButtons.h"
 
 #include <algorithm>
 #include <map>

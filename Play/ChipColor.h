@@ -14,6 +14,11 @@ enum ChipColor : std::int32_t {
     kColorYellow = 4,
 };
 
+// The number of chip colours, kColorRed to kColorYellow.
+constexpr std::int32_t kColorCount = 4;
+// A chip colour, not kColorNone nor out of range.
+constexpr bool IsChipColor(std::int32_t color) { return color >= kColorRed && color <= kColorYellow; }
+
 enum BonusKind : std::int32_t {
     kBonusNone = 0,  // ordinary chips
     kBonusBomb = 1,

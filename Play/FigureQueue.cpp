@@ -3,10 +3,10 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/QuestPanel.h"
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <string>
 

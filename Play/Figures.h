@@ -14,6 +14,9 @@
 class GameField;
 class ShapePanel;
 
+// The figures are numbered 1 to kFigureCount.
+constexpr std::int32_t kFigureCount = 4;
+
 // One move between consecutive chain cells: (dcol, drow), each -1, 0 or 1.
 using FigureMoves = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
 

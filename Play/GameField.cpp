@@ -6,23 +6,24 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
 #include "Core/Widget/Frame.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/UpgradesTable.h"
 #include "Play/GameScreen.h"
+#include "Play/PlayScreens.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/ShapePanel.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
-#include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/UpgradesTable.h"
 
 #include <algorithm>
 
@@ -117,7 +118,7 @@ BRResultEnum GameField::Init(GameScreen* screen) {
     mMenuButton->mButtonListener = this;
     layer::TextLayer* caption = nullptr;
     if (const BRResultEnum result =
-            CreateButtonCaption(*mMenuButton, gGame != nullptr ? gGame->mFont32 : RefCountedPtr<render::Font>(),
+            CreateButtonCaption(*mMenuButton, GetGameFont(L"data/font/32"),
                                 L"InGameMenu", &caption);
         result != BR_OK) {
         BR_LOG_ERROR(L"the menu button's caption cannot be made\n");
@@ -340,7 +341,7 @@ BRResultEnum GameField::Update(float dt) {
         if (const BRResultEnum result = StartLevel(mLevel); result != BR_OK) {
             BR_LOG_ERROR(L"level %d cannot start again: back to the main menu\n") % (mLevel + 1);
             mState = GameFieldState::None;
-            if (gGame != nullptr) gGame->ShowMainMenu(true);
+            ShowMainMenuScreen();
             return BR_OK;
         }
         mSkipUpdate = true;
@@ -374,10 +375,9 @@ BRResultEnum GameField::OnButtonClick(widget::Button* button) {
 
 BRResultEnum GameField::ShowIngameMenu() {
     mMenuOpen = true;
-    // The queue deletes a menu it cannot show.
-    IngameDialog* menu = gDialogQueue != nullptr ? new IngameDialog(this) : nullptr;
-    const BRResultEnum result = menu != nullptr ? gDialogQueue->Show(menu, nullptr) : BR_FAIL;
-    if (result != BR_OK) {
+    const PlayScreens& screens = GetPlayScreens();
+    IngameDialog* menu = screens.openIngameMenu ? screens.openIngameMenu(this) : nullptr;
+    if (menu == nullptr) {
         BR_LOG_ERROR(L"the in-game menu cannot open: the level goes on\n");
         mMenuOpen = false;
         ResumeIfFree();
@@ -392,9 +392,8 @@ void GameField::CloseMenu() {
     IngameDialog* menu = mMenu;
     if (menu == nullptr) return;
     mMenu = nullptr;
-    menu->mListener = nullptr;
     // A menu still waiting to be shown comes up answering nobody, and its buttons close it.
-    if (menu->GetFrameManager() != nullptr) menu->Hide(true);
+    if (const PlayScreens& screens = GetPlayScreens(); screens.closeIngameMenu) screens.closeIngameMenu(menu);
 }
 
 void GameField::OnMenuGone(IngameDialog* menu) {
@@ -426,8 +425,7 @@ BRResultEnum GameField::OnRestart() {
 BRResultEnum GameField::OnMainMenu() {
     mMenuOpen = false;
     StopFinale();
-    if (gGame == nullptr) return BR_OK;
-    return gGame->ShowMainMenu(true);
+    return ShowMainMenuScreen();
 }
 
 BRResultEnum GameField::OnResume() {
@@ -443,7 +441,7 @@ BRResultEnum GameField::OnResume() {
 BRResultEnum GameField::OnPlayAgain() {
     if (StartLevel(mLevel) == BR_OK) return BR_OK;
     BR_LOG_ERROR(L"level %d cannot be played again: back to the main menu\n") % (mLevel + 1);
-    if (gGame != nullptr) gGame->ShowMainMenu(true);
+    ShowMainMenuScreen();
     return BR_OK;
 }
 

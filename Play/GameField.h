@@ -11,17 +11,16 @@
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Button.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/LevelResult.h"
 #include "Play/LayerFade.h"
-#include "Play/LevelResult.h"
+#include "Play/PlayScreens.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/ShuffleListener.h"
 // The level owns its slot machine; the generator's reset comes with it.
 #include "Play/SlotMachine.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/IngameDialog.h"
-#include "Shell/LevelSummaryDialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +39,15 @@ class TavrinButton;
 class TimeLine;
 struct LevelRecord;
 
+// Where the level is in its run. Flags of GameField stand beside the state where what they say
+// outlives a state or crosses several: mPaused (the board takes no input: the menu, the
+// tutorial, a banner), mMenuOpen and mTutorialOpen (the dialogs over the level, whatever its
+// state), mLevelOver (from the end banner or a restart until the next start), mEndBannerShown,
+// mWaitingForSlotMachine and mFadeOutPending (the level's end waits for a spinning slot machine),
+// mCheckAfterShuffle and mEndCheckPending (an end check held over), mSkipUpdate (one frame after
+// a restart) and mRestartRequested, set together with RestartRequested and read by the
+// fade-out's end (EndLevel): it starts the level again instead of showing the summary. The flag
+// says what the state says; it stays for the fade-out's end, which reads no state.
 enum class GameFieldState : std::int32_t {
     None = 0,
     Started = 1,

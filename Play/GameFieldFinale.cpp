@@ -27,6 +27,10 @@ TavrinChip* ChipAt(TavrinBoard& board, std::uint32_t column, std::uint32_t row) 
 
 }  // namespace
 
+MoviesToBonuses::MoviesToBonuses() = default;
+
+MoviesToBonuses::~MoviesToBonuses() { Stop(); }
+
 BRResultEnum MoviesToBonuses::Start(GameField* field, std::uint32_t n) {
     Stop();
     mField = field;

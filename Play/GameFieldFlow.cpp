@@ -2,23 +2,23 @@
 // completions, the slides in and out, the end of the level and its result.
 #include "Play/GameField.h"
 
+#include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Base/ImageInfo.h"
 #include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/GameScreen.h"
+#include "Play/PlayScreens.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
-#include "Shell/Game.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/TutorialDialog.h"
 
 #include <algorithm>
 
@@ -87,9 +87,10 @@ BRResultEnum GameField::OnStartTextDone() {
     if (mBoard != nullptr) BR_LOG(L"level %d is in play, its board by rows %s\n") % (mLevel + 1) % mBoard->DescribeRows();
     RemoveBanner();
     if (mBar != nullptr) mBar->StartEffect();
-    mTutorialOpen = TutorialDialog::ShowForLevel(
-        mLevel, RefCountedPtr<TutorialDoneDelegate>(
-                    new base::MemberDelegate0<GameField, BRResultEnum>(this, &GameField::OnTutorialDone)));
+    const PlayScreens& screens = GetPlayScreens();
+    mTutorialOpen = screens.showTutorial &&
+                    screens.showTutorial(mLevel, RefCountedPtr<TutorialDoneDelegate>(new base::MemberDelegate0<GameField, BRResultEnum>(
+                                                     this, &GameField::OnTutorialDone)));
     ResumeIfFree();
     return BR_OK;
 }
@@ -193,7 +194,7 @@ BRResultEnum GameField::OnEndOfFadeOut() {
     const BRResultEnum result = EndLevel();
     if (result != BR_OK) {
         BR_LOG_ERROR(L"the summary of level %d cannot be shown: back to the main menu\n") % (mLevel + 1);
-        if (gGame != nullptr) gGame->ShowMainMenu(true);
+        ShowMainMenuScreen();
     }
     return BR_OK;
 }
@@ -245,7 +246,9 @@ LevelResult GameField::MakeResult() const {
 }
 
 BRResultEnum GameField::ShowResults() {
-    return LevelSummaryDialog::Show(mLevel, MakeResult(), this);
+    const PlayScreens& screens = GetPlayScreens();
+    if (!screens.showSummary) return BR_FAIL;
+    return screens.showSummary(mLevel, MakeResult(), this);
 }
 
 void GameField::OnBannerParticlesFinished(layer::ParticlesLayer* layer) {
@@ -267,7 +270,7 @@ BRResultEnum GameField::ShowBanner(const std::wstring& text, const RefCountedPtr
                                         -static_cast<float>(info.mHeight) / 2.0f, 0.0f));
         mBanner->AddChild(back);
     }
-    auto* caption = new layer::TextLayer(gGame != nullptr ? gGame->mFont42 : RefCountedPtr<render::Font>(), text);
+    auto* caption = new layer::TextLayer(GetGameFont(L"data/font/42"), text);
     CentreTextLayer(caption);
     caption->mHitTestable = false;
     caption->SetY(-5.0f);

@@ -1,5 +1,6 @@
 // The score of one collected chip.
 
+#include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/SlotMachine.h"
 
@@ -17,7 +18,7 @@ std::uint32_t GameField::ChipPoints(std::uint32_t chainCount) {
 
 void GameField::AddChipScore(std::uint32_t colour) {
     // Chip colours 1 to 4 charge their bar; a bonus chip charges nothing.
-    if (mSlotMachine != nullptr && colour >= 1 && colour <= 4) mSlotMachine->AddCharge(colour);
+    if (mSlotMachine != nullptr && IsChipColor(colour)) mSlotMachine->AddCharge(colour);
     ++mChainCounter;
     const std::uint32_t points = ChipPoints(mChainCounter);
     if (mScorePanel != nullptr) mScorePanel->AddScore(points);

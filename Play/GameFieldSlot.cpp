@@ -2,14 +2,14 @@
 // and deleted with the level, its per-frame step, and the payment of its results; with the
 // quest panel's answer the payment needs.
 
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/SlotMachine.h"
 #include "Play/SlotPayout.h"
 #include "Play/TimeLine.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
 
 #include <algorithm>
 #include <map>

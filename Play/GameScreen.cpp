@@ -3,9 +3,10 @@
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/Progression.h"
 #include "Play/GameField.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/Game.h"
+#include "Play/PlayScreens.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ GameScreen::~GameScreen() {
         delete mMovie;
         mMovie = nullptr;
     }
-    // The controller deletes its layers through its button-listener side.
-    delete static_cast<widget::ButtonListener*>(mController);
-    mController = nullptr;
+    mController.reset();
     mInterfaceLayout.reset();
     mQuestIconLayout.reset();
 }
@@ -39,12 +38,12 @@ BRResultEnum GameScreen::Init() {
     mQuestIconLayout.reset(OpenLayout(L"data/gui/quest_icons"));
     if (mQuestIconLayout == nullptr) return BR_FAIL;
     mMovie = new GameMovie(this);
-    if (const BRResultEnum result = mMovie->Init(mLevel / 20); result != BR_OK) {
-        BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / 20 + 1);
+    if (const BRResultEnum result = mMovie->Init(mLevel / kLevelsPerChapter); result != BR_OK) {
+        BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / kLevelsPerChapter + 1);
         return result;
     }
     if (const BRResultEnum result = AddChild(mMovie, nullptr); result != BR_OK) return result;
-    mController = new GameField;
+    mController = std::make_unique<GameField>();
     if (const BRResultEnum result = mController->Init(this); result != BR_OK) return result;
     return mController->StartLevel(mLevel);
 }
@@ -56,11 +55,12 @@ BRResultEnum GameScreen::OnUpdate(float seconds) {
 }
 
 BRResultEnum GameScreen::Open(std::int32_t level) {
-    if (gGame == nullptr) {
+    const PlayScreens& screens = GetPlayScreens();
+    if (!screens.showScreen) {
         BR_LOG_ERROR(L"the play screen of level %d needs the game\n") % (level + 1);
         return BR_FAIL;
     }
-    if (gGame->ShowScreen(new GameScreen(level)) == BR_OK) return BR_OK;
+    if (screens.showScreen(new GameScreen(level)) == BR_OK) return BR_OK;
     BR_LOG_ERROR(L"the play screen of level %d cannot be built: back to the main menu\n") % (level + 1);
-    return gGame->ShowMainMenu(true);
+    return ShowMainMenuScreen();
 }

@@ -35,7 +35,7 @@ public:
 
     std::int32_t mLevel;
     GameMovie* mMovie = nullptr;
-    GameField* mController = nullptr;
+    std::unique_ptr<GameField> mController;
     std::unique_ptr<file::ImageContainer> mInterfaceLayout;
     std::unique_ptr<file::ImageContainer> mQuestIconLayout;
 };

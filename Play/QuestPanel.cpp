@@ -12,10 +12,10 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
-#include "Play/QuestCells.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelData.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
+#include "Kit/QuestCells.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Base/Vector.h"
 #include "Core/Layer/Layer.h"
-#include "Play/QuestKind.h"
+#include "Kit/QuestKind.h"
 
 #include <cstdint>
 #include <vector>

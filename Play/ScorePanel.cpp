@@ -9,7 +9,7 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/Render.h"
 #include "Core/Widget/CreateImageLayer.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "Core/Base/MathUtil.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/TextureHandle.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
+#include "Kit/EffectHolders.h"
 #include "Play/ChipColor.h"
+#include "Play/Figures.h"
 #include "Play/GameField.h"
 #include "Play/Shape.h"
-#include "Shell/EffectHolders.h"
 
 #include <algorithm>
 #include <string>
@@ -65,7 +66,7 @@ BRResultEnum ShapePanel::Init(GameField* controller, file::ImageContainer* layou
         return gui::CreateImageLayer(gRender, name, layout, out, true, nullptr);
     };
     BRResultEnum result = BR_OK;
-    for (std::int32_t f = 1; f <= 4; ++f) {
+    for (std::int32_t f = 1; f <= kFigureCount; ++f) {
         FigureRecord& record = mFigures[f];
         for (std::int32_t i = 1; i <= 5; ++i) {
             layer::ImageLayer*& picture = record.progressPictures[i - 1];
@@ -81,10 +82,10 @@ BRResultEnum ShapePanel::Init(GameField* controller, file::ImageContainer* layou
                               controller != nullptr && controller->IsFigureUnlocked(2),
                               controller != nullptr && controller->IsFigureUnlocked(3),
                               controller != nullptr && controller->IsFigureUnlocked(4)};
-    for (std::int32_t f = 1; f <= 4; ++f) {
+    for (std::int32_t f = 1; f <= kFigureCount; ++f) {
         if (unlocked[f] && (result = create(kBonusPictures[f], mFigures[f].bonusPicture)) != BR_OK) return result;
     }
-    for (std::int32_t f = 1; f <= 4; ++f) {
+    for (std::int32_t f = 1; f <= kFigureCount; ++f) {
         if (!unlocked[f]) continue;
         FigureRecord& record = mFigures[f];
         const std::wstring folder = L"tetris_bonuses/figure_" + Number(f) + L"/";
@@ -154,7 +155,7 @@ void ShapePanel::OnShapeArrived(std::int32_t figure) {
 }
 
 void ShapePanel::OnPieceEffectDone(layer::ParticlesLayer* layer) {
-    for (std::int32_t f = 1; f <= 4; ++f) {
+    for (std::int32_t f = 1; f <= kFigureCount; ++f) {
         for (std::vector<layer::ParticlesLayer*>& effects : mFigures[f].effects) {
             const auto found = std::find(effects.begin(), effects.end(), layer);
             if (found == effects.end()) continue;
@@ -180,7 +181,7 @@ void ShapePanel::UpdateProgress(std::int32_t figure) {
 }
 
 void ShapePanel::Update(float dt) {
-    for (std::int32_t f = 1; f <= 4; ++f) {
+    for (std::int32_t f = 1; f <= kFigureCount; ++f) {
         FigureRecord& record = mFigures[f];
         math::Approach(record.shownProgress, kProgressFadeRate * dt, record.progress);
         if (record.progressPictures[4] != nullptr) record.progressPictures[4]->mAlpha = record.shownProgress;

@@ -8,9 +8,9 @@
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Widget/FrameManager.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/GameButtons.h"
-#include "Shell/PlayerProfile.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/GameButtons.h"
+#include "Kit/PlayerProfile.h"
 
 #include <string>
 

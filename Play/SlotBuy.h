@@ -6,7 +6,7 @@
 #include "Core/Layer/HitTestListener.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Dialog.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
 #include <functional>

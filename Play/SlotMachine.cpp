@@ -5,11 +5,11 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/SlotBuy.h"
 #include "Play/SlotReels.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // spin the reels, which stop one after the other and reveal their symbols; the first prize to
 // arrive hands the column symbols to the listener, which pays them.
 
+#include "Kit/LayoutHelpers.h"
 #include "Play/ShuffleListener.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <cstdint>
 #include <memory>

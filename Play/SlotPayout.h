@@ -2,7 +2,7 @@
 // Paying the slot machine's result: the slot quests count the spin, then each symbol shown pays
 // its reward for the number of columns showing it, from the reward table.
 
-#include "Play/SlotRewards.h"
+#include "Kit/SlotRewards.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // prize, a large copy of the column's icon that grows and flies to the panel it pays into. Both
 // run on small animation states that the machine advances every frame.
 
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,12 +8,12 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/ChipColor.h"
 #include "Play/PathArrows.h"
 #include "Play/TavrinChip.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,7 +135,7 @@ BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t colum
         return BR_FAIL;
     }
     for (const std::int32_t colour : mColours) {
-        if (colour < kColorRed || colour > kColorYellow) {
+        if (!IsChipColor(colour)) {
             BR_LOG_ERROR(L"the board cannot make chips of colour %d\n") % colour;
             return BR_FAIL;
         }
@@ -214,7 +214,7 @@ std::wstring TavrinBoard::DescribeRows() const {
             const auto* chip = static_cast<const TavrinChip*>(mCells[column][row].mChip);
             if (chip == nullptr) {
                 rows += L'.';
-            } else if (chip->mBonus || chip->mColour < kColorRed || chip->mColour > kColorYellow) {
+            } else if (chip->mBonus || !IsChipColor(chip->mColour)) {
                 rows += L'*';
             } else {
                 rows += L"RBGY"[chip->mColour - kColorRed];

@@ -6,11 +6,11 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <string>
 
@@ -115,7 +115,7 @@ void TavrinChip::StartCollect() {
 }
 
 void TavrinChip::Recolour(std::int32_t colour) {
-    if (mBoard != nullptr && colour >= kColorRed && colour <= kColorYellow) {
+    if (mBoard != nullptr && IsChipColor(colour)) {
         const math::Vector3 offset = mBoard->mChipOffsets[colour];
         if (mImage != nullptr) {
             mImage->SetImage(mBoard->mChipTextures[colour], false);
@@ -132,7 +132,7 @@ void TavrinChip::Recolour(std::int32_t colour) {
 }
 
 void TavrinChip::PlaySparkle(bool fast) {
-    if (mBonus || mColour < kColorRed || mColour > kColorYellow) return;
+    if (mBonus || !IsChipColor(mColour)) return;
     ParticlesController* particles = ScreenParticles();
     if (particles == nullptr) return;
     const char* name = (fast ? kFastSparkleNames : kSparkleNames)[mColour - 1];

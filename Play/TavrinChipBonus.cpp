@@ -25,7 +25,7 @@ void TavrinChip::OnCollect() {
         if (field->mQuestPanel != nullptr) field->mQuestPanel->CountBonus(static_cast<std::uint32_t>(mBonusKind));
         return;
     }
-    if (mColour >= kColorRed && mColour <= kColorYellow) {
+    if (IsChipColor(mColour)) {
         const std::string colour = kColourNames[mColour - 1];
         SpawnLevelEffect(&field->mFieldParticles, mPosition, colour + "_crust_a", nullptr);
         layer::ParticlesLayer* second = nullptr;

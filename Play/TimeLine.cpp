@@ -15,9 +15,9 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/CreateImageLayer.h"
+#include "Kit/EffectHolders.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/GameField.h"
-#include "Shell/EffectHolders.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <cmath>
 #include <string>

@@ -16,11 +16,17 @@
 #include "Core/Sound/SoundTable.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
+#include "Play/GameScreen.h"
+#include "Play/PlayScreens.h"
+#include "Shell/IngameDialog.h"
+#include "Shell/LevelStartDialog.h"
+#include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
-#include "Shell/PlayerProfile.h"
 #include "Shell/SplashScreen.h"
+#include "Shell/TutorialDialog.h"
 
 #include <tinyxml2.h>
 
@@ -228,7 +234,60 @@ BRResultEnum Game::Fail(int step, const std::wstring& failedFile, BRResultEnum r
     return result;
 }
 
+namespace {
+
+BRResultEnum ShowMainMenuOfGame() {
+    if (gGame == nullptr) {
+        BR_LOG_ERROR(L"no game to show the main menu\n");
+        return BR_FAIL;
+    }
+    return gGame->ShowMainMenu(true);
+}
+
+// Play and the level dialogs reach the screens and the game through these; each asks for the
+// game when it runs, so that they answer as without a game once it has gone.
+void ConnectScreens() {
+    PlayScreens& screens = GetPlayScreens();
+    screens.showMainMenu = [] { return gGame != nullptr ? gGame->ShowMainMenu(true) : BR_OK; };
+    screens.showScreen = [](widget::BaseBoard* screen) {
+        if (gGame != nullptr) return gGame->ShowScreen(screen);
+        delete screen;
+        return BR_FAIL;
+    };
+    screens.openIngameMenu = [](IngameDialogListener* listener) -> IngameDialog* {
+        if (gDialogQueue == nullptr) return nullptr;
+        // The queue deletes a menu it cannot show.
+        auto* menu = new IngameDialog(listener);
+        return gDialogQueue->Show(menu, nullptr) == BR_OK ? menu : nullptr;
+    };
+    screens.closeIngameMenu = [](IngameDialog* menu) {
+        menu->mListener = nullptr;
+        if (menu->GetFrameManager() != nullptr) menu->Hide(true);
+    };
+    screens.showTutorial = [](std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
+        return TutorialDialog::ShowForLevel(levelIndex, onDone);
+    };
+    screens.showSummary = [](std::int32_t level, const LevelResult& result, LevelSummaryDialogListener* listener) {
+        return LevelSummaryDialog::Show(level, result, listener);
+    };
+
+    LevelDialogActions actions;
+    actions.inMainMenu = [] { return gGame == nullptr || gGame->mInMainMenu; };
+    actions.leaveMainMenu = [] {
+        if (gGame != nullptr) gGame->mInMainMenu = false;
+    };
+    actions.playMusic = [](const std::string& context) {
+        if (gGame != nullptr) framework::PlayContextMusic(*gGame, context);
+    };
+    actions.openPlayScreen = [](std::int32_t level) { return GameScreen::Open(level); };
+    actions.showMainMenu = &ShowMainMenuOfGame;
+    SetGameLevelDialogActions(actions);
+}
+
+}  // namespace
+
 BRResultEnum Game::InitGame() {
+    ConnectScreens();
     FirstMessage startLog;
     gStartLog = &startLog;
     const BRResultEnum result = RunInitSteps();

@@ -3,11 +3,11 @@
 // player profile, publishes the process-wide pointers the screens use, and drives start-up
 // (PreInit before the window, InitGame last), the per-frame sound clock and the main menu.
 
-#include "Framework/GameApplication.h"
 #include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
 #include "Core/Render/Font.h"
-#include "Shell/DialogQueue.h"
+#include "Framework/GameApplication.h"
+#include "Kit/DialogQueue.h"
 
 #include <memory>
 #include <string>

@@ -4,9 +4,9 @@
 #include "Core/Base/Log.h"
 #include "Core/Render/Font.h"
 #include "Core/Sound/SoundSystem.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/TavrinSlider.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/TavrinSlider.h"
 
 #include <vector>
 

@@ -6,7 +6,8 @@
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Slider.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
+#include "Play/PlayScreens.h"
 
 #include <cstdint>
 #include <string>
@@ -14,16 +15,6 @@
 class IngameDialog;
 class TavrinButton;
 class TavrinSlider;
-
-class IngameDialogListener {
-public:
-    virtual ~IngameDialogListener() = default;
-    virtual BRResultEnum OnRestart() = 0;
-    virtual BRResultEnum OnMainMenu() = 0;
-    virtual BRResultEnum OnResume() = 0;
-    // The menu is being deleted; a listener that keeps it forgets it here.
-    virtual void OnMenuGone(IngameDialog* menu) { (void)menu; }
-};
 
 class IngameDialog : public TavrinDialog, public widget::ButtonListener, public widget::SliderListener {
 public:

@@ -2,18 +2,18 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
-#include "Core/Render/Font.h"
 #include "Core/Base/MathUtil.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawTextParam.h"
+#include "Core/Render/Font.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/Progression.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/Progression.h"
 #include "Shell/UpgradeDialog.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 #include "Shell/LevelButton.h"
 
 #include <cstdint>

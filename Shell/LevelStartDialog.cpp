@@ -9,36 +9,35 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
+#include "Kit/GameButtons.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/Progression.h"
+#include "Kit/QuestCells.h"
 #include "Play/GameScreen.h"
-#include "Play/QuestCells.h"
-#include "Shell/Game.h"
-#include "Shell/GameButtons.h"
 #include "Shell/LevelSelectDialog.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/Progression.h"
 #include "Shell/UpgradeDialog.h"
 
 const wchar_t* const kStartEndLayout = L"data/gui/start_end";
 
 namespace {
 
-LevelDialogActions GameActions() {
+// Before the game sets its own (Game::InitGame): the player came through the menus, no music,
+// and no main menu to go back to.
+LevelDialogActions ActionsWithoutGame() {
     LevelDialogActions actions;
-    actions.inMainMenu = [] { return gGame == nullptr || gGame->mInMainMenu; };
-    actions.leaveMainMenu = [] {
-        if (gGame != nullptr) gGame->mInMainMenu = false;
-    };
-    actions.playMusic = [](const std::string& context) {
-        if (gGame != nullptr) framework::PlayContextMusic(*gGame, context);
-    };
+    actions.inMainMenu = [] { return true; };
+    actions.leaveMainMenu = [] {};
+    actions.playMusic = [](const std::string&) {};
     actions.openPlayScreen = [](std::int32_t level) { return GameScreen::Open(level); };
     actions.showMainMenu = [] {
-        if (gGame == nullptr) {
-            BR_LOG_ERROR(L"no game to show the main menu\n");
-            return BR_FAIL;
-        }
-        return gGame->ShowMainMenu(true);
+        BR_LOG_ERROR(L"no game to show the main menu\n");
+        return BR_FAIL;
     };
+    return actions;
+}
+
+LevelDialogActions& GameLevelDialogActions() {
+    static LevelDialogActions actions = ActionsWithoutGame();
     return actions;
 }
 
@@ -49,11 +48,16 @@ const wchar_t* const kLabel = L"level start";
 }  // namespace
 
 LevelDialogActions& GetLevelDialogActions() {
-    static LevelDialogActions actions = GameActions();
+    static LevelDialogActions actions = GameLevelDialogActions();
     return actions;
 }
 
-void ResetLevelDialogActions() { GetLevelDialogActions() = GameActions(); }
+void SetGameLevelDialogActions(const LevelDialogActions& actions) {
+    GameLevelDialogActions() = actions;
+    GetLevelDialogActions() = actions;
+}
+
+void ResetLevelDialogActions() { GetLevelDialogActions() = GameLevelDialogActions(); }
 
 std::wstring LevelTitleText(std::int32_t level) {
     const auto [chapter, number] = LevelToChapter(level);

@@ -6,10 +6,10 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Shell/DialogAnimation.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelData.h"
+#include "Kit/DialogAnimation.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@ namespace render {
 class ParticleEmitter;
 }
 
-// What the level dialogs ask of the game; the game's own by default, replaced in tests.
+// What the level dialogs ask of the game; the game sets its own at start-up, tests replace them.
 struct LevelDialogActions {
     // Game::mInMainMenu: the player came through the menus.
     std::function<bool()> inMainMenu;
@@ -40,6 +40,8 @@ struct LevelDialogActions {
     std::function<BRResultEnum()> showMainMenu;
 };
 LevelDialogActions& GetLevelDialogActions();
+// The game's own actions, from now on the ones Reset puts back.
+void SetGameLevelDialogActions(const LevelDialogActions& actions);
 // Puts the game's own actions back.
 void ResetLevelDialogActions();
 

@@ -9,12 +9,12 @@
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Play/QuestCells.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/Progression.h"
+#include "Kit/QuestCells.h"
 #include "Shell/LevelStartDialog.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/Progression.h"
 
 #include <cmath>
 

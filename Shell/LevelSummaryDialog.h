@@ -6,10 +6,11 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Play/LevelResult.h"
-#include "Shell/DialogAnimation.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/DialogAnimation.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelResult.h"
+#include "Play/PlayScreens.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,13 +26,6 @@ class TextLayer;
 namespace render {
 class ParticleEmitter;
 }
-
-class LevelSummaryDialogListener {
-public:
-    virtual ~LevelSummaryDialogListener() = default;
-    // The player asked to play the level again.
-    virtual BRResultEnum OnPlayAgain() = 0;
-};
 
 // The next button after this level goes to the main menu: the last level of a chapter.
 bool IsLastLevelOfChapter(std::int32_t level);

@@ -7,13 +7,13 @@
 #include "Core/Render/Font.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Shell/CommonDialog.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/LevelStartDialog.h"
+#include "Kit/CommonDialog.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/PlayerProfile.h"
 #include "Shell/LevelSelectDialog.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/OptionsDialog.h"
-#include "Shell/PlayerProfile.h"
 
 #include <cstddef>
 

@@ -2,12 +2,12 @@
 // The title screen: the painted landscape of "data/gui/main_menu", four looping ambient
 // effects and the play, options and exit buttons, which fade out while a dialog of the queue
 // covers the menu.
+#include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/GameControlHelper.h"
-#include "Core/Base/RefCountedPtr.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include <string>
 #include <vector>

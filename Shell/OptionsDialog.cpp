@@ -7,11 +7,11 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameWindow.h"
 #include "Framework/SwitchScreenModeMessage.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/TavrinSlider.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/TavrinSlider.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Slider.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include <string>
 

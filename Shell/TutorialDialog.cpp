@@ -7,10 +7,10 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Widget/FrameManager.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/GameButtons.h"
+#include "Kit/PlayerProfile.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/PlayerProfile.h"
 
 #include <memory>
 #include <sstream>

@@ -10,7 +10,8 @@
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Dialog.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
+#include "Play/PlayScreens.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +25,6 @@ class Font;
 }
 class TavrinButton;
 class TutorialDialog;
-
-// Run once when a tutorial dialog has finished hiding after its last page.
-using TutorialDoneDelegate = base::Delegate0<BRResultEnum>;
 
 // The step of a level's tutorial, 1 to 6; 0 for a level without one.
 std::int32_t TutorialStepForLevel(std::int32_t level);

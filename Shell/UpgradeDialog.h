@@ -7,8 +7,8 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
 #include <vector>

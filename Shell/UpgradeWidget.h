@@ -10,7 +10,7 @@
 #include "Core/Widget/Widget.h"
 #include "Core/Widget/WidgetHitTestListener.h"
 #include "Core/Widget/WidgetListener.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
 #include <memory>

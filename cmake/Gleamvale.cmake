@@ -1,6 +1,11 @@
 # Shared build rules: warnings, floating point and sanitizers for our own targets.
 
-set(GV_WARNINGS -Wall -Wextra -Werror)
+# Warnings stop the build of ./test and CI (GV_WERROR, set by tools/setup.sh), never a player's
+# build by ./play, whose compiler may warn where ours does not.
+set(GV_WARNINGS -Wall -Wextra)
+if(GV_WERROR)
+    list(APPEND GV_WARNINGS -Werror)
+endif()
 # Exact f32 results: no fused multiply-add contraction, never fast-math.
 set(GV_FP_FLAGS -ffp-contract=off -fno-fast-math)
 

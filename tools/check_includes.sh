@@ -15,11 +15,6 @@ platform_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL[^/]*\.h|
 sources=$(git ls-files -co --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.inl' 2>/dev/null ||
           find . -name build -prune -o \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' \) -print)
 
-# Play and Shell are one library and one layer: play shows the shell's dialogs and the shell
-# makes play screens. Play's files count as Shell's.
-shell_index=-1
-for i in "${!folders[@]}"; do [[ ${folders[$i]} == Shell ]] && shell_index=$i; done
-
 # The listed folder a path belongs to (the longest listed prefix), as its index; -1 for none.
 folder_index() {
     local path=$1 best=-1 length=0 i
@@ -30,7 +25,6 @@ folder_index() {
             length=${#folder}
         fi
     done
-    if ((best >= 0)) && [[ ${folders[$best]} == Play ]] && ((shell_index >= 0)); then best=$shell_index; fi
     echo "$best"
 }
 

@@ -68,16 +68,14 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 build="$root/build/$kind"
 targets=()
 case "$kind" in
-    release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=OFF) ;;
+    release) cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=OFF -DGV_WERROR=OFF) ;;
     test)
-        cmake_args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGV_SANITIZE=ON -DBUILD_TESTING=ON)
+        cmake_args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DGV_SANITIZE=ON -DBUILD_TESTING=ON
+            -DGV_WERROR=ON)
         if command -v clang++ >/dev/null 2>&1; then cmake_args+=(-DGV_FUZZ=ON); fi
         ;;
     levelbot)
-        # GCC 12's use-after-free warning misreads RefCountedPtr's release at -O2 (Shell's
-        # TutorialDialog::Close): it stays a warning here.
-        cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=ON
-            -DCMAKE_CXX_FLAGS=-Wno-error=use-after-free)
+        cmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DBUILD_TESTING=ON -DGV_WERROR=ON)
         targets=(--target levelbot)
         ;;
     *) echo "error: unknown build kind '$kind'" >&2; exit 1 ;;

@@ -14,10 +14,10 @@
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/ScreenLayout.h"
-#include "Shell/CommonDialog.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/CommonDialog.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/PlayerProfile.h"
 #include "Shell/MainMenu.h"
-#include "Shell/PlayerProfile.h"
 #include "tests/Support/RecordingRender.h"
 
 #include <benchmark/benchmark.h>

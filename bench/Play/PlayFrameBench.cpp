@@ -7,19 +7,19 @@
 // SDL_AUDIODRIVER=dummy.
 
 #include "Core/Base/DeferredDelete.h"
-#include "bench/CountingRender.h"
 #include "Core/Base/Random.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Core/Match3/Group.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Widget/FrameManager.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
 #include "Play/GameScreen.h"
 #include "Play/QuestPanel.h"
 #include "Play/TavrinBoard.h"
-#include "Core/Match3/Group.h"
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
-#include "Shell/PlayerProfile.h"
+#include "bench/CountingRender.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,7 @@ public:
 
     GameField* Field() const {
         for (const auto& entry : mFrameManager->GetStack()) {
-            if (auto* screen = dynamic_cast<GameScreen*>(entry.mFrame); screen != nullptr) return screen->mController;
+            if (auto* screen = dynamic_cast<GameScreen*>(entry.mFrame); screen != nullptr) return screen->mController.get();
         }
         return nullptr;
     }

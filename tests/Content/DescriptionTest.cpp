@@ -4,7 +4,7 @@
 #include "tests/Content/ContentFixture.h"
 
 #include "Core/Data/Lang.h"
-#include "Shell/LevelData.h"
+#include "Kit/LevelData.h"
 #include "tests/ScratchFolder.h"
 #include "tools/contentgen/Descriptions.h"
 

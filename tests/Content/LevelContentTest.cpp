@@ -3,7 +3,7 @@
 // the difficulty plan. The table is printed for review.
 #include "tests/Content/ContentFixture.h"
 
-#include "Shell/LevelData.h"
+#include "Kit/LevelData.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
 #include "tools/levelbot/Plan.h"

@@ -7,13 +7,13 @@
 
 #include "Core/Base/Random.h"
 #include "Core/Widget/FrameManager.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
 #include "Play/GameScreen.h"
 #include "Play/SlotMachine.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
 #include "Shell/Game.h"
-#include "Shell/PlayerProfile.h"
 #include "tests/CapturedLog.h"
 
 #include <cstdint>
@@ -65,7 +65,7 @@ public:
         }
         return nullptr;
     }
-    GameField* Field() const { return Screen() != nullptr ? Screen()->mController : nullptr; }
+    GameField* Field() const { return Screen() != nullptr ? Screen()->mController.get() : nullptr; }
     TavrinBoard* Board() const { return Field() != nullptr ? Field()->mBoard.get() : nullptr; }
     bool InState(GameFieldState state) const { return Field() != nullptr && Field()->mState == state; }
 

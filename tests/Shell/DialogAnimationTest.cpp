@@ -5,7 +5,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Shell/DialogAnimation.h"
+#include "Kit/DialogAnimation.h"
 #include "tests/Shell/GuiKitFixture.h"
 #include "tools/SceneWriter/SceneWriter.h"
 

@@ -1,7 +1,7 @@
 // The dialog queue on a real frame manager, ticked by hand: the count, the dimming and the
 // menu's interactivity over dialogs opened, replaced and closed, with and without hide
 // effects, and dialogs that fail to build.
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include "Core/Widget/FrameManager.h"
 #include "tests/Core/Widget/DialogFixture.h"

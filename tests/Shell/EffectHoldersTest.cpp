@@ -8,7 +8,7 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Shell/EffectHolders.h"
+#include "Kit/EffectHolders.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include "Core/Render/BMFont.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Kit/LevelData.h"
 #include "Shell/Game.h"
-#include "Shell/LevelData.h"
 
 namespace shelltest {
 

@@ -11,12 +11,12 @@
 #include "Core/Render/Render.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
+#include "tests/ScratchFolder.h"
 #include "tests/Support/ImageFixtures.h"
 #include "tests/Support/RecordingRender.h"
-#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "tests/Shell/DialogKitFixture.h"
 
 #include "Core/Sound/SoundSystem.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
+#include "Kit/TavrinSlider.h"
 #include "Shell/IngameDialog.h"
-#include "Shell/TavrinSlider.h"
 #include "tests/Core/Widget/DialogFixture.h"
 
 #include <filesystem>

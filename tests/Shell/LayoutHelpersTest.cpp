@@ -8,8 +8,8 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/Font.h"
-#include "Shell/DialogQueue.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cmath>
 

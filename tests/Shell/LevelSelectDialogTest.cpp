@@ -5,9 +5,9 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
+#include "Kit/Progression.h"
 #include "Shell/LevelSelectDialog.h"
-#include "Shell/Progression.h"
 
 #include <cstring>
 #include <filesystem>

@@ -6,8 +6,8 @@
 
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Play/QuestCells.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
+#include "Kit/QuestCells.h"
 #include "Shell/LevelSelectDialog.h"
 
 namespace shelltest {

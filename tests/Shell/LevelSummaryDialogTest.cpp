@@ -5,9 +5,9 @@
 
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Play/QuestCells.h"
+#include "Kit/GameButtons.h"
+#include "Kit/QuestCells.h"
 #include "Platform/Win32/File.h"
-#include "Shell/GameButtons.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/Core/Widget/DialogFixture.h"
 

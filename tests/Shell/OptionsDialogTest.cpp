@@ -6,10 +6,10 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameWindow.h"
 #include "Framework/SwitchScreenModeMessage.h"
+#include "Kit/GameButtons.h"
+#include "Kit/TavrinSlider.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
 #include "Shell/OptionsDialog.h"
-#include "Shell/TavrinSlider.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "GuiKitFixture.h"
 
 #include "Core/Base/ImageInfo.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 #include "tests/Core/Render/DrawFixture.h"
 
 #include <memory>

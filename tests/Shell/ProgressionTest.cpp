@@ -1,5 +1,5 @@
 // Progression: which chapters and level buttons are open for a given record of stars.
-#include "Shell/Progression.h"
+#include "Kit/Progression.h"
 #include "tests/Shell/ShellFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Platform/Win32/File.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
 #include "tests/Core/File/FileLayerFixture.h"
 
 #include <tinyxml2.h>

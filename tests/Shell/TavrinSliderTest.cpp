@@ -5,7 +5,7 @@
 
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Shell/TavrinSlider.h"
+#include "Kit/TavrinSlider.h"
 
 #include <cmath>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
 #include "tests/Shell/ShopFixture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
 #include "Shell/LevelStartDialog.h"
 #include "Shell/TutorialDialog.h"
 #include "Shell/UpgradeWidget.h"

@@ -3,8 +3,8 @@
 // particles of its own (to none while mWithParticles is false), each time-up is counted and
 // each slot result is kept.
 
+#include "Kit/EffectHolders.h"
 #include "Play/GameField.h"
-#include "Shell/EffectHolders.h"
 
 #include <cstdint>
 #include <vector>

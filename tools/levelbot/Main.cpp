@@ -82,8 +82,8 @@ int Check(const Options& options, const fs::path& content) {
         last = static_cast<std::int32_t>(options.Number("range", 1, 1)) - 1;
     } else {
         const std::int32_t chapter = static_cast<std::int32_t>(options.Number("chapter", 1)) - 1;
-        first = chapter * 20;
-        last = first + 19;
+        first = chapter * kLevelsPerChapter;
+        last = first + kLevelsPerChapter - 1;
     }
     const auto seeds = static_cast<std::uint32_t>(options.Number("seeds", 4));
     const auto upgrades = static_cast<std::int32_t>(options.Number("upgrades", 0));
@@ -117,7 +117,7 @@ int Curve(const Options& options, const fs::path& content) {
     const fs::path out = options.Get("out", (content / ".." / "release").string());
     std::vector<Job> jobs;
     for (std::int32_t level = 0; level < 160; ++level) {
-        const std::int32_t chapter = level / 20;
+        const std::int32_t chapter = level / kLevelsPerChapter;
         std::vector<std::int32_t> upgrades = {0, 5};
         if (std::min(chapter, 3) != 0) upgrades.push_back(std::min(chapter, 3));
         for (std::int32_t u : upgrades) {

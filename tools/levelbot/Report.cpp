@@ -20,7 +20,7 @@ const char* const kKeys[] = {"AA", "A1", "A2", "A3", "A4", "FF", "F1", "F2", "F3
                              "F4", "BB", "B1", "B2", "B3", "B4", "S1", "C1"};
 
 constexpr int kLevels = 160;
-constexpr int kChapter = 20;
+constexpr int kChapter = kLevelsPerChapter;
 
 std::string QuestKeys(const LevelResult& result) {
     std::string text;

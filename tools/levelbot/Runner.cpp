@@ -1,10 +1,10 @@
 #include "tools/levelbot/Runner.h"
 
+#include "Kit/LevelData.h"
 #include "Play/GameField.h"
 #include "Play/QuestPanel.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TimeLine.h"
-#include "Shell/LevelData.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "tools/levelbot/Choice.h"
 #include "tools/levelbot/Stage.h"

@@ -5,7 +5,7 @@
 // shows the result.
 
 #include "Core/Base/Point.h"
-#include "Play/LevelResult.h"
+#include "Kit/LevelResult.h"
 
 #include <cstdint>
 #include <string>

@@ -10,13 +10,13 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Framework/SwitchScreenModeMessage.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
-#include "tests/Support/RecordingRender.h"
 #include "tests/Shell/GameRelease.h"
+#include "tests/Support/RecordingRender.h"
 
 #include <tinyxml2.h>
 

@@ -5,18 +5,18 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Dialog.h"
+#include "Kit/CommonDialog.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
 #include "Play/GameScreen.h"
 #include "Play/SlotMachine.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TimeLine.h"
-#include "Shell/CommonDialog.h"
 #include "Shell/Game.h"
-#include "Shell/GameButtons.h"
 #include "Shell/IngameDialog.h"
-#include "Shell/LevelData.h"
 #include "Shell/LevelSummaryDialog.h"
-#include "Shell/PlayerProfile.h"
 
 #include <tinyxml2.h>
 
@@ -336,7 +336,7 @@ int Monkey::Play(bool replaying) {
     if (mFailures > 0) return 1;
     // Where the run ended, for comparing a replay with its run.
     const Scene scene = Look(mStage->Driver().mFrames);
-    GameField* field = scene.screen != nullptr ? scene.screen->mController : nullptr;
+    GameField* field = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
     std::int64_t stars = 0;
     for (std::int32_t s : gPlayerProfile->mStars) stars += s;
     mEnd = Format("frame %" PRId64 ", top %s, level %d in state %s, %zu levels with %lld stars, %u crystals", mFrames,
@@ -534,7 +534,7 @@ bool Monkey::Check() {
     const double now = double(mFrame + 1) * kFrameSeconds;
     widget::FrameManager& frames = mStage->Driver().mFrames;
     const Scene scene = Look(frames);
-    GameField* field = scene.screen != nullptr ? scene.screen->mController : nullptr;
+    GameField* field = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
     TavrinBoard* board = field != nullptr ? field->mBoard.get() : nullptr;
 
     // Dialogs: one of a kind, each for the level on the screen.

@@ -2,11 +2,11 @@
 // release turns the chips of completed sets into bonus chips, and the board's own frames fly the
 // shapes to the level's figure panel as the collection reaches their fourth cells. Executions of
 // one cell (the finale's) take no figure step.
+#include "Kit/LevelData.h"
 #include "Play/FigureQueue.h"
 #include "Play/QuestPanel.h"
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
-#include "Shell/LevelData.h"
 #include "tests/Play/FigurePanelElements.h"
 #include "tests/Play/execution/ExecutionFixture.h"
 

@@ -9,8 +9,8 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
+#include "Kit/LayoutHelpers.h"
 #include "Play/GameField.h"
-#include "Shell/LayoutHelpers.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/DrawnBoard.h"
 

@@ -9,8 +9,8 @@
 #include "Core/Render/BMFont.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Play/QuestCells.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
+#include "Kit/QuestCells.h"
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 

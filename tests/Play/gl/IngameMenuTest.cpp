@@ -3,9 +3,9 @@
 // holds through a shuffle and through playing again, and the end of a level waits for the menu.
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/GameButtons.h"
 #include "Play/QuestPanel.h"
 #include "Play/TimeLine.h"
-#include "Shell/GameButtons.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"

@@ -1,10 +1,10 @@
 // The play screen on the real game and the generated content: a level slides in, its chips
 // appear, the start banner crosses, and chains drawn through the frame manager are played.
 // Screenshots: play_start_banner.png, play_chain.png in the build folder.
+#include "Kit/EffectHolders.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/TimeLine.h"
-#include "Shell/EffectHolders.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"

@@ -4,16 +4,16 @@
 // and kept for the level's replays. Screenshot: play_slot_spin.png in the build folder.
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Kit/GameButtons.h"
+#include "Kit/PlayerProfile.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/SlotBuy.h"
 #include "Play/SlotMachine.h"
 #include "Play/SlotReels.h"
 #include "Play/TimeLine.h"
-#include "Shell/GameButtons.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
-#include "Shell/PlayerProfile.h"
 #include "tests/Play/PlayDriver.h"
 
 #include <gtest/gtest.h>

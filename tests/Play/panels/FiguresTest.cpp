@@ -9,14 +9,14 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelData.h"
 #include "Play/ChipColor.h"
 #include "Play/FigureQueue.h"
 #include "Play/Figures.h"
 #include "Play/QuestPanel.h"
-#include "Shell/LevelData.h"
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
-#include "Shell/LayoutHelpers.h"
 
 #include <cmath>
 #include <memory>

@@ -7,10 +7,10 @@
 #include "Core/Base/Random.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Kit/LevelData.h"
 #include "Play/ChipColor.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
-#include "Shell/LevelData.h"
 
 #include <memory>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Kit/GameButtons.h"
 #include "Play/GameField.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -12,7 +13,6 @@
 #include "Play/SlotPayout.h"
 #include "Play/SlotReels.h"
 #include "Play/TimeLine.h"
-#include "Shell/GameButtons.h"
 
 using slottest::SlotTest;
 

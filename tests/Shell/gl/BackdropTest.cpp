@@ -6,7 +6,7 @@
 
 #include "Core/Animation/SceneLWLayer.h"
 #include "Core/File/FileManager.h"
-#include "Shell/EffectHolders.h"
+#include "Kit/EffectHolders.h"
 #include "tests/CairoArt.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 

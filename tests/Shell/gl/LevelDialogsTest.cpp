@@ -5,7 +5,7 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Layer/TextLayer.h"
-#include "Play/QuestCells.h"
+#include "Kit/QuestCells.h"
 #include "Shell/LevelStartDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"

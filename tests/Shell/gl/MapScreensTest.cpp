@@ -5,10 +5,10 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Kit/TavrinSlider.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/OptionsDialog.h"
-#include "Shell/TavrinSlider.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The end of a level as the level summary receives it: the score, one result per quest in
 // panel order and the stars.
 
-#include "Play/QuestKind.h"
+#include "Kit/QuestKind.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,9 @@
 // quest cells of the level start and level summary dialogs ("data/gui/start_end").
 
 #include "Core/Base/Singletone.h"
-#include "Play/LevelResult.h"
-#include "Play/QuestKind.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
+#include "Kit/LevelResult.h"
+#include "Kit/QuestKind.h"
 
 #include <memory>
 #include <string>

@@ -3,9 +3,9 @@
 // rewards and the stars that open the next chapter. Loaded once at start-up.
 
 #include "Core/Base/Result.h"
-#include "Play/QuestKind.h"
-#include "Play/SlotRewards.h"
-#include "Shell/UpgradesTable.h"
+#include "Kit/QuestKind.h"
+#include "Kit/SlotRewards.h"
+#include "Kit/UpgradesTable.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Shell/PlayerProfile.h"
+#include "Kit/PlayerProfile.h"
 
 #include "Core/Base/Log.h"
 #include "Core/File/Profiles.h"
 #include "Core/Sound/SoundSystem.h"
-#include "Shell/LevelData.h"
+#include "Kit/LevelData.h"
 
 #include <tinyxml2.h>
 

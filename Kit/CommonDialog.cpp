@@ -1,13 +1,14 @@
-#include "Shell/CommonDialog.h"
+#include "Kit/CommonDialog.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawTextParam.h"
-#include "Shell/Game.h"
-#include "Shell/GameButtons.h"
-#include "Shell/LayoutHelpers.h"
+#include "Core/Render/Font.h"
+#include "Framework/GameApplication.h"
+#include "Kit/GameButtons.h"
+#include "Kit/LayoutHelpers.h"
 
 BRResultEnum CommonDialogListener::OnMenu(CommonDialog* /*dialog*/) { return BR_OK; }
 BRResultEnum CommonDialogListener::OnBack(CommonDialog* /*dialog*/) { return BR_OK; }
@@ -15,10 +16,8 @@ BRResultEnum CommonDialogListener::OnNext(CommonDialog* /*dialog*/) { return BR_
 
 namespace {
 
-RefCountedPtr<render::Font> DialogFont() {
-    if (gGame != nullptr && gGame->mFont42) return gGame->mFont42;
-    return GetGameFont(L"data/font/42");
-}
+// The game loads this font at start-up; the resource is the same one.
+RefCountedPtr<render::Font> DialogFont() { return GetGameFont(L"data/font/42"); }
 
 }  // namespace
 
@@ -108,7 +107,7 @@ BRResultEnum CommonDialog::OnBack(CommonDialog* dialog) { return mOnBack != null
 BRResultEnum CommonDialog::OnNext(CommonDialog* dialog) { return mOnNext != nullptr ? mOnNext(dialog) : BR_OK; }
 
 BRResultEnum QuitGame(CommonDialog* /*dialog*/) {
-    if (gGame != nullptr) gGame->Finish();
+    if (framework::gGameApplication != nullptr) framework::gGameApplication->Finish();
     return BR_OK;
 }
 

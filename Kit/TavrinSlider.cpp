@@ -1,4 +1,4 @@
-#include "Shell/TavrinSlider.h"
+#include "Kit/TavrinSlider.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
@@ -12,7 +12,7 @@
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/WidgetHitTestListener.h"
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
 
 #include <cmath>
 

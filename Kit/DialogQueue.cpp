@@ -1,4 +1,4 @@
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"

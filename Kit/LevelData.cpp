@@ -1,10 +1,10 @@
-#include "Shell/LevelData.h"
+#include "Kit/LevelData.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Data/DataValue.h"
 #include "Core/Data/GameDataXml.h"
-#include "Shell/PlayerProfile.h"
-#include "Shell/Progression.h"
+#include "Kit/PlayerProfile.h"
+#include "Kit/Progression.h"
 
 #include <tinyxml2.h>
 
@@ -74,6 +74,14 @@ BRResultEnum LevelData::Load() {
     if (BRResultEnum result = LoadSlotMachine(*document, mSlotRewards); result != BR_OK) return result;
     document.reset();
     return LoadThreshold();
+}
+
+BRResultEnum LevelData::LoadUpgrades(data::GameData& document, UpgradesTable& table) {
+    return ReadUpgradesTable(document, table);
+}
+
+BRResultEnum LevelData::LoadSlotMachine(data::GameData& document, SlotRewards& rewards) {
+    return ReadSlotRewards(document, rewards);
 }
 
 BRResultEnum LevelData::LoadLevels(data::GameData& document) {

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace data {
+class GameData;
+}
+
 enum UpgradeKind : std::int32_t {
     kUpgradeTime = 0,
     kUpgradeLightning = 1,
@@ -59,3 +63,7 @@ std::vector<std::int32_t> SplitIntList(std::string_view text);
 
 // The player can afford the next level of the kind and the kind is not complete.
 bool CanBuyUpgrade(std::int32_t kind);
+
+// Reads the sheet "upgrades" of data/levels.xml into table; the first fault is logged and fails
+// the read.
+BRResultEnum ReadUpgradesTable(data::GameData& document, UpgradesTable& table);

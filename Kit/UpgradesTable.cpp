@@ -1,10 +1,10 @@
-#include "Shell/UpgradesTable.h"
+#include "Kit/UpgradesTable.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Base/NumberText.h"
 #include "Core/Data/GameData.h"
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 
 #include <memory>
 #include <string>
@@ -152,7 +152,7 @@ bool CanBuyUpgrade(std::int32_t kind) {
     return gLevelData->mUpgrades.GetEntry(kind).GetNextCost() <= gPlayerProfile->mCrystals;
 }
 
-BRResultEnum LevelData::LoadUpgrades(data::GameData& document, UpgradesTable& table) {
+BRResultEnum ReadUpgradesTable(data::GameData& document, UpgradesTable& table) {
     data::GameDataSheet* found = nullptr;
     if (BRResultEnum result = document.FindSheet(L"upgrades", &found); result != BR_OK || found == nullptr) {
         LogSheet(L"no such sheet");

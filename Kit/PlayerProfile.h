@@ -4,7 +4,7 @@
 // bought slots, finished tutorials and the chapter last shown.
 
 #include "Core/Base/Result.h"
-#include "Shell/UpgradesTable.h"
+#include "Kit/UpgradesTable.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Shell/EffectHolders.h"
+#include "Kit/EffectHolders.h"
 
 #include "Core/Animation/SceneLWLayer.h"
 #include "Core/Base/Log.h"
@@ -169,9 +169,6 @@ void MoviesController::Advance(float seconds) {
     }
 }
 
-MoviesToBonuses::MoviesToBonuses() = default;
-
-MoviesToBonuses::~MoviesToBonuses() { Stop(); }
 
 GameMovie::GameMovie(GameScreen* owner) : mOwner(owner) {
     CreateLayer();

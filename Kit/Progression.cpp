@@ -1,7 +1,7 @@
-#include "Shell/Progression.h"
+#include "Kit/Progression.h"
 
-#include "Shell/LevelData.h"
-#include "Shell/PlayerProfile.h"
+#include "Kit/LevelData.h"
+#include "Kit/PlayerProfile.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // Its one use is the exit confirmation of the main menu.
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Shell/GameButtons.h"
+#include "Kit/GameButtons.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"
@@ -8,7 +8,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Core/Sound/SoundTable.h"
 #include "Core/Widget/WidgetHitTestListener.h"
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Shell/LayoutHelpers.h"
+#include "Kit/LayoutHelpers.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
@@ -8,16 +8,16 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/LayerDrawState.h"
-#include "Core/Render/Graphics.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DrawTextParam.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/GameControl.h"
 #include "Core/Widget/GameControlHelper.h"
-#include "Shell/DialogQueue.h"
+#include "Kit/DialogQueue.h"
 
 #include <cmath>
 #include <memory>

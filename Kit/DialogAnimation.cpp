@@ -1,4 +1,4 @@
-#include "Shell/DialogAnimation.h"
+#include "Kit/DialogAnimation.h"
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LoadAnimData.h"

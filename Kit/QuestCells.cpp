@@ -1,4 +1,4 @@
-#include "Play/QuestCells.h"
+#include "Kit/QuestCells.h"
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"

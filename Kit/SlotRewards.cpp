@@ -1,8 +1,8 @@
-#include "Play/SlotRewards.h"
+#include "Kit/SlotRewards.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Base/Result.h"
 #include "Core/Data/GameData.h"
-#include "Shell/LevelData.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ std::int32_t SlotRewardValue(const SlotRewards& rewards, const std::wstring& nam
     return entry->second[std::size_t(n) - 1];
 }
 
-BRResultEnum LevelData::LoadSlotMachine(data::GameData& document, SlotRewards& rewards) {
+BRResultEnum ReadSlotRewards(data::GameData& document, SlotRewards& rewards) {
     data::GameDataSheet* found = nullptr;
     if (BRResultEnum result = document.FindSheet(L"slotmachine", &found); result != BR_OK || found == nullptr) {
         LogSheet(L"no such sheet");
