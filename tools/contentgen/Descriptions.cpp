@@ -95,6 +95,24 @@ const tinyxml2::XMLElement* FindSheet(const tinyxml2::XMLDocument& document, con
     return nullptr;
 }
 
+// The sheet of that id in the levels document at path, read into document; null with the error
+// naming the file when it cannot be read, does not parse or lacks the sheet.
+const tinyxml2::XMLElement* OpenSheet(const std::string& path, tinyxml2::XMLDocument& document, const char* id,
+                                      std::string& error) {
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* sheet = FindSheet(document, id);
+    if (sheet == nullptr) error = path + ": has no element DataSheet with the id \"" + id + "\"";
+    return sheet;
+}
+
 // "8, 6 and 4".
 std::string JoinNumbers(const std::vector<std::int32_t>& numbers) {
     std::string text;
@@ -137,21 +155,9 @@ const std::vector<std::string>& QuestKeyOrder() {
 
 bool ReadLevelSpecs(const std::string& path, std::vector<LevelSpec>& levels, std::string& error) {
     levels.clear();
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        error = path + ": cannot be read";
-        return false;
-    }
     tinyxml2::XMLDocument document;
-    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
-        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
-        return false;
-    }
-    const tinyxml2::XMLElement* sheet = FindSheet(document, "levels");
-    if (sheet == nullptr) {
-        error = path + ": has no element DataSheet with the id \"levels\"";
-        return false;
-    }
+    const tinyxml2::XMLElement* sheet = OpenSheet(path, document, "levels", error);
+    if (sheet == nullptr) return false;
     std::uint32_t count = 0;
     for (const auto* element = sheet->FirstChildElement("Element"); element != nullptr;
          element = element->NextSiblingElement("Element")) {
@@ -232,21 +238,9 @@ std::string DescriptionId(std::int32_t num, std::int32_t timeUpgrade) {
 
 bool ReadUpgradeSheet(const std::string& path, UpgradeSheet& sheet, std::string& error) {
     sheet = UpgradeSheet();
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        error = path + ": cannot be read";
-        return false;
-    }
     tinyxml2::XMLDocument document;
-    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
-        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
-        return false;
-    }
-    const tinyxml2::XMLElement* rows = FindSheet(document, "upgrades");
-    if (rows == nullptr) {
-        error = path + ": has no element DataSheet with the id \"upgrades\"";
-        return false;
-    }
+    const tinyxml2::XMLElement* rows = OpenSheet(path, document, "upgrades", error);
+    if (rows == nullptr) return false;
     for (const auto* element = rows->FirstChildElement("Element"); element != nullptr;
          element = element->NextSiblingElement("Element")) {
         const char* name = element->Attribute("name");
