@@ -4,6 +4,7 @@
 #include "Core/Base/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
+#include "Kit/GameButtons.h"
 
 #include <cmath>
 
@@ -53,6 +54,7 @@ BRResultEnum DialogQueue::Show(TavrinDialog* dialog, TavrinDialog* replaced) {
         delete dialog;
         return result;
     }
+    PlayGuiSound(L"dialog_show");
     ++mOpenCount;
     ShowFade();
     return BR_OK;
@@ -95,6 +97,7 @@ BRResultEnum DialogQueue::OnDialogClosed(TavrinDialog* dialog) {
     if (pending == nullptr) return BR_OK;
     BRResultEnum result = pending->Init();
     if (result == BR_OK) result = gFrameManager != nullptr ? gFrameManager->ShowModalFrame(pending, true) : BR_FAIL;
+    if (result == BR_OK) PlayGuiSound(L"dialog_show");
     if (result != BR_OK) {
         // Retrying every frame would freeze the game: drop the new dialog and count the
         // replaced one closed instead.

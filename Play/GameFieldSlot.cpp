@@ -2,6 +2,7 @@
 // and deleted with the level, its per-frame step, and the payment of its results; with the
 // quest panel's answer the payment needs.
 
+#include "Kit/GameButtons.h"
 #include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
@@ -12,6 +13,7 @@
 #include "Play/TimeLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -22,6 +24,14 @@ std::uint32_t Reward(const SlotRewards& rewards, const wchar_t* name, std::int32
 }
 
 }  // namespace
+
+std::uint32_t GrowLuckPrize(std::uint32_t prize, float share) {
+    if (!(share > 0.0f)) return prize;
+    // The sheet's shares are decimal (0.1 is a little more or less than a tenth as a float): the
+    // small allowance keeps 10 points at 10% from rounding down to 10 instead of 11.
+    const double grown = std::floor(static_cast<double>(prize) * (1.0 + static_cast<double>(share)) + 1e-4);
+    return grown >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(grown);
+}
 
 void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTargets& targets) {
     if (targets.quests != nullptr) targets.quests->CountSlotSpin();
@@ -45,9 +55,9 @@ void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTarget
             break;
         case 1:
             if (targets.quests != nullptr && targets.quests->OnlyScoreQuestsLeft()) {
-                payScore(Reward(rewards, L"luck_score", n));
+                payScore(GrowLuckPrize(Reward(rewards, L"luck_score", n), targets.luckBonus));
             } else if (targets.quests != nullptr) {
-                targets.quests->AddLuck(Reward(rewards, L"luck", n));
+                targets.quests->AddLuck(GrowLuckPrize(Reward(rewards, L"luck", n), targets.luckBonus));
             }
             break;
         case 2:
@@ -55,8 +65,10 @@ void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTarget
             break;
         case 3:
             if (targets.profile != nullptr) {
-                targets.profile->ChangeCrystals(Reward(rewards, L"crystall", n), L"slot prize");
+                const std::uint32_t crystals = Reward(rewards, L"crystall", n);
+                targets.profile->ChangeCrystals(crystals, L"slot prize");
                 targets.profile->Save();
+                if (crystals > 0) PlayGuiSound(L"coin");
             }
             break;
         default:
@@ -84,6 +96,10 @@ BRResultEnum GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     targets.timeMode = mTimeMode;
     targets.rewards = gLevelData != nullptr ? &gLevelData->mSlotRewards : nullptr;
     targets.profile = gPlayerProfile;
+    if (gLevelData != nullptr && gPlayerProfile != nullptr) {
+        const std::int32_t level = std::clamp(gPlayerProfile->GetUpgradeLevel(kUpgradeLuck), 0, kMaxUpgradeLevel);
+        targets.luckBonus = gLevelData->mUpgrades.GetEntry(kUpgradeLuck).floatValue[static_cast<std::size_t>(level)];
+    }
     PaySlotResult(symbols, targets);
     return BR_OK;
 }

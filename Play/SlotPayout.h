@@ -21,6 +21,12 @@ struct SlotPayTargets {
     const SlotRewards* rewards = nullptr;
     // Crystals are saved at once.
     PlayerProfile* profile = nullptr;
+    // The luck upgrade's value: the luck prizes ("luck" and "luck_score") grow by this share,
+    // rounded down (0.3 makes 4 points 5).
+    float luckBonus = 0.0f;
 };
+
+// A luck prize grown by the luck upgrade's share, rounded down; a share of 0 or less keeps it.
+std::uint32_t GrowLuckPrize(std::uint32_t prize, float share);
 
 void PaySlotResult(const std::vector<std::int32_t>& symbols, const SlotPayTargets& targets);

@@ -167,9 +167,10 @@ BRResultEnum LevelButton::OnUpdate(float seconds) {
     }
     if (!mSliding) return BR_OK;
     if (mSlideDelay > 0.0f) {
-        // Transparent (from StartSlideIn) until the delay has passed.
+        // Transparent (from StartSlideIn) until the delay has passed; the frame in which it
+        // runs out moves already.
         math::Approach(mSlideDelay, seconds, 0.0f);
-        return BR_OK;
+        if (mSlideDelay > 0.0f) return BR_OK;
     }
     const float step = mSlideDuration > 0.0f ? seconds / mSlideDuration : 1.0f;
     math::Approach(mSlideProgress, step, 1.0f);

@@ -17,6 +17,8 @@
 #include "Shell/LevelSelectDialog.h"
 #include "Shell/UpgradeDialog.h"
 
+#include <algorithm>
+
 const wchar_t* const kStartEndLayout = L"data/gui/start_end";
 
 namespace {
@@ -64,9 +66,10 @@ std::wstring LevelTitleText(std::int32_t level) {
     return GetGuiText(L"LevelTitle") + L" " + std::to_wstring(chapter) + L"-" + std::to_wstring(number);
 }
 
-std::wstring LevelDescriptionId(std::int32_t level) {
+std::wstring LevelDescriptionId(std::int32_t level, std::int32_t timeUpgrade) {
     const auto [chapter, number] = LevelToChapter(level);
-    return L"Level_" + std::to_wstring(chapter) + L"_" + std::to_wstring(number) + L"_Description";
+    return L"Level_" + std::to_wstring(chapter) + L"_" + std::to_wstring(number) + L"_Description" +
+           (timeUpgrade > 0 ? L"_" + std::to_wstring(timeUpgrade) : std::wstring());
 }
 
 void LogMissingElements(file::ImageContainer* layout, const wchar_t* dialog,
@@ -233,8 +236,11 @@ void LevelStartDialog::BuildTexts() {
     centred(mTitleText, L"data/font/42", title.mWidth * 0.5f, title.mHeight * 0.5f, 0.0f);
 
     const base::ImageInfo& tale = *mTaleImage.info;
-    mDescriptionText = CreateLayoutText(layout, L"start/level_txt", GetGuiText(LevelDescriptionId(mLevel)),
-                                        mTaleImage.layer);
+    // The limit named is the one the level will have: with the time upgrade's moves or seconds.
+    const std::int32_t timeUpgrade =
+        gPlayerProfile != nullptr ? std::clamp(gPlayerProfile->GetUpgradeLevel(kUpgradeTime), 0, kMaxUpgradeLevel) : 0;
+    mDescriptionText = CreateLayoutText(layout, L"start/level_txt",
+                                        GetGuiText(LevelDescriptionId(mLevel, timeUpgrade)), mTaleImage.layer);
     centred(mDescriptionText, L"data/font/32", tale.mWidth * 0.5f, tale.mHeight * 0.5f,
             static_cast<float>(mDescriptionText.info->mWidth));
 

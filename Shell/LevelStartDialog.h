@@ -45,9 +45,11 @@ void SetGameLevelDialogActions(const LevelDialogActions& actions);
 // Puts the game's own actions back.
 void ResetLevelDialogActions();
 
-// "start/title_txt": "<LevelTitle> chapter-number", and "Level_<chapter>_<number>_Description".
+// "start/title_txt": "<LevelTitle> chapter-number", and "Level_<chapter>_<number>_Description";
+// with a level of the time upgrade above 0 the description naming the limit it gives, the id
+// followed by "_" and that level.
 std::wstring LevelTitleText(std::int32_t level);
-std::wstring LevelDescriptionId(std::int32_t level);
+std::wstring LevelDescriptionId(std::int32_t level, std::int32_t timeUpgrade = 0);
 
 // The layout the level dialogs share, "data/gui/start_end".
 extern const wchar_t* const kStartEndLayout;

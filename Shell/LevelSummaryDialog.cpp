@@ -14,8 +14,10 @@
 #include "Kit/PlayerProfile.h"
 #include "Kit/Progression.h"
 #include "Kit/QuestCells.h"
+#include "Play/ScorePanel.h"
 #include "Shell/LevelStartDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,6 +86,8 @@ void SummaryStar::Update(float dt) {
 }
 
 void SummaryStar::Light() {
+    if (!mLit) PlayGuiSound(L"summary_star");
+    mLit = true;
     for (render::ParticleEmitter* emitter : {mGlow, mSparkle})
         if (emitter != nullptr && emitter->GetState() != 1) emitter->SetState(1);
 }
@@ -282,7 +286,11 @@ BRResultEnum LevelSummaryDialog::OnUpdate(float seconds) {
         shares += counter->mShareSoFar;
     }
     if (mScoreCounter != nullptr && mScoreCounter->mActive && !mScoreCounter->mValuePhase->IsFinished()) {
-        mScoreCounter->mText->SetText(WholeNumberText(mScoreCounter->mValuePhase->Update(seconds)));
+        // The score reads as on the play screen: its digits in groups of three ("2 670").
+        const float counted = mScoreCounter->mValuePhase->Update(seconds);
+        const bool some = std::isfinite(counted) && counted >= 1.0f;
+        mScoreCounter->mText->SetText(
+            some ? GroupedScoreText(static_cast<std::uint32_t>(std::min(std::trunc(counted), 4294967040.0f))) : L"0");
         mScoreCounter->mText->mContentBoxValid = false;
     }
     FillStars(shares);
@@ -294,6 +302,7 @@ BRResultEnum LevelSummaryDialog::OnUpdate(float seconds) {
 BRResultEnum LevelSummaryDialog::OnShown() {
     const BRResultEnum result = TavrinDialog::OnShown();
     if (result != BR_OK) return result;
+    PlayGuiSound(mResult.stars > 0 ? L"level_win" : L"level_lose");
     for (auto& animation : mCellAnimations) animation->mActive = true;
     for (auto& counter : mCounters) counter->mActive = true;
     if (mScoreCounter != nullptr) mScoreCounter->mActive = true;

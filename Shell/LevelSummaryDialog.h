@@ -57,6 +57,8 @@ public:
     layer::ParticlesLayer* mSparkleLayer = nullptr;
     render::ParticleEmitter* mGlow = nullptr;
     render::ParticleEmitter* mSparkle = nullptr;
+    // The star has lit (its sound plays once).
+    bool mLit = false;
 };
 
 class ScoreCounter {

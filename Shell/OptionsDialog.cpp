@@ -69,14 +69,15 @@ BRResultEnum OptionsDialog::CreateSwitch(const std::wstring& kind, TavrinSwitchB
     return BR_OK;
 }
 
-BRResultEnum OptionsDialog::AddWindowSwitchTexts() {
+BRResultEnum OptionsDialog::AddSwitchTexts(TavrinSwitchButton& target, const wchar_t* mainId,
+                                           const wchar_t* subtitleId) {
     const RefCountedPtr<render::Font> font = GetGameFont(L"data/font/24");
     const float lineHeight = (font ? font->GetLineHeight() : 24.0f) - 2.0f;
     const struct {
         const wchar_t* id;
         float y;
         float scale;
-    } lines[] = {{L"OptionsWindowMain", -0.8f * lineHeight, 1.0f}, {L"OptionsWindowAdd", 0.2f * lineHeight, 0.6f}};
+    } lines[] = {{mainId, -0.8f * lineHeight, 1.0f}, {subtitleId, 0.2f * lineHeight, 0.6f}};
     for (const auto& line : lines) {
         auto* text = new layer::TextLayer(font, GetGuiText(line.id));
         text->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
@@ -86,7 +87,7 @@ BRResultEnum OptionsDialog::AddWindowSwitchTexts() {
         text->mContentBoxValid = false;
         if (line.scale != 1.0f) text->SetScale(math::Vector3(line.scale, line.scale, 1.0f));
         text->SetY(line.y);
-        const BRResultEnum result = mWindowSwitch->AddLayer(text, gui::kHitNone, nullptr);
+        const BRResultEnum result = target.AddLayer(text, gui::kHitNone, nullptr);
         if (result != BR_OK) {
             delete text;
             return result;
@@ -131,20 +132,13 @@ BRResultEnum OptionsDialog::Init() {
 
     if ((result = CreateSwitch(L"window", mWindowSwitch)) != BR_OK) return result;
     if ((result = AddChild(static_cast<widget::Button*>(mWindowSwitch))) != BR_OK) return result;
-    if ((result = AddWindowSwitchTexts()) != BR_OK) return result;
+    if ((result = AddSwitchTexts(*mWindowSwitch, L"OptionsWindowMain", L"OptionsWindowAdd")) != BR_OK) return result;
 
+    // Both switches read alike: a name and a smaller line under it.
     if ((result = CreateSwitch(L"fullscreen", mFullscreenSwitch)) != BR_OK) return result;
-    layer::TextLayer* caption = nullptr;
-    result = CreateButtonCaption(*mFullscreenSwitch, GetGameFont(L"data/font/24"), L"OptionsFullscreen", &caption);
-    if (result != BR_OK) {
-        delete mFullscreenSwitch;
-        mFullscreenSwitch = nullptr;
-        return result;
-    }
-    caption->mTextStyle.mExtraAdvance = 2.0f;
-    caption->mContentBoxValid = false;
-    caption->SnapToPixels();
     if ((result = AddChild(static_cast<widget::Button*>(mFullscreenSwitch))) != BR_OK) return result;
+    if ((result = AddSwitchTexts(*mFullscreenSwitch, L"OptionsFullscreen", L"OptionsFullscreenAdd")) != BR_OK)
+        return result;
 
     const SoundSystem& sound = SoundSystem::Instance();
     mSoundSlider->SetValue(sound.GetSoundVolume(), true);

@@ -49,6 +49,7 @@ public:
 private:
     BRResultEnum CreateSlider(const std::wstring& kind, TavrinSlider*& out);
     BRResultEnum CreateSwitch(const std::wstring& kind, TavrinSwitchButton*& out);
-    BRResultEnum AddWindowSwitchTexts();
+    // A switch's name and, under it at 0.6 of its size, its subtitle.
+    BRResultEnum AddSwitchTexts(TavrinSwitchButton& target, const wchar_t* mainId, const wchar_t* subtitleId);
     bool SetVolume(widget::Slider* slider, float value);
 };

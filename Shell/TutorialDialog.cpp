@@ -18,6 +18,17 @@
 namespace {
 
 const wchar_t* const kLayoutName = L"data/gui/tutorial";
+
+// How far the shop's form stands above its place, so that its title ribbon lies on the shop's
+// ("menu_title" of the shop's layout) and covers it: one ribbon shows, not one half behind the
+// other. 0 when either layout lacks its title.
+float ShopFormRise(file::ImageContainer* layout) {
+    std::unique_ptr<file::ImageContainer> shop(file::FileManager::Instance().OpenImageContainer(L"data/gui/upgrade"));
+    const base::ImageInfo* shopTitle = shop != nullptr ? shop->FindImageInfo(L"menu_title") : nullptr;
+    const base::ImageInfo* title = layout != nullptr ? layout->FindImageInfo(L"tutor/tutor_title") : nullptr;
+    if (shopTitle == nullptr || title == nullptr) return 0.0f;
+    return static_cast<float>((title->mY + title->mHeight / 2) - (shopTitle->mY + shopTitle->mHeight / 2));
+}
 constexpr std::int32_t kSteps = 6;
 
 layer::TextLayer* TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer); }
@@ -186,6 +197,10 @@ BRResultEnum TutorialDialog::Init() {
     const BRResultEnum result = CreateButtons();
     if (result != BR_OK) return result;
     CreatePages();
+    // The root layer belongs to the dialog's show and hide effects: its content moves instead.
+    if (const float rise = mLevel == 0 ? ShopFormRise(mLayout) : 0.0f; rise != 0.0f) {
+        for (layer::Layer* child : GetLayer()->GetChildren()) child->SetY(child->mPosition.y - rise);
+    }
     return BR_OK;
 }
 

@@ -72,7 +72,7 @@ inline std::vector<std::wstring> GuiTexts() {
         L"MenuPlay", L"MenuOptions", L"MenuExit", L"ExitTitle", L"ExitText",
         L"LevelSelectMainMenu", L"LevelSelectUpgrades", L"LevelSelectLock",
         L"OptionsTitle", L"OptionsSounds", L"OptionsWindowType", L"OptionsWindowMain", L"OptionsWindowAdd",
-        L"OptionsFullscreen", L"Restart", L"MainMenu", L"Resume",
+        L"OptionsFullscreen", L"OptionsFullscreenAdd", L"Restart", L"MainMenu", L"Resume",
         L"TutorialTitle", L"TutorialSteps", L"TutorialDescription_1_1", L"TutorialDescription_1_2",
         L"TutorialDescription_2", L"TutorialDescription_5", L"TutorialDescription_6_1", L"TutorialDescription_6_2",
         L"TutorialDescription_15_1", L"TutorialDescription_15_2", L"TutorialDescription_16",

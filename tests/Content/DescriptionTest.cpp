@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,6 +93,124 @@ TEST_F(ContentCheck, EveryLevelIsDescribedWithItsTargetsAndLimit) {
     ASSERT_EQ(lock.size(), 1u);
     EXPECT_EQ(lock[0], levels.mStarsToUnlockCluster);
     EXPECT_EQ(levels.mStarsToUnlockCluster, 35);
+    registry.DestroySingletons();
+}
+
+TEST(UpgradeTexts, SheetValuesToTexts) {
+    contentgen::UpgradeSheet sheet;
+    sheet.seconds[1] = 5.0f;
+    sheet.moves[1] = 1;
+    sheet.seconds[2] = 1.0f;
+    sheet.moves[2] = 2;
+    sheet.lightning[0] = 4;
+    sheet.lightning[1] = 1;
+    sheet.chainedLightning[0] = {4, 4};
+    sheet.chainedLightning[1] = {6, 4};
+    sheet.chainedLightning[2] = {6, 4, 4};
+    sheet.chainedLightning[3] = {8};
+    sheet.bomb[0] = 4;
+    sheet.chainedBomb[0] = {2, 2};
+    sheet.chainedBomb[1] = {3, 2};
+    sheet.chainedBomb[2] = {4, 3, 2};
+    sheet.slotMachine[0] = 12;
+    sheet.slotMachine[1] = 1;
+    sheet.luck[1] = 0.1f;
+    sheet.luck[3] = 0.3f;
+    const struct {
+        std::int32_t kind, level;
+        const char* text;
+    } rows[] = {
+        {0, 0, "No extra time or moves yet."},
+        {0, 1, "Time levels start with 5 more seconds, move levels with 1 more move."},
+        {0, 2, "Time levels start with 1 more second, move levels with 2 more moves."},
+        {1, 0, "Lightning strikes 4 cells along its row and column."},
+        {1, 1, "Lightning strikes 1 cell along its row and column."},
+        {2, 0, "Chained lightning strikes 2 times, each reaching 4 cells along its row and column."},
+        {2, 1, "Chained lightning strikes 2 times, reaching 6 and 4 cells along its row and column in turn."},
+        {2, 2, "Chained lightning strikes 3 times, reaching 6, 4 and 4 cells along its row and column in turn."},
+        {2, 3, "Chained lightning strikes once, reaching 8 cells along its row and column."},
+        {3, 0, "The bomb clears 4 cells around it."},
+        {4, 0, "The chained bomb blasts 2 times, each clearing 2 cells around it."},
+        {4, 1, "The chained bomb blasts 2 times, clearing 3 and 2 cells around it in turn."},
+        {4, 2, "The chained bomb blasts 3 times, clearing 4, 3 and 2 cells around it in turn."},
+        {5, 0, "12 chips of a colour fill one bar of the slot machine."},
+        {5, 1, "1 chip of a colour fills one bar of the slot machine."},
+        {6, 0, "Luck is on its way."},
+        {6, 1, "10% more luck from the slot machine."},
+        {6, 3, "30% more luck from the slot machine."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(contentgen::DescribeUpgrade(sheet, row.kind, row.level), row.text) << row.kind << "_" << row.level;
+    EXPECT_EQ(contentgen::UpgradeTextId(4, 5), "LevelSelectBonus4_5");
+    EXPECT_EQ(contentgen::DescriptionId(26, 3), "Level_2_6_Description_3");
+}
+
+// The shop's texts in the built language: each level of an upgrade reads differently from the one
+// before it and names the sheet's numbers of that level (every strike size of a chain); the start
+// dialog's text for each level of the time upgrade names the limit the level then starts with.
+TEST_F(ContentCheck, UpgradeTextsAndUpgradedLimitsFollowTheUpgradesSheet) {
+    std::string bytes;
+    ASSERT_TRUE(Read("data/game.xml", bytes));
+    tinyxml2::XMLDocument game;
+    ASSERT_EQ(game.Parse(bytes.data(), bytes.size()), tinyxml2::XML_SUCCESS);
+    LevelData data(&game);
+    ASSERT_EQ(data.Load(), BR_OK);
+    base::SingletoneRegistry registry;
+    auto* table = new lang::Lang(registry);
+    table->Load(L"data/lang.xml");
+    const auto text = [&](const std::string& id) {
+        return table->GetString(L"GUI", base::ToWide(id, base::ENCODING_UTF8));
+    };
+    for (std::int32_t kind = 0; kind < 7; ++kind) {
+        const UpgradeEntry& entry = data.mUpgrades.GetEntry(kind);
+        for (std::int32_t level = 0; level <= kMaxUpgradeLevel; ++level) {
+            const std::string id = contentgen::UpgradeTextId(kind, level);
+            SCOPED_TRACE(id);
+            const std::wstring words = text(id);
+            ASSERT_NE(words, table->mMissingText);
+            if (level > 0) {
+                EXPECT_NE(words, text(contentgen::UpgradeTextId(kind, level - 1)));
+            }
+            const std::size_t l = static_cast<std::size_t>(level);
+            std::vector<long> numbers;
+            switch (kind) {
+                case 0:
+                    if (entry.floatValue[l] != 0.0f || entry.moves[l] != 0)
+                        numbers = {std::lround(entry.floatValue[l]), entry.moves[l]};
+                    break;
+                case 1: case 3: case 5: numbers = {entry.intValue[l]}; break;
+                case 2: case 4:
+                    if (entry.listValue[l].size() > 1) numbers = {static_cast<long>(entry.listValue[l].size())};
+                    if (entry.listValue[l].size() > 1 &&
+                        std::adjacent_find(entry.listValue[l].begin(), entry.listValue[l].end(), std::not_equal_to<>()) ==
+                            entry.listValue[l].end()) {
+                        numbers.push_back(entry.listValue[l].front());
+                    } else {
+                        numbers.insert(numbers.end(), entry.listValue[l].begin(), entry.listValue[l].end());
+                    }
+                    break;
+                default:
+                    if (entry.floatValue[l] > 0.0f) numbers = {std::lround(entry.floatValue[l] * 100.0f)};
+            }
+            EXPECT_EQ(Numbers(words), numbers) << base::FromWide(words, base::ENCODING_UTF8);
+            EXPECT_EQ(words.find(L"1 more moves"), std::wstring::npos);
+        }
+    }
+    const UpgradeEntry& time = data.mUpgrades.GetEntry(kUpgradeTime);
+    for (const LevelRecord& level : data.mLevels) {
+        for (std::int32_t up = 1; up <= kMaxUpgradeLevel; ++up) {
+            const std::string id = contentgen::DescriptionId(level.num + 1, up);
+            SCOPED_TRACE(id);
+            const std::wstring words = text(id);
+            ASSERT_NE(words, table->mMissingText);
+            const std::vector<long> numbers = Numbers(words);
+            ASSERT_FALSE(numbers.empty());
+            const std::size_t l = static_cast<std::size_t>(up);
+            const long limit = level.moves != 0 ? std::max(0, level.moves + time.moves[l])
+                                                : std::lround(level.time + time.floatValue[l]);
+            EXPECT_EQ(numbers.back(), limit) << base::FromWide(words, base::ENCODING_UTF8);
+        }
+    }
     registry.DestroySingletons();
 }
 

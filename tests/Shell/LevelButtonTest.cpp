@@ -144,10 +144,10 @@ TEST_F(LevelButtonTest, TheSlideInFadesStretchesAndMovesInAndTakesNoClicksMeanwh
         EXPECT_TRUE(button->IsDisabled());
         EXPECT_FLOAT_EQ(layer->mAlpha, 0.0f);
         Tick(0.0625f);
-        Tick(0.0625f);
         EXPECT_FLOAT_EQ(layer->mAlpha, 0.0f) << "transparent through the delay";
         EXPECT_FLOAT_EQ(layer->mPosition.x, 190.0f);
         const float side = fromLeft ? -1.0f : 1.0f;
+        // The frame in which the delay runs out already moves by its whole step.
         for (float p : {0.25f, 0.5f, 0.75f}) {
             Tick(0.0625f);
             EXPECT_FLOAT_EQ(layer->mAlpha, p);

@@ -58,6 +58,21 @@ TEST_F(LevelStartDialogTest, TheTitleAndDescriptionNameTheChapterAndNumberOfTheL
     }
 }
 
+TEST_F(LevelStartDialogTest, TheDescriptionNamesTheLimitWithTheTimeUpgradeTheLevelWillHave) {
+    EXPECT_EQ(LevelDescriptionId(25, 3), L"Level_2_6_Description_3");
+    const char texts[] = R"(<Lang><GUI><Text id="Level_1_1_Description">First steps</Text>
+        <Text id="Level_1_1_Description_2">First steps in 22 moves</Text></GUI></Lang>)";
+    mTable->LoadText(texts, sizeof texts - 1, L"upgraded");
+    for (const auto& [upgrade, text] : {std::pair{0, L"First steps"}, std::pair{2, L"First steps in 22 moves"}}) {
+        SCOPED_TRACE(upgrade);
+        mProfile.mUpgradeLevels[kUpgradeTime] = upgrade;
+        LevelStartDialog* dialog = OpenStart(0);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(TextOf(dialog->mDescriptionText), text);
+        CloseDialogs();
+    }
+}
+
 TEST_F(LevelStartDialogTest, CellsSlideAlongTheRowAndFadeInFrameByFrame) {
     struct Sample {
         int frame;

@@ -155,6 +155,36 @@ TEST_F(LevelSummaryDialogTest, TheStarsFillWithTheSharesSevenUnitsAStarAndAFullS
     EXPECT_EQ(dialog->mStars[1]->mGlowLayer->GetParent(), dialog->mStars[1]->mFill.layer);
 }
 
+TEST_F(LevelSummaryDialogTest, TheSummarySoundsItsResultAndEachStarOnceAsItLights) {
+    const auto without = [](std::vector<std::wstring> sounds, const wchar_t* name) {
+        std::erase(sounds, std::wstring(name));
+        return sounds;
+    };
+    {
+        SCOPED_TRACE("won, one star and a half filled");
+        RecordedSounds().clear();
+        LevelSummaryDialog* dialog = OpenSummary(18, Result(2, 1200, 1.5f));
+        ASSERT_NE(dialog, nullptr);
+        Ticks(40, kTick);
+        EXPECT_EQ(without(Sounds(), L"button_over"),
+                  (std::vector<std::wstring>{L"dialog_show", L"level_win", L"summary_star"}));
+        // Next puts the start dialog in the summary's place: it appears with its own sound.
+        RecordedSounds().clear();
+        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton), BR_OK);
+        Tick(kTick);
+        ASSERT_NE(Shown<LevelStartDialog>(), nullptr);
+        EXPECT_EQ(without(Sounds(), L"button_over"), std::vector<std::wstring>{L"dialog_show"});
+        CloseDialogs();
+    }
+    {
+        SCOPED_TRACE("lost");
+        RecordedSounds().clear();
+        ASSERT_NE(OpenSummary(2, Result(0, 300, 0.5f)), nullptr);
+        Ticks(40, kTick);
+        EXPECT_EQ(without(Sounds(), L"button_over"), (std::vector<std::wstring>{L"dialog_show", L"level_lose"}));
+    }
+}
+
 TEST_F(LevelSummaryDialogTest, NextOpensTheNextStartInItsPlaceUnlessTheChapterOrTheLevelsEnd) {
     {
         SCOPED_TRACE("index 18");
@@ -356,9 +386,10 @@ TEST_F(LevelSummaryDialogTest, TheScoreShowsZeroForTwoSecondsThenCountsForOne) {
     Ticks(8, kTick);
     EXPECT_EQ(TextOf(dialog->mScoreCount), L"800") << "2.4375 s";
     Ticks(6, kTick);
-    EXPECT_EQ(TextOf(dialog->mScoreCount), L"1400");
+    // Grouped as on the play screen.
+    EXPECT_EQ(TextOf(dialog->mScoreCount), L"1 400");
     Ticks(10, kTick);
-    EXPECT_EQ(TextOf(dialog->mScoreCount), L"1600");
+    EXPECT_EQ(TextOf(dialog->mScoreCount), L"1 600");
     EXPECT_EQ(TextOf(dialog->mScoreLabel), L"");
     EXPECT_EQ(static_cast<layer::TextLayer*>(dialog->mGemsLabel.layer)->mHorizontalBoxAlign, 1u) << "right";
     EXPECT_EQ(dialog->mGemsLabel.layer->mPosition, math::Vector3(620, 570, 0));

@@ -3,12 +3,14 @@
 // an element.
 #include "tests/Shell/DialogKitFixture.h"
 
+#include "Core/Layer/TextLayer.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameWindow.h"
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/GameButtons.h"
 #include "Kit/TavrinSlider.h"
 #include "Shell/Game.h"
+#include "Kit/LayoutHelpers.h"
 #include "Shell/OptionsDialog.h"
 
 #include <cstring>
@@ -41,6 +43,34 @@ protected:
         return sound ? SoundSystem::Instance().GetSoundVolume() : SoundSystem::Instance().GetMusicVolume();
     }
 };
+
+// The text layers under a layer, depth first, with their scales.
+void CollectTexts(const layer::Layer* layer, std::vector<std::pair<std::wstring, float>>& out) {
+    for (const layer::Layer* child : layer->GetChildren()) {
+        if (const auto* text = dynamic_cast<const layer::TextLayer*>(child)) out.emplace_back(text->GetText(), text->mScale.x);
+        CollectTexts(child, out);
+    }
+}
+
+TEST_F(OptionsDialogTest, BothScreenSwitchesShowANameWithASmallerSubtitleUnderIt) {
+    OptionsDialog* dialog = OpenOptions();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        TavrinSwitchButton* button;
+        const wchar_t* name;
+        const wchar_t* subtitle;
+    } rows[] = {{dialog->mWindowSwitch, L"OptionsWindowMain", L"OptionsWindowAdd"},
+                {dialog->mFullscreenSwitch, L"OptionsFullscreen", L"OptionsFullscreenAdd"}};
+    for (const auto& row : rows) {
+        std::vector<std::pair<std::wstring, float>> texts;
+        CollectTexts(row.button->GetControlLayer(), texts);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].first, GetGuiText(row.name));
+        EXPECT_FLOAT_EQ(texts[0].second, 1.0f);
+        EXPECT_EQ(texts[1].first, GetGuiText(row.subtitle));
+        EXPECT_FLOAT_EQ(texts[1].second, 0.6f);
+    }
+}
 
 TEST_F(OptionsDialogTest, ADragActsAtOnceAndSavesOnlyAtTheRelease) {
     // The sliders' controls stand at (200, 210) and (200, 310); at 0.5 the knob is at x 198.5.

@@ -194,6 +194,11 @@ TEST_F(TutorialTest, TheShopFormIsOneBonusPageWithoutCounterRecordingZero) {
     EXPECT_EQ(TextOf(dialog->mDescriptionText), L"<TutorialDescription_bonus>");
     EXPECT_EQ(dialog->mPicture.info->mName, L"tutor/tutor_pics/pic10");
     EXPECT_FALSE(Visible(dialog->mBackButton));
+    // Raised so that its title (centre y 124) lies on the shop's (centre y 45): one ribbon shows.
+    EXPECT_FLOAT_EQ(dialog->mBack.layer->mPosition.y, 100.0f - 79.0f);
+    EXPECT_FLOAT_EQ(dialog->mNextButton->GetControlLayer()->mPosition.y - dialog->mBack.layer->mPosition.y,
+                    TutorialDialog(1).mNextButton->GetControlLayer()->mPosition.y - 100.0f)
+        << "the buttons rise with it";
     Click(dialog->mNextButton, dialog);
     EXPECT_TRUE(mProfile.IsTutorialComplete(0));
     EXPECT_NE(StoredProfiles().find("<Tutorial level=\"0\" complete=\"1\"/>"), std::string::npos);

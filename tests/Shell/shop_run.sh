@@ -22,6 +22,7 @@ upgrades="874 700"      # level_select: upgrades/in
 level15="178 544"       # level_select: level/in, third row, first column
 start_level="512 616"   # start_end: the start dialog's start button
 next="767 678"          # tutorial: buttons/next/in
+shop_next="767 648"     # the same over the shop, raised 30 to lay its ribbon on the shop's
 plus="594 520"          # upgrade: level/plus_in
 done_button="898 702"   # upgrade: done/in
 
@@ -47,7 +48,7 @@ check "Upgrades opens the shop with its bonus tutorial" 'wait_new_log "the tutor
 check "and the tutorial pops in" 'wait_new_log "dialog .TutorialDialog. is shown"'
 shot game_shop_tutorial.png
 mark_log
-click $next
+click $shop_next
 check_soon "next records the bonus tutorial at once" 'grep -q "<Tutorial level=\"0\" complete=\"1\"/>" "$profiles"'
 check "and the tutorial goes" 'wait_new_log "dialog .TutorialDialog. is hidden"'
 shot game_shop_lightning.png

@@ -4,11 +4,13 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace contentgen {
 
@@ -84,6 +86,62 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
+const tinyxml2::XMLElement* FindSheet(const tinyxml2::XMLDocument& document, const char* name) {
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (root == nullptr) return nullptr;
+    for (const auto* at = root->FirstChildElement("DataSheet"); at != nullptr; at = at->NextSiblingElement("DataSheet")) {
+        if (const char* id = at->Attribute("id"); id != nullptr && std::string(id) == name) return at;
+    }
+    return nullptr;
+}
+
+// The sheet of that id in the levels document at path, read into document; null with the error
+// naming the file when it cannot be read, does not parse or lacks the sheet.
+const tinyxml2::XMLElement* OpenSheet(const std::string& path, tinyxml2::XMLDocument& document, const char* id,
+                                      std::string& error) {
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* sheet = FindSheet(document, id);
+    if (sheet == nullptr) error = path + ": has no element DataSheet with the id \"" + id + "\"";
+    return sheet;
+}
+
+// "8, 6 and 4".
+std::string JoinNumbers(const std::vector<std::int32_t>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 < numbers.size() ? ", " : " and ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+std::string Times(std::size_t count) { return count == 1 ? "once" : std::to_string(count) + " times"; }
+
+bool AllEqual(const std::vector<std::int32_t>& numbers) {
+    for (std::int32_t n : numbers) {
+        if (n != numbers.front()) return false;
+    }
+    return true;
+}
+
+// The strikes of a chained bonus: "once, reaching 8 cells ...", "2 times, each reaching 4 cells ..."
+// or "3 times, reaching 8, 6 and 4 cells ... in turn".
+std::string Strikes(const std::vector<std::int32_t>& sizes, const char* verb, const char* where) {
+    if (sizes.empty()) return "";
+    const std::string times = Times(sizes.size()) + ", ";
+    if (sizes.size() == 1) return times + verb + " " + Amount(sizes.front(), "cell", "cells") + " " + where;
+    if (AllEqual(sizes)) return times + "each " + verb + " " + Amount(sizes.front(), "cell", "cells") + " " + where;
+    return times + verb + " " + JoinNumbers(sizes) + " cells " + where + " in turn";
+}
+
 }  // namespace
 
 const std::vector<std::string>& QuestKeyOrder() {
@@ -97,27 +155,9 @@ const std::vector<std::string>& QuestKeyOrder() {
 
 bool ReadLevelSpecs(const std::string& path, std::vector<LevelSpec>& levels, std::string& error) {
     levels.clear();
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        error = path + ": cannot be read";
-        return false;
-    }
     tinyxml2::XMLDocument document;
-    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
-        error = path + ": does not parse (" + std::string(document.ErrorStr()) + ")";
-        return false;
-    }
-    const tinyxml2::XMLElement* sheet = nullptr;
-    if (const tinyxml2::XMLElement* root = document.RootElement()) {
-        for (const auto* at = root->FirstChildElement("DataSheet"); at != nullptr && sheet == nullptr;
-             at = at->NextSiblingElement("DataSheet")) {
-            if (const char* id = at->Attribute("id"); id != nullptr && std::string(id) == "levels") sheet = at;
-        }
-    }
-    if (sheet == nullptr) {
-        error = path + ": has no element DataSheet with the id \"levels\"";
-        return false;
-    }
+    const tinyxml2::XMLElement* sheet = OpenSheet(path, document, "levels", error);
+    if (sheet == nullptr) return false;
     std::uint32_t count = 0;
     for (const auto* element = sheet->FirstChildElement("Element"); element != nullptr;
          element = element->NextSiblingElement("Element")) {
@@ -190,9 +230,97 @@ std::string DescribeLevel(const LevelSpec& level) {
     return sentence;
 }
 
-std::string DescriptionId(std::int32_t num) {
+std::string DescriptionId(std::int32_t num, std::int32_t timeUpgrade) {
     const std::int32_t index = num - 1;
-    return "Level_" + std::to_string(index / 20 + 1) + "_" + std::to_string(index % 20 + 1) + "_Description";
+    return "Level_" + std::to_string(index / 20 + 1) + "_" + std::to_string(index % 20 + 1) + "_Description" +
+           (timeUpgrade > 0 ? "_" + std::to_string(timeUpgrade) : std::string());
+}
+
+bool ReadUpgradeSheet(const std::string& path, UpgradeSheet& sheet, std::string& error) {
+    sheet = UpgradeSheet();
+    tinyxml2::XMLDocument document;
+    const tinyxml2::XMLElement* rows = OpenSheet(path, document, "upgrades", error);
+    if (rows == nullptr) return false;
+    for (const auto* element = rows->FirstChildElement("Element"); element != nullptr;
+         element = element->NextSiblingElement("Element")) {
+        const char* name = element->Attribute("name");
+        if (name == nullptr) continue;
+        const std::string row = name;
+        for (std::int32_t level = 0; level < UpgradeSheet::kLevels; ++level) {
+            const std::string attribute = level == 0 ? "base" : "up" + std::to_string(level);
+            const char* text = element->Attribute(attribute.c_str());
+            if (text == nullptr) {
+                if (row.ends_with("_cost")) continue;
+                error = path + ": the upgrades row \"" + row + "\" (line " + std::to_string(element->GetLineNum()) +
+                        ") lacks \"" + attribute + "\"";
+                return false;
+            }
+            const auto list = [text] {
+                std::vector<std::int32_t> values;
+                std::string_view rest = text;
+                for (std::size_t cut; (cut = rest.find(';')) != std::string_view::npos; rest.remove_prefix(cut + 1))
+                    values.push_back(base::ParseInt(rest.substr(0, cut)));
+                values.push_back(base::ParseInt(rest));
+                return values;
+            };
+            if (row == "time_val") sheet.seconds[level] = base::ParseFloat(text);
+            if (row == "time_moves") sheet.moves[level] = base::ParseInt(text);
+            if (row == "lightning_val") sheet.lightning[level] = base::ParseInt(text);
+            if (row == "chained_lightning_val") sheet.chainedLightning[level] = list();
+            if (row == "bomb_val") sheet.bomb[level] = base::ParseInt(text);
+            if (row == "chained_bomb_val") sheet.chainedBomb[level] = list();
+            if (row == "slot_machine_val") sheet.slotMachine[level] = base::ParseInt(text);
+            if (row == "luck_val") sheet.luck[level] = base::ParseFloat(text);
+        }
+    }
+    return true;
+}
+
+std::string DescribeUpgrade(const UpgradeSheet& sheet, std::int32_t kind, std::int32_t level) {
+    const std::size_t l = static_cast<std::size_t>(std::clamp(level, 0, UpgradeSheet::kLevels - 1));
+    switch (kind) {
+        case 0: {
+            const float seconds = sheet.seconds[l];
+            const std::int32_t moves = sheet.moves[l];
+            if (seconds == 0.0f && moves == 0) return "No extra time or moves yet.";
+            return "Time levels start with " + Seconds(seconds) + (seconds == 1.0f ? " more second" : " more seconds") +
+                   ", move levels with " + Amount(moves, "more move", "more moves") + ".";
+        }
+        case 1: return "Lightning strikes " + Amount(sheet.lightning[l], "cell", "cells") + " along its row and column.";
+        case 2:
+            if (sheet.chainedLightning[l].empty()) return "Chained lightning strikes along its row and column.";
+            return "Chained lightning strikes " + Strikes(sheet.chainedLightning[l], "reaching", "along its row and column") + ".";
+        case 3: return "The bomb clears " + Amount(sheet.bomb[l], "cell", "cells") + " around it.";
+        case 4:
+            if (sheet.chainedBomb[l].empty()) return "The chained bomb clears the cells around it.";
+            return "The chained bomb blasts " + Strikes(sheet.chainedBomb[l], "clearing", "around it") + ".";
+        case 5: {
+            const std::int32_t chips = sheet.slotMachine[l];
+            return Amount(chips, "chip", "chips") + " of a colour " + (chips == 1 ? "fills" : "fill") +
+                   " one bar of the slot machine.";
+        }
+        default: {
+            const long percent = std::lround(static_cast<double>(sheet.luck[l]) * 100.0);
+            if (percent <= 0) return "Luck is on its way.";
+            return std::to_string(percent) + "% more luck from the slot machine.";
+        }
+    }
+}
+
+std::string UpgradeTextId(std::int32_t kind, std::int32_t level) {
+    return "LevelSelectBonus" + std::to_string(kind) + "_" + std::to_string(level);
+}
+
+LevelSpec WithTimeUpgrade(const LevelSpec& level, const UpgradeSheet& sheet, std::int32_t timeUpgrade) {
+    const std::size_t l = static_cast<std::size_t>(std::clamp(timeUpgrade, 0, UpgradeSheet::kLevels - 1));
+    LevelSpec grown = level;
+    // As the level starts: a moves level gets the extra moves (never below none), a time level the seconds.
+    if (level.moves != 0) {
+        grown.moves = std::max(0, level.moves + sheet.moves[l]);
+    } else {
+        grown.time = level.time + sheet.seconds[l];
+    }
+    return grown;
 }
 
 bool WriteLanguageWithDescriptions(const std::string& sourceLang, const std::string& levelsPath,
@@ -208,6 +336,8 @@ bool WriteLanguageWithDescriptions(const std::string& sourceLang, const std::str
     std::vector<LevelSpec> levels;
     std::string error;
     if (!ReadLevelSpecs(levelsPath, levels, error)) return fail(error);
+    UpgradeSheet upgrades;
+    if (!ReadUpgradeSheet(levelsPath, upgrades, error)) return fail(error);
     std::string text;
     if (!ReadFile(sourceLang, text)) return fail(sourceLang + ": cannot be read");
     const std::size_t end = text.find("</GUI>");
@@ -219,6 +349,18 @@ bool WriteLanguageWithDescriptions(const std::string& sourceLang, const std::str
         if (text.find("\"" + id + "\"") != std::string::npos)
             return fail(sourceLang + ": holds " + id + ", which is written from the levels");
         lines += "    <Text id=\"" + id + "\">" + EscapeXml(DescribeLevel(level)) + "</Text>\n";
+        for (std::int32_t up = 1; up < UpgradeSheet::kLevels; ++up) {
+            lines += "    <Text id=\"" + DescriptionId(level.num, up) + "\">" +
+                     EscapeXml(DescribeLevel(WithTimeUpgrade(level, upgrades, up))) + "</Text>\n";
+        }
+    }
+    for (std::int32_t kind = 0; kind < 7; ++kind) {
+        for (std::int32_t up = 0; up < UpgradeSheet::kLevels; ++up) {
+            const std::string id = UpgradeTextId(kind, up);
+            if (text.find("\"" + id + "\"") != std::string::npos)
+                return fail(sourceLang + ": holds " + id + ", which is written from the upgrades");
+            lines += "    <Text id=\"" + id + "\">" + EscapeXml(DescribeUpgrade(upgrades, kind, up)) + "</Text>\n";
+        }
     }
     text.insert(lineStart, lines);
     {

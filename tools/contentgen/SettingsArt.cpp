@@ -145,7 +145,8 @@ void PaintKnob(cairo_t* cr, int width, int height) {
 // A window-mode switch: a rounded tile; the selected one is gold and glows.
 void PaintSwitch(cairo_t* cr, int width, int height, int look) {
     // 0 not selected, 1 under the mouse, 2 selected.
-    const Colour body = look == 2 ? Mix(palette::kHoney, palette::kGold, 0.4) : Mix(palette::kPlum, palette::kDusk, 0.35);
+    // The selected gold is a deep amber: the white name and subtitle on it stay readable.
+    const Colour body = look == 2 ? Darker(palette::kHoney, 0.42) : Mix(palette::kPlum, palette::kDusk, 0.35);
     GlossyButton(cr, width, height, 9, look == 1 ? Lighter(body, 0.08) : body, look != 0);
     if (look == 2) {
         // A small tick at the corner says which one is on.

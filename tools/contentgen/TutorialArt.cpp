@@ -314,16 +314,19 @@ void PaintBlasts(cairo_t* cr, int width, int height) {
     BoardBonus(cr, lx + 2.5 * cell, ly + 2.5 * cell, cell * 1.05, 2);
 }
 
-// The four colour bars of the slot machine, filled to the given shares.
+// The four colour bars of the slot machine, filled to the given shares, left to right in the
+// panel's order: green, yellow, blue, red (chip colours 3, 4, 2, 1).
 void ChargeBars(cairo_t* cr, double x, double y, const double shares[4]) {
+    constexpr int kPanelOrder[4] = {2, 3, 1, 0};
     for (int i = 0; i < 4; ++i) {
+        const int colour = kPanelOrder[i];
         const double bx = x + i * 52;
         Well(cr, bx, y, 36, 150, 12);
         const double fill = 144 * shares[i];
         RoundedRect(cr, bx + 3, y + 147 - fill, 30, fill, 10);
-        const Colour c = palette::kChips[i];
+        const Colour c = palette::kChips[colour];
         FillLinear(cr, bx, 0, bx + 30, 0, {{0, Lighter(c, 0.4)}, {0.5, c}, {1, Darker(c, 0.25)}});
-        BoardGem(cr, bx + 18, y + 176, 36, i);
+        BoardGem(cr, bx + 18, y + 176, 36, colour);
     }
 }
 

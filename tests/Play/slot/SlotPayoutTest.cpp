@@ -97,6 +97,24 @@ TEST_F(SlotTest, CrystalsAreSavedAtOnceAndASpinOfNoRewardStillCountsForTheSlotQu
     EXPECT_EQ(mProfile.mCrystals, 4u);
 }
 
+namespace {
+
+std::vector<std::wstring> gSlotSounds;
+void RecordSlotSound(const std::wstring& name) { gSlotSounds.push_back(name); }
+
+}  // namespace
+
+TEST_F(SlotTest, ACrystalPrizeSoundsACoinAndANoughtPrizeStaysSilent) {
+    gSlotSounds.clear();
+    const GuiSoundPlayer previous = gGuiSoundPlayer;
+    gGuiSoundPlayer = &RecordSlotSound;
+    PaySlotResult({3, 0, 1, 2}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
+    EXPECT_TRUE(gSlotSounds.empty()) << "one crystal symbol pays 0 crystals";
+    PaySlotResult({3, 3, 1, 2}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
+    EXPECT_EQ(gSlotSounds, std::vector<std::wstring>{L"coin"});
+    gGuiSoundPlayer = previous;
+}
+
 TEST_F(SlotTest, ACrystalPrizeNearTheLargestCountStopsThereInsteadOfWrapping) {
     mProfile.mCrystals = 4294967293u;
     PaySlotResult({3, 3, 3, 3}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
@@ -241,4 +259,55 @@ TEST_F(SlotTest, TheLevelControllerPaysIntoItsOwnBarPanelsAndTheProfile) {
     EXPECT_EQ(mProfile.mCrystals, 0u);
     field.OnSlotResult({3, 3, 3, 3});
     EXPECT_EQ(mProfile.mCrystals, 5u);
+}
+
+TEST_F(SlotTest, TheLuckUpgradeGrowsBothLuckPrizesByItsShareRoundedDown) {
+    const struct Row {
+        std::vector<std::int32_t> symbols;
+        float share;
+        bool onlyScoresOpen;
+        std::uint32_t paid;
+    } rows[] = {
+        // Level 0 of the sheet changes nothing.
+        {{1, 1, 1, 2}, 0.0f, false, 4},
+        {{1, 1, 1, 2}, 0.1f, false, 4},   // 4.4
+        {{1, 1, 1, 2}, 0.3f, false, 5},   // 5.2
+        {{1, 1, 1, 1, 1}, 0.1f, false, 11},
+        {{1, 1, 1, 1, 1}, 0.5f, false, 15},
+        {{1, 2, 2, 2}, 0.5f, false, 1},   // 1.5
+        {{1, 1, 2, 2}, 0.2f, true, 300},  // "luck_score" 250, to the scores quest
+        {{1, 1, 1, 1, 1}, 0.3f, true, 3250},
+        {{1, 2, 2, 2}, 0.0f, true, 100},
+    };
+    for (const Row& row : rows) {
+        QuestPanel quests;
+        if (row.onlyScoresOpen) {
+            SetQuests(quests, {{kQuestScores, 100000, 0}});
+        } else {
+            SetQuests(quests, {{kQuestAnyChips, 100, 0}});
+        }
+        ScorePanel score;
+        SlotPayTargets targets{nullptr, &quests, nullptr, false, &mLevelData.mSlotRewards, nullptr};
+        targets.luckBonus = row.share;
+        // The other symbols turn crystal, paid to no profile here: the quest counts luck alone.
+        std::vector<std::int32_t> luckOnly;
+        for (std::int32_t symbol : row.symbols) luckOnly.push_back(symbol == 1 ? 1 : 3);
+        PaySlotResult(luckOnly, targets);
+        EXPECT_EQ(quests.mEntries[0].current, row.paid) << "share " << row.share << ", " << row.symbols.size() << " reels";
+    }
+}
+
+TEST_F(SlotTest, TheLevelControllerReadsTheLuckShareAtThePlayersLevel) {
+    UpgradeEntry& luck = mLevelData.mUpgrades.GetEntry(kUpgradeLuck);
+    luck.floatValue = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    GameField field;
+    field.mQuestPanel = std::make_unique<QuestPanel>();
+    SetQuests(*field.mQuestPanel, {{kQuestAnyChips, 100, 0}});
+    for (const auto& [level, paid] : {std::pair{0, 10u}, std::pair{5, 15u}}) {
+        mProfile.mUpgradeLevels[kUpgradeLuck] = level;
+        field.mQuestPanel->mEntries[0].current = 0;
+        field.OnSlotResult({1, 1, 1, 3});  // three of luck: 4
+        field.OnSlotResult({1, 1, 1, 1});  // four of luck: 6
+        EXPECT_EQ(field.mQuestPanel->mEntries[0].current, paid) << "luck level " << level;
+    }
 }

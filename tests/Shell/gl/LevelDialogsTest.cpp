@@ -78,7 +78,7 @@ TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
     std::vector<std::uint32_t> fills;
     for (const auto& star : dialog->mStars) fills.push_back(star->Fill()->mValue);
     EXPECT_EQ(fills, (std::vector<std::uint32_t>{7, 7, 0}));
-    EXPECT_EQ(TextOf(dialog->mScoreCount), L"12840");
+    EXPECT_EQ(TextOf(dialog->mScoreCount), L"12 840") << "grouped as on the play screen";
     EXPECT_EQ(TextOf(dialog->mGemsCount), L"15") << "a first win with two stars: 5 + 10";
     EXPECT_NE(dialog->mNextButton, nullptr);
     Shot("level_summary_won.png");
