@@ -1,12 +1,14 @@
 // The level bot's seed sets and its tuning of a level's limit: the sets stay apart and fixed,
 // a set is read from the command line in each of its forms, and limits are chosen from made-up
 // games and written back into a levels file without touching anything else.
+#include "tools/levelbot/Plan.h"
 #include "tools/levelbot/Seeds.h"
 #include "tools/levelbot/Tune.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,13 +139,15 @@ TEST(LevelBotTuning, TheLimitIsTheOneWhoseWinRateIsNearestThePlan) {
         bool capped;
     };
     const Row rows[] = {
-        // W 0.89: seeds 1 to 89 need at most 89 moves.
+        // W 0.89: seed s needs s moves. A chapter of one level: its mean, and so the level, goes
+        // onto W, unless that takes the limit more than a quarter from its own (40 moves: 0.03
+        // short of W is near enough).
         {"fewer moves", 22, {false, 120}, 130, [](std::uint32_t s) { return double(s); }, 89, 0.89, false},
-        {"more moves", 22, {false, 40}, 130, [](std::uint32_t s) { return double(s); }, 89, 0.89, false},
+        {"more moves", 22, {false, 40}, 130, [](std::uint32_t s) { return double(s); }, 86, 0.86, false},
         // Seeds that never earn a star lose at any limit: the widest limit, and it is too small.
         {"capped", 22, {false, 40}, 60, [](std::uint32_t s) { return s <= 50 ? double(s) : -1.0; }, 50, 0.50, true},
         // A star in the clock's last frame wins.
-        {"seconds", 22, {true, 30}, 130, [](std::uint32_t s) { return s + 0.1; }, 89, 0.89, false},
+        {"seconds", 22, {true, 80}, 130, [](std::uint32_t s) { return s + 0.1; }, 89, 0.89, false},
         // A tutorial level: one more than every seed needs, and never fewer than it had.
         {"tutorial", 4, {false, 20}, 45, [](std::uint32_t s) { return 10.0 + s % 30; }, 40, 1.0, false},
         {"tutorial keeps its limit", 4, {false, 44}, 45, [](std::uint32_t s) { return 10.0 + s % 30; }, 44, 1.0, false},
@@ -177,6 +181,27 @@ TEST(LevelBotTuning, AChapterMeanIsBroughtOntoThePlan) {
     // 12 moves win as many as 10: the step goes on to the next limit that wins fewer, 9.
     EXPECT_EQ(tuned[0].after.value + tuned[1].after.value, 21);
     EXPECT_NEAR(tuned[0].rate + tuned[1].rate, 0.89 + 0.86, 1e-9);
+}
+
+TEST(LevelBotTuning, AChapterAimsAtThePlanAndItsLevelsAwayFromTheirBounds) {
+    std::map<std::int32_t, Limit> chapter;
+    for (std::int32_t level = 140; level < 160; ++level) chapter[level] = Limit{false, 20};
+    const auto aims = levelbot::AimedWinRates(chapter);
+    double aimed = 0.0;
+    double planned = 0.0;
+    for (const auto& [level, aim] : aims) {
+        aimed += aim / 20;
+        planned += levelbot::PlannedWinRate(level) / 20;
+    }
+    EXPECT_NEAR(aimed, planned, 1e-9);
+    // Level 160 (W 0.35, bounds 0.30 to 0.55) aims above W; level 141 (W 0.61, bounds 0.46 to
+    // 0.81) a little below, both the same way off their bounds' middle.
+    EXPECT_GT(aims.at(159), 0.35 + 0.02);
+    EXPECT_LT(aims.at(140), levelbot::PlannedWinRate(140));
+    EXPECT_NEAR(aims.at(159) - 0.425, aims.at(140) - 0.635, 1e-9);
+    EXPECT_EQ(levelbot::LowestWinRate(159), 0.30);
+    EXPECT_NEAR(levelbot::LowestWinRate(140), levelbot::PlannedWinRate(140) - 0.15, 1e-9);
+    EXPECT_EQ(levelbot::LowestWinRate(5), 0.97);
 }
 
 }  // namespace

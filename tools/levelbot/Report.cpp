@@ -2,6 +2,7 @@
 
 #include "tools/levelbot/Plan.h"
 #include "tools/levelbot/Seeds.h"
+#include "tools/levelbot/Tune.h"
 
 #include <cairo.h>
 
@@ -197,12 +198,6 @@ ChapterRate ChapterWinRate(const std::vector<LevelStats>& stats, int chapter) {
     rate.high = means[1949];
     return rate;
 }
-
-double LowestWinRate(std::int32_t level) {
-    return IsTutorialLevel(level) ? 0.97 : std::max(PlannedWinRate(level) - 0.15, 0.30);
-}
-
-double HighestWinRate(std::int32_t level) { return PlannedWinRate(level) + 0.20; }
 
 bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& stats) {
     std::ofstream out(file);

@@ -55,11 +55,6 @@ struct ChapterRate {
 };
 ChapterRate ChapterWinRate(const std::vector<LevelStats>& stats, int chapter);
 
-// The bounds a level's win rate at upgrade level 0 keeps: max(W - 0.15, 0.30) to W + 0.20, and
-// at least 0.97 on a tutorial level.
-double LowestWinRate(std::int32_t level);
-double HighestWinRate(std::int32_t level);
-
 bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& stats);
 // Win rate and mean stars per level at upgrade level 0 against W, each chapter's mean with its
 // interval against W's; chapters and tutorial levels marked, the seed sets named.

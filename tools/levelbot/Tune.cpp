@@ -11,6 +11,12 @@ namespace levelbot {
 
 namespace {
 
+// A win rate this near a level's aim needs no other limit.
+constexpr double kClose = 0.03;
+
+// The win rate a limit e times the level's own is worth.
+constexpr double kFarCost = 0.1;
+
 // A game crossing a star in the clock's last frame still wins.
 constexpr double kSecondsSlack = 0.2;
 
@@ -50,6 +56,29 @@ struct Curve {
 };
 
 }  // namespace
+
+double LowestWinRate(std::int32_t level) {
+    return IsTutorialLevel(level) ? 0.97 : std::max(PlannedWinRate(level) - 0.15, 0.30);
+}
+
+double HighestWinRate(std::int32_t level) { return PlannedWinRate(level) + 0.20; }
+
+std::map<std::int32_t, double> AimedWinRates(const std::map<std::int32_t, Limit>& current) {
+    std::map<std::int32_t, double> lift;
+    std::map<std::int32_t, std::pair<double, int>> chapters;
+    for (const auto& [level, limit] : current) {
+        if (IsTutorialLevel(level)) continue;
+        lift[level] = (LowestWinRate(level) + HighestWinRate(level)) / 2 - PlannedWinRate(level);
+        chapters[level / 20].first += lift[level];
+        chapters[level / 20].second += 1;
+    }
+    std::map<std::int32_t, double> aims;
+    for (const auto& [level, up] : lift) {
+        const auto& [sum, count] = chapters[level / 20];
+        aims[level] = PlannedWinRate(level) + up - sum / count;
+    }
+    return aims;
+}
 
 std::map<std::int32_t, Limit> ReadLimits(const std::string& levels, std::int32_t first, std::int32_t last) {
     std::map<std::int32_t, Limit> limits;
@@ -97,6 +126,7 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
         curves[game.level].needed.push_back(game.finished ? game.firstStar : -1.0);
         widest[game.level] = std::max(widest[game.level], game.limit);
     }
+    const std::map<std::int32_t, double> aims = AimedWinRates(current);
     std::vector<TunedLevel> tuned;
     for (const auto& [level, curve] : curves) {
         const auto found = current.find(level);
@@ -106,6 +136,7 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
         entry.before = found->second;
         entry.after = found->second;
         const double plan = PlannedWinRate(level);
+        const double aim = IsTutorialLevel(level) ? 1.0 : aims.at(level);
         double bestError = 2.0;
         for (double value = 1; value <= widest[level]; value += 1) {
             const Limit limit{found->second.timeMode, value};
@@ -118,9 +149,13 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
                 }
                 continue;
             }
-            const double error = std::fabs(rate - plan);
+            // Within kClose of the aim is as good as on it, and a limit far from the level's own
+            // costs: 0.1 of win rate for a limit e times (or 1/e of) its own.
+            const double error = std::max(0.0, std::fabs(rate - aim) - kClose) +
+                                 kFarCost * std::fabs(std::log(value / std::max(1.0, found->second.value)));
             if (error < bestError - 1e-9 ||
-                (error < bestError + 1e-9 && std::fabs(value - found->second.value) < std::fabs(entry.after.value - found->second.value))) {
+                (error < bestError + 1e-9 &&
+                 std::fabs(value - found->second.value) < std::fabs(entry.after.value - found->second.value))) {
                 bestError = error;
                 entry.after = limit;
             }
@@ -156,12 +191,14 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
                     moved.value += direction;
                 }
                 if (moved.value < 1 || moved.value > widest[entry.level]) continue;
+                // A step of the chapter's mean keeps the level's limit within a quarter of its own.
+                if (std::fabs(moved.value - entry.before.value) > 0.25 * entry.before.value + 1) continue;
                 const double rate = curves[entry.level].Rate(moved);
-                const double plan = PlannedWinRate(entry.level);
-                if (rate < plan - 0.08 || rate > plan + 0.10) continue;
+                const double aim = aims.at(entry.level);
+                if (rate < aim - 0.07 || rate > aim + 0.07) continue;
                 const double newGap = std::fabs(gap + (rate - entry.rate) / count);
                 if (newGap >= std::fabs(gap)) continue;
-                const double cost = std::fabs(rate - plan);
+                const double cost = std::fabs(rate - aim);
                 if (cost < bestCost) {
                     bestCost = cost;
                     best = &entry;

@@ -12,6 +12,11 @@
 
 namespace levelbot {
 
+// The bounds a level's win rate at upgrade level 0 keeps: max(W - 0.15, 0.30) to W + 0.20, and
+// at least 0.97 on a tutorial level.
+double LowestWinRate(std::int32_t level);
+double HighestWinRate(std::int32_t level);
+
 // A level's limit in levels.xml: moves, or seconds when moves is 0.
 struct Limit {
     bool timeMode = false;
@@ -34,10 +39,17 @@ struct TunedLevel {
     bool capped = false;
 };
 
-// Per level the limit whose win rate on the games' seeds is nearest W (the tutorial levels:
-// the smallest that every seed wins, and one more), then per chapter the limits moved a step
-// at a time until the chapter's mean is within 0.005 of W's, each level kept within W - 0.08 to
-// W + 0.10. games were played with the wide limits; current holds the levels' limits now.
+// Per level the limit whose win rate on the games' seeds is nearest its aim, and of those within
+// 0.03 of it the one nearest the level's limit now (the tutorial levels: the smallest limit
+// every seed wins and one more, or their own when larger), then per chapter the limits moved
+// a step at a time until the chapter's mean is within 0.005 of W's, each level kept within 0.07
+// of its aim and its limit within a quarter (and one) of its own. A level aims at the middle of its bounds, less the chapter's mean of that
+// lift: a chapter aims at W's mean, and a level whose lower bound is near W (0.30 under a W of
+// 0.35) aims above W, where the others leave room. games were played with the wide limits;
+// current holds the levels' limits now.
+// The aim of each level of current (tutorial levels excepted), by the rule above.
+std::map<std::int32_t, double> AimedWinRates(const std::map<std::int32_t, Limit>& current);
+
 std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const std::map<std::int32_t, Limit>& current);
 
 }  // namespace levelbot
