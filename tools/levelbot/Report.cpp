@@ -410,9 +410,9 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     const double dashes[] = {8.0, 5.0};
     cairo_set_dash(cr, dashes, 2, 0.0);
     cairo_set_source_rgb(cr, 0.25, 0.45, 0.25);
-    line(lx + 1010);
+    line(lx + 1050);
     cairo_set_dash(cr, nullptr, 0, 0.0);
-    label(lx + 1046, "W's chapter mean");
+    label(lx + 1086, "W's chapter mean");
 
     cairo_destroy(cr);
     const bool written = cairo_surface_write_to_png(surface, file.string().c_str()) == CAIRO_STATUS_SUCCESS;
