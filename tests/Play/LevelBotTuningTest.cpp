@@ -148,9 +148,9 @@ TEST(LevelBotTuning, TheLimitIsTheOneWhoseWinRateIsNearestThePlan) {
         {"capped", 22, {false, 40}, 60, [](std::uint32_t s) { return s <= 50 ? double(s) : -1.0; }, 50, 0.50, true},
         // A star in the clock's last frame wins.
         {"seconds", 22, {true, 80}, 130, [](std::uint32_t s) { return s + 0.1; }, 89, 0.89, false},
-        // A tutorial level: one more than every seed needs, and never fewer than it had.
-        {"tutorial", 4, {false, 20}, 45, [](std::uint32_t s) { return 10.0 + s % 30; }, 40, 1.0, false},
-        {"tutorial keeps its limit", 4, {false, 44}, 45, [](std::uint32_t s) { return 10.0 + s % 30; }, 44, 1.0, false},
+        // A tutorial level: a third more than every seed needs, and never fewer than it had.
+        {"tutorial", 4, {false, 20}, 45, [](std::uint32_t s) { return 10.0 + s % 30; }, 51, 1.0, false},
+        {"tutorial keeps its limit", 4, {false, 60}, 65, [](std::uint32_t s) { return 10.0 + s % 30; }, 60, 1.0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -142,8 +142,9 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
             const Limit limit{found->second.timeMode, value};
             const double rate = curve.Rate(limit);
             if (IsTutorialLevel(level)) {
+                // Every seed of the set wins: a third more for seeds the set does not hold.
                 if (rate >= 1.0) {
-                    entry.after = Limit{limit.timeMode, std::max(value + 1, found->second.value)};
+                    entry.after = Limit{limit.timeMode, std::max(std::ceil(value * 1.3), found->second.value)};
                     bestError = 0;
                     break;
                 }

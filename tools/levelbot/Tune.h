@@ -40,8 +40,8 @@ struct TunedLevel {
 };
 
 // Per level the limit whose win rate on the games' seeds is nearest its aim, and of those within
-// 0.03 of it the one nearest the level's limit now (the tutorial levels: the smallest limit
-// every seed wins and one more, or their own when larger), then per chapter the limits moved
+// 0.03 of it the one nearest the level's limit now (the tutorial levels: 1.3 times the smallest
+// limit every seed wins, rounded up, or their own when larger), then per chapter the limits moved
 // a step at a time until the chapter's mean is within 0.005 of W's, each level kept within 0.07
 // of its aim and its limit within a quarter (and one) of its own. A level aims at the middle of its bounds, less the chapter's mean of that
 // lift: a chapter aims at W's mean, and a level whose lower bound is near W (0.30 under a W of
