@@ -1,12 +1,22 @@
 // levelbot: plays the game's levels with a simple player (Choice.h) in worker processes.
-//   levelbot check (--chapter K | --range A B) [--seeds N] [--upgrades U] [--workers W] [--levels FILE]
-//                  [--csv FILE]
-//       every level of chapter K (or levels A to B) with seeds 1 to N; fails on a level no seed
-//       wins and on a tutorial level some seed loses, naming level and seeds; --csv also writes
-//       the table of the curve for these games.
-//   levelbot curve [--seeds N] [--workers W] [--out DIR]
-//       every level at u = 0, u = min(chapter index, 3) and u = 5: DIR/levelbot.csv,
-//       DIR/levelbot.png and the curve targets.
+//   levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] [--levels FILE]
+//                  [--csv FILE] [--games FILE] [--pass-chance N]
+//       every level of chapter K (or levels A to B) with the seeds of SET; fails on a level no
+//       seed wins and on a tutorial level some seed loses, naming level and seeds; --csv also
+//       writes the table of the curve for these games, --games a line per game, --pass-chance
+//       the chance that a random set of N of these seeds passes.
+//   levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]
+//       every level at upgrade levels 0 and 5 (or those listed) with the seeds of SET (default:
+//       check): DIR/levelbot.csv, DIR/levelbot.png and the curve targets.
+// SET is a named set (tuning, check, test: Seeds.h), a count N (seeds 1 to N) or a list of
+// seeds "5,17,90".
+//   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
+//                 [--games FILE] [--from-games FILE]
+//       the levels' moves or seconds in FILE tuned to the plan W on SET (default: tuning) at
+//       upgrade level 0 (Tune.h): plays SET once with wide limits (or reads such games written
+//       by --games), writes FILE (or --out) with only those limits changed and prints each.
+//   levelbot seeds SET
+//       the seeds of SET, one a line.
 //   levelbot replay --level L --seed S [--upgrades U]
 //       the game alone in a fresh worker and again after two other games: the same moves and
 //       result, or a failure.
@@ -18,7 +28,9 @@
 #include "tools/levelbot/Pool.h"
 #include "tools/levelbot/Report.h"
 #include "tools/levelbot/Runner.h"
+#include "tools/levelbot/Seeds.h"
 #include "tools/levelbot/Stage.h"
+#include "tools/levelbot/Tune.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,9 +40,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace levelbot;
@@ -74,22 +89,45 @@ double SecondsSince(std::chrono::steady_clock::time_point begin) {
 
 std::uint32_t DefaultWorkers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-int Check(const Options& options, const fs::path& content) {
-    std::int32_t first = 0;
-    std::int32_t last = 0;
-    if (options.Has("range")) {
-        first = static_cast<std::int32_t>(options.Number("range", 1, 0)) - 1;
-        last = static_cast<std::int32_t>(options.Number("range", 1, 1)) - 1;
-    } else {
-        const std::int32_t chapter = static_cast<std::int32_t>(options.Number("chapter", 1)) - 1;
-        first = chapter * kLevelsPerChapter;
-        last = first + kLevelsPerChapter - 1;
+// The seeds of --seeds, or of fallback when it is not given; false after saying why not.
+bool SeedsOption(const Options& options, const std::string& fallback, SeedSet& set) {
+    std::string failure;
+    if (ParseSeedSet(options.Get("seeds", fallback), set, failure)) return true;
+    std::fprintf(stderr, "levelbot: %s\n", failure.c_str());
+    return false;
+}
+
+// One line per game: level, seed, upgrade level, limit, stars, and the moves or seconds used
+// when the quests first earned a star (-1: never).
+bool WriteGames(const fs::path& file, const std::vector<GameOutcome>& outcomes) {
+    std::ofstream out(file);
+    out << "level,seed,upgrades,mode,limit,stars,first_star\n";
+    for (const GameOutcome& outcome : outcomes) {
+        out << outcome.level + 1 << ',' << outcome.seed << ',' << outcome.upgrades << ','
+            << (outcome.timeMode ? "seconds" : "moves") << ',' << outcome.limit << ','
+            << (outcome.finished ? outcome.result.stars : 0) << ',' << outcome.firstStar << '\n';
     }
-    const auto seeds = static_cast<std::uint32_t>(options.Number("seeds", 4));
+    return static_cast<bool>(out);
+}
+
+// The level indices of --range A B, or of --chapter K.
+std::pair<std::int32_t, std::int32_t> LevelRange(const Options& options) {
+    if (options.Has("range")) {
+        return {static_cast<std::int32_t>(options.Number("range", 1, 0)) - 1,
+                static_cast<std::int32_t>(options.Number("range", 1, 1)) - 1};
+    }
+    const std::int32_t chapter = static_cast<std::int32_t>(options.Number("chapter", 1)) - 1;
+    return {chapter * kLevelsPerChapter, chapter * kLevelsPerChapter + kLevelsPerChapter - 1};
+}
+
+int Check(const Options& options, const fs::path& content) {
+    const auto [first, last] = LevelRange(options);
+    SeedSet seeds;
+    if (!SeedsOption(options, "4", seeds)) return 2;
     const auto upgrades = static_cast<std::int32_t>(options.Number("upgrades", 0));
     std::vector<Job> jobs;
     for (std::int32_t level = first; level <= last; ++level) {
-        for (std::uint32_t seed = 1; seed <= seeds; ++seed) jobs.push_back(Job{level, seed, upgrades});
+        for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, upgrades});
     }
     Pool pool(content, options.Get("levels", ""), static_cast<std::uint32_t>(options.Number("workers", 2)));
     const auto begin = std::chrono::steady_clock::now();
@@ -101,11 +139,19 @@ int Check(const Options& options, const fs::path& content) {
                     entry.level + 1, entry.quests.c_str(), entry.wonSeeds.size(), entry.games, entry.meanStars,
                     entry.plan, entry.meanLeft, entry.timeMode ? "s" : "moves", entry.mismatches);
     }
-    std::printf("levelbot check: levels %d to %d, %zu games in %.1f s (%.1f games per second)\n", first + 1, last + 1,
-                outcomes.size(), seconds, outcomes.size() / std::max(seconds, 1e-6));
+    std::printf("levelbot check: levels %d to %d, %s, %zu games in %.1f s (%.1f games per second)\n", first + 1,
+                last + 1, seeds.name.c_str(), outcomes.size(), seconds, outcomes.size() / std::max(seconds, 1e-6));
     if (options.Has("csv") && !WriteCsv(options.Get("csv", ""), stats)) {
         std::printf("FAILED the table %s cannot be written\n", options.Get("csv", "").c_str());
         return 1;
+    }
+    if (options.Has("games") && !WriteGames(options.Get("games", ""), outcomes)) {
+        std::printf("FAILED the games %s cannot be written\n", options.Get("games", "").c_str());
+        return 1;
+    }
+    if (options.Has("pass-chance")) {
+        const auto size = static_cast<std::size_t>(options.Number("pass-chance", 16));
+        std::printf("a random %zu-seed set of these seeds passes: %.3f of 10000 draws\n", size, PassChance(stats, size));
     }
     const std::vector<std::string> failures = CheckLevels(stats, outcomes);
     for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
@@ -113,15 +159,16 @@ int Check(const Options& options, const fs::path& content) {
 }
 
 int Curve(const Options& options, const fs::path& content) {
-    const auto seeds = static_cast<std::uint32_t>(options.Number("seeds", 16));
+    SeedSet seeds;
+    if (!SeedsOption(options, "check", seeds)) return 2;
+    std::vector<std::int32_t> upgrades;
+    std::stringstream list(options.Get("upgrades", "0,5"));
+    for (std::string u; std::getline(list, u, ',');) upgrades.push_back(std::atoi(u.c_str()));
     const fs::path out = options.Get("out", (content / ".." / "release").string());
     std::vector<Job> jobs;
     for (std::int32_t level = 0; level < 160; ++level) {
-        const std::int32_t chapter = level / kLevelsPerChapter;
-        std::vector<std::int32_t> upgrades = {0, 5};
-        if (std::min(chapter, 3) != 0) upgrades.push_back(std::min(chapter, 3));
         for (std::int32_t u : upgrades) {
-            for (std::uint32_t seed = 1; seed <= seeds; ++seed) jobs.push_back(Job{level, seed, u});
+            for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, u});
         }
     }
     Pool pool(content, "", static_cast<std::uint32_t>(options.Number("workers", DefaultWorkers())));
@@ -136,10 +183,13 @@ int Curve(const Options& options, const fs::path& content) {
     std::error_code error;
     fs::create_directories(out, error);
     const bool csv = WriteCsv(out / "levelbot.csv", stats);
-    const bool chart = WriteChart(out / "levelbot.png", stats, seeds, rate);
+    const std::string played = NamedSeeds(seeds.name).empty()
+                                   ? seeds.name
+                                   : "the " + seeds.name + " set (" + std::to_string(seeds.seeds.size()) + " seeds)";
+    const bool chart = WriteChart(out / "levelbot.png", stats, played, rate);
     std::printf("levelbot curve: %zu games in %.1f s, %.2f games per second\n", outcomes.size(), seconds, rate);
     std::ofstream targets(out / "levelbot-targets.txt");
-    for (const std::string& line : CurveTargets(stats)) {
+    for (const std::string& line : CurveTargets(stats, played)) {
         std::printf("%s\n", line.c_str());
         targets << line << '\n';
     }
@@ -148,6 +198,96 @@ int Curve(const Options& options, const fs::path& content) {
     }
     std::printf("%s %s\n", (out / "levelbot.csv").string().c_str(), (out / "levelbot.png").string().c_str());
     return csv && chart ? 0 : 1;
+}
+
+// The games of a --games file.
+std::vector<GameOutcome> ReadGames(const fs::path& file) {
+    std::vector<GameOutcome> games;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::stringstream fields(line);
+        std::string level, seed, upgrades, mode, limit, stars, firstStar;
+        if (!std::getline(fields, level, ',') || !std::getline(fields, seed, ',') || !std::getline(fields, upgrades, ',') ||
+            !std::getline(fields, mode, ',') || !std::getline(fields, limit, ',') || !std::getline(fields, stars, ',') ||
+            !std::getline(fields, firstStar, ',')) {
+            continue;
+        }
+        GameOutcome game;
+        game.level = std::atoi(level.c_str()) - 1;
+        game.seed = static_cast<std::uint32_t>(std::strtoul(seed.c_str(), nullptr, 10));
+        game.upgrades = std::atoi(upgrades.c_str());
+        game.timeMode = mode == "seconds";
+        game.limit = std::atof(limit.c_str());
+        game.finished = true;
+        game.result.stars = static_cast<std::uint32_t>(std::atoi(stars.c_str()));
+        game.firstStar = std::atof(firstStar.c_str());
+        games.push_back(game);
+    }
+    return games;
+}
+
+std::string LimitText(const Limit& limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g %s", limit.value, limit.timeMode ? "s" : "moves");
+    return text;
+}
+
+int Tune(const Options& options, const fs::path& content) {
+    const auto [first, last] = LevelRange(options);
+    const fs::path source = options.Get("levels", "");
+    std::ifstream in(source);
+    if (source.empty() || !in) {
+        std::fprintf(stderr, "levelbot: tune needs --levels FILE, a levels.xml to tune (\"%s\" cannot be read)\n",
+                     source.string().c_str());
+        return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::map<std::int32_t, Limit> limits = ReadLimits(text, first, last);
+    std::vector<GameOutcome> games;
+    SeedSet seeds;
+    if (!SeedsOption(options, kTuningSet, seeds)) return 2;
+    if (options.Has("from-games")) {
+        for (const GameOutcome& game : ReadGames(options.Get("from-games", ""))) {
+            if (game.level >= first && game.level <= last && game.upgrades == 0) games.push_back(game);
+        }
+    } else {
+        std::map<std::int32_t, Limit> wide;
+        for (const auto& [level, limit] : limits) wide[level] = Widened(limit);
+        const fs::path widened = fs::temp_directory_path() / ("levelbot-tune-" + std::to_string(getpid()) + ".xml");
+        std::ofstream(widened) << WriteLimits(text, wide);
+        std::vector<Job> jobs;
+        for (const auto& [level, limit] : limits) {
+            for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, 0});
+        }
+        Pool pool(content, fs::absolute(widened), static_cast<std::uint32_t>(options.Number("workers", 8)));
+        std::size_t done = 0;
+        games = pool.Run(jobs, [&](const GameOutcome&) {
+            if (++done % 500 == 0) std::fprintf(stderr, "levelbot: %zu of %zu games\n", done, jobs.size());
+        });
+        std::error_code error;
+        fs::remove(widened, error);
+        if (options.Has("games")) WriteGames(options.Get("games", ""), games);
+    }
+    const std::vector<TunedLevel> tuned = TuneLimits(games, limits);
+    std::map<std::int32_t, Limit> chosen;
+    std::map<int, std::pair<double, double>> chapters;
+    for (const TunedLevel& entry : tuned) {
+        chosen[entry.level] = entry.after;
+        chapters[entry.level / 20].first += entry.rate / 20;
+        chapters[entry.level / 20].second += PlannedWinRate(entry.level) / 20;
+        std::printf("level %d: %s -> %s, win rate %.2f against W %.2f%s\n", entry.level + 1,
+                    LimitText(entry.before).c_str(), LimitText(entry.after).c_str(), entry.rate,
+                    PlannedWinRate(entry.level), entry.capped ? " (even the wide limit wins too few)" : "");
+    }
+    for (const auto& [chapter, rate] : chapters) {
+        std::printf("chapter %d on %s: %.3f against W %.3f\n", chapter + 1, seeds.name.c_str(), rate.first, rate.second);
+    }
+    const fs::path out = options.Get("out", source.string());
+    std::ofstream(out) << WriteLimits(text, chosen);
+    std::printf("levelbot tune: %zu games, %s written\n", games.size(), out.string().c_str());
+    return 0;
 }
 
 bool SameGame(const GameOutcome& a, const GameOutcome& b, std::string& why) {
@@ -236,12 +376,27 @@ int main(int argc, char** argv) {
     const fs::path content = options.Get("content", GV_BUILD_FOLDER);
     if (options.command == "check") return Check(options, content);
     if (options.command == "curve") return Curve(options, content);
+    if (options.command == "tune") return Tune(options, content);
+    if (options.command == "seeds") {
+        SeedSet set;
+        std::string failure;
+        if (options.rest.empty() || !ParseSeedSet(options.rest[0], set, failure)) {
+            std::fprintf(stderr, "levelbot: %s\n", options.rest.empty() ? "seeds needs a set" : failure.c_str());
+            return 2;
+        }
+        for (std::uint32_t seed : set.seeds) std::printf("%u\n", seed);
+        return 0;
+    }
     if (options.command == "replay") return Replay(options, content);
     if (options.command == "game") return Games(options, content);
     std::fprintf(stderr,
-                 "usage: levelbot check (--chapter K | --range A B) [--seeds N] [--upgrades U] [--workers W] "
-                 "[--levels FILE] [--csv FILE]\n"
-                 "       levelbot curve [--seeds N] [--workers W] [--out DIR]\n"
+                 "usage: levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] "
+                 "[--levels FILE] [--csv FILE] [--games FILE] [--pass-chance N]\n"
+                 "       levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]\n"
+                 "       (SET: tuning, check, test, a count N for seeds 1 to N, or a list 5,17,90)\n"
+                 "       levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W] "
+                 "[--games FILE] [--from-games FILE]\n"
+                 "       levelbot seeds SET\n"
                  "       levelbot replay --level L --seed S [--upgrades U]\n"
                  "       levelbot game L S U [L S U ...]\n"
                  "       (each takes --content DIR, the build folder whose content is played)\n");

@@ -163,7 +163,7 @@ std::string EncodeOutcome(const GameOutcome& outcome) {
     line << outcome.level << '\t' << outcome.seed << '\t' << outcome.upgrades << '\t' << (outcome.finished ? 1 : 0)
          << '\t' << outcome.result.stars << '\t' << outcome.result.score << '\t' << (outcome.timeMode ? 1 : 0) << '\t'
          << outcome.left << '\t' << outcome.mismatches << '\t' << outcome.frames << '\t' << outcome.colours << '\t' << outcome.limit << '\t'
-         << outcome.result.quests.size();
+         << outcome.firstStar << '\t' << outcome.result.quests.size();
     for (const QuestResult& quest : outcome.result.quests) {
         line << '\t' << static_cast<int>(quest.kind) << '\t' << quest.target << '\t' << quest.current;
     }
@@ -179,7 +179,7 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     std::stringstream line(text);
     std::string field;
     while (std::getline(line, field, '\t')) fields.push_back(field);
-    if (fields.size() < 15) return false;
+    if (fields.size() < 16) return false;
     std::size_t i = 0;
     const auto next = [&] { return fields[i++]; };
     outcome.level = std::atoi(next().c_str());
@@ -194,8 +194,9 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     outcome.frames = std::strtoull(next().c_str(), nullptr, 10);
     outcome.colours = std::atoi(next().c_str());
     outcome.limit = std::atof(next().c_str());
+    outcome.firstStar = std::atof(next().c_str());
     const std::size_t quests = std::strtoul(next().c_str(), nullptr, 10);
-    if (fields.size() != 15 + 3 * quests) return false;
+    if (fields.size() != 16 + 3 * quests) return false;
     outcome.result.quests.clear();
     for (std::size_t q = 0; q < quests; ++q) {
         QuestResult quest;

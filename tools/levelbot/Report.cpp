@@ -1,6 +1,8 @@
 #include "tools/levelbot/Report.h"
 
 #include "tools/levelbot/Plan.h"
+#include "tools/levelbot/Seeds.h"
+#include "tools/levelbot/Tune.h"
 
 #include <cairo.h>
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace levelbot {
@@ -66,8 +69,6 @@ std::vector<LevelStats> Summarise(const std::vector<GameOutcome>& outcomes) {
         entry.level = key.second;
         entry.plan = PlannedWinRate(entry.level);
         entry.games = static_cast<std::uint32_t>(games.size());
-        double triples = 0.0;
-        std::uint32_t tripleCount = 0;
         for (std::size_t i = 0; i < games.size(); ++i) {
             const GameOutcome& game = *games[i];
             if (game.finished && entry.quests.empty()) {
@@ -84,12 +85,6 @@ std::vector<LevelStats> Summarise(const std::vector<GameOutcome>& outcomes) {
             entry.meanLeft += game.left;
             entry.meanScore += game.result.score;
             entry.mismatches += game.mismatches;
-            if (i % 3 == 2) {
-                std::uint32_t best = 0;
-                for (std::size_t j = i - 2; j <= i; ++j) best = std::max(best, games[j]->finished ? games[j]->result.stars : 0u);
-                triples += best;
-                ++tripleCount;
-            }
         }
         const double n = std::max<double>(1.0, static_cast<double>(games.size()));
         entry.winRate /= n;
@@ -97,7 +92,6 @@ std::vector<LevelStats> Summarise(const std::vector<GameOutcome>& outcomes) {
         entry.threeStarRate /= n;
         entry.meanLeft /= n;
         entry.meanScore /= n;
-        entry.bestOfThree = tripleCount > 0 ? triples / tripleCount : entry.meanStars;
         stats.push_back(entry);
     }
     return stats;
@@ -119,23 +113,109 @@ std::vector<std::string> CheckLevels(const std::vector<LevelStats>& stats, const
     return failures;
 }
 
+namespace {
+
+// The games at upgrade level 0 as a table: the seeds played, and per level whether each won.
+struct WinTable {
+    std::vector<std::uint32_t> seeds;
+    std::map<std::int32_t, std::vector<bool>> won;
+};
+
+WinTable BaseWins(const std::vector<LevelStats>& stats) {
+    WinTable table;
+    const auto levels = ByLevel(stats, 0);
+    for (const auto& [level, entry] : levels) {
+        table.seeds.insert(table.seeds.end(), entry->wonSeeds.begin(), entry->wonSeeds.end());
+        table.seeds.insert(table.seeds.end(), entry->lostSeeds.begin(), entry->lostSeeds.end());
+    }
+    std::sort(table.seeds.begin(), table.seeds.end());
+    table.seeds.erase(std::unique(table.seeds.begin(), table.seeds.end()), table.seeds.end());
+    for (const auto& [level, entry] : levels) {
+        std::vector<bool>& row = table.won[level];
+        row.assign(table.seeds.size(), false);
+        for (std::uint32_t seed : entry->wonSeeds) {
+            row[static_cast<std::size_t>(std::lower_bound(table.seeds.begin(), table.seeds.end(), seed) - table.seeds.begin())] = true;
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+double PassChance(const std::vector<LevelStats>& stats, std::size_t setSize, std::uint32_t draws) {
+    const WinTable table = BaseWins(stats);
+    if (table.seeds.size() < setSize || setSize == 0 || draws == 0) return -1.0;
+    std::mt19937 random(20261224u);
+    std::vector<std::size_t> order(table.seeds.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::uint32_t passed = 0;
+    for (std::uint32_t draw = 0; draw < draws; ++draw) {
+        for (std::size_t i = 0; i < setSize; ++i) {
+            std::uniform_int_distribution<std::size_t> pick(i, order.size() - 1);
+            std::swap(order[i], order[pick(random)]);
+        }
+        bool passes = true;
+        for (const auto& [level, row] : table.won) {
+            std::size_t wins = 0;
+            for (std::size_t i = 0; i < setSize; ++i) wins += row[order[i]] ? 1 : 0;
+            if (wins == 0 || (IsTutorialLevel(level) && wins < setSize)) {
+                passes = false;
+                break;
+            }
+        }
+        passed += passes ? 1 : 0;
+    }
+    return static_cast<double>(passed) / draws;
+}
+
+ChapterRate ChapterWinRate(const std::vector<LevelStats>& stats, int chapter) {
+    ChapterRate rate;
+    const WinTable table = BaseWins(stats);
+    std::vector<double> perSeed(table.seeds.size(), 0.0);
+    int levels = 0;
+    for (const auto& [level, row] : table.won) {
+        if (level / kChapter != chapter) continue;
+        ++levels;
+        rate.plan += PlannedWinRate(level);
+        for (std::size_t i = 0; i < row.size(); ++i) perSeed[i] += row[i] ? 1.0 : 0.0;
+    }
+    if (levels == 0 || perSeed.empty()) return rate;
+    rate.plan /= levels;
+    const double games = static_cast<double>(levels) * static_cast<double>(perSeed.size());
+    double sum = 0.0;
+    for (double wins : perSeed) sum += wins;
+    rate.mean = sum / games;
+    std::mt19937 random(20261224u + static_cast<std::uint32_t>(chapter));
+    std::uniform_int_distribution<std::size_t> pick(0, perSeed.size() - 1);
+    std::vector<double> means(2000);
+    for (double& mean : means) {
+        double resampled = 0.0;
+        for (std::size_t i = 0; i < perSeed.size(); ++i) resampled += perSeed[pick(random)];
+        mean = resampled / games;
+    }
+    std::sort(means.begin(), means.end());
+    rate.low = means[50];
+    rate.high = means[1949];
+    return rate;
+}
+
 bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& stats) {
     std::ofstream out(file);
     if (!out) return false;
     out << "level,chapter,upgrades,mode,limit,colours,quests,plan_w,games,win_rate,mean_stars,three_star_rate,"
-           "best_of_3_stars,mean_left,mean_score,mismatches\n";
+           "mean_left,mean_score,mismatches\n";
     for (const LevelStats& entry : stats) {
         out << entry.level + 1 << ',' << entry.level / kChapter + 1 << ',' << entry.upgrades << ','
             << (entry.timeMode ? "seconds" : "moves") << ',' << entry.limit << ',' << entry.colours << ",\""
             << entry.quests << "\"," << Fixed(entry.plan) << ',' << entry.games << ',' << Fixed(entry.winRate, 3)
             << ',' << Fixed(entry.meanStars, 3) << ',' << Fixed(entry.threeStarRate, 3) << ','
-            << Fixed(entry.bestOfThree, 3) << ',' << Fixed(entry.meanLeft, 1) << ',' << Fixed(entry.meanScore, 0) << ','
+            << Fixed(entry.meanLeft, 1) << ',' << Fixed(entry.meanScore, 0) << ','
             << entry.mismatches << '\n';
     }
     return static_cast<bool>(out);
 }
 
-bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>& stats, std::uint32_t seeds,
+bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>& stats, const std::string& seedSet,
                 double gamesPerSecond) {
     constexpr int kWidth = 1800;
     constexpr int kHeight = 700;
@@ -219,6 +299,34 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
         }
     }
     cairo_stroke(cr);
+    // Each chapter's mean win rate across its band, its 95 % interval shaded, and W's chapter
+    // mean dashed.
+    for (int chapter = 0; chapter < kLevels / kChapter; ++chapter) {
+        const ChapterRate rate = ChapterWinRate(stats, chapter);
+        if (rate.mean < 0) continue;
+        const double x0 = left + chapter * kChapter * plotWidth / kLevels + 4;
+        const double w = kChapter * plotWidth / kLevels - 8;
+        cairo_set_source_rgba(cr, 0.90, 0.40, 0.15, 0.22);
+        cairo_rectangle(cr, x0, y(rate.high), w, y(rate.low) - y(rate.high));
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.90, 0.40, 0.15, 0.9);
+        cairo_set_line_width(cr, 2.0);
+        cairo_move_to(cr, x0, y(rate.mean));
+        cairo_line_to(cr, x0 + w, y(rate.mean));
+        cairo_stroke(cr);
+        const double dashes[] = {8.0, 5.0};
+        cairo_set_dash(cr, dashes, 2, 0.0);
+        cairo_set_source_rgb(cr, 0.25, 0.45, 0.25);
+        cairo_move_to(cr, x0, y(rate.plan));
+        cairo_line_to(cr, x0 + w, y(rate.plan));
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0.0);
+        cairo_set_source_rgb(cr, 0.45, 0.30, 0.20);
+        cairo_set_font_size(cr, 13);
+        const std::string figure = Fixed(rate.mean) + " (" + Fixed(rate.low) + "-" + Fixed(rate.high) + ")";
+        cairo_move_to(cr, x0 + 2, top + 16);
+        cairo_show_text(cr, figure.c_str());
+    }
     // Mean stars (scaled to the right axis) as a soft blue line.
     cairo_set_source_rgba(cr, 0.20, 0.40, 0.75, 0.85);
     cairo_set_line_width(cr, 1.8);
@@ -255,14 +363,15 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     }
     // Title and legend.
     cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
-    cairo_set_font_size(cr, 22);
-    const std::string title = "Level bot at upgrade level 0: " + std::to_string(seeds) + " seeds a level, " +
-                              Fixed(gamesPerSecond, 1) + " games per second";
-    cairo_move_to(cr, left, 40);
+    cairo_set_font_size(cr, 20);
+    const std::string title = "Level bot at upgrade level 0 on " + seedSet + "; tuned on the " + kTuningSet + " set (" +
+                              std::to_string(NamedSeeds(kTuningSet).size()) + " seeds); " + Fixed(gamesPerSecond, 1) +
+                              " games per second";
+    cairo_move_to(cr, left, 30);
     cairo_show_text(cr, title.c_str());
     cairo_set_font_size(cr, 15);
-    const double lx = kWidth - right - 600;
-    const double ly = 30;
+    const double lx = left + 10;
+    const double ly = 56;
     // A legend entry's label in the text colour, beside its mark.
     const auto label = [cr, ly](double x, const char* text) {
         cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
@@ -292,6 +401,18 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     cairo_arc(cr, lx + 430, ly, 8, 0, 2 * M_PI);
     cairo_stroke(cr);
     label(lx + 444, "tutorial level");
+    cairo_set_source_rgba(cr, 0.90, 0.40, 0.15, 0.22);
+    cairo_rectangle(cr, lx + 570, ly - 7, 30, 14);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0.90, 0.40, 0.15, 0.9);
+    line(lx + 570);
+    label(lx + 606, "chapter mean and its 95 % interval (seeds resampled)");
+    const double dashes[] = {8.0, 5.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    cairo_set_source_rgb(cr, 0.25, 0.45, 0.25);
+    line(lx + 1050);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    label(lx + 1086, "W's chapter mean");
 
     cairo_destroy(cr);
     const bool written = cairo_surface_write_to_png(surface, file.string().c_str()) == CAIRO_STATUS_SUCCESS;
@@ -299,7 +420,7 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     return written;
 }
 
-std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats) {
+std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, const std::string& seedSet) {
     std::vector<std::string> lines;
     const auto base = ByLevel(stats, 0);
     const auto best = ByLevel(stats, 5);
@@ -314,35 +435,32 @@ std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats) {
         }
         return count > 0 ? sum / count : -1.0;
     };
+    lines.push_back("seeds played: " + seedSet + "; the levels were tuned on the " + kTuningSet + " set");
     for (int chapter = 0; chapter < kLevels / kChapter; ++chapter) {
-        const double rate = mean(base, chapter, [](const LevelStats& s) { return s.winRate; });
-        if (rate < 0) continue;
-        const double plan = mean(base, chapter, [](const LevelStats& s) { return s.plan; });
-        lines.push_back("chapter " + std::to_string(chapter + 1) + " win rate at u=0 " + Fixed(rate) + " against W " +
-                        Fixed(plan) + ": " + (std::fabs(rate - plan) <= 0.10 ? "holds" : "MISSED"));
+        const ChapterRate rate = ChapterWinRate(stats, chapter);
+        if (rate.mean < 0) continue;
+        // The first chapter holds its tutorial levels at 0.97 or more, above their W.
+        const double within = chapter == 0 ? 0.06 : 0.03;
+        lines.push_back("chapter " + std::to_string(chapter + 1) + " win rate at u=0 " + Fixed(rate.mean) + " (95 % " +
+                        Fixed(rate.low) + " to " + Fixed(rate.high) + ") against W " + Fixed(rate.plan) +
+                        " (within " + Fixed(within) + "): " +
+                        (std::fabs(rate.mean - rate.plan) <= within + 1e-9 ? "holds" : "MISSED"));
     }
-    for (int level = 0; level < kLevels; ++level) {
-        if (!IsTutorialLevel(level)) continue;
-        if (auto found = base.find(level); found != base.end()) {
-            lines.push_back("tutorial level " + std::to_string(level + 1) + " win rate " +
-                            Fixed(found->second->winRate) + " (at least 0.90): " +
-                            (found->second->winRate >= 0.9 ? "holds" : "MISSED"));
+    std::string outside;
+    for (const auto& [level, entry] : base) {
+        if (entry->winRate < LowestWinRate(level) - 1e-9 || entry->winRate > HighestWinRate(level) + 1e-9) {
+            outside += (outside.empty() ? "" : ", ") + std::to_string(level + 1) + " (" + Fixed(entry->winRate) +
+                       ", W " + Fixed(entry->plan) + ")";
         }
     }
-    for (int chapter = 0; chapter + 1 < kLevels / kChapter; ++chapter) {
-        const auto upgraded = ByLevel(stats, std::min(chapter, 3));
-        double sum = 0.0;
-        int count = 0;
-        for (int level = chapter * kChapter; level < (chapter + 1) * kChapter; ++level) {
-            if (auto found = upgraded.find(level); found != upgraded.end()) {
-                sum += found->second->bestOfThree;
-                ++count;
-            }
-        }
-        if (count == 0) continue;
-        lines.push_back("chapter " + std::to_string(chapter + 1) + " best-of-3 stars at u=" +
-                        std::to_string(std::min(chapter, 3)) + " " + Fixed(sum, 1) + " (at least 40, 35 opens the next): " +
-                        (sum >= 40.0 ? "holds" : sum >= 35.0 ? "MISSED (opens the next)" : "MISSED"));
+    lines.push_back("levels outside max(W - 0.15, 0.30) to W + 0.20, tutorial levels below 0.97: " +
+                    (outside.empty() ? std::string("none") : outside));
+    for (int chapter = 0; chapter < kLevels / kChapter; ++chapter) {
+        const double stars = mean(base, chapter, [](const LevelStats& s) { return s.meanStars; });
+        if (stars < 0) continue;
+        const double three = mean(base, chapter, [](const LevelStats& s) { return s.threeStarRate; });
+        lines.push_back("chapter " + std::to_string(chapter + 1) + " at u=0: mean stars " + Fixed(stars) +
+                        ", 3-star rate " + Fixed(three));
     }
     for (int chapter = 0; chapter < kLevels / kChapter; ++chapter) {
         const double low = mean(base, chapter, [](const LevelStats& s) { return s.winRate; });
@@ -350,18 +468,17 @@ std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats) {
         if (low < 0 || high < 0) continue;
         const double lowStars = mean(base, chapter, [](const LevelStats& s) { return s.meanStars; });
         const double highStars = mean(best, chapter, [](const LevelStats& s) { return s.meanStars; });
+        const double highThree = mean(best, chapter, [](const LevelStats& s) { return s.threeStarRate; });
         lines.push_back("chapter " + std::to_string(chapter + 1) + " at u=5: win rate " + Fixed(high) + " (u=0 " +
-                        Fixed(low) + "), mean stars " + Fixed(highStars) + " (u=0 " + Fixed(lowStars) + "): " +
+                        Fixed(low) + "), mean stars " + Fixed(highStars) + " (u=0 " + Fixed(lowStars) +
+                        "), 3-star rate " + Fixed(highThree) + ": " +
                         (high >= low && highStars >= lowStars ? "holds" : "MISSED"));
     }
-    std::string off;
-    for (const auto& [level, entry] : base) {
-        if (std::fabs(entry->winRate - entry->plan) > 0.2) {
-            off += (off.empty() ? "" : ", ") + std::to_string(level + 1) + " (" + Fixed(entry->winRate) + " against " +
-                   Fixed(entry->plan) + ")";
-        }
+    const double chance = PassChance(stats, 16);
+    if (chance >= 0) {
+        lines.push_back("a random 16-seed set of these seeds passes the level check: " + Fixed(chance, 3) +
+                        " of 10000 draws (at least 0.9): " + (chance >= 0.9 ? "holds" : "MISSED"));
     }
-    lines.push_back("levels more than 0.2 off W: " + (off.empty() ? std::string("none") : off));
     return lines;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the bot's games say about the levels: per (level, upgrade level) the win rate, the
 // stars and what was left, beside the plan W; the check of ./test (a level no seed wins, a
-// tutorial level some seed loses), the curve's CSV and chart, and the curve targets.
+// tutorial level some seed loses) and the chance that a random seed set passes it; each
+// chapter's win rate with its interval; the curve's CSV and chart, and the curve targets.
 
 #include "tools/levelbot/Runner.h"
 
@@ -25,8 +26,6 @@ struct LevelStats {
     double winRate = 0.0;
     double meanStars = 0.0;
     double threeStarRate = 0.0;
-    // Per level, the mean over disjoint seed triples (in seed order) of each triple's best stars.
-    double bestOfThree = 0.0;
     double meanLeft = 0.0;
     double meanScore = 0.0;
     std::uint32_t mismatches = 0;
@@ -41,12 +40,28 @@ std::vector<LevelStats> Summarise(const std::vector<GameOutcome>& outcomes);
 // passes); failed games (no summary, a dead worker) are named with their level, seed and state.
 std::vector<std::string> CheckLevels(const std::vector<LevelStats>& stats, const std::vector<GameOutcome>& outcomes);
 
+// The share of random sets of setSize seeds, drawn without repeats from the seeds played at
+// upgrade level 0, on which the check passes; draws sets drawn by a fixed generator.
+double PassChance(const std::vector<LevelStats>& stats, std::size_t setSize, std::uint32_t draws = 10000);
+
+// A chapter's mean win rate at upgrade level 0 with its 95 % interval: the 2.5 and 97.5 %
+// points of the mean over 2000 resamples of whole seeds (a seed's luck carries across the
+// chapter's levels, so the seeds, not the games, are the draws). W's chapter mean beside it.
+struct ChapterRate {
+    double mean = -1.0;
+    double low = -1.0;
+    double high = -1.0;
+    double plan = 0.0;
+};
+ChapterRate ChapterWinRate(const std::vector<LevelStats>& stats, int chapter);
+
 bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& stats);
-// Win rate and mean stars per level at upgrade level 0 against W; chapters and tutorial levels
-// marked.
-bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>& stats, std::uint32_t seeds,
+// Win rate and mean stars per level at upgrade level 0 against W, each chapter's mean with its
+// interval against W's; chapters and tutorial levels marked, the seed sets named.
+bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>& stats, const std::string& seedSet,
                 double gamesPerSecond);
-// The curve targets, one line each, with their figures and whether they hold.
-std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats);
+// The curve targets, one line each, with their figures and whether they hold; seedSet names
+// the seeds played.
+std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, const std::string& seedSet);
 
 }  // namespace levelbot

@@ -69,6 +69,11 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
                 outcome.timeMode = field->mTimeMode;
                 outcome.left = field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft();
             }
+            if (outcome.firstStar < 0 && field != nullptr && field->mQuestPanel != nullptr && field->mBar != nullptr &&
+                field->MakeResult().stars >= 1) {
+                outcome.firstStar =
+                    outcome.limit - (field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft());
+            }
         }
         return true;
     };

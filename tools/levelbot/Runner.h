@@ -32,6 +32,10 @@ struct GameOutcome {
     double limit = 0.0;
     // Moves (or seconds, in time mode) left when every quest was done; 0 when they never were.
     double left = 0.0;
+    // Moves (or seconds) used when the quests first earned a star; -1 when they never did. A
+    // seed plays the same chains whatever the limit, so the game wins with any limit from this
+    // one up.
+    double firstStar = -1.0;
     // Chains whose cells on the board differed from the chosen path at the release.
     std::uint32_t mismatches = 0;
     std::vector<std::vector<math::Point>> moves;

@@ -1,0 +1,35 @@
+#pragma once
+// The level bot's seed sets. A seed's luck carries across levels and nearby seeds share it, so
+// the sets are spread over the 32-bit range and kept apart: the levels' numbers are tuned on
+// one set, the curve is reported on another, and ./test checks a third.
+//   tuning  64 seeds, used only to tune moves, seconds and targets;
+//   check  128 seeds, used only to report the curve;
+//   test    16 seeds, the level check of ./test.
+// Each set is drawn once by a fixed rule: its seed i (from 1) is the high 32 bits of
+// splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before (the sets
+// are drawn test, tuning, check) is skipped.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelbot {
+
+struct SeedSet {
+    // "check", "tuning", "test", or a description of the seeds given ("seeds 1 to 16",
+    // "3 seeds listed").
+    std::string name;
+    std::vector<std::uint32_t> seeds;
+};
+
+// The set the levels' numbers were tuned on.
+inline constexpr const char* kTuningSet = "tuning";
+
+// The named set; empty for an unknown name.
+std::vector<std::uint32_t> NamedSeeds(const std::string& name);
+
+// A set from the command line: a name, a count N (seeds 1 to N) or a list "5,17,90". False with
+// a reason for anything else.
+bool ParseSeedSet(const std::string& text, SeedSet& set, std::string& failure);
+
+}  // namespace levelbot
