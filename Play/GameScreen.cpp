@@ -3,9 +3,11 @@
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Input/InputListener.h"
 #include "Play/GameField.h"
 #include "Shell/EffectHolders.h"
 #include "Shell/Game.h"
+#include "Shell/GameButtons.h"
 
 namespace {
 
@@ -50,6 +52,11 @@ BRResultEnum GameScreen::Init() {
 }
 
 void GameScreen::GetName(std::wstring& name) const { name = L"Game"; }
+
+BRResultEnum GameScreen::OnKeyDown(int keyCode) {
+    if (keyCode != input::kKeyEscape || mController == nullptr || mController->mMenuButton == nullptr) return BR_OK;
+    return mController->mMenuButton->Press();
+}
 
 BRResultEnum GameScreen::OnUpdate(float seconds) {
     return mController != nullptr ? mController->Update(seconds) : BR_OK;
