@@ -28,8 +28,9 @@ BRResultEnum Missing(const std::wstring& element) {
     return BR_FAIL;
 }
 
-// The refusal's line: this far below the switches' centre.
-constexpr float kRefusedTextBelow = 62.0f;
+// The refusal's line: this far below the switches' centre, at this scale, inside their panel.
+constexpr float kRefusedTextBelow = 41.0f;
+constexpr float kRefusedTextScale = 0.75f;
 
 void SaveProfile() {
     if (gPlayerProfile != nullptr) gPlayerProfile->Save();
@@ -47,6 +48,8 @@ OptionsDialog::~OptionsDialog() {
     mCloseButton = nullptr;
     mSoundSlider = mMusicSlider = nullptr;
     mWindowSwitch = mFullscreenSwitch = nullptr;
+    delete mRefusedText;
+    mRefusedText = nullptr;
     framework::SwitchScreenModeMessage::Unsubscribe(this);
 }
 
@@ -177,6 +180,7 @@ void OptionsDialog::ShowWindowRefused() {
     const layer::Layer* full = mFullscreenSwitch != nullptr ? mFullscreenSwitch->GetControlLayer() : window;
     mRefusedText->SetX(0.5f * (window->mPosition.x + full->mPosition.x));
     mRefusedText->SetY(window->mPosition.y + kRefusedTextBelow);
+    mRefusedText->SetScale(math::Vector3(kRefusedTextScale, kRefusedTextScale, 1.0f));
     GetLayer()->AddChild(mRefusedText);
     mRefusedText->SnapToPixels();
 }
@@ -314,6 +318,7 @@ WindowRefusedNotice::WindowRefusedNotice() {
 
 WindowRefusedNotice::~WindowRefusedNotice() {
     if (gNotice == this) gNotice = nullptr;
+    delete mText;
 }
 
 float WindowRefusedNotice::GetOpacity() const {

@@ -54,7 +54,7 @@ public:
     TavrinSwitchButton* mFullscreenSwitch = nullptr;
     // A volume changed since the last save.
     bool mVolumeUnsaved = false;
-    // The refusal's line, hidden until a window is refused; owned by the root layer.
+    // The refusal's line under the root layer once a window was refused; the dialog's own.
     layer::TextLayer* mRefusedText = nullptr;
 
 private:
