@@ -32,6 +32,17 @@ BRResultEnum Missing(const std::wstring& element) {
 constexpr float kRefusedTextBelow = 41.0f;
 constexpr float kRefusedTextScale = 0.75f;
 
+// "No window fits this screen", centred on its x and hanging from its y, taking no clicks.
+layer::TextLayer* NewRefusalLine() {
+    auto* line = new layer::TextLayer(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
+    line->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
+    line->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
+    line->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
+    line->mContentBoxValid = false;
+    line->mHitTestable = false;
+    return line;
+}
+
 void SaveProfile() {
     if (gPlayerProfile != nullptr) gPlayerProfile->Save();
 }
@@ -169,12 +180,7 @@ void OptionsDialog::ShowWindowRefused() {
     if (mWindowSwitch == nullptr) return;
     mWindowSwitch->SetDisabled(true);
     if (mRefusedText != nullptr) return;
-    mRefusedText = new layer::TextLayer(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
-    mRefusedText->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-    mRefusedText->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
-    mRefusedText->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
-    mRefusedText->mContentBoxValid = false;
-    mRefusedText->mHitTestable = false;
+    mRefusedText = NewRefusalLine();
     // Centred under the two switches.
     const layer::Layer* window = mWindowSwitch->GetControlLayer();
     const layer::Layer* full = mFullscreenSwitch != nullptr ? mFullscreenSwitch->GetControlLayer() : window;
@@ -300,12 +306,7 @@ WindowRefusedNotice::WindowRefusedNotice() {
     gNotice = this;
     // It shows, it takes no clicks.
     GetLayer()->mHitTestable = false;
-    mText = new layer::TextLayer(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
-    mText->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
-    mText->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
-    mText->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
-    mText->mContentBoxValid = false;
-    mText->mHitTestable = false;
+    mText = NewRefusalLine();
     mText->SetX(kNoticeCentreX);
     mText->SetY(kNoticeTop + kNoticeTextInset);
     GetLayer()->AddChild(mText);
