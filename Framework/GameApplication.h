@@ -73,6 +73,10 @@ public:
     // which mode came, or why windowed was refused (subscribers of SwitchScreenModeMessage hear
     // both). A switch that happens is the player's choice (mWindowed).
     virtual BRResultEnum SwitchScreenMode();
+    // Whether a switch to windowed would give a window (false where SwitchScreenMode would
+    // refuse it: no window fits the work area even at half size). True without a window or
+    // renderer, when nothing is known yet.
+    bool WindowFits();
     // The window-fit test again, once the window manager reports a frame around the shown
     // window other than the one its placement counted (after the start windowed and after every
     // switch to windowed): a window that does not fit the work area with it shrinks to the

@@ -262,7 +262,21 @@ BRResultEnum GameApplication::ApplyScreenLayout(const ScreenLayout& layout) {
     return CreateOffscreenTarget(layout);
 }
 
+bool GameApplication::WindowFits() {
+    if (mWindow == nullptr || mRender == nullptr) return true;
+    // The layout writes the view as it goes: the one in use is kept.
+    const ViewLayout view = mView;
+    ScreenLayout layout;
+    const bool fits = ComputeScreenLayout(true, layout) != BR_OK || !layout.mForcedFullScreen;
+    mView = view;
+    return fits;
+}
+
 BRResultEnum GameApplication::SwitchScreenMode() {
+    if (mWindow == nullptr || mRender == nullptr) {
+        BR_LOG_ERROR(L"the screen mode cannot switch: there is no window yet\n");
+        return BR_FAIL;
+    }
     const bool wasWindowed = mWindow->mWindowed;
     ScreenLayout layout;
     if (const BRResultEnum result = ComputeScreenLayout(!wasWindowed, layout); result != BR_OK) return result;

@@ -94,6 +94,12 @@ BRResultEnum CommonDialog::CreateButton(const std::wstring& name, TavrinButton*&
     return BR_OK;
 }
 
+widget::Button* CommonDialog::GetCancelButton() const {
+    return mMenuButton != nullptr ? mMenuButton : mBackButton;
+}
+
+widget::Button* CommonDialog::GetDefaultButton() const { return mNextButton; }
+
 BRResultEnum CommonDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (mMenuButton != nullptr && button == static_cast<widget::Button*>(mMenuButton)) return mListener->OnMenu(this);

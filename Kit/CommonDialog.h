@@ -29,6 +29,9 @@ public:
     // Layout "data/gui/dialog": "title", the two text boxes and the buttons asked for.
     BRResultEnum Init() override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses close (or back); Enter and Space press next.
+    widget::Button* GetCancelButton() const override;
+    widget::Button* GetDefaultButton() const override;
     // Each runs its action when one is set.
     BRResultEnum OnMenu(CommonDialog* dialog) override;
     BRResultEnum OnBack(CommonDialog* dialog) override;

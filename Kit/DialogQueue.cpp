@@ -18,6 +18,28 @@ const math::Vector4 kScreenRect(-171.0f, 0.0f, 1366.0f, 768.0f);
 
 }  // namespace
 
+DialogQueue::~DialogQueue() { DropPending(); }
+
+DialogQueue& DialogQueue::operator=(DialogQueue&& other) noexcept {
+    if (this == &other) return *this;
+    DropPending();
+    mScreen = other.mScreen;
+    mFade = other.mFade;
+    mOpenCount = other.mOpenCount;
+    mPending = other.mPending;
+    mReplaced = other.mReplaced;
+    other.mPending = nullptr;
+    other.mReplaced = nullptr;
+    return *this;
+}
+
+void DialogQueue::DropPending() {
+    TavrinDialog* pending = mPending;
+    mPending = nullptr;
+    mReplaced = nullptr;
+    delete pending;
+}
+
 BRResultEnum DialogQueue::Show(TavrinDialog* dialog, TavrinDialog* replaced) {
     if (dialog == nullptr) return BR_FAIL;
     if (gFrameManager == nullptr) {
@@ -64,7 +86,8 @@ void DialogQueue::ShowFade() {
     if (mFade == nullptr && gFrameManager != nullptr) {
         mFade = new FadeFrame;
         mFade->SetRect(kScreenRect);
-        if (gFrameManager->ShowFrame(mFade, true, true, true) != BR_OK) {
+        // Not activated: the dimming takes no keys, which go on to the dialogs and the screen.
+        if (gFrameManager->ShowFrame(mFade, true, false, true) != BR_OK) {
             BR_LOG_ERROR(L"dimming frame could not be shown\n");
         }
     }
@@ -102,9 +125,11 @@ BRResultEnum DialogQueue::OnDialogClosed(TavrinDialog* dialog) {
         // Retrying every frame would freeze the game: drop the new dialog and count the
         // replaced one closed instead.
         BR_LOG_ERROR(L"replacing dialog '%s' failed to show; it is dropped\n") % pending->mName;
-        delete pending;
         if (mOpenCount > 0) --mOpenCount;
         if (mOpenCount == 0) HideFade();
+        // Where it leads back to opens in its place (counted and dimmed as any dialog).
+        pending->OnReplacementFailed();
+        delete pending;
     }
     return BR_OK;
 }
@@ -150,6 +175,8 @@ BRResultEnum FadeFrame::OnPreDraw(render::Graphics* graphics, layer::Layer* laye
 TavrinDialog::TavrinDialog() { SetDisabled(true); }
 
 TavrinDialog::~TavrinDialog() = default;
+
+BRResultEnum TavrinDialog::OnReplacementFailed() { return BR_OK; }
 
 BRResultEnum TavrinDialog::OnShown() {
     BRResultEnum result = SetDisabled(false);

@@ -27,6 +27,14 @@ class FadeFrame;
 
 class DialogQueue {
 public:
+    DialogQueue() = default;
+    DialogQueue(const DialogQueue&) = delete;
+    DialogQueue& operator=(const DialogQueue&) = delete;
+    // Drops this queue's pending replacement, then takes the other's state (its pending one too).
+    DialogQueue& operator=(DialogQueue&& other) noexcept;
+    // A replacement still pending is deleted (DropPending).
+    ~DialogQueue();
+
     // Without a replaced dialog: builds and shows it, counted, with the dimming. A dialog whose
     // Init fails is deleted and its code returned. With one: hides the replaced dialog and shows
     // the new one when that has closed (a replaced dialog already hiding was counted closed
@@ -40,6 +48,9 @@ public:
     // A dialog has finished hiding: a pending replacement is shown now. When it cannot be, it
     // is deleted and the replaced dialog counted closed, so the game goes on.
     BRResultEnum OnDialogClosed(TavrinDialog* dialog);
+    // Deletes a pending replacement, never shown, and forgets the dialog it was to replace:
+    // the frames went before the replaced one finished hiding (the end of a run).
+    void DropPending();
 
     CoveredScreen* mScreen = nullptr;
     FadeFrame* mFade = nullptr;
@@ -85,6 +96,9 @@ public:
     BRResultEnum Hide(bool deleteOnClose) override;
 
     bool IsHiding() const { return mHiding; }
+    // This dialog was to replace another, which has closed, and cannot be built or shown: the
+    // queue deletes it next. A dialog with somewhere to lead back to shows that; nothing here.
+    virtual BRResultEnum OnReplacementFailed();
 
 private:
     bool mHiding = false;

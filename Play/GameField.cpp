@@ -369,6 +369,7 @@ BRResultEnum GameField::Update(float dt) {
 BRResultEnum GameField::OnButtonClick(widget::Button* button) {
     if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton)) return BR_OK;
     if (mMenuOpen || mLevelOver) return BR_OK;
+    BR_LOG(L"the level is paused: the in-game menu opens\n");
     SetPaused(true);
     return ShowIngameMenu();
 }
@@ -429,6 +430,7 @@ BRResultEnum GameField::OnMainMenu() {
 }
 
 BRResultEnum GameField::OnResume() {
+    BR_LOG(L"the level goes on\n");
     mMenuOpen = false;
     if (mEndCheckPending) {
         mEndCheckPending = false;

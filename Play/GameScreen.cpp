@@ -3,7 +3,9 @@
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Input/InputListener.h"
 #include "Kit/EffectHolders.h"
+#include "Kit/GameButtons.h"
 #include "Kit/Progression.h"
 #include "Play/GameField.h"
 #include "Play/PlayScreens.h"
@@ -49,6 +51,11 @@ BRResultEnum GameScreen::Init() {
 }
 
 void GameScreen::GetName(std::wstring& name) const { name = L"Game"; }
+
+BRResultEnum GameScreen::OnKeyDown(int keyCode) {
+    if (keyCode != input::kKeyEscape || mController == nullptr || mController->mMenuButton == nullptr) return BR_OK;
+    return mController->mMenuButton->Press();
+}
 
 BRResultEnum GameScreen::OnUpdate(float seconds) {
     return mController != nullptr ? mController->Update(seconds) : BR_OK;

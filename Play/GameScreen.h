@@ -28,6 +28,8 @@ public:
     // "Game", also the music context of the screen.
     void GetName(std::wstring& name) const override;
     BRResultEnum OnUpdate(float seconds) override;
+    // Escape presses the in-game menu button: the menu opens where a click would open it.
+    BRResultEnum OnKeyDown(int keyCode) override;
 
     // A new play screen for the level index (0-based) as the current screen; when it cannot be
     // built the failure is logged and the main menu is shown instead.

@@ -25,6 +25,7 @@
 #include "Shell/LevelStartDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
+#include "Shell/OptionsDialog.h"
 #include "Shell/SplashScreen.h"
 #include "Shell/TutorialDialog.h"
 
@@ -119,9 +120,12 @@ Game::Game() {
     mProductFolderName = L"Gleamvale";
     gGame = this;
     gDialogQueue = &mDialogQueue;
+    // A window refused by Alt+Enter is said on screen.
+    WindowRefusedNotice::Subscribe();
 }
 
 Game::~Game() {
+    WindowRefusedNotice::Unsubscribe();
     SoundTable& sounds = SoundTable::Instance();
     // The map goes with the sounds: nothing may find a deleted sound afterwards.
     sounds.DeleteSounds();
@@ -135,6 +139,8 @@ Game::~Game() {
     store.mRootElement = nullptr;
     store.mCurrentProfile = nullptr;
     if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
+    // A replacement waiting for a dialog that will now never finish hiding.
+    mDialogQueue.DropPending();
     mCurrentScreen = nullptr;
     render::ParticleSystem::Instance().ClearAtlases();
     mFont24 = RefCountedPtr<render::Font>();

@@ -87,6 +87,8 @@ BRResultEnum IngameDialog::Init() {
     return BR_OK;
 }
 
+widget::Button* IngameDialog::GetCancelButton() const { return mResumeButton; }
+
 BRResultEnum IngameDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (button == static_cast<widget::Button*>(mRestartButton)) mAction = kRestart;

@@ -30,6 +30,8 @@ public:
     // After the hide effect: the recorded action to the listener.
     BRResultEnum Close() override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses resume.
+    widget::Button* GetCancelButton() const override;
     // The volume follows the knob, moving and at rest alike.
     BRResultEnum OnSliderValue(widget::Slider* slider, float value);
     BRResultEnum OnSliderChanged(widget::Slider* slider, float value) override { return OnSliderValue(slider, value); }

@@ -289,6 +289,8 @@ BRResultEnum LevelSelectDialog::ShowUpgrades() {
     return result;
 }
 
+widget::Button* LevelSelectDialog::GetCancelButton() const { return mMenuButton; }
+
 BRResultEnum LevelSelectDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (button == static_cast<widget::Button*>(mMenuButton)) return Hide(true);

@@ -33,6 +33,8 @@ public:
     BRResultEnum Init() override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses the menu button.
+    widget::Button* GetCancelButton() const override;
 
     // The picture, title and stars of mChapter.
     BRResultEnum ShowChapter();

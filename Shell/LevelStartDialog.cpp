@@ -310,6 +310,10 @@ BRResultEnum LevelStartDialog::OnShown() {
     return BR_OK;
 }
 
+widget::Button* LevelStartDialog::GetCancelButton() const { return mMenuButton; }
+
+widget::Button* LevelStartDialog::GetDefaultButton() const { return mStartButton; }
+
 BRResultEnum LevelStartDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     LevelDialogActions& actions = GetLevelDialogActions();

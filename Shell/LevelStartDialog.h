@@ -90,6 +90,9 @@ public:
     BRResultEnum Close() override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses menu; Enter and Space press start.
+    widget::Button* GetCancelButton() const override;
+    widget::Button* GetDefaultButton() const override;
     BRResultEnum StartLevel(std::int32_t level);
 
     // Every cell in place and every count ended.

@@ -309,6 +309,12 @@ BRResultEnum LevelSummaryDialog::OnShown() {
     return BR_OK;
 }
 
+widget::Button* LevelSummaryDialog::GetCancelButton() const { return mMenuButton; }
+
+widget::Button* LevelSummaryDialog::GetDefaultButton() const {
+    return mNextButton != nullptr ? mNextButton : mPlayAgainButton;
+}
+
 BRResultEnum LevelSummaryDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (button == static_cast<widget::Button*>(mMenuButton)) {

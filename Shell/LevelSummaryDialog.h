@@ -87,6 +87,9 @@ public:
     BRResultEnum Close() override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses menu; Enter and Space press next, else play again.
+    widget::Button* GetCancelButton() const override;
+    widget::Button* GetDefaultButton() const override;
 
     // The stars' fill of a sum of quest shares: 21 units over the three stars.
     void FillStars(float shares);

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/Font.h"
@@ -196,6 +197,11 @@ BRResultEnum MainMenu::OnPlay() {
 BRResultEnum MainMenu::OpenOptions() {
     if (gDialogQueue == nullptr) return BR_FAIL;
     return gDialogQueue->Show(new OptionsDialog, nullptr);
+}
+
+BRResultEnum MainMenu::OnKeyDown(int keyCode) {
+    if (keyCode != input::kKeyEscape || !mInteractive || mExitButton == nullptr) return BR_OK;
+    return mExitButton->Press();
 }
 
 BRResultEnum MainMenu::OnButtonClick(widget::Button* button) {

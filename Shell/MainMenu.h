@@ -33,6 +33,8 @@ public:
     void GetName(std::wstring& name) const override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Escape presses the exit button (its confirmation) while no dialog covers the menu.
+    BRResultEnum OnKeyDown(int keyCode) override;
 
     // A looping effect warmed up by the given seconds, in front; an unknown name is logged and
     // left out (the menu shows without it).

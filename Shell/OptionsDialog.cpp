@@ -4,6 +4,8 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawTextParam.h"
 #include "Core/Render/Font.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Widget/FrameManager.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameWindow.h"
 #include "Framework/SwitchScreenModeMessage.h"
@@ -13,6 +15,8 @@
 #include "Kit/TavrinSlider.h"
 #include "Shell/Game.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -22,6 +26,21 @@ const wchar_t* const kLayoutName = L"data/gui/options";
 BRResultEnum Missing(const std::wstring& element) {
     BR_LOG_ERROR(L"options: %s has no element %s\n") % std::wstring(kLayoutName) % element;
     return BR_FAIL;
+}
+
+// The refusal's line: this far below the switches' centre, at this scale, inside their panel.
+constexpr float kRefusedTextBelow = 41.0f;
+constexpr float kRefusedTextScale = 0.75f;
+
+// "No window fits this screen", centred on its x and hanging from its y, taking no clicks.
+layer::TextLayer* NewRefusalLine() {
+    auto* line = new layer::TextLayer(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
+    line->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
+    line->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
+    line->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
+    line->mContentBoxValid = false;
+    line->mHitTestable = false;
+    return line;
 }
 
 void SaveProfile() {
@@ -40,6 +59,8 @@ OptionsDialog::~OptionsDialog() {
     mCloseButton = nullptr;
     mSoundSlider = mMusicSlider = nullptr;
     mWindowSwitch = mFullscreenSwitch = nullptr;
+    delete mRefusedText;
+    mRefusedText = nullptr;
     framework::SwitchScreenModeMessage::Unsubscribe(this);
 }
 
@@ -144,8 +165,24 @@ BRResultEnum OptionsDialog::Init() {
     mSoundSlider->SetValue(sound.GetSoundVolume(), true);
     mMusicSlider->SetValue(sound.GetMusicVolume(), true);
     ShowMode(gWindow != nullptr ? gWindow->mWindowed : true);
+    if (gGame != nullptr && !gGame->WindowFits()) ShowWindowRefused();
     SubscribeScreenMode();
     return BR_OK;
+}
+
+void OptionsDialog::ShowWindowRefused() {
+    if (mWindowSwitch == nullptr) return;
+    mWindowSwitch->SetDisabled(true);
+    if (mRefusedText != nullptr) return;
+    mRefusedText = NewRefusalLine();
+    // Centred under the two switches.
+    const layer::Layer* window = mWindowSwitch->GetControlLayer();
+    const layer::Layer* full = mFullscreenSwitch != nullptr ? mFullscreenSwitch->GetControlLayer() : window;
+    mRefusedText->SetX(0.5f * (window->mPosition.x + full->mPosition.x));
+    mRefusedText->SetY(window->mPosition.y + kRefusedTextBelow);
+    mRefusedText->SetScale(math::Vector3(kRefusedTextScale, kRefusedTextScale, 1.0f));
+    GetLayer()->AddChild(mRefusedText);
+    mRefusedText->SnapToPixels();
 }
 
 void OptionsDialog::ShowMode(bool windowed) {
@@ -161,7 +198,10 @@ void OptionsDialog::SubscribeScreenMode() {
 
 void OptionsDialog::OnScreenModeChanged(const framework::SwitchScreenModeMessage& message) {
     ShowMode(message.mWindowed);
+    if (message.mRefused) ShowWindowRefused();
 }
+
+widget::Button* OptionsDialog::GetCancelButton() const { return mCloseButton; }
 
 BRResultEnum OptionsDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
@@ -210,4 +250,96 @@ BRResultEnum OptionsDialog::Close() {
         SaveProfile();
     }
     return TavrinDialog::Close();
+}
+
+namespace {
+
+WindowRefusedNotice* gNotice = nullptr;
+// The notice's subscription key.
+const int kNoticeKey = 0;
+
+// Game units: the strip's middle and top, its height and the text's inset from its top.
+constexpr float kNoticeCentreX = 512.0f;
+constexpr float kNoticeTop = 24.0f;
+constexpr float kNoticeHeight = 44.0f;
+constexpr float kNoticeTextInset = 8.0f;
+constexpr float kNoticeMinWidth = 360.0f;
+
+bool OptionsOnTop() {
+    if (gFrameManager == nullptr || gFrameManager->GetStack().empty()) return false;
+    const widget::FrameManager::StackEntry& top = gFrameManager->GetStack().back();
+    return top.mMode == widget::kFrameModal && dynamic_cast<OptionsDialog*>(top.mFrame) != nullptr;
+}
+
+}  // namespace
+
+void WindowRefusedNotice::Subscribe() {
+    framework::SwitchScreenModeMessage::Subscribe(&kNoticeKey) =
+        std::make_unique<base::StaticDelegate1<const framework::SwitchScreenModeMessage&, void>>(
+            &WindowRefusedNotice::OnScreenModeChanged);
+}
+
+void WindowRefusedNotice::Unsubscribe() { framework::SwitchScreenModeMessage::Unsubscribe(&kNoticeKey); }
+
+WindowRefusedNotice* WindowRefusedNotice::Current() { return gNotice; }
+
+void WindowRefusedNotice::OnScreenModeChanged(const framework::SwitchScreenModeMessage& message) {
+    if (!message.mRefused || gFrameManager == nullptr || OptionsOnTop()) return;
+    if (gNotice != nullptr && !gNotice->mHideAsked) {
+        gNotice->mSeconds = 0.0f;
+        return;
+    }
+    auto* notice = new WindowRefusedNotice;
+    if (gFrameManager->ShowFrame(notice, true, false, true) != BR_OK) {
+        BR_LOG_ERROR(L"the notice that no window fits could not be shown\n");
+        delete notice;
+    }
+}
+
+WindowRefusedNotice::WindowRefusedNotice() {
+    gNotice = this;
+    // It shows, it takes no clicks.
+    GetLayer()->mHitTestable = false;
+    mText = NewRefusalLine();
+    mText->SetX(kNoticeCentreX);
+    mText->SetY(kNoticeTop + kNoticeTextInset);
+    GetLayer()->AddChild(mText);
+    mText->SnapToPixels();
+    math::AABB box;
+    const float textWidth = mText->MeasureBox(box) ? box.max.x - box.min.x : 0.0f;
+    const float width = std::max(kNoticeMinWidth, textWidth + 2.0f * kNoticeHeight);
+    SetRect(math::Vector4(kNoticeCentreX - 0.5f * width, kNoticeTop, width, kNoticeHeight));
+}
+
+WindowRefusedNotice::~WindowRefusedNotice() {
+    if (gNotice == this) gNotice = nullptr;
+    delete mText;
+}
+
+float WindowRefusedNotice::GetOpacity() const {
+    if (mSeconds <= kShownSeconds) return 1.0f;
+    return std::max(0.0f, 1.0f - (mSeconds - kShownSeconds) / kFadeSeconds);
+}
+
+BRResultEnum WindowRefusedNotice::OnUpdate(float seconds) {
+    mSeconds += seconds;
+    mText->mAlpha = GetOpacity();
+    if (mSeconds >= kShownSeconds + kFadeSeconds && !mHideAsked && GetFrameManager() != nullptr) {
+        mHideAsked = true;
+        if (gNotice == this) gNotice = nullptr;
+        GetFrameManager()->HideFrame(this, true, true);
+    }
+    return BR_OK;
+}
+
+BRResultEnum WindowRefusedNotice::OnPreDraw(render::Graphics* graphics, layer::Layer* layer) {
+    (void)layer;
+    graphics->SetTransform(nullptr);
+    graphics->SetBlendMode(1);
+    // The dialogs' dimming colour, darker.
+    graphics->SetColor(math::Vector4(0.0f, 0.03f, 0.12f, 0.7f * GetOpacity()));
+    const math::Vector4 rect = GetRect();
+    const float area[4] = {rect.x, rect.y, rect.width, rect.height};
+    graphics->DrawRect(area);
+    return BR_OK;
 }

@@ -279,6 +279,8 @@ void TutorialDialog::CreatePages() {
     mPages.front()->Show(*this);
 }
 
+widget::Button* TutorialDialog::GetDefaultButton() const { return mNextButton; }
+
 BRResultEnum TutorialDialog::OnButtonClick(widget::Button* button) {
     // Nothing acts once the hide has begun: the tutorial is recorded once.
     if (button == nullptr || IsDisabled()) return BR_OK;

@@ -101,6 +101,8 @@ public:
     BRResultEnum Init() override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // Enter and Space press next.
+    widget::Button* GetDefaultButton() const override;
     // Runs the completion once the hide has ended.
     BRResultEnum Close() override;
     // Disables the dialog first, so nothing acts during the hide effect.

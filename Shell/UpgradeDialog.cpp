@@ -235,17 +235,28 @@ void UpgradeDialog::Buy() {
     ShowLevel(mSelected);
 }
 
+widget::Button* UpgradeDialog::GetCancelButton() const { return mDoneButton; }
+
+widget::Button* UpgradeDialog::GetDefaultButton() const { return mDoneButton; }
+
 BRResultEnum UpgradeDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (button == static_cast<widget::Button*>(mPlusButton)) {
         Buy();
         return BR_OK;
     }
-    if (button == static_cast<widget::Button*>(mDoneButton)) {
-        if (mFromLevelStart) return LevelStartDialog::Show(mLevel, this);
-        return LevelSelectDialog::Show(this);
-    }
+    if (button == static_cast<widget::Button*>(mDoneButton)) return ShowOrigin(this);
     return BR_OK;
+}
+
+BRResultEnum UpgradeDialog::ShowOrigin(TavrinDialog* replaced) {
+    if (mFromLevelStart) return LevelStartDialog::Show(mLevel, replaced);
+    return LevelSelectDialog::Show(replaced);
+}
+
+BRResultEnum UpgradeDialog::OnReplacementFailed() {
+    BR_LOG_ERROR(L"upgrade shop: it cannot be built; back to where it was opened from\n");
+    return ShowOrigin(nullptr);
 }
 
 BRResultEnum UpgradeDialog::OnShown() {

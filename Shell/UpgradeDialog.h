@@ -40,6 +40,12 @@ public:
     BRResultEnum OnShown() override;
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
+    // The shop could not be built in place of the dialog that opened it: that dialog (the
+    // level's start dialog, or the map) comes back, as done would bring it.
+    BRResultEnum OnReplacementFailed() override;
+    // Escape presses done; Enter and Space press done.
+    widget::Button* GetCancelButton() const override;
+    widget::Button* GetDefaultButton() const override;
     // The dialog's texts and controls for the kind in the middle of the strip (7: none).
     void ShowUpgrade(std::int32_t kind);
     // One purchase of the selected upgrade's next level, saved at once.
@@ -68,4 +74,6 @@ private:
     // Pips, price caption and icon, and the plus button for the kind's level.
     void ShowLevel(std::int32_t kind);
     void SetText(Text text, const std::wstring& value);
+    // The dialog the shop was opened from, shown again (in place of replaced, when given).
+    BRResultEnum ShowOrigin(TavrinDialog* replaced);
 };

@@ -10,6 +10,7 @@
 #include "Shell/UpgradeDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -240,8 +241,17 @@ BRResultEnum UpgradeWidget::OnCapturedMouseDrag(const widget::MouseCapture& capt
 BRResultEnum UpgradeWidget::OnCapturedMouseUp(const widget::MouseCapture& capture, const math::Vector3& point,
                                               std::uint32_t button) {
     const BRResultEnum result = widget::WidgetListener::OnCapturedMouseUp(capture, point, button);
-    mSnap = std::make_unique<StripSnap>(static_cast<float>(mStripX), static_cast<float>(NearestSnap(mStripX)),
-                                        kSnapSeconds);
+    std::int32_t target = NearestSnap(mStripX);
+    // The strip moves sideways only: a release near its press sideways is a click. (The grab
+    // point is the viewport's own; it stands at x 0 in its parent.)
+    if (std::abs(point.x - capture.mGrabPoint.x) <= kClickSlop) {
+        // A click: the item under it comes to the middle, where a drag would have brought it.
+        const float viewX = point.x - (capture.mParentSpace ? mViewport->mPosition.x : 0.0f);
+        const float offset = (viewX - static_cast<float>(mStripX)) / static_cast<float>(mStep);
+        const auto kind = static_cast<std::int32_t>(std::lround(offset));
+        if (kind >= 0 && kind < static_cast<std::int32_t>(mItems.size())) target = NearestSnap(512 - kind * mStep);
+    }
+    mSnap = std::make_unique<StripSnap>(static_cast<float>(mStripX), static_cast<float>(target), kSnapSeconds);
     return result;
 }
 

@@ -84,12 +84,15 @@ public:
     // Item 0's resting positions: each puts one item at 512, the strip's middle.
     static constexpr std::int32_t kSnapPositions[7] = {-1024, -768, -512, -256, 0, 256, 512};
     static constexpr float kSnapSeconds = 0.25f;
+    // A release this near (pixels, sideways) to its press is a click, not a drag.
+    static constexpr float kClickSlop = 4.0f;
 
     explicit UpgradeWidget(UpgradeDialog* dialog);
     ~UpgradeWidget() override;
 
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnCapturedMouseDrag(const widget::MouseCapture& capture, const math::Vector3& point) override;
+    // Snaps to the nearest resting position; a click moves the item clicked to the middle.
     BRResultEnum OnCapturedMouseUp(const widget::MouseCapture& capture, const math::Vector3& point,
                                    std::uint32_t button) override;
 

@@ -16,6 +16,11 @@ struct Touch {
 };
 using TouchList = std::vector<Touch>;
 
+// The key codes the GUI answers to (Enter is 271 whichever Enter key was pressed).
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyEnter = 271;
+
 // Buttons: 1 left, 3 right. Key codes are the engine's own numbering (InputWin32's table);
 // a release always arrives with code 0. Every operation must be implemented.
 class InputListener {

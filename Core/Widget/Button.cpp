@@ -1,6 +1,7 @@
 #include "Core/Widget/Button.h"
 
 #include "Core/Layer/Layer.h"
+#include "Core/Widget/Frame.h"
 
 namespace widget {
 
@@ -32,6 +33,14 @@ BRResultEnum Button::Click() {
     }
     if (mButtonListener != nullptr) return mButtonListener->OnButtonClick(this);
     return BR_OK;
+}
+
+BRResultEnum Button::Press() {
+    if (IsDisabled() || mFrame == nullptr || mFrame->GetFrameManager() == nullptr) return BR_OK;
+    for (const layer::Layer* layer = mRootLayer; layer != nullptr; layer = layer->GetParent()) {
+        if (!layer->mVisible) return BR_OK;
+    }
+    return Click();
 }
 
 BRResultEnum ButtonMediator::ChangeState(std::uint32_t state) {

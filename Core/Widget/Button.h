@@ -39,6 +39,10 @@ public:
     static WidgetClassId& StaticClassId();
     // The click delegate, then the listener.
     virtual BRResultEnum Click();
+    // A key's press of the button: clicks it where a click of the pointer would reach it,
+    // that is, not while it or an ancestor is disabled, its layer or one above it is hidden,
+    // or no frame manager shows its frame; 0 then without a click.
+    BRResultEnum Press();
 
     ButtonMediator* mMediator = nullptr;
     bool mOwnsMediator = false;

@@ -1,6 +1,8 @@
 #include "Core/Widget/Dialog.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Input/InputListener.h"
+#include "Core/Widget/Button.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
@@ -64,6 +66,17 @@ BRResultEnum Dialog::OnShow() {
     }
     return StartEffects(effects);
 }
+
+BRResultEnum Dialog::OnKeyDown(int keyCode) {
+    Button* button = nullptr;
+    if (keyCode == input::kKeyEscape) button = GetCancelButton();
+    else if (keyCode == input::kKeyEnter || keyCode == input::kKeySpace) button = GetDefaultButton();
+    return button != nullptr ? button->Press() : BR_OK;
+}
+
+Button* Dialog::GetCancelButton() const { return nullptr; }
+
+Button* Dialog::GetDefaultButton() const { return nullptr; }
 
 BRResultEnum Dialog::OnDetach() {
     StopEffects();

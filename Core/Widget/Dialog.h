@@ -3,6 +3,9 @@
 // manager, the effects running for it, and whether closing deletes it. A dialog is its own
 // widget listener and the hit-test listener of its root layer.
 //
+// Keys: Escape presses the dialog's cancel button, Enter and Space its default button, each
+// only where a click would reach the button (so not while the dialog shows or hides).
+//
 // Life on screen: the frame manager shows it (OnShow creates and starts its effects), the show
 // animation ends in OnShown (at once without effects), Hide plays the hide animation (after the
 // show when one is still running) and ends in Close, which queues the frame manager's hide.
@@ -15,6 +18,7 @@
 
 namespace widget {
 
+class Button;
 class DialogEffects;
 
 class Dialog : public Frame, public WidgetListener, public WidgetHitTestListener {
@@ -41,9 +45,14 @@ public:
     BRResultEnum OnShow() override;
     BRResultEnum OnDetach() override;
 
+    // Escape: the cancel button's press; Enter or Space: the default button's (Button::Press).
+    BRResultEnum OnKeyDown(int keyCode) override;
+    // The child buttons the keys press, asked at each key; none here.
+    virtual Button* GetCancelButton() const;
+    virtual Button* GetDefaultButton() const;
+
     // The key handlers of the listener part (the frame's own ones route to the key target).
     using WidgetListener::OnChar;
-    using WidgetListener::OnKeyDown;
     using WidgetListener::OnKeyUp;
 
     // Selects the effects; empty: none.

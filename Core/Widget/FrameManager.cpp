@@ -403,16 +403,30 @@ BRResultEnum FrameManager::OnMouseWheel(const math::Vector2& position, std::int1
 
 #undef GV_ROUTE_MOUSE
 
+Frame* FrameManager::GetKeyFrame() const {
+    for (auto entry = mStack.rbegin(); entry != mStack.rend(); ++entry) {
+        if (entry->mMode == kFrameModal) return entry->mFrame;
+    }
+    if (mActiveFrame != nullptr) return mActiveFrame;
+    for (auto entry = mStack.rbegin(); entry != mStack.rend(); ++entry) {
+        if (entry->mMode == kFrameNormal) return entry->mFrame;
+    }
+    return nullptr;
+}
+
 BRResultEnum FrameManager::OnKeyDown(int keyCode) {
-    return mActiveFrame != nullptr ? mActiveFrame->OnKeyDown(keyCode) : BR_OK;
+    Frame* frame = GetKeyFrame();
+    return frame != nullptr ? frame->OnKeyDown(keyCode) : BR_OK;
 }
 
 BRResultEnum FrameManager::OnKeyUp(int keyCode) {
-    return mActiveFrame != nullptr ? mActiveFrame->OnKeyUp(keyCode) : BR_OK;
+    Frame* frame = GetKeyFrame();
+    return frame != nullptr ? frame->OnKeyUp(keyCode) : BR_OK;
 }
 
 BRResultEnum FrameManager::OnChar(char16_t character) {
-    return mActiveFrame != nullptr ? mActiveFrame->OnChar(character) : BR_OK;
+    Frame* frame = GetKeyFrame();
+    return frame != nullptr ? frame->OnChar(character) : BR_OK;
 }
 
 BRResultEnum FrameManager::OnTouchBegin(const input::TouchList& touches, std::uint32_t) {

@@ -3,6 +3,9 @@
 // modal), updates and draws them with the cursor widget last, and routes every mouse, key and
 // character event. Mouse events go to the widget holding the capture when there is one, else
 // to the frames from the top down until one handles the event or a modal frame had its turn.
+// Keys go to the key frame: the top modal frame (which keeps them from the frames below, as
+// it keeps the clicks), else the active frame, else the top normal frame (the screen, which
+// a closed dialog or a click on nothing left inactive).
 // Frames change only between updates through deferred show and hide requests.
 //
 // A frame or widget the manager deletes (hidden with deletion, removed with all frames, or
@@ -91,6 +94,8 @@ public:
     };
     const std::vector<StackEntry>& GetStack() const { return mStack; }
     Frame* GetActiveFrame() const { return mActiveFrame; }
+    // Where OnKeyDown, OnKeyUp and OnChar go; null without frames.
+    Frame* GetKeyFrame() const;
     Frame* GetHoverFrame() const { return mHoverFrame; }
     const MouseCapture& GetCapture() const { return mCapture; }
     const math::Vector2& GetLastMousePosition() const { return mLastMousePosition; }

@@ -1,12 +1,15 @@
 // The screen layout over the displays the game meets: the visible view, letterbox bars, the
 // off-screen choice, the mouse mapping back to game units and the window placement; and the
-// mode-switch message's broadcast.
+// mode-switch message's broadcast, and a switch asked for before there is a window.
 
+#include "Framework/GameApplication.h"
 #include "Framework/ScreenLayout.h"
 #include "Framework/SwitchScreenModeMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -250,6 +253,26 @@ TEST(SwitchScreenModeMessage, BroadcastInKeyOrderSkippingRemovedSubscribers) {
     EXPECT_TRUE(Message::Unsubscribe(&keys[0]));
     EXPECT_TRUE(Message::Unsubscribe(&keys[1]));
     EXPECT_FALSE(Message::Unsubscribe(&keys[2]));
+}
+
+// The options' switch can be pressed in a game that has no window (a test, a failed start-up):
+// the switch is refused with a result, never a crash. In a child process, as the application
+// registers itself with the singletons.
+class WindowlessGame : public framework::GameApplication {
+public:
+    BRResultEnum InitGame() override { return BR_OK; }
+    BRResultEnum UpdateGame(float) override { return BR_OK; }
+};
+
+TEST(SwitchScreenMode, WithoutAWindowIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* game = new WindowlessGame;
+            std::fprintf(stderr, "switch: %d\n", static_cast<int>(game->SwitchScreenMode()));
+            std::quick_exit(0);
+        },
+        testing::ExitedWithCode(0), "switch: 1");
 }
 
 }  // namespace

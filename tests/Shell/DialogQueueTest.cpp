@@ -183,6 +183,27 @@ TEST_F(DialogQueueTest, AFailingReplacementIsDroppedAndTheGameGoesOn) {
     EXPECT_EQ(mLog.Count(L"failed to show"), 1u);
 }
 
+// The run ends while the old dialog still plays its hide effect: the frames go with it, and
+// the replacement it was waiting for, never shown, goes with the queue.
+TEST_F(DialogQueueTest, TearingDownHalfwayThroughAReplacementDeletesThePendingDialog) {
+    {
+        DialogQueue queue;
+        gDialogQueue = &queue;
+        auto* old = new QueueDialog(&mEvents, "old", "Options");
+        auto* next = new QueueDialog(&mEvents, "next", "");
+        ASSERT_EQ(queue.Show(old, nullptr), BR_OK);
+        Ticks(8);
+        ASSERT_EQ(queue.Show(next, old), BR_OK);
+        Ticks(1);
+        ASSERT_EQ(queue.mPending, next);
+        mFrames.RemoveAllFrames(true, false);
+        EXPECT_TRUE(Deleted("old"));
+        EXPECT_FALSE(Deleted("next"));
+    }
+    gDialogQueue = &mQueue;
+    EXPECT_TRUE(Deleted("next"));
+}
+
 TEST_F(DialogQueueTest, DialogsThatCannotBeShownAreDeletedAndNotCounted) {
     // Init failing: deleted, nothing counted, no dimming.
     EXPECT_NE(mQueue.Show(new QueueDialog(&mEvents, "failing", "", true), nullptr), BR_OK);

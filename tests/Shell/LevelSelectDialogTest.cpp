@@ -294,8 +294,8 @@ TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapLevelsAreRefusedWithALine
     EXPECT_EQ(Shown<LevelSelectDialog>(), nullptr);
     EXPECT_EQ(mQueue.mOpenCount, 0u);
 
-    // Upgrades hands the map over to the shop, which takes its place (this fixture has no shop
-    // layout, so the shop says so and the map is gone).
+    // Upgrades hands the map over to the shop, which takes its place. This fixture has no shop
+    // layout: the shop says so and the map comes back in its place.
     dialog = Open();
     ASSERT_NE(dialog, nullptr);
     Tick(kTick);
@@ -304,7 +304,8 @@ TEST_F(LevelSelectDialogTest, TheMenuButtonClosesTheMapLevelsAreRefusedWithALine
     Tick(kTick);
     Tick(kTick);
     EXPECT_NE(mLog.mText.find(L"data/gui/upgrade"), std::wstring::npos) << mLog.mText;
-    EXPECT_EQ(Shown<LevelSelectDialog>(), nullptr);
+    EXPECT_NE(Shown<LevelSelectDialog>(), nullptr) << "Upgrades left no dialog at all";
+    EXPECT_EQ(mQueue.mOpenCount, 1u);
 }
 
 }  // namespace

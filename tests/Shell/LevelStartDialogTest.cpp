@@ -177,13 +177,18 @@ TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCapt
     EXPECT_FALSE(caption->mHitTestable);
     // The button's origin is its pictures' centre (800, 640); the caption's box centre is (800, 640).
     EXPECT_EQ(caption->mPosition, math::Vector3(0, 0, 0));
-    // The upgrades button hands the dialog over to the shop, which takes its place (this fixture
-    // has no shop layout, so the shop says so and the dialog is gone).
+    // The upgrades button hands the dialog over to the shop, which takes its place. This fixture
+    // has no shop layout: the shop says so, and the level's start dialog comes back in its
+    // place, the one dialog on screen.
     mLog.mText.clear();
     EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK);
-    Ticks(2, kTick);
+    Ticks(8, kTick);
     EXPECT_NE(mLog.mText.find(L"data/gui/upgrade"), std::wstring::npos) << mLog.mText;
-    EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
+    LevelStartDialog* back = Shown<LevelStartDialog>();
+    ASSERT_NE(back, nullptr) << "Upgrades left no dialog at all";
+    EXPECT_EQ(back->mLevel, 1);
+    EXPECT_EQ(gDialogQueue->mOpenCount, 1u);
+    EXPECT_EQ(gDialogQueue->mPending, nullptr);
 }
 
 TEST_F(LevelStartDialogTest, MenuGoesBackToTheMapFromTheMenusAndToTheMainMenuAfterALevel) {

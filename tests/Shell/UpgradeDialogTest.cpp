@@ -213,6 +213,37 @@ TEST_F(UpgradeShopTest, ADragBetweenItemsEmptiesTheTextsAndTheReleaseSnapsInAQua
     EXPECT_EQ(FullDot(*dialog), 1);
 }
 
+// At rest item 1 stands in the middle (512), item 0 at 256 and item 2 at 768. A click (a
+// release within a few pixels of its press) on a side item moves the strip to it as a drag
+// there would; a click on the middle one, or a longer drag, keeps to the drag's rule.
+TEST_F(UpgradeShopTest, AClickOnASideItemMovesTheStripToIt) {
+    LoadProfile(ProfileStore("<Tutorial level=\"0\" complete=\"1\"/>"));
+    const struct {
+        const char* what;
+        float pressX, releaseX;
+        std::int32_t stripX;
+    } rows[] = {{"a click on the right-hand item", 768, 768, 0},
+                {"a click on the left-hand item, the pointer shaking by 3", 256, 259, 512},
+                {"a click beside the right-hand item", 700, 700, 0},
+                {"a click on the middle item", 512, 512, 256},
+                {"a short drag is no click", 768, 758, 256}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UpgradeDialog* dialog = Open();
+        ASSERT_EQ(dialog->mStrip->mStripX, 256);
+        ASSERT_EQ(mFrames.OnMouseDown(math::Vector2(row.pressX, 300), 0), BR_OK);
+        if (row.releaseX != row.pressX) {
+            ASSERT_EQ(mFrames.OnMouseDrag(math::Vector2(row.releaseX, 300)), BR_OK);
+        }
+        ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(row.releaseX, 300), 0), BR_OK);
+        Ticks(0.3f);
+        EXPECT_EQ(dialog->mStrip->mStripX, row.stripX);
+        EXPECT_EQ(dialog->mSelected, (512 - row.stripX) / 256);
+        dialog->Hide(true);
+        Ticks(0.1f);
+    }
+}
+
 TEST(UpgradeStrip, AReleaseSnapsToTheNearestItemAndBeyondTheEndsToTheFirstOrLast) {
     const struct {
         std::int32_t x, snap;

@@ -3,11 +3,15 @@
 // or are replaced on their dialog.
 #include "DialogFixture.h"
 
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/Layer.h"
+#include "Core/Widget/Button.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace widgettest {
 namespace {
@@ -185,6 +189,65 @@ TEST_F(DialogTest, ReplacedDetachedOrOrphanedEffectsStopAndLeaveTheDialogAlone) 
     EXPECT_EQ(third->GetDialog(), nullptr);
     for (int tick = 0; tick < 2; ++tick) ASSERT_EQ(manager.Tick(kTick), BR_OK);
     EXPECT_TRUE(manager.mChildren.empty());
+}
+
+// A dialog with a cancel and a default button, whose clicks it writes down.
+class KeyDialog : public widget::Dialog, public widget::ButtonListener {
+public:
+    KeyDialog() {
+        for (widget::Button* button : {&mCancel, &mOk}) {
+            button->CreateLayer();
+            button->mButtonListener = this;
+            EXPECT_EQ(AddChild(button), BR_OK);
+        }
+    }
+    ~KeyDialog() override {
+        RemoveChild(&mCancel);
+        RemoveChild(&mOk);
+    }
+    widget::Button* GetCancelButton() const override { return const_cast<widget::Button*>(&mCancel); }
+    widget::Button* GetDefaultButton() const override { return const_cast<widget::Button*>(&mOk); }
+    BRResultEnum OnButtonClick(widget::Button* button) override {
+        mClicks += button == &mCancel ? "cancel " : "ok ";
+        return BR_OK;
+    }
+    widget::Button mCancel;
+    widget::Button mOk;
+    std::string mClicks;
+};
+
+// Escape presses cancel, Enter and Space the default button, each only where a click would
+// reach the button: not disabled (by itself or by the dialog, which a game dialog is while it
+// shows or hides), not hidden, and shown by a frame manager.
+TEST(DialogKeys, EscapeCancelsEnterAndSpacePressTheDefaultWhereAClickWould) {
+    const struct {
+        const char* name;
+        void (*arrange)(KeyDialog&);
+        int key;
+        const char* clicks;
+    } cases[] = {
+        {"Escape", [](KeyDialog&) {}, input::kKeyEscape, "cancel "},
+        {"Enter", [](KeyDialog&) {}, input::kKeyEnter, "ok "},
+        {"Space", [](KeyDialog&) {}, input::kKeySpace, "ok "},
+        {"another key", [](KeyDialog&) {}, 97, ""},
+        {"a disabled cancel button", [](KeyDialog& d) { d.mCancel.SetDisabled(true); }, input::kKeyEscape, ""},
+        {"a disabled dialog", [](KeyDialog& d) { d.SetDisabled(true); }, input::kKeyEnter, ""},
+        {"a hidden default button", [](KeyDialog& d) { d.mOk.GetLayer()->mVisible = false; }, input::kKeySpace, ""},
+        {"a hidden dialog layer", [](KeyDialog& d) { d.GetLayer()->mVisible = false; }, input::kKeyEscape, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget::FrameManager manager;
+        auto* dialog = new KeyDialog;
+        ASSERT_EQ(manager.ShowModalFrame(dialog, false), BR_OK);
+        c.arrange(*dialog);
+        EXPECT_EQ(manager.OnKeyDown(c.key), BR_OK);
+        EXPECT_EQ(dialog->mClicks, c.clicks);
+        ASSERT_EQ(manager.HideFrame(dialog, true, false), BR_OK);
+    }
+    KeyDialog unshown;
+    EXPECT_EQ(unshown.OnKeyDown(input::kKeyEscape), BR_OK);
+    EXPECT_EQ(unshown.mClicks, "") << "no frame manager shows it";
 }
 
 }  // namespace

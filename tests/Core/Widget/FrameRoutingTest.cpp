@@ -95,12 +95,13 @@ TEST(FrameRouting, ScriptsPerRule) {
          {{Ev::Down, 10, 10}, {Ev::Down, 260, 255}, {Ev::Up, 260, 255}, {Ev::Key, 97}, {Ev::Char, 65},
           {Ev::Move, 120, 120}, {Ev::Down, 120, 120}},
          {"ok.Over", "ok.Down(10,5)", "ok.Up(10,5)", "dialog.KeyDown(97)", "dialog.Char(65)", "ok.Out"}},
-        {"an on-top frame lets through what it does not take; a press nobody takes deactivates",
+        {"an on-top frame lets through what it does not take; a press nobody takes deactivates, and the keys "
+         "still reach the screen",
          {"veil"},
          {{Ev::Down, 320, 120}, {Ev::Up, 320, 120}, {Ev::Down, 900, 10}, {Ev::Key, 13}, {Ev::Down, 50, 50},
           {Ev::Key, 13}},
-         {"w2.Over", "w2.Down(20,20)", "w2.Up(20,20)", "screen.Deactivate", "screen.Activate", "w2.Out",
-          "screen.Down(50,50)", "screen.KeyDown(13)"}},
+         {"w2.Over", "w2.Down(20,20)", "w2.Up(20,20)", "screen.Deactivate", "screen.KeyDown(13)", "screen.Activate",
+          "w2.Out", "screen.Down(50,50)", "screen.KeyDown(13)"}},
         {"hover moves between widgets; shared ancestors hear nothing; a move over nothing clears it",
          {},
          {{Ev::Move, 120, 320}, {Ev::Move, 260, 320}, {Ev::Move, 260, 330}, {Ev::Move, 120, 120},
@@ -143,6 +144,55 @@ TEST(FrameRouting, ScriptsPerRule) {
         EXPECT_EQ(stack.manager.GetCapture().mWidget, nullptr);
         EXPECT_FALSE(stack.w1->mPressed);
     }
+}
+
+// Keys go to the top modal frame, which keeps them from the frames below as it keeps the
+// clicks; without one to the active frame; without that to the top normal frame (the screen a
+// closed dialog or a click on nothing left inactive).
+TEST(FrameRouting, KeysGoToTheTopModalFrameElseTheActiveOneElseTheScreen) {
+    const struct {
+        const char* name;
+        void (*arrange)(Stack&);
+        const char* receiver;
+    } cases[] = {
+        {"the active screen", [](Stack&) {}, "screen"},
+        {"the screen after a press on nothing took its activation",
+         [](Stack& s) { EXPECT_EQ(s.manager.OnMouseDown(math::Vector2(900, 650), 1), BR_OK); }, "screen"},
+        {"an active on-top frame", [](Stack& s) { EXPECT_EQ(s.manager.ShowFrame(s.popup, true, true, false), BR_OK); },
+         "popup"},
+        {"the screen under an on-top frame shown without activation, the screen inactive",
+         [](Stack& s) {
+             EXPECT_EQ(s.manager.SetActiveFrame(nullptr), BR_OK);
+             EXPECT_EQ(s.manager.ShowFrame(s.popup, true, false, false), BR_OK);
+         },
+         "screen"},
+        {"a modal dialog under an on-top frame activated after it",
+         [](Stack& s) {
+             EXPECT_EQ(s.manager.ShowModalFrame(s.dialog, false), BR_OK);
+             EXPECT_EQ(s.manager.ShowFrame(s.popup, true, true, false), BR_OK);
+         },
+         "dialog"},
+        {"the screen once the modal dialog is hidden",
+         [](Stack& s) {
+             EXPECT_EQ(s.manager.ShowModalFrame(s.dialog, false), BR_OK);
+             EXPECT_EQ(s.manager.HideFrame(s.dialog, false, false), BR_OK);
+         },
+         "screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stack stack;
+        c.arrange(stack);
+        stack.log.clear();
+        EXPECT_EQ(stack.manager.OnKeyDown(27), BR_OK);
+        EXPECT_EQ(stack.manager.OnChar(u'a'), BR_OK);
+        EXPECT_EQ(stack.manager.OnKeyUp(0), BR_OK);
+        const std::string who = c.receiver;
+        EXPECT_EQ(stack.log, (Log{who + ".KeyDown(27)", who + ".Char(97)", who + ".KeyUp(0)"}));
+    }
+    widget::FrameManager empty;
+    EXPECT_EQ(empty.GetKeyFrame(), nullptr);
+    EXPECT_EQ(empty.OnKeyDown(27), BR_OK);
 }
 
 TEST(FrameRouting, ShowingNotifiesTheWholeTreeAndActivates) {

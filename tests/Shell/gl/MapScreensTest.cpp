@@ -5,6 +5,7 @@
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/TavrinSlider.h"
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSelectDialog.h"
@@ -101,6 +102,45 @@ TEST_F(MapScreensTest, TheOptions) {
     EXPECT_FLOAT_EQ(options->mMusicSlider->GetValue(), 0.35f);
     EXPECT_TRUE(options->mWindowSwitch->mSelected) << "the test window is windowed";
     Shot("options.png");
+}
+
+// Full screen on a screen no window fits: the options say so under the switches and the
+// window switch takes no hover; elsewhere (the main menu here) a notice at the top says it and
+// fades after its time. Written to options_window_refused.png and window_refused_notice.png.
+TEST_F(MapScreensTest, ARefusedWindowIsSaidOnScreen) {
+    OptionsDialog* options = ShowOverMenu(new OptionsDialog);
+    ASSERT_NE(options, nullptr);
+    WindowRefusedNotice::Subscribe();
+    framework::SwitchScreenModeMessage refused;
+    refused.mWindowed = false;
+    refused.mRefused = true;
+    refused.mWorkWidth = 1366;
+    refused.mWorkHeight = 700;
+    framework::SwitchScreenModeMessage::Broadcast(refused);
+    Ticks(2);
+    EXPECT_TRUE(options->mFullscreenSwitch->mSelected);
+    EXPECT_FALSE(options->mWindowSwitch->mSelected);
+    EXPECT_TRUE(options->mWindowSwitch->IsDisabled()) << "no hover, no click";
+    ASSERT_NE(options->mRefusedText, nullptr);
+    EXPECT_EQ(options->mRefusedText->GetText(), L"No window fits this screen");
+    EXPECT_EQ(WindowRefusedNotice::Current(), nullptr) << "the options say it themselves";
+    Shot("options_window_refused.png");
+
+    options->Hide(true);
+    Ticks(48);
+    framework::SwitchScreenModeMessage::Broadcast(refused);
+    Ticks(2);
+    WindowRefusedNotice* notice = WindowRefusedNotice::Current();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->mText->GetText(), L"No window fits this screen");
+    EXPECT_FALSE(notice->GetLayer()->mHitTestable) << "it takes no clicks";
+    Shot("window_refused_notice.png");
+    // Shown for its time, faded, then gone.
+    const int frames =
+        static_cast<int>((WindowRefusedNotice::kShownSeconds + WindowRefusedNotice::kFadeSeconds) * 32.0f) + 4;
+    Ticks(frames);
+    EXPECT_EQ(WindowRefusedNotice::Current(), nullptr);
+    WindowRefusedNotice::Unsubscribe();
 }
 
 TEST_F(MapScreensTest, TheInGameMenu) {
