@@ -7,6 +7,7 @@
 #include "Platform/Win32/File.h"
 #include "Platform/Win32/Process.h"
 #include "tests/Core/File/FileLayerFixture.h"
+#include "tests/Platform/Win32/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -15,11 +16,8 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -169,7 +167,7 @@ TEST_F(ProfileStore, SpecialEntriesAreMovedAsideUnreadAndTheSaveGoesOn) {
         };
     };
     const Case cases[] = {
-        {"a named pipe", [](const fs::path& folder, const fs::path&) { mkfifo((folder / "profiles.xml").c_str(), 0600); },
+        {"a named pipe", [](const fs::path& folder, const fs::path&) { gvtest::MakeNamedPipe(folder / "profiles.xml"); },
          BR_FAIL, "", L"is not a regular file", false},
         {"a folder", [](const fs::path& folder, const fs::path&) { fs::create_directories(folder / "profiles.xml/inner"); },
          BR_FAIL, "", L"is not a regular file", false},
@@ -181,7 +179,7 @@ TEST_F(ProfileStore, SpecialEntriesAreMovedAsideUnreadAndTheSaveGoesOn) {
          BR_FAIL, "", L"is a symbolic link that leads to no regular file", true},
         {"a link to a pipe",
          [](const fs::path& folder, const fs::path& outside) {
-             mkfifo((outside / "pipe").c_str(), 0600);
+             gvtest::MakeNamedPipe(outside / "pipe");
              fs::create_symlink(outside / "pipe", folder / "profiles.xml");
          },
          BR_FAIL, "", L"is a symbolic link that leads to no regular file", true},
@@ -208,9 +206,7 @@ TEST_F(ProfileStore, SpecialEntriesAreMovedAsideUnreadAndTheSaveGoesOn) {
         if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "the load blocks";
             for (const fs::path& pipe : {folder / "profiles.xml", outside / "pipe"}) {
-                const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                // The blocked reader's open returns, and its read meets the end at once.
-                if (writer >= 0) close(writer);
+                gvtest::KnockOnPipe(pipe);
             }
             load.wait();
         }
