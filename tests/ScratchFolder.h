@@ -73,7 +73,8 @@ public:
         InFolder(deep, [] { std::filesystem::remove(kDeepName); });
     }
 
-private:
+    // A random token of this process, for names that two copies of one test (the shuffled whole
+    // run beside the single case) must not share.
     static const std::string& ProcessToken() {
         static const std::string token = [] {
             std::random_device device;
@@ -83,6 +84,8 @@ private:
         }();
         return token;
     }
+
+private:
     static inline const std::string kDeepName = std::string(250, 'f');
     template <class F>
     static void InFolder(const std::filesystem::path& folder, F f) {

@@ -7,6 +7,7 @@
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/Envelope.h"
 #include "Core/LightWave/MeshLibrary.h"
+#include "tests/ScratchFolder.h"
 #include "tools/contentgen/Backdrops.h"
 #include "tools/contentgen/Canvas.h"
 
@@ -97,8 +98,12 @@ TEST(ChapterPictures, EightDistinctLandscapesInARoundedFrameAtAnySize) {
             const std::string file = (fs::path(GV_BUILD_FOLDER) / "content_review" /
                                       ("chapter_" + std::to_string(chapter) + "_" + std::to_string(width) + ".png"))
                                          .string();
-            ASSERT_TRUE(canvas.Save(file));
-            std::string bytes = ContentCheck::Loose(file);
+            // Written under a name of this process's own and renamed into place whole: the
+            // shuffled run of the program may write the same review picture at the same time.
+            const std::string own = file + "." + gvtest::ScratchFolder::ProcessToken();
+            ASSERT_TRUE(canvas.Save(own));
+            std::string bytes = ContentCheck::Loose(own);
+            fs::rename(own, file);
             Decoded image;
             ASSERT_TRUE(DecodeImage(bytes, image));
             auto alpha = [&](int x, int y) { return image.bgra[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; };
