@@ -99,6 +99,15 @@ TEST_F(DialogAnimationTest, TheCurveOfTheSetShapesTheValueAndAnUnknownCurveOrSet
 }
 
 TEST_F(DialogAnimationTest, AMissingCurveSetIsLoggedOnceForAllItsAnimations) {
+    // A good load first: a problem logged by an earlier case in this process is forgotten then,
+    // and the missing set below is news again.
+    {
+        Animation good("phase_1", 0.0f, 1.0f, 0.3f, 0.0f);
+        ASSERT_NE(good.mCurve, nullptr);
+    }
+    RefCountedPtr<animation::AnimData> set =
+        resource::ResourceManager::GetResource<animation::AnimData>(L"data/scene/start_level.scn");
+    set->UnLoad();
     std::filesystem::remove(mScratch.Root() / "data/scene/start_level.scn");
     mLog.mText.clear();
     // A start dialog's quest cells: two phases each, every one asking for the curves.
