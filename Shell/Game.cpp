@@ -122,6 +122,10 @@ Game::Game() {
     gDialogQueue = &mDialogQueue;
     // A window refused by Alt+Enter is said on screen.
     WindowRefusedNotice::Subscribe();
+    // The exit's save lets go of the store's document, and the particle atlases go with the
+    // game: both must still be there when the game goes, whichever was made first.
+    base::SingletoneBase::AddDependency(this, &file::Profiles::Instance());
+    base::SingletoneBase::AddDependency(this, &render::ParticleSystem::Instance());
 }
 
 Game::~Game() {
