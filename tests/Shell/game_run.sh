@@ -92,7 +92,7 @@ expect_failure() {  # <folder> <text the line names>
 broken "$scratch/nofont" && rm "$scratch/nofont/data/font/42.fnt"
 pack "$scratch/nofont"
 expect_failure "$scratch/nofont" "data/font/42"
-broken "$scratch/chips" && sed -i 's/num="17" moves="28" time="0" chips="4"/num="17" moves="28" time="0" chips="5"/' "$scratch/chips/data/levels.xml"
+broken "$scratch/chips" && sed -i -E '/<Element num="17" /s/ chips="[0-9]+"/ chips="5"/' "$scratch/chips/data/levels.xml"
 pack "$scratch/chips"
 expect_failure "$scratch/chips" "level 17"
 broken "$scratch/nocursor" && rm "$scratch/nocursor/data/gui/cursor.png"
