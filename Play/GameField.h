@@ -48,7 +48,9 @@ struct LevelRecord;
 // mCheckAfterShuffle and mEndCheckPending (an end check held over), mSkipUpdate (one frame after
 // a restart) and mRestartRequested, set together with RestartRequested and read by the
 // fade-out's end (EndLevel): it starts the level again instead of showing the summary. The flag
-// says what the state says; it stays for the fade-out's end, which reads no state.
+// says what the state says; it stays for the fade-out's end, which reads no state. Only the
+// controller writes the state and its flags: the board asks BoardEvents::IsInPlay and reports
+// the rest as events.
 enum class GameFieldState : std::int32_t {
     None = 0,
     Started = 1,
