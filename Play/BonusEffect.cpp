@@ -9,9 +9,9 @@
 #include "Core/Sound/SoundTable.h"
 #include "Kit/EffectHolders.h"
 #include "Kit/GameButtons.h"
+#include "Play/BoardEvents.h"
 #include "Play/ChainExecution.h"
 #include "Play/ChipColor.h"
-#include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
 
 #include <algorithm>
@@ -66,7 +66,7 @@ BonusEffect::~BonusEffect() { ReleaseMeteor(); }
 
 ParticlesController* BonusEffect::ScreenParticles() const {
     if (mBoard == nullptr || mBoard->mGameField == nullptr) return nullptr;
-    return &mBoard->mGameField->mScreenParticles;
+    return mBoard->mGameField->GetEffectHolder(BoardEffectLayer::OverBoard);
 }
 
 void BonusEffect::Init(const BonusLinks& links) {
@@ -209,10 +209,11 @@ void BonusEffect::UpdateLightning(EffectStrike& strike, float dt) {
 
 void BonusEffect::PlayBolt(std::uint32_t cells, const math::Point& at, float duration, float rotation,
                            float stretch) {
-    if (mBoard->mGameField == nullptr || cells < 1 || cells > kLongestBolt) return;
+    MoviesController* movies = mBoard->mGameField != nullptr ? mBoard->mGameField->GetMovies() : nullptr;
+    if (movies == nullptr || cells < 1 || cells > kLongestBolt) return;
     const RefCountedPtr<animation::AnimData>& set = mBoard->mLineScenes[cells - 1];
     layer::SceneLWLayer* scene = nullptr;
-    if (mBoard->mGameField->mMovies.Play(set, duration, &scene) != BR_OK || scene == nullptr) return;
+    if (movies->Play(set, duration, &scene) != BR_OK || scene == nullptr) return;
     scene->SetPosition(mBoard->GetCell(at).mPosition);
     scene->SetRotationZ(rotation);
     scene->SetScaleX(stretch);

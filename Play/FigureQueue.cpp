@@ -44,7 +44,7 @@ void FigureQueue::Clear() {
     mStepCount = 0;
 }
 
-void FigureQueue::Find(const math::Point* cells, std::uint32_t length, const GameField& level,
+void FigureQueue::Find(const math::Point* cells, std::uint32_t length, const BoardEvents& level,
                        const CellPosition& position) {
     Clear();
     std::uint32_t found = 0;

@@ -23,7 +23,7 @@ namespace render {
 class TextureHandle;
 }
 
-class GameField;
+class BoardEvents;
 class QuestPanel;
 class Shape;
 class ShapePanel;
@@ -50,7 +50,7 @@ public:
     // Deletes the queued shapes; the step count starts again.
     void Clear();
     // The figures along the chain, each a new shape over its cells (the piece pictures in turn).
-    void Find(const math::Point* cells, std::uint32_t length, const GameField& level, const CellPosition& position);
+    void Find(const math::Point* cells, std::uint32_t length, const BoardEvents& level, const CellPosition& position);
     // The release: the queued figures advance the panel; the chips that become bonuses.
     std::vector<FigureBonus> Release(std::uint32_t length, ShapePanel& panel);
     // One collection step: a figure whose fourth cell it collects starts flying to the panel

@@ -1,6 +1,6 @@
 #include "Play/Figures.h"
 
-#include "Play/GameField.h"
+#include "Play/BoardEvents.h"
 #include "Play/ShapePanel.h"
 
 namespace {
@@ -52,7 +52,7 @@ std::int32_t FigureOfCells(const math::Point* cells) {
     return found == FigureTable().end() ? 0 : found->second;
 }
 
-std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const GameField& level) {
+std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const BoardEvents& level) {
     std::vector<FigureMatch> queue;
     if (cells == nullptr) return queue;
     std::uint32_t skipped = 0;

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-class GameField;
+class BoardEvents;
 class ShapePanel;
 
 // The figures are numbered 1 to kFigureCount.
@@ -36,7 +36,7 @@ struct FigureMatch {
 // Windows of four cells from the chain's start: an unlocked figure takes its four cells, else
 // the window moves on by one cell, which is queued with the cells of no figure before the next
 // figure. Cells after the last figure are not queued.
-std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const GameField& level);
+std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32_t length, const BoardEvents& level);
 
 // One collection step against a queue of entries with a `steps` field: the step count grows by
 // one; when it reaches the first entry's steps, that entry leaves the queue into out, the

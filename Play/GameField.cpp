@@ -234,7 +234,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
 
     DeleteLayerChild(mQuestPanel);
     mQuestPanel = std::make_unique<QuestPanel>();
-    if (const BRResultEnum result = mQuestPanel->Init(this, layout, mScreen->mQuestIconLayout.get(), record.quests);
+    if (const BRResultEnum result = mQuestPanel->Init(layout, mScreen->mQuestIconLayout.get(), record.quests);
         result != BR_OK) {
         return result;
     }
@@ -242,7 +242,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
 
     DeleteLayerChild(mScorePanel);
     mScorePanel = std::make_unique<ScorePanel>();
-    if (const BRResultEnum result = mScorePanel->Init(layout, this); result != BR_OK) return result;
+    if (const BRResultEnum result = mScorePanel->Init(layout); result != BR_OK) return result;
     mPanelRoot.AddChild(mScorePanel.get());
 
     DeleteSlotMachine();

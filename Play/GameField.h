@@ -13,14 +13,17 @@
 #include "Core/Widget/Button.h"
 #include "Kit/EffectHolders.h"
 #include "Kit/LevelResult.h"
+#include "Play/BoardEvents.h"
 #include "Play/LayerFade.h"
 #include "Play/PlayScreens.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
+#include "Play/ShapePanel.h"
 #include "Play/ShuffleListener.h"
 // The level owns its slot machine; the generator's reset comes with it.
 #include "Play/SlotMachine.h"
+#include "Play/TimeLine.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,10 +36,8 @@ class ParticlesLayer;
 }  // namespace layer
 
 class GameScreen;
-class ShapePanel;
 class TavrinBoard;
 class TavrinButton;
-class TimeLine;
 struct LevelRecord;
 
 // Where the level is in its run. Flags of GameField stand beside the state where what they say
@@ -47,7 +48,9 @@ struct LevelRecord;
 // mCheckAfterShuffle and mEndCheckPending (an end check held over), mSkipUpdate (one frame after
 // a restart) and mRestartRequested, set together with RestartRequested and read by the
 // fade-out's end (EndLevel): it starts the level again instead of showing the summary. The flag
-// says what the state says; it stays for the fade-out's end, which reads no state.
+// says what the state says; it stays for the fade-out's end, which reads no state. Only the
+// controller writes the state and its flags: the board asks BoardEvents::IsInPlay and reports
+// the rest as events.
 enum class GameFieldState : std::int32_t {
     None = 0,
     Started = 1,
@@ -78,7 +81,12 @@ struct BonusBlast {
     bool mDone = false;
 };
 
-class GameField : public ShuffleListener,
+// The board and its chips report through BoardEvents, the bar and the figure panel through
+// their listeners; none of them reaches the fields below.
+class GameField : public BoardEvents,
+                  public TimeLineListener,
+                  public ShapePanelListener,
+                  public ShuffleListener,
                   public widget::ButtonListener,
                   public IngameDialogListener,
                   public LevelSummaryDialogListener {
@@ -100,22 +108,34 @@ public:
     // the finale. The first failing result of what it starts.
     BRResultEnum Update(float dt);
 
-    // Called by the board when its last chain execution has ended: decides whether the level
-    // ends, the board is shuffled or play goes on. In play it clears inputLock first and sets it
-    // again while a banner runs; in any other state the lock is left as it is. Under the open
-    // in-game menu the decision waits, the input locked, until the player resumes.
-    BRResultEnum CheckLevelEnd(bool& inputLock);
-    // Called by the board when no chip is appearing any more.
-    void ShowStartText();
-    // Called by the board when its shuffle has ended: play goes on, and the level unpauses
-    // unless the menu or the tutorial holds it. A restart asked for meanwhile keeps its state.
-    void OnShuffleDone();
+    // The board's events.
+    // Its last chain execution has ended: decides whether the level ends, the board is shuffled
+    // or play goes on. In play it clears inputLock first and sets it again while a banner runs;
+    // in any other state the lock is left as it is. Under the open in-game menu the decision
+    // waits, the input locked, until the player resumes.
+    BRResultEnum CheckLevelEnd(bool& inputLock) override;
+    // No chip is appearing any more.
+    void ShowStartText() override;
+    // Its shuffle has ended: play goes on, and the level unpauses unless the menu or the
+    // tutorial holds it. A restart asked for meanwhile keeps its state.
+    void OnShuffleDone() override;
+    // The state is Playing.
+    bool IsInPlay() const override { return mState == GameFieldState::Playing; }
+    // The bar uses a move; the chain's chip count starts again.
+    void OnChainPlayed() override;
+    // The quest panel counts the bonus chip or the figure.
+    void CountBonus(std::uint32_t bonusKind) override;
+    void CountFigure(std::uint32_t figure) override;
+    // The field particles under the board, the screen particles over it.
+    ParticlesController* GetEffectHolder(BoardEffectLayer layer) override;
+    MoviesController* GetMovies() override { return &mMovies; }
+    ShapePanel* GetShapePanel() override { return mShapePanel.get(); }
     // The limit was reached: the "MovesGone" or "TimeGone" banner, once per level.
     BRResultEnum OnMovesGone();
     // The bar's clock has reached 0; called again on every later frame at 0.
-    virtual void OnTimeUp();
+    void OnTimeUp() override;
     // The holder of the screen's effects, which outlives every panel.
-    virtual ParticlesController* GetScreenParticles() { return &mScreenParticles; }
+    ParticlesController* GetScreenParticles() override { return &mScreenParticles; }
     void SetPaused(bool paused);
     BRResultEnum EndLevel();
     BRResultEnum ShowResults();
@@ -123,7 +143,7 @@ public:
     LevelResult MakeResult() const;
 
     // Scores one collected chip of the colour (0 for a bonus chip) of the current chain.
-    void AddChipScore(std::uint32_t colour);
+    void AddChipScore(std::uint32_t colour) override;
     // The points of the n-th chip scored in a chain (from 1).
     static std::uint32_t ChipPoints(std::uint32_t chainCount);
     BRResultEnum OnSlotResult(const std::vector<std::int32_t>& symbols) override;
@@ -151,7 +171,7 @@ public:
     void StopChipEffects();
 
     // Figure numbers 1 to 4 the level has unlocked.
-    bool IsFigureUnlocked(std::int32_t figure) const;
+    bool IsFigureUnlocked(std::int32_t figure) const override;
 
     // The colours of a level: the listed ones in order, then one random colour of those left
     // for each 0. At most four entries.

@@ -1,8 +1,9 @@
-// The score of one collected chip.
+// The score of one collected chip and what else the board counts for the panels.
 
 #include "Play/ChipColor.h"
 #include "Play/GameField.h"
 #include "Play/SlotMachine.h"
+#include "Play/TimeLine.h"
 
 namespace {
 
@@ -26,4 +27,21 @@ void GameField::AddChipScore(std::uint32_t colour) {
         mQuestPanel->AddScorePoints(points);
         mQuestPanel->CountChip(colour);
     }
+}
+
+void GameField::OnChainPlayed() {
+    if (mBar != nullptr) mBar->UseMove();
+    mChainCounter = 0;
+}
+
+void GameField::CountBonus(std::uint32_t bonusKind) {
+    if (mQuestPanel != nullptr) mQuestPanel->CountBonus(bonusKind);
+}
+
+void GameField::CountFigure(std::uint32_t figure) {
+    if (mQuestPanel != nullptr) mQuestPanel->CountFigure(figure);
+}
+
+ParticlesController* GameField::GetEffectHolder(BoardEffectLayer layer) {
+    return layer == BoardEffectLayer::UnderBoard ? &mFieldParticles : &mScreenParticles;
 }

@@ -44,9 +44,8 @@ QuestPanel::~QuestPanel() {
     DestroyTypedLayer(mBack);
 }
 
-BRResultEnum QuestPanel::Init(GameField* controller, file::ImageContainer* interfaceLayout,
-                              file::ImageContainer* iconLayout, const std::vector<LevelQuest>& quests) {
-    mController = controller;
+BRResultEnum QuestPanel::Init(file::ImageContainer* interfaceLayout, file::ImageContainer* iconLayout,
+                              const std::vector<LevelQuest>& quests) {
     BRResultEnum result = gui::CreateImageLayer(gRender, L"quests/quests_back", interfaceLayout, mBack, true, nullptr);
     if (result != BR_OK) return result;
     AddChild(mBack);

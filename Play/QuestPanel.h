@@ -19,7 +19,6 @@ class ImageLayer;
 class TextLayer;
 }  // namespace layer
 
-class GameField;
 struct LevelQuest;
 
 struct QuestEntry {
@@ -48,7 +47,7 @@ public:
     // The back picture, then per quest (at most three) its icon from the quest-icon layout, its
     // mark "quests/quest<n>/galka" and its counter centred on "quests/quest<n>/90_90" (1 when
     // that box is missing). The entries built before a failure stay.
-    BRResultEnum Init(GameField* controller, file::ImageContainer* interfaceLayout, file::ImageContainer* iconLayout,
+    BRResultEnum Init(file::ImageContainer* interfaceLayout, file::ImageContainer* iconLayout,
                       const std::vector<LevelQuest>& quests);
     // Clamps a reached quest (mark shown, "game_quest_done" played, on every later count too)
     // and writes its counter while the counter shows.
@@ -68,7 +67,6 @@ public:
     // The frame's fades and counter pulses.
     void Update(float dt);
 
-    GameField* mController = nullptr;
     layer::ImageLayer* mBack = nullptr;
     QuestEntry mEntries[kMaxQuests];
     std::uint32_t mCount = 0;

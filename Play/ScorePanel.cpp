@@ -29,8 +29,7 @@ ScorePanel::~ScorePanel() {
     DestroyTypedLayer(mBack);
 }
 
-BRResultEnum ScorePanel::Init(file::ImageContainer* layout, GameField* controller) {
-    mController = controller;
+BRResultEnum ScorePanel::Init(file::ImageContainer* layout) {
     const BRResultEnum result = gui::CreateImageLayer(gRender, L"time_score/score_back", layout, mBack, true, nullptr);
     if (result != BR_OK) return result;
     AddChild(mBack);

@@ -16,8 +16,6 @@ class ImageLayer;
 class TextLayer;
 }  // namespace layer
 
-class GameField;
-
 // The digits of value in groups of three from the right, one space between groups.
 std::wstring GroupedScoreText(std::uint32_t value);
 
@@ -28,11 +26,10 @@ public:
 
     // "time_score/score_back" and the text centred on the box "time_score/score" (1 when the
     // box is missing).
-    BRResultEnum Init(file::ImageContainer* layout, GameField* controller);
+    BRResultEnum Init(file::ImageContainer* layout);
     void UpdateText(std::uint32_t value);
     void AddScore(std::uint32_t n);
 
-    GameField* mController = nullptr;
     // Where the text is centred, relative to the back picture.
     math::Vector3 mAnchor;
     layer::TextLayer* mText = nullptr;

@@ -1,19 +1,18 @@
 #include "Play/ShapeManager.h"
 
 #include "Core/Base/Log.h"
+#include "Play/BoardEvents.h"
 #include "Play/FigureQueue.h"
-#include "Play/GameField.h"
-#include "Play/QuestPanel.h"
 #include "Play/ShapePanel.h"
 #include "Play/TavrinBoard.h"
 
 namespace {
 
-GameField* FieldOf(const TavrinBoard* board) { return board != nullptr ? board->mGameField : nullptr; }
+BoardEvents* FieldOf(const TavrinBoard* board) { return board != nullptr ? board->mGameField : nullptr; }
 
 ShapePanel* PanelOf(const TavrinBoard* board) {
-    GameField* field = FieldOf(board);
-    return field != nullptr ? field->mShapePanel.get() : nullptr;
+    BoardEvents* field = FieldOf(board);
+    return field != nullptr ? field->GetShapePanel() : nullptr;
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ BRResultEnum ShapeManager::Init(TavrinBoard* board, file::ImageContainer* layout
 void ShapeManager::Clear() { mQueue->Clear(); }
 
 void ShapeManager::FindFigures(const math::Point* cells, std::uint32_t length) {
-    const GameField* field = FieldOf(mBoard);
+    const BoardEvents* field = FieldOf(mBoard);
     if (field == nullptr || cells == nullptr) {
         mQueue->Clear();
         return;
@@ -54,7 +53,9 @@ void ShapeManager::OnChainReleased(const math::Point* cells, std::uint32_t lengt
 
 void ShapeManager::Step() {
     if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) {
-        mQueue->Step(*panel, FieldOf(mBoard)->mQuestPanel.get());
+        if (const std::int32_t figure = mQueue->Step(*panel, nullptr); figure != 0) {
+            FieldOf(mBoard)->CountFigure(static_cast<std::uint32_t>(figure));
+        }
     }
 }
 

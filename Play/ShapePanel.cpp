@@ -11,7 +11,6 @@
 #include "Kit/EffectHolders.h"
 #include "Play/ChipColor.h"
 #include "Play/Figures.h"
-#include "Play/GameField.h"
 #include "Play/Shape.h"
 
 #include <algorithm>
@@ -60,7 +59,7 @@ ShapePanel::~ShapePanel() {
     DeleteChildren(true);
 }
 
-BRResultEnum ShapePanel::Init(GameField* controller, file::ImageContainer* layout) {
+BRResultEnum ShapePanel::Init(ShapePanelListener* controller, file::ImageContainer* layout) {
     mController = controller;
     const auto create = [&](const std::wstring& name, layer::ImageLayer*& out) {
         return gui::CreateImageLayer(gRender, name, layout, out, true, nullptr);

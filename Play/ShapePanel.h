@@ -7,6 +7,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Base/Vector.h"
 #include "Core/Layer/Layer.h"
+#include "Play/ScreenEffects.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,8 +20,17 @@ class ImageLayer;
 class ParticlesLayer;
 }  // namespace layer
 
-class GameField;
 class Shape;
+
+// What the panel needs of the level: the figures it has unlocked (1 to 4) and the holder of the
+// pieces' sparkles.
+class ShapePanelListener : public ScreenEffects {
+public:
+    virtual bool IsFigureUnlocked(std::int32_t figure) const = 0;
+
+protected:
+    ~ShapePanelListener() = default;
+};
 
 struct FigureRecord {
     // "tetris_bonuses/figure_<f>/figure_<f>_<j>", hidden until lit.
@@ -51,7 +61,7 @@ public:
     ~ShapePanel() override;
 
     // Every picture from the layout at its element; the first missing one fails with its result.
-    BRResultEnum Init(GameField* controller, file::ImageContainer* layout);
+    BRResultEnum Init(ShapePanelListener* controller, file::ImageContainer* layout);
     // One more quarter of the figure for a released chain (counter counts the release's figures
     // of that kind); the bonus kind when it completes a set, else 0.
     std::int32_t AdvanceFigure(std::int32_t figure, std::uint32_t& counter);
@@ -68,7 +78,8 @@ public:
     // outside 1 to 4.
     bool GetFlightTarget(std::int32_t figure, const Shape& shape, math::Vector3& target, float& scale) const;
 
-    GameField* mController = nullptr;
+    // The level controller (not owned).
+    ShapePanelListener* mController = nullptr;
     // Records 1 to 4 are used.
     FigureRecord mFigures[5];
     layer::ImageLayer* mFrameBottom = nullptr;

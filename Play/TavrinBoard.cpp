@@ -123,7 +123,7 @@ BRResultEnum TavrinBoard::LoadPicture(file::ImageContainer* layout, const std::w
 }
 
 BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t columns, std::uint32_t rows,
-                               GameField* field, const std::vector<std::int32_t>& colours) {
+                               BoardEvents* field, const std::vector<std::int32_t>& colours) {
     mGameField = field;
     mSparkleTimer = math::RandomRange(1.0f, 2.0f);
     mIdleThreshold = math::RandomRange(5.0f, 10.0f);

@@ -33,7 +33,7 @@ namespace render {
 class TextureHandle;
 }
 
-class GameField;
+class BoardEvents;
 class PathArrows;
 class TavrinChip;
 
@@ -50,7 +50,7 @@ public:
     // their chips, bonus areas, figures, path arrows and the lightning sets. A failing step is
     // logged with what it names and returned (1 for a missing element or bad list); set-up is
     // not undone.
-    BRResultEnum Init(file::ImageContainer* layout, std::uint32_t columns, std::uint32_t rows, GameField* field,
+    BRResultEnum Init(file::ImageContainer* layout, std::uint32_t columns, std::uint32_t rows, BoardEvents* field,
                       const std::vector<std::int32_t>& colours);
     // One chip or bonus picture and its offset from the chip's centre: the image's position
     // minus its centre element's position.
@@ -111,8 +111,8 @@ public:
     std::wstring DescribeRows() const;
     PathArrows* GetPathArrows() const { return mPathArrows; }
 
-    // The level controller (not owned).
-    GameField* mGameField = nullptr;
+    // The level controller (not owned), as the events the board reports to it.
+    BoardEvents* mGameField = nullptr;
     BonusAreas mBonusAreas;
     // The sizes of the bonus areas at the player's upgrade levels.
     BonusValues mBonusValues;

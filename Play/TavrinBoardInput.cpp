@@ -1,9 +1,8 @@
 // The board's input hooks: the chain follows the pointer inside the grid and plays on release.
 
 #include "Core/Base/Log.h"
-#include "Play/GameField.h"
+#include "Play/BoardEvents.h"
 #include "Play/TavrinBoard.h"
-#include "Play/TimeLine.h"
 
 #include <memory>
 
@@ -74,10 +73,7 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
     auto execution = std::make_unique<ChainExecution>();
     execution->Init(this, mPath.GetCellData(), mPath.GetLength());
     mExecutions.push_back(std::move(execution));
-    if (mGameField != nullptr) {
-        if (mGameField->mBar != nullptr) mGameField->mBar->UseMove();
-        mGameField->mChainCounter = 0;
-    }
+    if (mGameField != nullptr) mGameField->OnChainPlayed();
     // The chain's chips keep their valid-chain state (and bonus areas) for the execution.
     mPath.Clear(false);
     return BR_OK;

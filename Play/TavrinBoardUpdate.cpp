@@ -3,8 +3,8 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"
 #include "Core/Base/Random.h"
+#include "Play/BoardEvents.h"
 #include "Play/ChipColor.h"
-#include "Play/GameField.h"
 #include "Play/PathArrows.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
@@ -79,7 +79,7 @@ void TavrinBoard::FinishExecutions() {
 
 void TavrinBoard::ReplayPendingPress() {
     if (!mPendingPress || mInputLocked || mDisabled) return;
-    if (mGameField != nullptr && mGameField->mState != GameFieldState::Playing) return;
+    if (mGameField != nullptr && !mGameField->IsInPlay()) return;
     mPath.Start(mPressCell.x, mPressCell.y);
     if (!(mCurrentCell == mPressCell)) mPath.DragTo(mCurrentCell.x, mCurrentCell.y);
     mShapeManager.FindFigures(mPath.GetCellData(), mPath.GetLength());

@@ -8,8 +8,8 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Kit/EffectHolders.h"
 #include "Kit/LayoutHelpers.h"
+#include "Play/BoardEvents.h"
 #include "Play/ChipColor.h"
-#include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
 
 #include <string>
@@ -63,7 +63,7 @@ TavrinChip::~TavrinChip() {
 
 ParticlesController* TavrinChip::ScreenParticles() const {
     if (mBoard == nullptr || mBoard->mGameField == nullptr) return nullptr;
-    return &mBoard->mGameField->mScreenParticles;
+    return mBoard->mGameField->GetEffectHolder(BoardEffectLayer::OverBoard);
 }
 
 BRResultEnum TavrinChip::Select() {

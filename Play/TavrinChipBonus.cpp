@@ -2,9 +2,9 @@
 
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
+#include "Play/BoardEvents.h"
 #include "Play/BonusEffect.h"
 #include "Play/ChipColor.h"
-#include "Play/GameField.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
 
@@ -19,17 +19,18 @@ constexpr float kRipplePhaseScale = 200.0f;
 }  // namespace
 
 void TavrinChip::OnCollect() {
-    GameField* field = mBoard != nullptr ? mBoard->mGameField : nullptr;
+    BoardEvents* field = mBoard != nullptr ? mBoard->mGameField : nullptr;
     if (field == nullptr) return;
     if (mBonus) {
-        if (field->mQuestPanel != nullptr) field->mQuestPanel->CountBonus(static_cast<std::uint32_t>(mBonusKind));
+        field->CountBonus(static_cast<std::uint32_t>(mBonusKind));
         return;
     }
     if (IsChipColor(mColour)) {
         const std::string colour = kColourNames[mColour - 1];
-        SpawnLevelEffect(&field->mFieldParticles, mPosition, colour + "_crust_a", nullptr);
+        SpawnLevelEffect(field->GetEffectHolder(BoardEffectLayer::UnderBoard), mPosition, colour + "_crust_a", nullptr);
         layer::ParticlesLayer* second = nullptr;
-        if (SpawnLevelEffect(&field->mScreenParticles, mPosition, colour + "_crust_b", &second) == BR_OK &&
+        if (SpawnLevelEffect(field->GetEffectHolder(BoardEffectLayer::OverBoard), mPosition, colour + "_crust_b",
+                             &second) == BR_OK &&
             second != nullptr) {
             if (render::ParticleEmitter* emitter = second->GetEmitter()) emitter->SetRandomMode(1);
         }

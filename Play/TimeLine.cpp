@@ -17,7 +17,6 @@
 #include "Core/Widget/CreateImageLayer.h"
 #include "Kit/EffectHolders.h"
 #include "Kit/LayoutHelpers.h"
-#include "Play/GameField.h"
 
 #include <cmath>
 #include <string>
@@ -115,7 +114,7 @@ BRResultEnum TimeLine::Build(file::ImageContainer* layout) {
     return BR_OK;
 }
 
-BRResultEnum TimeLine::InitMoves(GameField* controller, std::uint32_t moves, file::ImageContainer* layout) {
+BRResultEnum TimeLine::InitMoves(TimeLineListener* controller, std::uint32_t moves, file::ImageContainer* layout) {
     mController = controller;
     mTimeMode = false;
     mMovesLeft = mMovesMax = moves;
@@ -129,7 +128,7 @@ BRResultEnum TimeLine::InitMoves(GameField* controller, std::uint32_t moves, fil
     return BR_OK;
 }
 
-BRResultEnum TimeLine::InitTime(GameField* controller, file::ImageContainer* layout, float seconds) {
+BRResultEnum TimeLine::InitTime(TimeLineListener* controller, file::ImageContainer* layout, float seconds) {
     mTimeLeft = mTimeMax = seconds;
     mController = controller;
     mTimeMode = true;

@@ -6,6 +6,7 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
+#include "Play/ScreenEffects.h"
 
 #include <cstdint>
 
@@ -21,7 +22,16 @@ namespace render {
 class TextureHandle;
 }
 
-class GameField;
+// What the bar needs of the level: the holder of its effect and the end of a timed level's
+// clock.
+class TimeLineListener : public ScreenEffects {
+public:
+    // The clock has reached 0; called again on every later frame at 0.
+    virtual void OnTimeUp() = 0;
+
+protected:
+    ~TimeLineListener() = default;
+};
 
 class TimeLine : public layer::Layer {
 public:
@@ -38,8 +48,8 @@ public:
     // Interrupts a running effect (its end no longer calls the bar) and deletes the pictures.
     ~TimeLine() override;
 
-    BRResultEnum InitMoves(GameField* controller, std::uint32_t moves, file::ImageContainer* layout);
-    BRResultEnum InitTime(GameField* controller, file::ImageContainer* layout, float seconds);
+    BRResultEnum InitMoves(TimeLineListener* controller, std::uint32_t moves, file::ImageContainer* layout);
+    BRResultEnum InitTime(TimeLineListener* controller, file::ImageContainer* layout, float seconds);
 
     // One move used (a released chain, a finale meteor); the last one ends the effect.
     void UseMove();
@@ -60,7 +70,8 @@ public:
     // The effect's end (or its removal by the holder).
     void OnEffectFinished(layer::ParticlesLayer* layer);
 
-    GameField* mController = nullptr;
+    // The level controller (not owned).
+    TimeLineListener* mController = nullptr;
     layer::ImageLayer* mBack = nullptr;
     render::TextureHandle* mEffectTexture = nullptr;
     EffectLayer mEffectLayer;

@@ -69,7 +69,7 @@ public:
         return result;
     }
     // The game's set-up on a layout.
-    BRResultEnum Init(file::ImageContainer* layout, GameField* field) {
+    BRResultEnum Init(file::ImageContainer* layout, BoardEvents* field) {
         return TavrinBoard::Init(layout, mColumnCount, mRowCount, field, mColourList);
     }
     BRResultEnum CreateChips() override {

@@ -53,7 +53,7 @@ protected:
         mField.mShapePanel = std::make_unique<ShapePanel>();
         ASSERT_EQ(mField.mShapePanel->Init(&mField, mLayout.get()), BR_OK);
         mField.mQuestPanel = std::make_unique<QuestPanel>();
-        ASSERT_EQ(mField.mQuestPanel->Init(&mField, mLayout.get(), mLayout.get(), {{kQuestLineFigure, 5}}), BR_OK);
+        ASSERT_EQ(mField.mQuestPanel->Init(mLayout.get(), mLayout.get(), {{kQuestLineFigure, 5}}), BR_OK);
         MakeBoard(Filled('r'));
         Show();
     }

@@ -118,12 +118,12 @@ TEST_F(PanelsScene, ScoreQuestsFiguresAndTheBarBesideTheBoard) {
         ASSERT_EQ(bar->InitMoves(&level, 30, interface), BR_OK);
         root.AddChild(bar);
         auto* quests = new QuestPanel;
-        ASSERT_EQ(quests->Init(&level, interface, icons,
+        ASSERT_EQ(quests->Init(interface, icons,
                                {{kQuestRedChip, 20}, {kQuestAnyFigures, 8}, {kQuestScores, 5000}}),
                   BR_OK);
         root.AddChild(quests);
         auto* score = new ScorePanel;
-        ASSERT_EQ(score->Init(interface, &level), BR_OK);
+        ASSERT_EQ(score->Init(interface), BR_OK);
         root.AddChild(score);
 
         // A found L on the board (cells (2, 3), (2, 4), (2, 5), (3, 5)).

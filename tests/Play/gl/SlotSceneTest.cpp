@@ -85,10 +85,10 @@ TEST_F(SlotScene, TheReelsMidSpinTheRevealAndTheBuyDialog) {
     ASSERT_EQ(bar->InitMoves(&level, 30, mInterface.get()), BR_OK);
     root.AddChild(bar);
     auto* quests = new QuestPanel;
-    ASSERT_EQ(quests->Init(&level, mInterface.get(), mIcons.get(), {{kQuestSlot, 3}, {kQuestScores, 5000}}), BR_OK);
+    ASSERT_EQ(quests->Init(mInterface.get(), mIcons.get(), {{kQuestSlot, 3}, {kQuestScores, 5000}}), BR_OK);
     root.AddChild(quests);
     auto* score = new ScorePanel;
-    ASSERT_EQ(score->Init(mInterface.get(), &level), BR_OK);
+    ASSERT_EQ(score->Init(mInterface.get()), BR_OK);
     root.AddChild(score);
     score->AddScore(4210);
     layer::Layer panel;

@@ -362,7 +362,7 @@ TEST_F(FigurePanelTest, FoundShapesFlyOneByOneAsTheCollectionReachesTheirFourthC
     Level level({2});
     auto panel = Panel(level);
     QuestPanel quests;
-    ASSERT_EQ(quests.Init(&level, mInterface.get(), mIcons.get(), {{kQuestAnyFigures, 5}, {kQuestLineFigure, 5}}), BR_OK);
+    ASSERT_EQ(quests.Init(mInterface.get(), mIcons.get(), {{kQuestAnyFigures, 5}, {kQuestLineFigure, 5}}), BR_OK);
     layer::Layer board;
     FigureQueue figures(&board);
     {

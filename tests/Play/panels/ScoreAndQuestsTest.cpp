@@ -31,7 +31,7 @@ using ScorePanelTest = PanelTest;
 
 TEST_F(ScorePanelTest, TheTextIsCentredOnTheScoreBoxAndFollowsTheScore) {
     ScorePanel panel;
-    ASSERT_EQ(panel.Init(mInterface.get(), &mController), BR_OK);
+    ASSERT_EQ(panel.Init(mInterface.get()), BR_OK);
     ASSERT_NE(panel.mBack, nullptr);
     EXPECT_EQ(panel.mBack->mPosition, math::Vector3(400, 20, 0));
     // (421 + 161 / 2 - 400, 31 + 41 / 2 - 20) in whole units.
@@ -48,7 +48,7 @@ TEST_F(ScorePanelTest, TheTextIsCentredOnTheScoreBoxAndFollowsTheScore) {
         auto layout = InterfaceWithout(missing);
         CapturedLog log;
         ScorePanel broken;
-        EXPECT_NE(broken.Init(layout.get(), &mController), BR_OK) << missing;
+        EXPECT_NE(broken.Init(layout.get()), BR_OK) << missing;
         EXPECT_GE(log.Count(base::ToWide(missing, base::ENCODING_UTF8)), 1u) << missing;
         EXPECT_EQ(broken.mText, nullptr) << missing;
     }
@@ -58,7 +58,7 @@ class QuestPanelTest : public PanelTest {
 protected:
     std::unique_ptr<QuestPanel> Panel(const std::vector<LevelQuest>& quests) {
         auto panel = std::make_unique<QuestPanel>();
-        EXPECT_EQ(panel->Init(&mController, mInterface.get(), mIcons.get(), quests), BR_OK);
+        EXPECT_EQ(panel->Init(mInterface.get(), mIcons.get(), quests), BR_OK);
         return panel;
     }
     std::vector<std::uint32_t> Currents(const QuestPanel& panel) {
@@ -218,12 +218,12 @@ TEST_F(QuestPanelTest, AMissingPictureOrCounterBoxFailsWithItsName) {
         auto layout = InterfaceWithout(missing);
         CapturedLog log;
         QuestPanel panel;
-        EXPECT_NE(panel.Init(&mController, layout.get(), mIcons.get(), {{kQuestRedChip, 3}, {kQuestAnyChips, 4}}), BR_OK);
+        EXPECT_NE(panel.Init(layout.get(), mIcons.get(), {{kQuestRedChip, 3}, {kQuestAnyChips, 4}}), BR_OK);
         EXPECT_GE(log.Count(base::ToWide(missing, base::ENCODING_UTF8)), 1u) << base::FromWide(log.mText, base::ENCODING_UTF8);
     }
     CapturedLog log;
     QuestPanel panel;
-    EXPECT_NE(panel.Init(&mController, mInterface.get(), nullptr, {{kQuestRedChip, 3}}), BR_OK);
+    EXPECT_NE(panel.Init(mInterface.get(), nullptr, {{kQuestRedChip, 3}}), BR_OK);
     EXPECT_GE(log.Count(L"quest_icon/red_chip"), 1u);
 }
 
