@@ -24,7 +24,7 @@ class Shape;
 
 // What the panel needs of the level: the figures it has unlocked (1 to 4) and the holder of the
 // pieces' sparkles.
-class ShapePanelListener : public ScreenEffects {
+class ShapePanelListener : public virtual ScreenEffects {
 public:
     virtual bool IsFigureUnlocked(std::int32_t figure) const = 0;
 

@@ -24,7 +24,7 @@ class TextureHandle;
 
 // What the bar needs of the level: the holder of its effect and the end of a timed level's
 // clock.
-class TimeLineListener : public ScreenEffects {
+class TimeLineListener : public virtual ScreenEffects {
 public:
     // The clock has reached 0; called again on every later frame at 0.
     virtual void OnTimeUp() = 0;
