@@ -14,6 +14,7 @@
 #include "Kit/EffectHolders.h"
 #include "Kit/LevelResult.h"
 #include "Play/LayerFade.h"
+#include "Play/MoviesToBonuses.h"
 #include "Play/PlayScreens.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
