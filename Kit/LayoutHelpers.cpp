@@ -38,6 +38,21 @@ void CentreTextLayer(layer::TextLayer* text) {
     text->mContentBoxValid = false;
 }
 
+LayoutItem::LayoutItem(LayoutItem&& other) noexcept : layer(other.layer), info(other.info) {
+    other.layer = nullptr;
+    other.info = nullptr;
+}
+
+LayoutItem& LayoutItem::operator=(LayoutItem&& other) noexcept {
+    if (this == &other) return *this;
+    Release(*this);
+    layer = other.layer;
+    info = other.info;
+    other.layer = nullptr;
+    other.info = nullptr;
+    return *this;
+}
+
 void LayoutItem::Release(LayoutItem& item) {
     if (item.layer != nullptr) {
         if (item.layer->GetParent() != nullptr) item.layer->GetParent()->RemoveChild(item.layer);

@@ -29,10 +29,21 @@ class Font;
 
 class TavrinDialog;
 
-// A layer made for an element and a copy of the element's description; both the caller's.
+// A layer made for an element and a copy of the element's description, both owned by the item:
+// when it goes, the layer leaves its parent and both are deleted. Moving hands both over; a
+// move onto an item that holds a layer releases that one first. An owner whose pictures must go
+// in another order than its members' (before its children are cleared, before the group they
+// hang in) releases them by hand, in its destructor's body.
 struct LayoutItem {
     layer::Layer* layer = nullptr;
     base::ImageInfo* info = nullptr;
+
+    LayoutItem() = default;
+    ~LayoutItem() { Release(*this); }
+    LayoutItem(LayoutItem&& other) noexcept;
+    LayoutItem& operator=(LayoutItem&& other) noexcept;
+    LayoutItem(const LayoutItem&) = delete;
+    LayoutItem& operator=(const LayoutItem&) = delete;
 
     // Takes the layer out of its parent, deletes both and nulls the fields; an empty item is
     // left as it is.

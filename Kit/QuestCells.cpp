@@ -74,11 +74,9 @@ void QuestCell::Build(const QuestKind& kind) {
     mCell.layer->mAlpha = 0.0f;
 }
 
-QuestCell::~QuestCell() {
-    LayoutItem::Release(mCounter);
-    LayoutItem::Release(mIcon);
-    LayoutItem::Release(mCell);
-}
+// The items go in the members' reverse order: the counter and the icon before the cell they
+// hang on, all before the layout.
+QuestCell::~QuestCell() = default;
 
 SummaryQuestCell::SummaryQuestCell(const QuestResult& result, layer::Layer* parent)
     : QuestCell(parent, L"end/cells", result.kind), mComplete(result.current >= result.target) {
@@ -88,4 +86,4 @@ SummaryQuestCell::SummaryQuestCell(const QuestResult& result, layer::Layer* pare
     mCompleteMark.layer->SetY(static_cast<float>(mCell.info->mHeight - mCompleteMark.info->mHeight));
 }
 
-SummaryQuestCell::~SummaryQuestCell() { LayoutItem::Release(mCompleteMark); }
+SummaryQuestCell::~SummaryQuestCell() = default;

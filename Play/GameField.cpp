@@ -58,16 +58,11 @@ GameField::~GameField() {
     CloseMenu();
     StopFinale();
     if (mMenuButton != nullptr) {
-        if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton));
-        delete mMenuButton;
-        mMenuButton = nullptr;
+        if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton.get()));
+        mMenuButton.reset();
     }
     DeleteLevelObjects();
-    if (mChessboard != nullptr) {
-        mFieldRoot.RemoveChild(mChessboard);
-        delete mChessboard;
-        mChessboard = nullptr;
-    }
+    DeleteLayerChild(mChessboard);
     mFieldRoot.RemoveChild(&mFieldParticles);
     RemoveBanner();
     layer::Layer* const roots[] = {&mMovies, &mScreenParticles, &mPanelRoot, &mFieldRoot};
@@ -101,16 +96,19 @@ BRResultEnum GameField::Init(GameScreen* screen) {
     root->AddChild(&mScreenParticles);
     root->AddChild(&mMovies);
     file::ImageContainer* layout = screen->mInterfaceLayout.get();
-    if (const BRResultEnum result = gui::CreateImageLayer(gRender, L"field/chess/chees", layout, mChessboard, true, nullptr);
-        result != BR_OK) {
+    layer::ImageLayer* chessboard = nullptr;
+    const BRResultEnum chessboardResult =
+        gui::CreateImageLayer(gRender, L"field/chess/chees", layout, chessboard, true, nullptr);
+    mChessboard.reset(chessboard);
+    if (chessboardResult != BR_OK) {
         BR_LOG_ERROR(L"the interface layout has no chessboard field/chess/chees\n");
-        return result;
+        return chessboardResult;
     }
     mChessboard->mHitTestable = false;
-    mFieldRoot.AddChild(mChessboard);
+    mFieldRoot.AddChild(mChessboard.get());
     mFieldRoot.AddChild(&mFieldParticles);
 
-    mMenuButton = new TavrinButton;
+    mMenuButton = std::make_unique<TavrinButton>();
     if (const BRResultEnum result = mMenuButton->Init(layout, L"menu/in", L"menu/ac", L"menu/sh"); result != BR_OK) {
         BR_LOG_ERROR(L"the interface layout has no menu button menu/in, menu/ac, menu/sh\n");
         return result;
@@ -127,7 +125,7 @@ BRResultEnum GameField::Init(GameScreen* screen) {
     caption->mTextStyle.mExtraAdvance = 2.0f;
     CentreTextLayer(caption);
     caption->SnapToPixels();
-    if (const BRResultEnum result = screen->AddChild(static_cast<widget::Button*>(mMenuButton), &mPanelRoot);
+    if (const BRResultEnum result = screen->AddChild(static_cast<widget::Button*>(mMenuButton.get()), &mPanelRoot);
         result != BR_OK) {
         return result;
     }
@@ -367,7 +365,7 @@ BRResultEnum GameField::Update(float dt) {
 }
 
 BRResultEnum GameField::OnButtonClick(widget::Button* button) {
-    if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton)) return BR_OK;
+    if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton.get())) return BR_OK;
     if (mMenuOpen || mLevelOver) return BR_OK;
     BR_LOG(L"the level is paused: the in-game menu opens\n");
     SetPaused(true);

@@ -15,6 +15,7 @@
 #include "Kit/LevelResult.h"
 #include "Play/BoardEvents.h"
 #include "Play/LayerFade.h"
+#include "Play/MoviesToBonuses.h"
 #include "Play/PlayScreens.h"
 // The scoring (Play/GameFieldScore.cpp) reaches the panels through the members below.
 #include "Play/QuestPanel.h"
@@ -195,15 +196,15 @@ public:
     MoviesController mMovies;
     MoviesToBonuses mFinale;
     BonusBlast mBonusBlast;
-    layer::ImageLayer* mChessboard = nullptr;
+    std::unique_ptr<layer::ImageLayer> mChessboard;
     std::unique_ptr<ShapePanel> mShapePanel;
     std::unique_ptr<TavrinBoard> mBoard;
     std::unique_ptr<TimeLine> mBar;
     std::unique_ptr<ScorePanel> mScorePanel;
     std::unique_ptr<QuestPanel> mQuestPanel;
-    // Only on four-colour levels, owned; built and deleted with the level.
-    SlotMachine* mSlotMachine = nullptr;
-    TavrinButton* mMenuButton = nullptr;
+    // Only on four-colour levels; built and deleted with the level.
+    std::unique_ptr<SlotMachine> mSlotMachine;
+    std::unique_ptr<TavrinButton> mMenuButton;
     // Index of the level being played, from 0.
     std::int32_t mLevel = 0;
     bool mPaused = true;

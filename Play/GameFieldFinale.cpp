@@ -1,6 +1,7 @@
 // The finale of a won moves level: the meteors that turn the moves left into bonus chips, then
 // the blast that fires every bonus chip until none is left.
 #include "Play/GameField.h"
+#include "Play/MoviesToBonuses.h"
 
 #include "Core/Base/Log.h"
 #include "Core/Base/MathUtil.h"

@@ -112,11 +112,8 @@ void GameField::UpdateSlotMachine(float dt) {
 
 BRResultEnum GameField::CreateSlotMachine() {
     DeleteSlotMachine();
-    mSlotMachine = new SlotMachine(this, &mPanelRoot, mLevel);
+    mSlotMachine = std::make_unique<SlotMachine>(this, &mPanelRoot, mLevel);
     return BR_OK;
 }
 
-void GameField::DeleteSlotMachine() {
-    delete mSlotMachine;
-    mSlotMachine = nullptr;
-}
+void GameField::DeleteSlotMachine() { mSlotMachine.reset(); }

@@ -24,9 +24,8 @@ GameScreen::GameScreen(std::int32_t level) : mLevel(level) {}
 
 GameScreen::~GameScreen() {
     if (mMovie != nullptr) {
-        RemoveChild(mMovie);
-        delete mMovie;
-        mMovie = nullptr;
+        RemoveChild(mMovie.get());
+        mMovie.reset();
     }
     mController.reset();
     mInterfaceLayout.reset();
@@ -39,12 +38,12 @@ BRResultEnum GameScreen::Init() {
     if (mInterfaceLayout == nullptr) return BR_FAIL;
     mQuestIconLayout.reset(OpenLayout(L"data/gui/quest_icons"));
     if (mQuestIconLayout == nullptr) return BR_FAIL;
-    mMovie = new GameMovie(this);
+    mMovie = std::make_unique<GameMovie>(this);
     if (const BRResultEnum result = mMovie->Init(mLevel / kLevelsPerChapter); result != BR_OK) {
         BR_LOG_ERROR(L"the background of chapter %d does not open\n") % (mLevel / kLevelsPerChapter + 1);
         return result;
     }
-    if (const BRResultEnum result = AddChild(mMovie, nullptr); result != BR_OK) return result;
+    if (const BRResultEnum result = AddChild(mMovie.get(), nullptr); result != BR_OK) return result;
     mController = std::make_unique<GameField>();
     if (const BRResultEnum result = mController->Init(this); result != BR_OK) return result;
     return mController->StartLevel(mLevel);

@@ -36,7 +36,7 @@ public:
     static BRResultEnum Open(std::int32_t level);
 
     std::int32_t mLevel;
-    GameMovie* mMovie = nullptr;
+    std::unique_ptr<GameMovie> mMovie;
     std::unique_ptr<GameField> mController;
     std::unique_ptr<file::ImageContainer> mInterfaceLayout;
     std::unique_ptr<file::ImageContainer> mQuestIconLayout;

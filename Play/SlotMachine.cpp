@@ -72,11 +72,6 @@ std::int32_t DrawSlotIndex() {
     return static_cast<std::int32_t>(std::floor(23.0 * r / 32767.0 + 8.0 + 0.5));
 }
 
-SlotBarPictures::~SlotBarPictures() {
-    LayoutItem::Release(fill);
-    LayoutItem::Release(back);
-}
-
 ProgressLayer* SlotColorBar::Fill() const {
     return pictures ? static_cast<ProgressLayer*>(pictures->fill.layer) : nullptr;
 }

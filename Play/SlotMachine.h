@@ -48,9 +48,9 @@ void ResetSlotRandom();
 // A strip position 8 to 31 from the next number of the generator.
 std::int32_t DrawSlotIndex();
 
-// The pictures of one bar; the last copy of a bar to go releases them, the fill first.
+// The pictures of one bar; the last copy of a bar to go releases them, the fill first (the
+// members' reverse order).
 struct SlotBarPictures {
-    ~SlotBarPictures();
     LayoutItem back;
     LayoutItem fill;
 };

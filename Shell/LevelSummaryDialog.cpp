@@ -76,8 +76,7 @@ SummaryStar::~SummaryStar() {
     mSparkle = mGlow = nullptr;
     DestroyTypedLayer(mSparkleLayer);
     DestroyTypedLayer(mGlowLayer);
-    LayoutItem::Release(mFill);
-    LayoutItem::Release(mOutline);
+    // The fill, then the outline, then the layout: the members' reverse order.
 }
 
 void SummaryStar::Update(float dt) {

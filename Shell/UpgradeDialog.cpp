@@ -175,7 +175,7 @@ void UpgradeDialog::AddLevelBar() {
         pip.layer->SetX(static_cast<float>(i * kPipStep + fullX - mLevelBack.info->mX));
         pip.layer->SetY(static_cast<float>(fullY - mLevelBack.info->mY));
         pip.layer->mVisible = false;
-        mLevelPips.push_back(pip);
+        mLevelPips.push_back(std::move(pip));
     }
 }
 

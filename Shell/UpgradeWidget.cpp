@@ -256,7 +256,7 @@ BRResultEnum UpgradeWidget::OnCapturedMouseUp(const widget::MouseCapture& captur
 }
 
 PageDots::PageDots(layer::Layer* parent) : mParent(parent) {
-    mLayout = OpenShopLayout();
+    mLayout.reset(OpenShopLayout());
     const base::ImageInfo* back = mLayout != nullptr ? mLayout->FindImageInfo(L"pages/pages_back") : nullptr;
     const base::ImageInfo* full = mLayout != nullptr ? mLayout->FindImageInfo(L"pages/pages_full") : nullptr;
     if (back == nullptr || full == nullptr) BR_LOG_ERROR(L"upgrade shop: %s lacks its page dots\n") % kLayoutName;
@@ -264,25 +264,22 @@ PageDots::PageDots(layer::Layer* parent) : mParent(parent) {
     if (full != nullptr) mFullInfo = *full;
     const std::int32_t w = mBackInfo.mWidth;
     for (std::int32_t i = -1; i <= 1; ++i) {
-        LayoutItem dot = CreateLayoutImage(mLayout, L"pages/pages_back", mParent);
+        LayoutItem dot = CreateLayoutImage(mLayout.get(), L"pages/pages_back", mParent);
         dot.layer->SetX(static_cast<float>(mBackInfo.mX + 2 * w * i));
         dot.layer->SetY(static_cast<float>(mBackInfo.mY));
-        mBackDots.push_back(dot);
+        mBackDots.push_back(std::move(dot));
     }
     for (std::int32_t i = -1; i <= 1; ++i) {
-        LayoutItem dot = CreateLayoutImage(mLayout, L"pages/pages_full", mParent);
+        LayoutItem dot = CreateLayoutImage(mLayout.get(), L"pages/pages_full", mParent);
         dot.layer->SetX(static_cast<float>(mFullInfo.mX + 2 * w * i));
         dot.layer->SetY(static_cast<float>(mFullInfo.mY));
         dot.layer->mVisible = false;
-        mFullDots.push_back(dot);
+        mFullDots.push_back(std::move(dot));
     }
 }
 
-PageDots::~PageDots() {
-    for (LayoutItem& dot : mFullDots) LayoutItem::Release(dot);
-    for (LayoutItem& dot : mBackDots) LayoutItem::Release(dot);
-    delete mLayout;
-}
+// The full dots, then the back dots, each in order, then the layout: the members' reverse order.
+PageDots::~PageDots() = default;
 
 void PageDots::Select(std::int32_t kind) {
     if (kind < 0 || kind > 6) return;

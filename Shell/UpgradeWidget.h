@@ -122,7 +122,7 @@ public:
     void Select(std::int32_t kind);
 
     layer::Layer* mParent;
-    file::ImageContainer* mLayout = nullptr;
+    std::unique_ptr<file::ImageContainer> mLayout;
     base::ImageInfo mBackInfo;
     base::ImageInfo mFullInfo;
     std::vector<LayoutItem> mBackDots;

@@ -25,21 +25,57 @@ function(gv_apply_flags target)
 endfunction()
 
 # gv_library(<target> [DEPS ...] [PRIVATE ...]): a static library of every .cpp in this folder
-# and its Win32/ subfolder (a folder's Win32 half belongs to the same library). DEPS are our own
-# libraries whose headers this one's headers use; third-party libraries go under PRIVATE, so that
-# their include paths stay inside the Platform/ target that wraps them.
+# and its Win32/ subfolder (a folder's Win32 half belongs to the same library). DEPS (linked
+# PUBLIC) are the libraries this one's headers include, so that a user of a header gets them
+# too; PRIVATE are those only its sources include, our own or third-party, so that their include
+# paths and links stay inside this library. tools/check_links.sh holds every library to this.
 function(gv_library target)
     cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;PRIVATE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Win32/*.cpp)
     add_library(${target} STATIC ${sources} ${ARG_SOURCES})
     gv_apply_flags(${target})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(TARGET ${target} PROPERTY GV_FOLDER ${folder})
+    set_property(GLOBAL APPEND PROPERTY GV_LIBRARIES ${target})
     if(ARG_DEPS)
         target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     endif()
     if(ARG_PRIVATE)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE})
     endif()
+endfunction()
+
+# gv_write_link_table(<file>): every gv_library target with its folder and its PUBLIC and PRIVATE
+# links, one a line (<target>|<folder>|<public;...>|<private;...>), for tools/check_links.sh.
+# Call it once every folder is added, so that links added after gv_library are in it.
+function(gv_write_link_table path)
+    get_property(libraries GLOBAL PROPERTY GV_LIBRARIES)
+    set(table "")
+    foreach(library IN LISTS libraries)
+        get_target_property(folder ${library} GV_FOLDER)
+        get_target_property(interface ${library} INTERFACE_LINK_LIBRARIES)
+        get_target_property(all ${library} LINK_LIBRARIES)
+        if(NOT interface)
+            set(interface "")
+        endif()
+        if(NOT all)
+            set(all "")
+        endif()
+        # A static library's PRIVATE links appear in its interface as $<LINK_ONLY:...>.
+        set(public_links "")
+        foreach(link IN LISTS interface)
+            if(NOT link MATCHES "^\\$<LINK_ONLY:")
+                list(APPEND public_links ${link})
+            endif()
+        endforeach()
+        set(private_links ${all})
+        if(public_links)
+            list(REMOVE_ITEM private_links ${public_links})
+        endif()
+        string(APPEND table "${library}|${folder}|${public_links}|${private_links}\n")
+    endforeach()
+    file(WRITE ${path} "${table}")
 endfunction()
 
 # The leak checker's options for the programs that run the GL driver (every gl test program,

@@ -10,7 +10,7 @@
 #include "Play/GameField.h"
 #include "Play/TimeLine.h"
 #include "tests/Play/DrawnBoard.h"
-#include "tests/Shell/GuiKitFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
 #include "tests/Support/LayersXml.h"
 #include "tools/SceneWriter/SceneWriter.h"
 

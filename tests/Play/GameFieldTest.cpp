@@ -93,7 +93,7 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
             machine = std::make_unique<SlotMachine>(&mField, &mField.mPanelRoot, 0);
             machine->StartShuffle();
         }
-        mField.mSlotMachine = machine.get();
+        mField.mSlotMachine = std::move(machine);
         mField.mTimeMode = row.timeMode;
         mField.mBar->mMovesLeft = row.movesLeft;
         mField.mState = row.state;
@@ -104,7 +104,7 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
         EXPECT_EQ(mField.mBanner != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);
         EXPECT_EQ(mField.mWaitingForSlotMachine, row.spinning && row.expected == S::Playing);
-        mField.mSlotMachine = nullptr;
+        mField.mSlotMachine.reset();
     }
 }
 

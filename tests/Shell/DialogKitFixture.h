@@ -11,8 +11,8 @@
 #include "Kit/DialogQueue.h"
 #include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
-#include "tests/Shell/GuiKitFixture.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 #include "tests/Support/LayersXml.h"
 
 #include <tinyxml2.h>

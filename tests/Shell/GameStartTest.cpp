@@ -4,7 +4,7 @@
 #include "Shell/Game.h"
 #include "Shell/SplashScreen.h"
 #include "tests/CapturedLog.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 
 #include <tinyxml2.h>
 
@@ -20,7 +20,7 @@ std::string Store(const std::string& gameProfile) {
            "\n    </Profile>\n</Profiles>\n";
 }
 
-class WindowModeTest : public gvtest::ShellTest {};
+class WindowModeTest : public gvtest::GameDataTest {};
 
 TEST_F(WindowModeTest, OnlyTheExactTextOneRunsWindowed) {
     struct Case {

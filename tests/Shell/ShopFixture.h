@@ -14,8 +14,8 @@
 #include "Kit/PlayerProfile.h"
 #include "Platform/Win32/File.h"
 #include "tests/Core/Widget/DialogFixture.h"
-#include "tests/Shell/GuiKitFixture.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 #include "tests/Support/LayersXml.h"
 
 #include <tinyxml2.h>

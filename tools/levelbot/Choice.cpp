@@ -35,7 +35,7 @@ public:
             }
         }
         for (std::int32_t figure = 1; figure <= 4; ++figure) mAnyFigure = mAnyFigure || level.IsFigureUnlocked(figure);
-        if (const SlotMachine* slot = level.mSlotMachine; slot != nullptr) {
+        if (const SlotMachine* slot = level.mSlotMachine.get(); slot != nullptr) {
             for (const SlotColorBar& bar : slot->mBars) {
                 const ProgressLayer* fill = bar.Fill();
                 if (fill == nullptr || bar.colour < kColorRed || bar.colour > kColorYellow) continue;

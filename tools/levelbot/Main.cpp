@@ -24,6 +24,7 @@
 //       plays the games in this process and prints each.
 // --content DIR names the build folder whose generated content is played (default: this
 // build's).
+#include "Kit/Progression.h"
 #include "tools/levelbot/Plan.h"
 #include "tools/levelbot/Pool.h"
 #include "tools/levelbot/Report.h"
@@ -275,8 +276,8 @@ int Tune(const Options& options, const fs::path& content) {
     std::map<int, std::pair<double, double>> chapters;
     for (const TunedLevel& entry : tuned) {
         chosen[entry.level] = entry.after;
-        chapters[entry.level / 20].first += entry.rate / 20;
-        chapters[entry.level / 20].second += PlannedWinRate(entry.level) / 20;
+        chapters[entry.level / kLevelsPerChapter].first += entry.rate / kLevelsPerChapter;
+        chapters[entry.level / kLevelsPerChapter].second += PlannedWinRate(entry.level) / kLevelsPerChapter;
         std::printf("level %d: %s -> %s, win rate %.2f against W %.2f%s\n", entry.level + 1,
                     LimitText(entry.before).c_str(), LimitText(entry.after).c_str(), entry.rate,
                     PlannedWinRate(entry.level), entry.capped ? " (even the wide limit wins too few)" : "");

@@ -1,5 +1,6 @@
 #include "tools/levelbot/Tune.h"
 
+#include "Kit/Progression.h"
 #include "tools/levelbot/Plan.h"
 
 #include <algorithm>
@@ -69,12 +70,12 @@ std::map<std::int32_t, double> AimedWinRates(const std::map<std::int32_t, Limit>
     for (const auto& [level, limit] : current) {
         if (IsTutorialLevel(level)) continue;
         lift[level] = (LowestWinRate(level) + HighestWinRate(level)) / 2 - PlannedWinRate(level);
-        chapters[level / 20].first += lift[level];
-        chapters[level / 20].second += 1;
+        chapters[level / kLevelsPerChapter].first += lift[level];
+        chapters[level / kLevelsPerChapter].second += 1;
     }
     std::map<std::int32_t, double> aims;
     for (const auto& [level, up] : lift) {
-        const auto& [sum, count] = chapters[level / 20];
+        const auto& [sum, count] = chapters[level / kLevelsPerChapter];
         aims[level] = PlannedWinRate(level) + up - sum / count;
     }
     return aims;
@@ -166,12 +167,12 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
         tuned.push_back(entry);
     }
     // Each chapter's mean onto W's, a step at a time, on the level the step suits best.
-    for (int chapter = 0; chapter < 8; ++chapter) {
+    for (int chapter = 0; chapter < kChapterCount; ++chapter) {
         for (int step = 0; step < 40; ++step) {
             double gap = 0.0;
             int count = 0;
             for (const TunedLevel& entry : tuned) {
-                if (entry.level / 20 != chapter) continue;
+                if (entry.level / kLevelsPerChapter != chapter) continue;
                 gap += entry.rate - PlannedWinRate(entry.level);
                 ++count;
             }
@@ -184,7 +185,7 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
             Limit bestLimit;
             double bestRate = 0.0;
             for (TunedLevel& entry : tuned) {
-                if (entry.level / 20 != chapter || IsTutorialLevel(entry.level)) continue;
+                if (entry.level / kLevelsPerChapter != chapter || IsTutorialLevel(entry.level)) continue;
                 // The nearest limit that way with another win rate.
                 Limit moved{entry.after.timeMode, entry.after.value + direction};
                 while (moved.value >= 1 && moved.value <= widest[entry.level] &&

@@ -284,24 +284,25 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
                             PsdStatus* status) {
     *status = kPsdOk;
     PsdLayerItemKind itemKind;
-    std::uint32_t layerKind;
+    PsdLayerKind layerKind;
     switch (key) {
-        case PsdKey("levl"): itemKind = kPsdItemLevels, layerKind = 6; break;
-        case PsdKey("curv"): itemKind = kPsdItemCurves, layerKind = 7; break;
-        case PsdKey("brit"): itemKind = kPsdItemBrightnessContrast, layerKind = 8; break;
-        case PsdKey("blnc"): itemKind = kPsdItemColorBalance, layerKind = 9; break;
-        case PsdKey("hue2"): itemKind = kPsdItemHueSaturation, layerKind = 10; break;
-        case PsdKey("selc"): itemKind = kPsdItemSelectiveColor, layerKind = 11; break;
-        case PsdKey("thrs"): itemKind = kPsdItemThreshold, layerKind = 12; break;
-        case PsdKey("nvrt"): itemKind = kPsdItemInvert, layerKind = 13; break;
-        case PsdKey("post"): itemKind = kPsdItemPosterize, layerKind = 14; break;
-        case PsdKey("mixr"): itemKind = kPsdItemChannelMixer, layerKind = 15; break;
-        case PsdKey("grdm"): itemKind = kPsdItemGradientMap, layerKind = 16; break;
-        case PsdKey("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = 17; break;
+        case PsdKey("levl"): itemKind = kPsdItemLevels, layerKind = kPsdLayerLevels; break;
+        case PsdKey("curv"): itemKind = kPsdItemCurves, layerKind = kPsdLayerCurves; break;
+        case PsdKey("brit"): itemKind = kPsdItemBrightnessContrast, layerKind = kPsdLayerBrightnessContrast; break;
+        case PsdKey("blnc"): itemKind = kPsdItemColorBalance, layerKind = kPsdLayerColorBalance; break;
+        case PsdKey("hue2"): itemKind = kPsdItemHueSaturation, layerKind = kPsdLayerHueSaturation; break;
+        case PsdKey("selc"): itemKind = kPsdItemSelectiveColor, layerKind = kPsdLayerSelectiveColor; break;
+        case PsdKey("thrs"): itemKind = kPsdItemThreshold, layerKind = kPsdLayerThreshold; break;
+        case PsdKey("nvrt"): itemKind = kPsdItemInvert, layerKind = kPsdLayerInvert; break;
+        case PsdKey("post"): itemKind = kPsdItemPosterize, layerKind = kPsdLayerPosterize; break;
+        case PsdKey("mixr"): itemKind = kPsdItemChannelMixer, layerKind = kPsdLayerChannelMixer; break;
+        case PsdKey("grdm"): itemKind = kPsdItemGradientMap, layerKind = kPsdLayerGradientMap; break;
+        case PsdKey("phfl"): itemKind = kPsdItemPhotoFilter, layerKind = kPsdLayerPhotoFilter; break;
+        // A type layer stays what its record made it.
         case PsdKey("tySh"): itemKind = kPsdItemTypeTool, layerKind = record->kind; break;
-        case PsdKey("SoCo"): itemKind = kPsdItemSolidColor, layerKind = 3; break;
-        case PsdKey("GdFl"): itemKind = kPsdItemGradientFill, layerKind = 4; break;
-        case PsdKey("PtFl"): itemKind = kPsdItemPatternFill, layerKind = 19; break;
+        case PsdKey("SoCo"): itemKind = kPsdItemSolidColor, layerKind = kPsdLayerSolidColor; break;
+        case PsdKey("GdFl"): itemKind = kPsdItemGradientFill, layerKind = kPsdLayerGradientFill; break;
+        case PsdKey("PtFl"): itemKind = kPsdItemPatternFill, layerKind = kPsdLayerPatternFill; break;
         default: return false;
     }
     // The record's table is full: the block is passed over.
@@ -481,7 +482,7 @@ bool PsdReadAdjustmentBlock(PsdReaderContext* ctx, PsdLayerRecord* record, std::
     if (outcome == Outcome::kFail) return true;
     // The kind is the block's before any version is checked: a block of a version we do not
     // know is dropped, yet the layer stays an adjustment or fill layer (without the flag).
-    record->kind = static_cast<PsdLayerKind>(layerKind);
+    record->kind = layerKind;
     if (outcome == Outcome::kPassOver) {
         DropLast(record);
         return true;

@@ -68,10 +68,27 @@ enum PsdBlendMode : std::uint32_t {
     kPsdBlendModeCount = 24,
 };
 
+// What a layer record is: pixels, a group's bounds, or the fill or adjustment layer its
+// additional-information block makes it (5 and 18 name none).
 enum PsdLayerKind : std::uint32_t {
     kPsdLayerPixels = 0,
     kPsdLayerGroupEnd = 1,
     kPsdLayerGroupStart = 2,
+    kPsdLayerSolidColor = 3,
+    kPsdLayerGradientFill = 4,
+    kPsdLayerLevels = 6,
+    kPsdLayerCurves = 7,
+    kPsdLayerBrightnessContrast = 8,
+    kPsdLayerColorBalance = 9,
+    kPsdLayerHueSaturation = 10,
+    kPsdLayerSelectiveColor = 11,
+    kPsdLayerThreshold = 12,
+    kPsdLayerInvert = 13,
+    kPsdLayerPosterize = 14,
+    kPsdLayerChannelMixer = 15,
+    kPsdLayerGradientMap = 16,
+    kPsdLayerPhotoFilter = 17,
+    kPsdLayerPatternFill = 19,
 };
 
 using PsdLayerItemKind = std::uint32_t;

@@ -34,9 +34,8 @@ void InputWin32::OnMouseDoubleClick(const math::Vector2& position, int button) {
 
 void InputWin32::OnMouseMove(const math::Vector2& position) {
     Convert(position);
-    // State 2 counts as down as well; a double-clicked button held down does not drag.
     bool dragging = false;
-    for (const std::uint32_t state : mButtonStates) dragging = dragging || state == 1 || state == 2;
+    for (const std::uint32_t state : mButtonStates) dragging = dragging || IsDragButtonState(state);
     if (dragging) mListener->OnMouseDrag(mMousePosition);
     else mListener->OnMouseMove(mMousePosition);
 }

@@ -15,7 +15,13 @@ namespace input {
 // Button states.
 constexpr std::uint32_t kButtonUp = 0;
 constexpr std::uint32_t kButtonDown = 1;
+// Never stored; the drag test counts it as down all the same.
+constexpr std::uint32_t kButtonHeld = 2;
 constexpr std::uint32_t kButtonDoubleClicked = 4;
+
+// A button in this state makes a mouse move a drag: down or held. A double-clicked button held
+// down does not.
+constexpr bool IsDragButtonState(std::uint32_t state) { return state == kButtonDown || state == kButtonHeld; }
 
 // Key states, refreshed by Update.
 constexpr std::uint32_t kKeyUp = 0;

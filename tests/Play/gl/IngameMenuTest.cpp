@@ -56,7 +56,7 @@ protected:
         return math::Vector2(point.x, point.y);
     }
     // The play screen's menu button clicked as a player clicks it.
-    void ClickMenuButton() { Click(Centre(Field()->mMenuButton)); }
+    void ClickMenuButton() { Click(Centre(Field()->mMenuButton.get())); }
     // The menu opened by its button, once it takes clicks.
     void OpenMenu() {
         ASSERT_NO_FATAL_FAILURE(ClickMenuButton());

@@ -199,7 +199,7 @@ TEST_F(PanelsScene, TheQuestIconsAndTheDialogsQuestCells) {
         ASSERT_NE(icon.layer, nullptr) << kind;
         icon.layer->SetPosition(math::Vector3(120.0f + 140.0f * (kind % 6), 60.0f + 90.0f * (kind / 6), 0.0f));
         root.AddChild(icon.layer);
-        icons.push_back(icon);
+        icons.push_back(std::move(icon));
     }
     // The level start's cells and the summary's, two of them done.
     std::vector<std::unique_ptr<QuestCell>> cells;

@@ -121,11 +121,11 @@ TEST_F(PlayTiming, AMenuOpenedInTheStartBannerKeepsTheLevelPausedUntilResume) {
     ASSERT_TRUE(Start(0, 77));
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::StartBanner); }));
     GameField* field = Field();
-    ASSERT_EQ(field->OnButtonClick(field->mMenuButton), BR_OK);
+    ASSERT_EQ(field->OnButtonClick(field->mMenuButton.get()), BR_OK);
     EXPECT_TRUE(field->mMenuOpen);
     EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
     // A second click while it is open opens nothing more.
-    ASSERT_EQ(field->OnButtonClick(field->mMenuButton), BR_OK);
+    ASSERT_EQ(field->OnButtonClick(field->mMenuButton.get()), BR_OK);
     EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }));
     Step(30);

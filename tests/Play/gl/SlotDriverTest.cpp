@@ -35,7 +35,7 @@ constexpr int kTimeScoreTimeCrystal = 4;
 
 class SlotDriver : public playtest::PlayDriver {
 protected:
-    SlotMachine* Machine() const { return Field() != nullptr ? Field()->mSlotMachine : nullptr; }
+    SlotMachine* Machine() const { return Field() != nullptr ? Field()->mSlotMachine.get() : nullptr; }
 
     // The level in play and not paused; a failure says which step fell short: what the start
     // logged, the state reached, or what keeps the level paused.

@@ -14,7 +14,7 @@
 #include "Play/GameField.h"
 #include "tests/CapturedLog.h"
 #include "tests/Core/File/FileLayerFixture.h"
-#include "tests/Shell/GuiKitFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
 #include "tests/Support/FakeGameField.h"
 #include "tests/Support/LayersXml.h"
 

@@ -14,7 +14,7 @@
 #include "Play/ShuffleListener.h"
 #include "Play/SlotMachine.h"
 #include "tests/Play/panels/PanelFixture.h"
-#include "tests/Shell/GuiKitFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
 
 #include <gtest/gtest.h>
 

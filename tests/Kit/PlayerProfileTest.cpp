@@ -1,6 +1,6 @@
 // The player profile: its element written exactly, read back tolerantly, and saved safely.
 #include "Core/Sound/SoundSystem.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ std::string Store(const std::string& gameProfile) {
            "\n    </Profile>\n</Profiles>\n";
 }
 
-class PlayerProfileTest : public gvtest::ShellTest {
+class PlayerProfileTest : public gvtest::GameDataTest {
 protected:
     void SetUp() override {
-        gvtest::ShellTest::SetUp();
+        gvtest::GameDataTest::SetUp();
         ASSERT_EQ(LoadLevels(LevelsDocument(PlainLevels(5))), BR_OK);
         gLevelData = &mLevelData;
         gPlayerProfile = &mProfile;

@@ -68,7 +68,7 @@ inline void ForgetProfileStore() {
     store.mCurrentProfile = nullptr;
 }
 
-class ShellTest : public FileLayerTest {
+class GameDataTest : public FileLayerTest {
 protected:
     void SetUp() override {
         FileLayerTest::SetUp();

@@ -6,7 +6,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Kit/DialogAnimation.h"
-#include "tests/Shell/GuiKitFixture.h"
+#include "tests/Kit/GuiKitFixture.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <cmath>

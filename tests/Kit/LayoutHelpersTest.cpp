@@ -1,6 +1,6 @@
 // Layout helpers on the kit fixture: element layers placed where the layout put them, a missing
-// element, text layers and captions (odd sizes truncate), Release twice; the interface texts;
-// the easing curves at and outside their ends.
+// element, text layers and captions (odd sizes truncate), Release twice, an item's ownership of
+// its layer; the interface texts; the easing curves at and outside their ends.
 #include "GuiKitFixture.h"
 
 #include "Core/Base/ImageInfo.h"
@@ -12,6 +12,8 @@
 #include "Kit/LayoutHelpers.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace shelltest {
 namespace {
@@ -56,6 +58,30 @@ TEST_F(LayoutHelpersTest, ElementsBecomeLayersAtTheirLayoutPositions) {
         LayoutItem::Release(*item);
     }
     EXPECT_TRUE(parent.GetChildren().empty());
+}
+
+TEST_F(LayoutHelpersTest, AnItemOwnsItsLayerAndHandsItOverWhenMoved) {
+    layer::Layer parent;
+    {
+        LayoutItem first = CreateLayoutImage(mLayout.get(), L"btn/ac", &parent);
+        layer::Layer* const firstLayer = first.layer;
+        LayoutItem held = std::move(first);
+        EXPECT_EQ(first.layer, nullptr) << "the moved-from item gives its layer up";
+        EXPECT_EQ(first.info, nullptr);
+        EXPECT_EQ(held.layer, firstLayer);
+        ASSERT_EQ(parent.GetChildren().size(), 1u);
+
+        // A move onto an item that holds a layer releases that one first.
+        held = CreateLayoutText(mLayout.get(), L"caption", L"Play", &parent);
+        ASSERT_EQ(parent.GetChildren().size(), 1u);
+        EXPECT_EQ(parent.GetChildren().front(), held.layer);
+        EXPECT_NE(held.layer, firstLayer);
+
+        std::vector<LayoutItem> items;
+        for (int i = 0; i < 5; ++i) items.push_back(CreateLayoutImage(mLayout.get(), L"btn/ac", &parent));
+        EXPECT_EQ(parent.GetChildren().size(), 6u) << "growing the list moves the items, it keeps every layer";
+    }
+    EXPECT_TRUE(parent.GetChildren().empty()) << "an item that goes takes its layer out of the parent";
 }
 
 class CaptionDialog : public TavrinDialog {};

@@ -1,15 +1,15 @@
 // Progression: which chapters and level buttons are open for a given record of stars.
 #include "Kit/Progression.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ProgressionTest : public gvtest::ShellTest {
+class ProgressionTest : public gvtest::GameDataTest {
 protected:
     void SetUp() override {
-        gvtest::ShellTest::SetUp();
+        gvtest::GameDataTest::SetUp();
         ASSERT_EQ(LoadLevels(gvtest::LevelsDocument(gvtest::PlainLevels(160))), BR_OK);
         gLevelData = &mLevelData;
         gPlayerProfile = &mProfile;

@@ -1,6 +1,6 @@
 // Level data: the level records as play reads them, and the content that is refused.
 #include "tests/AllocationLimit.h"
-#include "tests/Shell/ShellFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string Colors(const LevelRecord& level) {
     return text;
 }
 
-class LevelDataTest : public gvtest::ShellTest {};
+class LevelDataTest : public gvtest::GameDataTest {};
 
 TEST_F(LevelDataTest, RecordsTakeColoursQuestsAndFiguresInKeyOrder) {
     // Level 2 lists A3 before A1, level 4 repeats in a later element, level 3 comes first.
