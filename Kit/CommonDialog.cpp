@@ -10,6 +10,9 @@
 #include "Kit/GameButtons.h"
 #include "Kit/LayoutHelpers.h"
 
+#include <memory>
+#include <utility>
+
 BRResultEnum CommonDialogListener::OnMenu(CommonDialog* /*dialog*/) { return BR_OK; }
 BRResultEnum CommonDialogListener::OnBack(CommonDialog* /*dialog*/) { return BR_OK; }
 BRResultEnum CommonDialogListener::OnNext(CommonDialog* /*dialog*/) { return BR_OK; }
@@ -79,32 +82,34 @@ BRResultEnum CommonDialog::AddBodyText() {
     return BR_OK;
 }
 
-BRResultEnum CommonDialog::CreateButton(const std::wstring& name, TavrinButton*& out) {
-    auto* button = new TavrinButton;
+BRResultEnum CommonDialog::CreateButton(const std::wstring& name, std::unique_ptr<TavrinButton>& out) {
+    auto button = std::make_unique<TavrinButton>();
     const std::wstring base = L"buttons/" + name;
     const BRResultEnum result = button->Init(GetLayout(), base + L"/in", base + L"/ac", base + L"/ac");
     if (result != BR_OK) {
         BR_LOG_ERROR(L"dialog %s: button %s cannot be built\n") % mName % base;
-        delete button;
         return result;
     }
     button->mButtonListener = this;
-    AddChild(static_cast<widget::Button*>(button));
-    out = button;
+    AddChild(static_cast<widget::Button*>(button.get()));
+    out = std::move(button);
     return BR_OK;
 }
 
 widget::Button* CommonDialog::GetCancelButton() const {
-    return mMenuButton != nullptr ? mMenuButton : mBackButton;
+    return mMenuButton != nullptr ? mMenuButton.get() : mBackButton.get();
 }
 
-widget::Button* CommonDialog::GetDefaultButton() const { return mNextButton; }
+widget::Button* CommonDialog::GetDefaultButton() const { return mNextButton.get(); }
 
 BRResultEnum CommonDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
-    if (mMenuButton != nullptr && button == static_cast<widget::Button*>(mMenuButton)) return mListener->OnMenu(this);
-    if (mBackButton != nullptr && button == static_cast<widget::Button*>(mBackButton)) return mListener->OnBack(this);
-    if (mNextButton != nullptr && button == static_cast<widget::Button*>(mNextButton)) return mListener->OnNext(this);
+    if (mMenuButton != nullptr && button == static_cast<widget::Button*>(mMenuButton.get()))
+        return mListener->OnMenu(this);
+    if (mBackButton != nullptr && button == static_cast<widget::Button*>(mBackButton.get()))
+        return mListener->OnBack(this);
+    if (mNextButton != nullptr && button == static_cast<widget::Button*>(mNextButton.get()))
+        return mListener->OnNext(this);
     return BR_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Widget/Button.h"
 #include "Kit/DialogQueue.h"
 
+#include <memory>
 #include <string>
 
 class CommonDialog;
@@ -39,12 +40,12 @@ public:
 
     BRResultEnum AddTitleText();
     BRResultEnum AddBodyText();
-    BRResultEnum CreateButton(const std::wstring& name, TavrinButton*& out);
+    BRResultEnum CreateButton(const std::wstring& name, std::unique_ptr<TavrinButton>& out);
 
     CommonDialogListener* mListener;
-    TavrinButton* mMenuButton = nullptr;
-    TavrinButton* mBackButton = nullptr;
-    TavrinButton* mNextButton = nullptr;
+    std::unique_ptr<TavrinButton> mMenuButton;
+    std::unique_ptr<TavrinButton> mBackButton;
+    std::unique_ptr<TavrinButton> mNextButton;
     std::wstring mTitleId;
     std::wstring mTextId;
     bool mShowMenu = true;

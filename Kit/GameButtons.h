@@ -8,6 +8,7 @@
 #include "Core/Widget/GameControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,11 +140,10 @@ private:
     layer::ImageLayer* mImages[3] = {nullptr, nullptr, nullptr};
 };
 
-// Takes the button out of its parent widget (when there is one), deletes it, nulls the field.
+// Takes the button out of its parent widget (when there is one), then deletes it.
 template <class ButtonType>
-void ReleaseButton(widget::Widget* parent, ButtonType*& button) {
+void ReleaseButton(widget::Widget* parent, std::unique_ptr<ButtonType>& button) {
     if (button == nullptr) return;
-    if (parent != nullptr) parent->RemoveChild(static_cast<widget::Button*>(button));
-    delete button;
-    button = nullptr;
+    if (parent != nullptr) parent->RemoveChild(static_cast<widget::Button*>(button.get()));
+    button.reset();
 }

@@ -7,6 +7,7 @@
 #include "Core/Layer/ImageLayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace base {
@@ -56,6 +57,13 @@ void DestroyTypedLayer(T*& layer) {
     layer::Layer* held = layer;
     layer::DestroyLayer(held);
     layer = nullptr;
+}
+
+// The same for an owned layer: detached first, then deleted.
+template <class T>
+void DestroyTypedLayer(std::unique_ptr<T>& layer) {
+    layer::DetachLayer(layer.get());
+    layer.reset();
 }
 
 // The element's image in a new image layer at the element's position, under parent when given.

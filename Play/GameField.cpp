@@ -43,13 +43,6 @@ BRResultEnum LoadMoveSet(const wchar_t* name, RefCountedPtr<animation::AnimData>
     return result;
 }
 
-template <class T>
-void DeleteLayerChild(std::unique_ptr<T>& child) {
-    if (child == nullptr) return;
-    if (child->GetParent() != nullptr) child->GetParent()->RemoveChild(child.get());
-    child.reset();
-}
-
 }  // namespace
 
 GameField::GameField() = default;
@@ -62,7 +55,7 @@ GameField::~GameField() {
         mMenuButton.reset();
     }
     DeleteLevelObjects();
-    DeleteLayerChild(mChessboard);
+    DestroyTypedLayer(mChessboard);
     mFieldRoot.RemoveChild(&mFieldParticles);
     RemoveBanner();
     layer::Layer* const roots[] = {&mMovies, &mScreenParticles, &mPanelRoot, &mFieldRoot};
@@ -72,10 +65,10 @@ GameField::~GameField() {
 }
 
 void GameField::DeleteLevelObjects() {
-    DeleteLayerChild(mQuestPanel);
-    DeleteLayerChild(mScorePanel);
-    DeleteLayerChild(mBar);
-    DeleteLayerChild(mShapePanel);
+    DestroyTypedLayer(mQuestPanel);
+    DestroyTypedLayer(mScorePanel);
+    DestroyTypedLayer(mBar);
+    DestroyTypedLayer(mShapePanel);
     if (mBoard != nullptr) {
         if (mScreen != nullptr && mBoard->widget::Widget::GetParent() != nullptr) mScreen->RemoveChild(mBoard.get());
         StopChipEffects();
@@ -200,7 +193,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     mFigureCount = std::clamp(record.figureCount, 0, 4);
     for (std::int32_t i = 0; i < 4; ++i) mFigures[i] = i < mFigureCount ? record.figures[i] : 0;
 
-    DeleteLayerChild(mShapePanel);
+    DestroyTypedLayer(mShapePanel);
     mShapePanel = std::make_unique<ShapePanel>();
     if (const BRResultEnum result = mShapePanel->Init(this, layout); result != BR_OK) return result;
     mFieldRoot.AddChild(mShapePanel.get());
@@ -215,7 +208,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     if (const BRResultEnum result = mBoard->Init(layout, 8, 8, this, colours); result != BR_OK) return result;
     if (const BRResultEnum result = mScreen->AddChild(mBoard.get(), &mFieldRoot); result != BR_OK) return result;
 
-    DeleteLayerChild(mBar);
+    DestroyTypedLayer(mBar);
     mBar = std::make_unique<TimeLine>();
     mTimeMode = record.moves == 0;
     const UpgradeEntry* time = gLevelData != nullptr ? &gLevelData->mUpgrades.GetEntry(kUpgradeTime) : nullptr;
@@ -230,7 +223,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     }
     mFieldRoot.AddChild(mBar.get());
 
-    DeleteLayerChild(mQuestPanel);
+    DestroyTypedLayer(mQuestPanel);
     mQuestPanel = std::make_unique<QuestPanel>();
     if (const BRResultEnum result = mQuestPanel->Init(layout, mScreen->mQuestIconLayout.get(), record.quests);
         result != BR_OK) {
@@ -238,7 +231,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     }
     mPanelRoot.AddChild(mQuestPanel.get());
 
-    DeleteLayerChild(mScorePanel);
+    DestroyTypedLayer(mScorePanel);
     mScorePanel = std::make_unique<ScorePanel>();
     if (const BRResultEnum result = mScorePanel->Init(layout); result != BR_OK) return result;
     mPanelRoot.AddChild(mScorePanel.get());

@@ -224,7 +224,7 @@ public:
     LayerFade mPanelFade;
     LayerFade mFieldFade;
     LayerFade mBannerFade;
-    layer::Layer* mBanner = nullptr;
+    std::unique_ptr<layer::Layer> mBanner;
     // The banner's trail, held by the screen particles; nulled when they retire it.
     layer::ParticlesLayer* mBannerParticles = nullptr;
     // The figures the level has unlocked (1 to 4).

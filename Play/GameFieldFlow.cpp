@@ -257,7 +257,7 @@ void GameField::OnBannerParticlesFinished(layer::ParticlesLayer* layer) {
 
 BRResultEnum GameField::ShowBanner(const std::wstring& text, const RefCountedPtr<FadeDoneDelegate>& completion) {
     RemoveBanner();
-    mBanner = new layer::Layer;
+    mBanner = std::make_unique<layer::Layer>();
     file::ImageContainer* layout = mScreen != nullptr ? mScreen->mInterfaceLayout.get() : nullptr;
     layer::ImageLayer* back = nullptr;
     base::ImageInfo info;
@@ -288,8 +288,8 @@ BRResultEnum GameField::ShowBanner(const std::wstring& text, const RefCountedPtr
         trail->GetEmitter()->SetLoopMode(1);
         trail->GetEmitter()->SetRandomMode(1);
     }
-    if (mScreen != nullptr && mScreen->GetLayer() != nullptr) mScreen->GetLayer()->AddChild(mBanner);
-    mBannerFade.Start(completion, mBannerMove, mBanner, false);
+    if (mScreen != nullptr && mScreen->GetLayer() != nullptr) mScreen->GetLayer()->AddChild(mBanner.get());
+    mBannerFade.Start(completion, mBannerMove, mBanner.get(), false);
     if (mBannerParticles != nullptr) {
         mBannerParticles->GetEmitter()->SetPosition(mBanner->mPosition.x, mBanner->mPosition.y, 1);
     }
@@ -301,9 +301,8 @@ void GameField::RemoveBanner() {
         // The banner's motion must not reach a deleted layer, nor its completion run.
         mBannerFade.Cancel();
         mBanner->DeleteChildren(true);
-        if (mBanner->GetParent() != nullptr) mBanner->GetParent()->RemoveChild(mBanner);
-        delete mBanner;
-        mBanner = nullptr;
+        if (mBanner->GetParent() != nullptr) mBanner->GetParent()->RemoveChild(mBanner.get());
+        mBanner.reset();
     }
     if (mBannerParticles != nullptr) {
         if (render::ParticleEmitter* emitter = mBannerParticles->GetEmitter(); emitter != nullptr) {

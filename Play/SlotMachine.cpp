@@ -86,27 +86,24 @@ SlotMachine::SlotMachine(ShuffleListener* listener, layer::Layer* parent, std::i
     // Pictures only: presses go through them to the buy picture beneath.
     mFrame.layer->mHitTestable = false;
     mMiddleFrame.layer->mHitTestable = false;
-    mParticles = new layer::ParticlesLayer;
+    mParticles = std::make_unique<layer::ParticlesLayer>();
     mParticles->mHitTestable = false;
-    mEffect = render::ParticleSystem::Instance().CreateEmitter("slot");
+    mEffect.reset(render::ParticleSystem::Instance().CreateEmitter("slot"));
     if (mEffect != nullptr) {
         mEffect->SetLoopMode(2);
         mEffect->SetPosition(static_cast<float>(mMiddleFrame.info->mX), static_cast<float>(mMiddleFrame.info->mY), 1);
         mEffect->SetPosition(0.0f, 0.0f, 1);
-        mParticles->SetEmitter(mEffect, false);
+        mParticles->SetEmitter(mEffect.get(), false);
     }
-    mMiddleFrame.layer->AddChild(mParticles);
+    mMiddleFrame.layer->AddChild(mParticles.get());
     CreateReels();
     ResetBars();
 }
 
 SlotMachine::~SlotMachine() {
     if (mParticles != nullptr) mParticles->SetEmitter(nullptr, false);
-    delete mEffect;
-    mEffect = nullptr;
-    layer::Layer* particles = mParticles;
-    layer::DestroyLayer(particles);
-    mParticles = nullptr;
+    mEffect.reset();
+    DestroyTypedLayer(mParticles);
     // The prizes hang under the frame and the strips under the bars: both go first.
     mPrizes.clear();
     mAnimators.clear();

@@ -106,8 +106,8 @@ public:
     std::int32_t mDrawn[5] = {};
     std::vector<std::unique_ptr<ShuffleAnimator>> mAnimators;
     std::vector<std::unique_ptr<SlotPrize>> mPrizes;
-    layer::ParticlesLayer* mParticles = nullptr;
-    render::ParticleEmitter* mEffect = nullptr;
+    std::unique_ptr<layer::ParticlesLayer> mParticles;
+    std::unique_ptr<render::ParticleEmitter> mEffect;
     bool mMiddleFading = false;
     bool mIdle = true;
     // Reels taking part in the current spin.

@@ -156,25 +156,25 @@ void FlyState::Update(float dt) {
 SlotPrize::SlotPrize(layer::Layer* parent, std::int32_t colour, ShownCallback shown)
     : mParent(parent), mColour(colour), mShown(std::move(shown)) {
     mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"data/gui/interface"));
-    mGroup = new layer::Layer;
+    mGroup = std::make_unique<layer::Layer>();
     mGroup->mHitTestable = false;
-    mFlashLayer = new layer::ParticlesLayer;
+    mFlashLayer = std::make_unique<layer::ParticlesLayer>();
     mFlashLayer->mHitTestable = false;
-    mFlash = render::ParticleSystem::Instance().CreateEmitter("slot_flash");
+    mFlash.reset(render::ParticleSystem::Instance().CreateEmitter("slot_flash"));
     const base::ImageInfo back = ElementOf(mLayout.get(), SlotBackElement(colour));
     const base::ImageInfo frame = ElementOf(mLayout.get(), L"slot/frames/frame_5");
     const base::ImageInfo icon = ElementOf(mLayout.get(), SlotSymbolIcon(kSlotTime));
     mHomeX = back.mX - frame.mX + icon.mWidth / 2 + 2;
     mHomeY = frame.mHeight / 2;
     mGroup->SetPosition(At(mHomeX, mHomeY));
-    if (mParent != nullptr) mParent->AddChild(mGroup);
+    if (mParent != nullptr) mParent->AddChild(mGroup.get());
     if (mFlash != nullptr) {
         mFlash->SetLoopMode(2);
         mFlash->SetPosition(0.0f, 0.0f, 0);
         mFlash->SetState(render::PARTICLE_STATE_INTERRUPTED);
-        mFlashLayer->SetEmitter(mFlash, false);
+        mFlashLayer->SetEmitter(mFlash.get(), false);
     }
-    mGroup->AddChild(mFlashLayer);
+    mGroup->AddChild(mFlashLayer.get());
 }
 
 SlotPrize::~SlotPrize() {
@@ -183,12 +183,9 @@ SlotPrize::~SlotPrize() {
     mFly.reset();
     LayoutItem::Release(mIcon);
     mFlashLayer->SetEmitter(nullptr, false);
-    delete mFlash;
-    mFlash = nullptr;
-    layer::Layer* flash = mFlashLayer;
-    layer::DestroyLayer(flash);
-    mFlashLayer = nullptr;
-    layer::DestroyLayer(mGroup);
+    mFlash.reset();
+    DestroyTypedLayer(mFlashLayer);
+    DestroyTypedLayer(mGroup);
 }
 
 void SlotPrize::TargetPoint(file::ImageContainer* layout, std::int32_t symbol, std::int32_t& x, std::int32_t& y) {
@@ -208,7 +205,7 @@ void SlotPrize::SetSymbol(std::int32_t symbol) {
     std::int32_t targetX = 0;
     std::int32_t targetY = 0;
     TargetPoint(mLayout.get(), symbol, targetX, targetY);
-    mIcon = CreateLayoutImage(mLayout.get(), SlotSymbolIcon(symbol), mGroup);
+    mIcon = CreateLayoutImage(mLayout.get(), SlotSymbolIcon(symbol), mGroup.get());
     mIcon.layer->SetPosition(At(-mIcon.info->mWidth / 2, -mIcon.info->mHeight / 2));
     mIcon.layer->mVisible = false;
     mIcon.layer->mHitTestable = false;

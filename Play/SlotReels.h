@@ -133,9 +133,9 @@ public:
     std::unique_ptr<file::ImageContainer> mLayout;
     std::int32_t mColour;
     std::int32_t mSymbol = 4;
-    layer::Layer* mGroup = nullptr;
-    layer::ParticlesLayer* mFlashLayer = nullptr;
-    render::ParticleEmitter* mFlash = nullptr;
+    std::unique_ptr<layer::Layer> mGroup;
+    std::unique_ptr<layer::ParticlesLayer> mFlashLayer;
+    std::unique_ptr<render::ParticleEmitter> mFlash;
     std::int32_t mHomeX = 0;
     std::int32_t mHomeY = 0;
     LayoutItem mIcon;

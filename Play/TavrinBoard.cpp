@@ -70,10 +70,9 @@ TavrinBoard::TavrinBoard() {
 TavrinBoard::~TavrinBoard() {
     layer::Layer::RemoveChild(&mChipsLayer);
     layer::Layer::RemoveChild(&mHitLayer);
-    layer::Layer::RemoveChild(mPathArrows);
+    layer::Layer::RemoveChild(mPathArrows.get());
     layer::Layer::RemoveChild(&mShapeManager);
-    delete mPathArrows;
-    mPathArrows = nullptr;
+    mPathArrows.reset();
     ReleasePictures();
     mExecutions.clear();
     for (auto& scene : mLineScenes) scene.Release();
@@ -185,7 +184,7 @@ BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t colum
     result = mShapeManager.Init(this, layout);
     if (result != BR_OK) return result;
 
-    mPathArrows = new PathArrows;
+    mPathArrows = std::make_unique<PathArrows>();
     render::TextureHandle* arrow = nullptr;
     result = gRender->GetTexture(kArrow, layout, &arrow, nullptr);
     if (result != BR_OK) {
@@ -194,7 +193,7 @@ BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t colum
     }
     mPathArrows->SetTexture(arrow);
     mPathArrows->SetCapacity(columns * rows);
-    layer::Layer::AddChild(mPathArrows);
+    layer::Layer::AddChild(mPathArrows.get());
 
     for (std::uint32_t i = 2; i <= 7; ++i) {
         const std::wstring name = L"data/scene/" + std::to_wstring(i) + L"_la.scn";

@@ -109,7 +109,7 @@ public:
     // The chips row by row from the top, rows apart by "/": "R", "B", "G", "Y" by colour, "*" a
     // bonus chip, "." an empty cell.
     std::wstring DescribeRows() const;
-    PathArrows* GetPathArrows() const { return mPathArrows; }
+    PathArrows* GetPathArrows() const { return mPathArrows.get(); }
 
     // The level controller (not owned), as the events the board reports to it.
     BoardEvents* mGameField = nullptr;
@@ -141,7 +141,7 @@ public:
     // Parent of every chip's layer.
     layer::Layer mChipsLayer;
     // Owned.
-    PathArrows* mPathArrows = nullptr;
+    std::unique_ptr<PathArrows> mPathArrows;
     // Running executions, oldest first.
     std::vector<std::unique_ptr<ChainExecution>> mExecutions;
     ShuffleWave mShuffle;

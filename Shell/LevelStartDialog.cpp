@@ -106,27 +106,21 @@ LevelStartDialog::LevelStartDialog(std::int32_t level) : mLevel(level) {
     gui::GameControlHelper::Init(kStartEndLayout, this, this, nullptr, true);
     if (gLevelData != nullptr && level >= 0 && std::size_t(level) < gLevelData->mLevels.size())
         mQuests = gLevelData->mLevels[std::size_t(level)].quests;
-    mMenuButton = new TavrinButton;
-    mStartButton = new TavrinButton;
-    mUpgradesButton = new TavrinButton;
+    mMenuButton = std::make_unique<TavrinButton>();
+    mStartButton = std::make_unique<TavrinButton>();
+    mUpgradesButton = std::make_unique<TavrinButton>();
     mStartEffect = CreateDialogEffect("btn_ef_0", 1, 0.0f, 0.0f, mStartEffectLayer, kLabel);
     mName = "LevelStartDialog";
 }
 
 LevelStartDialog::~LevelStartDialog() {
-    delete mStartEffect;
-    mStartEffect = nullptr;
+    mStartEffect.reset();
     DestroyTypedLayer(mStartEffectLayer);
     mCounters.clear();
     mCellAnimations.clear();
     LayoutItem::Release(mUpgradesCaption);
-    for (TavrinButton** button : {&mUpgradesButton, &mStartButton, &mMenuButton}) {
-        if (*button == nullptr) continue;
-        auto* widget = static_cast<widget::Button*>(*button);
-        if (widget->GetParent() == this) RemoveChild(widget);
-        delete *button;
-        *button = nullptr;
-    }
+    for (std::unique_ptr<TavrinButton>* button : {&mUpgradesButton, &mStartButton, &mMenuButton})
+        ReleaseLevelDialogButton(*this, *button);
     for (LayoutItem* item : {&mQuestsCaption, &mQuestsImage, &mDescriptionText, &mTaleImage, &mTitleText,
                              &mTitleImage, &mBackImage})
         LayoutItem::Release(*item);
@@ -152,6 +146,13 @@ BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener*
     return dialog.AddChild(static_cast<widget::Button*>(button));
 }
 
+void ReleaseLevelDialogButton(TavrinDialog& dialog, std::unique_ptr<TavrinButton>& button) {
+    if (button == nullptr) return;
+    auto* widget = static_cast<widget::Button*>(button.get());
+    if (widget->GetParent() == &dialog) dialog.RemoveChild(widget);
+    button.reset();
+}
+
 void CentreButtonPair(file::ImageContainer* layout, const wchar_t* second, const wchar_t* third,
                       TavrinButton* first, TavrinButton* other) {
     const base::ImageInfo* from = layout != nullptr ? layout->FindImageInfo(second) : nullptr;
@@ -164,10 +165,11 @@ void CentreButtonPair(file::ImageContainer* layout, const wchar_t* second, const
     }
 }
 
-render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x, float y,
-                                            layer::ParticlesLayer*& layer, const wchar_t* label) {
-    layer = nullptr;
-    render::ParticleEmitter* emitter = render::ParticleSystem::Instance().CreateEmitter(name);
+std::unique_ptr<render::ParticleEmitter> CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x,
+                                                            float y, std::unique_ptr<layer::ParticlesLayer>& layer,
+                                                            const wchar_t* label) {
+    layer.reset();
+    std::unique_ptr<render::ParticleEmitter> emitter(render::ParticleSystem::Instance().CreateEmitter(name));
     if (emitter == nullptr) {
         BR_LOG_ERROR(L"%s: the particle files have no effect %s; shown without it\n") % std::wstring(label) %
             std::wstring(name.begin(), name.end());
@@ -175,8 +177,8 @@ render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32
     }
     emitter->SetLoopMode(loopMode);
     emitter->SetPosition(x, y, 1);
-    layer = new layer::ParticlesLayer;
-    layer->SetEmitter(emitter, false);
+    layer = std::make_unique<layer::ParticlesLayer>();
+    layer->SetEmitter(emitter.get(), false);
     layer->mHitTestable = false;
     return emitter;
 }
@@ -197,11 +199,11 @@ BRResultEnum LevelStartDialog::Init() {
     mQuestsImage = CreateLayoutImage(layout, L"start/quests", root);
     BuildTexts();
 
-    BRResultEnum result = BindLevelDialogButton(*this, this, mMenuButton, L"start/menu/", kLabel);
-    if (result == BR_OK) result = BindLevelDialogButton(*this, this, mStartButton, L"start/done/", kLabel);
+    BRResultEnum result = BindLevelDialogButton(*this, this, mMenuButton.get(), L"start/menu/", kLabel);
+    if (result == BR_OK) result = BindLevelDialogButton(*this, this, mStartButton.get(), L"start/done/", kLabel);
     if (result != BR_OK) return result;
     if (gPlayerProfile != nullptr && !gPlayerProfile->mStars.empty()) {
-        if (BindLevelDialogButton(*this, this, mUpgradesButton, L"start/upgrades/", kLabel) == BR_OK) {
+        if (BindLevelDialogButton(*this, this, mUpgradesButton.get(), L"start/upgrades/", kLabel) == BR_OK) {
             mUpgradesAdded = true;
             mUpgradesCaption = CreateLayoutText(layout, L"start/upgrades", GetGuiText(L"LevelSelectUpgrades"), nullptr);
             auto* caption = static_cast<layer::TextLayer*>(mUpgradesCaption.layer);
@@ -216,8 +218,9 @@ BRResultEnum LevelStartDialog::Init() {
         }
     }
 
-    if (!mUpgradesAdded) CentreButtonPair(layout, L"start/done/in", L"start/upgrades/in", mMenuButton, mStartButton);
-    if (mStartEffectLayer != nullptr) mStartButton->GetControlLayer()->AddChild(mStartEffectLayer);
+    if (!mUpgradesAdded) CentreButtonPair(layout, L"start/done/in", L"start/upgrades/in", mMenuButton.get(),
+                                          mStartButton.get());
+    if (mStartEffectLayer != nullptr) mStartButton->GetControlLayer()->AddChild(mStartEffectLayer.get());
     BuildCells();
     return BR_OK;
 }
@@ -310,24 +313,24 @@ BRResultEnum LevelStartDialog::OnShown() {
     return BR_OK;
 }
 
-widget::Button* LevelStartDialog::GetCancelButton() const { return mMenuButton; }
+widget::Button* LevelStartDialog::GetCancelButton() const { return mMenuButton.get(); }
 
-widget::Button* LevelStartDialog::GetDefaultButton() const { return mStartButton; }
+widget::Button* LevelStartDialog::GetDefaultButton() const { return mStartButton.get(); }
 
 BRResultEnum LevelStartDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     LevelDialogActions& actions = GetLevelDialogActions();
-    if (button == static_cast<widget::Button*>(mMenuButton)) {
+    if (button == static_cast<widget::Button*>(mMenuButton.get())) {
         if (actions.inMainMenu()) return LevelSelectDialog::Show(this);
         mToMainMenu = true;
         return Hide(true);
     }
-    if (button == static_cast<widget::Button*>(mStartButton)) {
+    if (button == static_cast<widget::Button*>(mStartButton.get())) {
         const BRResultEnum result = Hide(true);
         if (result != BR_OK) return result;
         return StartLevel(mLevel);
     }
-    if (mUpgradesAdded && button == static_cast<widget::Button*>(mUpgradesButton))
+    if (mUpgradesAdded && button == static_cast<widget::Button*>(mUpgradesButton.get()))
         return UpgradeDialog::ShowForLevel(mLevel, this);
     return BR_OK;
 }

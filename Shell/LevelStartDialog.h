@@ -69,10 +69,13 @@ BRResultEnum BindLevelDialogButton(TavrinDialog& dialog, widget::ButtonListener*
 // when either element is missing.
 void CentreButtonPair(file::ImageContainer* layout, const wchar_t* second, const wchar_t* third,
                       TavrinButton* first, TavrinButton* other);
+// Takes the button out of the dialog when it is the dialog's child, then deletes it.
+void ReleaseLevelDialogButton(TavrinDialog& dialog, std::unique_ptr<TavrinButton>& button);
 // The effect of that name in a new particles layer that shows it without owning it, both
 // returned; null (logged with the label) when the particle files lack it.
-render::ParticleEmitter* CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x, float y,
-                                            layer::ParticlesLayer*& layer, const wchar_t* label);
+std::unique_ptr<render::ParticleEmitter> CreateDialogEffect(const std::string& name, std::uint32_t loopMode, float x,
+                                                            float y, std::unique_ptr<layer::ParticlesLayer>& layer,
+                                                            const wchar_t* label);
 
 class LevelStartDialog : public TavrinDialog, public widget::ButtonListener {
 public:
@@ -109,14 +112,14 @@ public:
     LayoutItem mDescriptionText;
     LayoutItem mQuestsImage;
     LayoutItem mQuestsCaption;
-    TavrinButton* mMenuButton = nullptr;
-    TavrinButton* mStartButton = nullptr;
-    TavrinButton* mUpgradesButton = nullptr;
+    std::unique_ptr<TavrinButton> mMenuButton;
+    std::unique_ptr<TavrinButton> mStartButton;
+    std::unique_ptr<TavrinButton> mUpgradesButton;
     LayoutItem mUpgradesCaption;
     std::vector<std::unique_ptr<QuestCellAnimation>> mCellAnimations;
     std::vector<std::unique_ptr<QuestCounter>> mCounters;
-    layer::ParticlesLayer* mStartEffectLayer = nullptr;
-    render::ParticleEmitter* mStartEffect = nullptr;
+    std::unique_ptr<layer::ParticlesLayer> mStartEffectLayer;
+    std::unique_ptr<render::ParticleEmitter> mStartEffect;
     SlidePositions mPlaces;
     bool mToMainMenu = false;
     // The upgrades button was added to the dialog.

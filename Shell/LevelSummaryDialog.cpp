@@ -60,7 +60,7 @@ SummaryStar::SummaryStar(layer::Layer* parent, std::int32_t index) : mParent(par
     const float cy = mFill.info->mHeight * 0.5f;
     mGlow = CreateDialogEffect("star", 1, cx, cy, mGlowLayer, kLabel);
     mSparkle = CreateDialogEffect("btn_over_2", 2, cx, cy, mSparkleLayer, kLabel);
-    for (layer::ParticlesLayer* layer : {mSparkleLayer, mGlowLayer}) {
+    for (layer::ParticlesLayer* layer : {mSparkleLayer.get(), mGlowLayer.get()}) {
         if (layer == nullptr) continue;
         layer->SetPosition(half);
         fill->AddChild(layer);
@@ -71,23 +71,22 @@ SummaryStar::SummaryStar(layer::Layer* parent, std::int32_t index) : mParent(par
 }
 
 SummaryStar::~SummaryStar() {
-    delete mSparkle;
-    delete mGlow;
-    mSparkle = mGlow = nullptr;
+    mSparkle.reset();
+    mGlow.reset();
     DestroyTypedLayer(mSparkleLayer);
     DestroyTypedLayer(mGlowLayer);
     // The fill, then the outline, then the layout: the members' reverse order.
 }
 
 void SummaryStar::Update(float dt) {
-    for (render::ParticleEmitter* emitter : {mGlow, mSparkle})
+    for (render::ParticleEmitter* emitter : {mGlow.get(), mSparkle.get()})
         if (emitter != nullptr) emitter->Update(dt);
 }
 
 void SummaryStar::Light() {
     if (!mLit) PlayGuiSound(L"summary_star");
     mLit = true;
-    for (render::ParticleEmitter* emitter : {mGlow, mSparkle})
+    for (render::ParticleEmitter* emitter : {mGlow.get(), mSparkle.get()})
         if (emitter != nullptr && emitter->GetState() != 1) emitter->SetState(1);
 }
 
@@ -110,21 +109,16 @@ BRResultEnum LevelSummaryDialog::Show(std::int32_t level, const LevelResult& res
 LevelSummaryDialog::LevelSummaryDialog(std::int32_t level, const LevelResult& result)
     : mLevel(level), mResult(result) {
     gui::GameControlHelper::Init(kStartEndLayout, this, this, nullptr, true);
-    mMenuButton = new TavrinButton;
-    mPlayAgainButton = new TavrinButton;
+    mMenuButton = std::make_unique<TavrinButton>();
+    mPlayAgainButton = std::make_unique<TavrinButton>();
     mName = "LevelSummaryDialog";
 }
 
 LevelSummaryDialog::~LevelSummaryDialog() {
     mStars.clear();
     mCells.clear();
-    for (TavrinButton** button : {&mNextButton, &mPlayAgainButton, &mMenuButton}) {
-        if (*button == nullptr) continue;
-        auto* widget = static_cast<widget::Button*>(*button);
-        if (widget->GetParent() == this) RemoveChild(widget);
-        delete *button;
-        *button = nullptr;
-    }
+    for (std::unique_ptr<TavrinButton>* button : {&mNextButton, &mPlayAgainButton, &mMenuButton})
+        ReleaseLevelDialogButton(*this, *button);
     for (LayoutItem* item : {&mQuestsCaption, &mScoreCount, &mScoreLabel, &mGoalsImage, &mGemsCount, &mGemsLabel,
                              &mGemsImage, &mScoreImage, &mStarsImage, &mTitleText, &mTitleImage, &mBackImage})
         LayoutItem::Release(*item);
@@ -133,10 +127,10 @@ LevelSummaryDialog::~LevelSummaryDialog() {
     mScoreCounter.reset();
 }
 
-BRResultEnum LevelSummaryDialog::BindButton(TavrinButton*& button, const std::wstring& folder,
+BRResultEnum LevelSummaryDialog::BindButton(std::unique_ptr<TavrinButton>& button, const std::wstring& folder,
                                             const std::wstring& name) {
-    if (button == nullptr) button = new TavrinButton;
-    return BindLevelDialogButton(*this, this, button, L"end/" + folder + L"/" + name + L"_", kLabel);
+    if (button == nullptr) button = std::make_unique<TavrinButton>();
+    return BindLevelDialogButton(*this, this, button.get(), L"end/" + folder + L"/" + name + L"_", kLabel);
 }
 
 BRResultEnum LevelSummaryDialog::Init() {
@@ -163,11 +157,11 @@ BRResultEnum LevelSummaryDialog::Init() {
     if (result != BR_OK) return result;
     if (mResult.stars > 0 && BindButton(mNextButton, L"next", L"next") != BR_OK) {
         // Play again and the menu still lead on.
-        delete mNextButton;
-        mNextButton = nullptr;
+        mNextButton.reset();
     }
     if (mNextButton == nullptr) {
-        CentreButtonPair(layout, L"end/restart/restart_in", L"end/next/next_in", mMenuButton, mPlayAgainButton);
+        CentreButtonPair(layout, L"end/restart/restart_in", L"end/next/next_in", mMenuButton.get(),
+                         mPlayAgainButton.get());
     }
     BuildCells();
     for (std::int32_t i = 0; i < 3; ++i) mStars.push_back(std::make_unique<SummaryStar>(root, i));
@@ -308,23 +302,23 @@ BRResultEnum LevelSummaryDialog::OnShown() {
     return BR_OK;
 }
 
-widget::Button* LevelSummaryDialog::GetCancelButton() const { return mMenuButton; }
+widget::Button* LevelSummaryDialog::GetCancelButton() const { return mMenuButton.get(); }
 
 widget::Button* LevelSummaryDialog::GetDefaultButton() const {
-    return mNextButton != nullptr ? mNextButton : mPlayAgainButton;
+    return mNextButton != nullptr ? mNextButton.get() : mPlayAgainButton.get();
 }
 
 BRResultEnum LevelSummaryDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
-    if (button == static_cast<widget::Button*>(mMenuButton)) {
+    if (button == static_cast<widget::Button*>(mMenuButton.get())) {
         mAction = kMainMenu;
         return Hide(true);
     }
-    if (button == static_cast<widget::Button*>(mPlayAgainButton)) {
+    if (button == static_cast<widget::Button*>(mPlayAgainButton.get())) {
         mAction = kPlayAgain;
         return Hide(true);
     }
-    if (mNextButton == nullptr || button != static_cast<widget::Button*>(mNextButton)) return BR_OK;
+    if (mNextButton == nullptr || button != static_cast<widget::Button*>(mNextButton.get())) return BR_OK;
     const std::int32_t count = gLevelData != nullptr ? static_cast<std::int32_t>(gLevelData->mLevels.size()) : 0;
     if (!IsLastLevelOfChapter(mLevel) && mLevel + 1 < count) {
         // Set first: without a hide effect this dialog closes inside the call.

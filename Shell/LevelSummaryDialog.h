@@ -53,10 +53,10 @@ public:
     std::unique_ptr<file::ImageContainer> mLayout;
     LayoutItem mOutline;
     LayoutItem mFill;
-    layer::ParticlesLayer* mGlowLayer = nullptr;
-    layer::ParticlesLayer* mSparkleLayer = nullptr;
-    render::ParticleEmitter* mGlow = nullptr;
-    render::ParticleEmitter* mSparkle = nullptr;
+    std::unique_ptr<layer::ParticlesLayer> mGlowLayer;
+    std::unique_ptr<layer::ParticlesLayer> mSparkleLayer;
+    std::unique_ptr<render::ParticleEmitter> mGlow;
+    std::unique_ptr<render::ParticleEmitter> mSparkle;
     // The star has lit (its sound plays once).
     bool mLit = false;
 };
@@ -113,9 +113,9 @@ public:
     LayoutItem mScoreLabel;
     LayoutItem mScoreCount;
     LayoutItem mQuestsCaption;
-    TavrinButton* mMenuButton = nullptr;
-    TavrinButton* mPlayAgainButton = nullptr;
-    TavrinButton* mNextButton = nullptr;
+    std::unique_ptr<TavrinButton> mMenuButton;
+    std::unique_ptr<TavrinButton> mPlayAgainButton;
+    std::unique_ptr<TavrinButton> mNextButton;
     std::vector<std::unique_ptr<SummaryQuestCell>> mCells;
     std::vector<std::unique_ptr<SummaryStar>> mStars;
     bool mCredited = false;
@@ -128,7 +128,8 @@ public:
     bool mNextAsked = false;
 
 private:
-    BRResultEnum BindButton(TavrinButton*& button, const std::wstring& folder, const std::wstring& name);
+    BRResultEnum BindButton(std::unique_ptr<TavrinButton>& button, const std::wstring& folder,
+                            const std::wstring& name);
     void BuildTexts();
     void BuildCells();
 };

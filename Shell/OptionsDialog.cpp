@@ -33,8 +33,8 @@ constexpr float kRefusedTextBelow = 41.0f;
 constexpr float kRefusedTextScale = 0.75f;
 
 // "No window fits this screen", centred on its x and hanging from its y, taking no clicks.
-layer::TextLayer* NewRefusalLine() {
-    auto* line = new layer::TextLayer(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
+std::unique_ptr<layer::TextLayer> NewRefusalLine() {
+    auto line = std::make_unique<layer::TextLayer>(GetGameFont(L"data/font/24"), GetGuiText(L"OptionsWindowRefused"));
     line->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
     line->mVerticalBoxAlign = render::TEXT_BOX_V_NONE;
     line->mTextStyle.mAlignment = render::TEXT_ALIGN_CENTER;
@@ -59,8 +59,7 @@ OptionsDialog::~OptionsDialog() {
     mCloseButton = nullptr;
     mSoundSlider = mMusicSlider = nullptr;
     mWindowSwitch = mFullscreenSwitch = nullptr;
-    delete mRefusedText;
-    mRefusedText = nullptr;
+    mRefusedText.reset();
     framework::SwitchScreenModeMessage::Unsubscribe(this);
 }
 
@@ -181,7 +180,7 @@ void OptionsDialog::ShowWindowRefused() {
     mRefusedText->SetX(0.5f * (window->mPosition.x + full->mPosition.x));
     mRefusedText->SetY(window->mPosition.y + kRefusedTextBelow);
     mRefusedText->SetScale(math::Vector3(kRefusedTextScale, kRefusedTextScale, 1.0f));
-    GetLayer()->AddChild(mRefusedText);
+    GetLayer()->AddChild(mRefusedText.get());
     mRefusedText->SnapToPixels();
 }
 
@@ -303,7 +302,7 @@ WindowRefusedNotice::WindowRefusedNotice() {
     mText = NewRefusalLine();
     mText->SetX(kNoticeCentreX);
     mText->SetY(kNoticeTop + kNoticeTextInset);
-    GetLayer()->AddChild(mText);
+    GetLayer()->AddChild(mText.get());
     mText->SnapToPixels();
     math::AABB box;
     const float textWidth = mText->MeasureBox(box) ? box.max.x - box.min.x : 0.0f;
@@ -313,7 +312,7 @@ WindowRefusedNotice::WindowRefusedNotice() {
 
 WindowRefusedNotice::~WindowRefusedNotice() {
     if (gNotice == this) gNotice = nullptr;
-    delete mText;
+    mText.reset();
 }
 
 float WindowRefusedNotice::GetOpacity() const {

@@ -8,6 +8,7 @@
 #include "Core/Widget/Slider.h"
 #include "Kit/DialogQueue.h"
 
+#include <memory>
 #include <string>
 
 namespace layer {
@@ -55,7 +56,7 @@ public:
     // A volume changed since the last save.
     bool mVolumeUnsaved = false;
     // The refusal's line under the root layer once a window was refused; the dialog's own.
-    layer::TextLayer* mRefusedText = nullptr;
+    std::unique_ptr<layer::TextLayer> mRefusedText;
 
 private:
     BRResultEnum CreateSlider(const std::wstring& kind, TavrinSlider*& out);
@@ -89,7 +90,7 @@ public:
     float GetOpacity() const;
 
     float mSeconds = 0.0f;
-    layer::TextLayer* mText = nullptr;
+    std::unique_ptr<layer::TextLayer> mText;
 
 private:
     bool mHideAsked = false;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -97,8 +98,8 @@ Page::Page(std::int32_t index) : mIndex(index), mStepsText(GetGuiText(L"Tutorial
 void Page::Update(TutorialDialog& /*dialog*/) {}
 
 void Page::Present(TutorialDialog& dialog, bool backShown, std::int32_t level, const std::wstring& key) const {
-    SetVisible(dialog.mBackButton, backShown);
-    SetVisible(dialog.mNextButton, true);
+    SetVisible(dialog.mBackButton.get(), backShown);
+    SetVisible(dialog.mNextButton.get(), true);
     // The shop's page keeps its counter empty.
     if (level != 0) {
         std::wostringstream counter;
@@ -165,7 +166,7 @@ bool TutorialDialog::Open(std::int32_t level, const RefCountedPtr<TutorialDoneDe
 
 TutorialDialog::TutorialDialog(std::int32_t level) : mLevel(level) {
     mName = "TutorialDialog";
-    mLayout = file::FileManager::Instance().OpenImageContainer(kLayoutName);
+    mLayout.reset(file::FileManager::Instance().OpenImageContainer(kLayoutName));
     mCurrentPage = mPages.size();
     mInitResult = Init();
 }
@@ -173,7 +174,8 @@ TutorialDialog::TutorialDialog(std::int32_t level) : mLevel(level) {
 TutorialDialog::~TutorialDialog() {
     ReleaseButton(this, mBackButton);
     ReleaseButton(this, mNextButton);
-    for (Page* page : mPages) delete page;
+    // First to last, as they were made.
+    for (std::unique_ptr<Page>& page : mPages) page.reset();
     mPages.clear();
     LayoutItem::Release(mPicture);
     LayoutItem::Release(mDescriptionText);
@@ -182,7 +184,7 @@ TutorialDialog::~TutorialDialog() {
     LayoutItem::Release(mTitleText);
     LayoutItem::Release(mPanel);
     LayoutItem::Release(mBack);
-    delete mLayout;
+    mLayout.reset();
 }
 
 BRResultEnum TutorialDialog::Init() {
@@ -198,7 +200,7 @@ BRResultEnum TutorialDialog::Init() {
     if (result != BR_OK) return result;
     CreatePages();
     // The root layer belongs to the dialog's show and hide effects: its content moves instead.
-    if (const float rise = mLevel == 0 ? ShopFormRise(mLayout) : 0.0f; rise != 0.0f) {
+    if (const float rise = mLevel == 0 ? ShopFormRise(mLayout.get()) : 0.0f; rise != 0.0f) {
         for (layer::Layer* child : GetLayer()->GetChildren()) child->SetY(child->mPosition.y - rise);
     }
     return BR_OK;
@@ -246,18 +248,18 @@ void TutorialDialog::AddTexts() {
 
 BRResultEnum TutorialDialog::CreateButtons() {
     std::unique_ptr<file::ImageContainer> layout(file::FileManager::Instance().OpenImageContainer(kLayoutName));
-    TavrinButton** fields[] = {&mBackButton, &mNextButton};
+    std::unique_ptr<TavrinButton>* fields[] = {&mBackButton, &mNextButton};
     const wchar_t* names[] = {L"buttons/back", L"buttons/next"};
     BRResultEnum nextResult = BR_OK;
     for (int i = 0; i < 2; ++i) {
-        auto* button = new TavrinButton;
+        auto button = std::make_unique<TavrinButton>();
         const std::wstring base = names[i];
         const BRResultEnum result = button->Init(layout.get(), base + L"/in", base + L"/ac", base + L"/sh");
         if (result != BR_OK) BR_LOG_ERROR(L"tutorial: the button %s cannot be built\n") % base;
         if (i == 1) nextResult = result;
         button->mButtonListener = this;
-        AddChild(static_cast<widget::Button*>(button));
-        *fields[i] = button;
+        AddChild(static_cast<widget::Button*>(button.get()));
+        *fields[i] = std::move(button);
     }
     return nextResult;
 }
@@ -267,25 +269,25 @@ void TutorialDialog::CreatePages() {
         case 1:
         case 6:
         case 15:
-            mPages.push_back(new FirstPage(mLevel));
-            mPages.push_back(new SecondPage(mLevel));
+            mPages.push_back(std::make_unique<FirstPage>(mLevel));
+            mPages.push_back(std::make_unique<SecondPage>(mLevel));
             break;
         case 2:
         case 5:
-        case 16: mPages.push_back(new SinglePage(mLevel)); break;
-        default: mPages.push_back(new BonusPage); break;
+        case 16: mPages.push_back(std::make_unique<SinglePage>(mLevel)); break;
+        default: mPages.push_back(std::make_unique<BonusPage>()); break;
     }
     mCurrentPage = 0;
     mPages.front()->Show(*this);
 }
 
-widget::Button* TutorialDialog::GetDefaultButton() const { return mNextButton; }
+widget::Button* TutorialDialog::GetDefaultButton() const { return mNextButton.get(); }
 
 BRResultEnum TutorialDialog::OnButtonClick(widget::Button* button) {
     // Nothing acts once the hide has begun: the tutorial is recorded once.
     if (button == nullptr || IsDisabled()) return BR_OK;
-    if (mBackButton != nullptr && button == static_cast<widget::Button*>(mBackButton)) ShowPrevious();
-    if (mNextButton != nullptr && button == static_cast<widget::Button*>(mNextButton)) ShowNext();
+    if (mBackButton != nullptr && button == static_cast<widget::Button*>(mBackButton.get())) ShowPrevious();
+    if (mNextButton != nullptr && button == static_cast<widget::Button*>(mNextButton.get())) ShowNext();
     return BR_OK;
 }
 
@@ -309,7 +311,7 @@ BRResultEnum TutorialDialog::OnUpdate(float /*seconds*/) {
 
 void TutorialDialog::ShowPicture(const std::wstring& element) {
     LayoutItem::Release(mPicture);
-    mPicture = CreateLayoutImage(mLayout, element, mBack.layer);
+    mPicture = CreateLayoutImage(mLayout.get(), element, mBack.layer);
     PlaceOnBack(mPicture.layer, element, false);
 }
 

@@ -14,6 +14,7 @@
 #include "Play/PlayScreens.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,9 +118,9 @@ public:
 
     // The end position of mPages: no page is current.
     bool AtEnd() const { return mCurrentPage >= mPages.size(); }
-    Page* CurrentPage() const { return AtEnd() ? nullptr : mPages[mCurrentPage]; }
+    Page* CurrentPage() const { return AtEnd() ? nullptr : mPages[mCurrentPage].get(); }
 
-    file::ImageContainer* mLayout = nullptr;
+    std::unique_ptr<file::ImageContainer> mLayout;
     std::int32_t mLevel;
     LayoutItem mBack;
     LayoutItem mPanel;
@@ -128,9 +129,9 @@ public:
     LayoutItem mStepPlate;  // the counter's plate, hidden on the shop's page that has no counter
     LayoutItem mStepText;
     LayoutItem mDescriptionText;
-    TavrinButton* mBackButton = nullptr;
-    TavrinButton* mNextButton = nullptr;
-    std::vector<Page*> mPages;
+    std::unique_ptr<TavrinButton> mBackButton;
+    std::unique_ptr<TavrinButton> mNextButton;
+    std::vector<std::unique_ptr<Page>> mPages;
     std::size_t mCurrentPage = 0;
     // Init's result, which decides whether the dialog is shown at all.
     BRResultEnum mInitResult = BR_OK;

@@ -64,40 +64,38 @@ BRResultEnum UpgradeDialog::ShowFromMap(TavrinDialog* replaced) {
 
 UpgradeDialog::UpgradeDialog() {
     mName = "UpgradeDialog";
-    mLayout = file::FileManager::Instance().OpenImageContainer(kLayoutName);
-    mDoneButton = new TavrinButton;
-    mPlusButton = new TavrinButton;
+    mLayout.reset(file::FileManager::Instance().OpenImageContainer(kLayoutName));
+    mDoneButton = std::make_unique<TavrinButton>();
+    mPlusButton = std::make_unique<TavrinButton>();
 }
 
 UpgradeDialog::~UpgradeDialog() {
-    delete mPageDots;
-    mPageDots = nullptr;
+    mPageDots.reset();
     for (LayoutItem& pip : mLevelPips) LayoutItem::Release(pip);
     mLevelPips.clear();
     ReleaseButton(this, mDoneButton);
     ReleaseButton(this, mPlusButton);
     if (mStrip != nullptr) {
-        if (mStrip->GetParent() != nullptr) RemoveChild(mStrip);
-        delete mStrip;
-        mStrip = nullptr;
+        if (mStrip->GetParent() != nullptr) RemoveChild(mStrip.get());
+        mStrip.reset();
     }
     for (LayoutItem& text : mTexts) LayoutItem::Release(text);
     LayoutItem::Release(mLevelBack);
     LayoutItem::Release(mPriceIcon);
     LayoutItem::Release(mBackground);
-    delete mLayout;
+    mLayout.reset();
 }
 
 BRResultEnum UpgradeDialog::Init() {
     if (mLayout == nullptr) BR_LOG_ERROR(L"upgrade shop: the layout %s does not open\n") % kLayoutName;
     // The frame's own hit layer stays the root: the background hangs below it at (0, 0).
-    mBackground = CreateLayoutImage(mLayout, L"tale", GetLayer());
-    mPriceIcon = CreateLayoutImage(mLayout, L"price_icon", mBackground.layer);
-    mPageDots = new PageDots(mBackground.layer);
+    mBackground = CreateLayoutImage(mLayout.get(), L"tale", GetLayer());
+    mPriceIcon = CreateLayoutImage(mLayout.get(), L"price_icon", mBackground.layer);
+    mPageDots = std::make_unique<PageDots>(mBackground.layer);
     AddTexts();
     SetText(kCrystals, Decimal(Crystals()));
-    mStrip = new UpgradeWidget(this);
-    AddChild(mStrip);
+    mStrip = std::make_unique<UpgradeWidget>(this);
+    AddChild(mStrip.get());
     const BRResultEnum result = AddButtons();
     AddLevelBar();
     return result;
@@ -122,7 +120,7 @@ void UpgradeDialog::AddTexts() {
     };
     for (int i = 0; i < kTextCount; ++i) {
         const TextRow& row = rows[i];
-        mTexts[i] = CreateLayoutText(mLayout, row.element, row.text, mBackground.layer);
+        mTexts[i] = CreateLayoutText(mLayout.get(), row.element, row.text, mBackground.layer);
         auto* text = static_cast<layer::TextLayer*>(mTexts[i].layer);
         const base::ImageInfo& box = *mTexts[i].info;
         text->mFont = GameFontOfSize(row.fontSize);
@@ -145,7 +143,7 @@ void UpgradeDialog::AddTexts() {
 
 BRResultEnum UpgradeDialog::AddButtons() {
     struct ButtonRow {
-        TavrinButton*& button;
+        std::unique_ptr<TavrinButton>& button;
         const wchar_t* in;
         const wchar_t* ac;
         const wchar_t* sh;
@@ -154,24 +152,24 @@ BRResultEnum UpgradeDialog::AddButtons() {
                         {mPlusButton, L"level/plus_in", L"level/plus_ac", L"level/plus_sh"}};
     BRResultEnum doneResult = BR_OK;
     for (ButtonRow& row : rows) {
-        const BRResultEnum result = row.button->Init(mLayout, row.in, row.ac, row.sh);
+        const BRResultEnum result = row.button->Init(mLayout.get(), row.in, row.ac, row.sh);
         if (result != BR_OK) {
             BR_LOG_ERROR(L"upgrade shop: the button %s cannot be built\n") % row.in;
             if (&row.button == &mDoneButton) doneResult = result;
         }
         row.button->mButtonListener = this;
-        AddChild(static_cast<widget::Button*>(row.button));
+        AddChild(static_cast<widget::Button*>(row.button.get()));
     }
     return doneResult;
 }
 
 void UpgradeDialog::AddLevelBar() {
-    mLevelBack = CreateLayoutImage(mLayout, L"level/level_back", mBackground.layer);
+    mLevelBack = CreateLayoutImage(mLayout.get(), L"level/level_back", mBackground.layer);
     const base::ImageInfo* full = mLayout != nullptr ? mLayout->FindImageInfo(L"level/full") : nullptr;
     const std::int32_t fullX = full != nullptr ? full->mX : 0;
     const std::int32_t fullY = full != nullptr ? full->mY : 0;
     for (std::int32_t i = 0; i < 5; ++i) {
-        LayoutItem pip = CreateLayoutImage(mLayout, L"level/full", mLevelBack.layer);
+        LayoutItem pip = CreateLayoutImage(mLayout.get(), L"level/full", mLevelBack.layer);
         pip.layer->SetX(static_cast<float>(i * kPipStep + fullX - mLevelBack.info->mX));
         pip.layer->SetY(static_cast<float>(fullY - mLevelBack.info->mY));
         pip.layer->mVisible = false;
@@ -235,17 +233,17 @@ void UpgradeDialog::Buy() {
     ShowLevel(mSelected);
 }
 
-widget::Button* UpgradeDialog::GetCancelButton() const { return mDoneButton; }
+widget::Button* UpgradeDialog::GetCancelButton() const { return mDoneButton.get(); }
 
-widget::Button* UpgradeDialog::GetDefaultButton() const { return mDoneButton; }
+widget::Button* UpgradeDialog::GetDefaultButton() const { return mDoneButton.get(); }
 
 BRResultEnum UpgradeDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
-    if (button == static_cast<widget::Button*>(mPlusButton)) {
+    if (button == static_cast<widget::Button*>(mPlusButton.get())) {
         Buy();
         return BR_OK;
     }
-    if (button == static_cast<widget::Button*>(mDoneButton)) return ShowOrigin(this);
+    if (button == static_cast<widget::Button*>(mDoneButton.get())) return ShowOrigin(this);
     return BR_OK;
 }
 

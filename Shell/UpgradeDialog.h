@@ -11,6 +11,7 @@
 #include "Kit/LayoutHelpers.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace file {
@@ -53,16 +54,16 @@ public:
 
     enum Text { kHeading, kTitle, kDescription, kCrystalsCaption, kCrystals, kPrice, kPriceCaption, kTextCount };
 
-    file::ImageContainer* mLayout = nullptr;
+    std::unique_ptr<file::ImageContainer> mLayout;
     LayoutItem mBackground;
     LayoutItem mPriceIcon;
     LayoutItem mLevelBack;
     LayoutItem mTexts[kTextCount];
-    UpgradeWidget* mStrip = nullptr;
-    TavrinButton* mDoneButton = nullptr;
-    TavrinButton* mPlusButton = nullptr;
+    std::unique_ptr<UpgradeWidget> mStrip;
+    std::unique_ptr<TavrinButton> mDoneButton;
+    std::unique_ptr<TavrinButton> mPlusButton;
     std::vector<LayoutItem> mLevelPips;
-    PageDots* mPageDots = nullptr;
+    std::unique_ptr<PageDots> mPageDots;
     std::int32_t mSelected = kNoUpgrade;
     bool mFromLevelStart = false;
     std::int32_t mLevel = 0;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -37,11 +38,11 @@ std::wstring UpgradeIconName(std::int32_t kind, bool active) {
 }
 
 UpgradeItem::UpgradeItem(layer::Layer* parent, std::int32_t kind) : mParent(parent), mKind(kind) {
-    mLayout = OpenShopLayout();
-    mInactiveGroup = new layer::Layer;
-    mActiveGroup = new layer::Layer;
-    mInactiveIcon = CreateLayoutImage(mLayout, UpgradeIconName(kind, false), mInactiveGroup);
-    mActiveIcon = CreateLayoutImage(mLayout, UpgradeIconName(kind, true), mActiveGroup);
+    mLayout.reset(OpenShopLayout());
+    mInactiveGroup = std::make_unique<layer::Layer>();
+    mActiveGroup = std::make_unique<layer::Layer>();
+    mInactiveIcon = CreateLayoutImage(mLayout.get(), UpgradeIconName(kind, false), mInactiveGroup.get());
+    mActiveIcon = CreateLayoutImage(mLayout.get(), UpgradeIconName(kind, true), mActiveGroup.get());
     // Centred on their groups' origins, hidden and letting presses through to the strip.
     for (LayoutItem* icon : {&mInactiveIcon, &mActiveIcon}) {
         icon->layer->SetPosition(math::Vector3(static_cast<float>(-icon->info->mWidth / 2),
@@ -50,37 +51,35 @@ UpgradeItem::UpgradeItem(layer::Layer* parent, std::int32_t kind) : mParent(pare
         icon->layer->mHitTestable = false;
     }
     if (mParent != nullptr) {
-        mParent->AddChild(mInactiveGroup);
-        mParent->AddChild(mActiveGroup);
+        mParent->AddChild(mInactiveGroup.get());
+        mParent->AddChild(mActiveGroup.get());
     }
     const float width = static_cast<float>(mActiveIcon.info->mWidth);
     const float height = static_cast<float>(mActiveIcon.info->mHeight);
     SetX(static_cast<float>(mActiveIcon.info->mWidth / 2));
     SetY(static_cast<float>(mActiveIcon.info->mHeight / 2));
-    mParticles = new layer::ParticlesLayer;
+    mParticles = std::make_unique<layer::ParticlesLayer>();
     mParticles->mHitTestable = false;
-    mEffect = render::ParticleSystem::Instance().CreateEmitter("bonus_lg");
+    mEffect.reset(render::ParticleSystem::Instance().CreateEmitter("bonus_lg"));
     if (mEffect != nullptr) {
         mEffect->SetLoopMode(1);
         mEffect->SetPosition(width * 0.5f, height * 0.5f, 1);
-        mParticles->SetEmitter(mEffect, false);
+        mParticles->SetEmitter(mEffect.get(), false);
     } else if (kind == 0) {
         BR_LOG(L"upgrade shop: no \"bonus_lg\" effect; the selected icon lights up without it\n");
     }
-    mActiveIcon.layer->AddChild(mParticles);
+    mActiveIcon.layer->AddChild(mParticles.get());
 }
 
 UpgradeItem::~UpgradeItem() {
     if (mParticles != nullptr) mParticles->SetEmitter(nullptr, false);
-    delete mEffect;
-    layer::Layer* particles = mParticles;
-    layer::DestroyLayer(particles);
-    mParticles = nullptr;
+    mEffect.reset();
+    DestroyTypedLayer(mParticles);
     LayoutItem::Release(mInactiveIcon);
     LayoutItem::Release(mActiveIcon);
-    layer::DestroyLayer(mInactiveGroup);
-    layer::DestroyLayer(mActiveGroup);
-    delete mLayout;
+    DestroyTypedLayer(mInactiveGroup);
+    DestroyTypedLayer(mActiveGroup);
+    mLayout.reset();
 }
 
 float UpgradeItem::SizeRatio() const {
@@ -111,8 +110,8 @@ void UpgradeItem::SetX(float position) {
         inactiveScale = 1.0f + (1.0f - r) * (1.0f - t);
         activeScale = 1.0f - (1.0f - r) * t;
     }
-    SetScale(mInactiveGroup, inactiveScale);
-    SetScale(mActiveGroup, activeScale);
+    SetScale(mInactiveGroup.get(), inactiveScale);
+    SetScale(mActiveGroup.get(), activeScale);
     SetActive(x > 412 && x < 612);
 }
 
@@ -154,7 +153,7 @@ float StripSnap::Update(float dt) {
 }
 
 UpgradeWidget::UpgradeWidget(UpgradeDialog* dialog) : mDialog(dialog) {
-    mLayout = OpenShopLayout();
+    mLayout.reset(OpenShopLayout());
     const base::ImageInfo* slide = mLayout != nullptr ? mLayout->FindImageInfo(L"icons/slide_box") : nullptr;
     const base::ImageInfo* tale = mLayout != nullptr ? mLayout->FindImageInfo(L"tale") : nullptr;
     if (slide == nullptr) BR_LOG_ERROR(L"upgrade shop: %s has no icons/slide_box; the strip is empty\n") % kLayoutName;
@@ -175,12 +174,12 @@ UpgradeWidget::UpgradeWidget(UpgradeDialog* dialog) : mDialog(dialog) {
     mStripX = mRestX = mStep;
     std::int32_t top = std::numeric_limits<std::int32_t>::max();
     for (std::int32_t kind = 0; kind < 7; ++kind) {
-        auto* item = new UpgradeItem(mViewport, kind);
+        auto item = std::make_unique<UpgradeItem>(mViewport, kind);
         const float x = static_cast<float>(kind * mStep);
         item->SetX(x);
         item->SetActive(false);
         item->SetInView(x >= static_cast<float>(box.mX) && x <= static_cast<float>(box.mX + box.mWidth));
-        mItems.push_back(item);
+        mItems.push_back(std::move(item));
         const base::ImageInfo* icon = mLayout != nullptr ? mLayout->FindImageInfo(UpgradeIconName(kind, true)) : nullptr;
         if (icon != nullptr) top = std::min(top, icon->mY);
     }
@@ -188,10 +187,11 @@ UpgradeWidget::UpgradeWidget(UpgradeDialog* dialog) : mDialog(dialog) {
 }
 
 UpgradeWidget::~UpgradeWidget() {
-    for (UpgradeItem* item : mItems) delete item;
+    // First to last, as they were made.
+    for (std::unique_ptr<UpgradeItem>& item : mItems) item.reset();
     mItems.clear();
     mSnap.reset();
-    delete mLayout;
+    mLayout.reset();
     // The viewport is the owned root layer, which the widget's own destructor deletes.
 }
 
@@ -219,7 +219,7 @@ BRResultEnum UpgradeWidget::OnUpdate(float seconds) {
         mRestY = mStripY;
         if (mSnap->IsFinished()) BR_LOG(L"upgrade shop: the strip stops at upgrade %d\n") % SelectedKind();
     }
-    for (UpgradeItem* item : mItems) {
+    for (const std::unique_ptr<UpgradeItem>& item : mItems) {
         if (item->mEffect != nullptr) item->mEffect->Update(seconds);
     }
     const math::Vector4& view = mViewport->GetRect();

@@ -49,13 +49,13 @@ public:
     float SizeRatio() const;
 
     layer::Layer* mParent;
-    file::ImageContainer* mLayout = nullptr;
+    std::unique_ptr<file::ImageContainer> mLayout;
     std::int32_t mKind;
-    layer::Layer* mInactiveGroup = nullptr;
-    layer::Layer* mActiveGroup = nullptr;
-    layer::ParticlesLayer* mParticles = nullptr;
+    std::unique_ptr<layer::Layer> mInactiveGroup;
+    std::unique_ptr<layer::Layer> mActiveGroup;
+    std::unique_ptr<layer::ParticlesLayer> mParticles;
     // Null when the particle file has no "bonus_lg": the icon lights up without it.
-    render::ParticleEmitter* mEffect = nullptr;
+    std::unique_ptr<render::ParticleEmitter> mEffect;
     LayoutItem mInactiveIcon;
     LayoutItem mActiveIcon;
     bool mSavedInactiveVisible = false;
@@ -101,10 +101,11 @@ public:
     // The item whose x lies in 413 to 611 (the last in kind order), or 7.
     std::int32_t SelectedKind() const;
 
-    file::ImageContainer* mLayout = nullptr;
+    std::unique_ptr<file::ImageContainer> mLayout;
     UpgradeDialog* mDialog;
+    // The widget's owned root layer: the widget's own destructor deletes it.
     layer::ViewportLayer* mViewport = nullptr;
-    std::vector<UpgradeItem*> mItems;
+    std::vector<std::unique_ptr<UpgradeItem>> mItems;
     std::int32_t mRestX = 0;
     std::int32_t mRestY = 0;
     std::int32_t mStripX = 0;

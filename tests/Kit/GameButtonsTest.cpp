@@ -8,6 +8,7 @@
 #include "Kit/LayoutHelpers.h"
 
 #include <cmath>
+#include <memory>
 
 namespace shelltest {
 namespace {
@@ -201,7 +202,7 @@ TEST_F(GameButtonsTest, ASelectedSwitchIsInertAndSwitchesAreSilent) {
 }
 
 TEST_F(GameButtonsTest, ReleaseButtonTakesItOutOfItsParent) {
-    TavrinButton* button = MakeButton();
+    std::unique_ptr<TavrinButton> button(MakeButton());
     ASSERT_EQ(mFrame->GetChildren().size(), 1u);
     ReleaseButton(mFrame, button);
     EXPECT_EQ(button, nullptr);

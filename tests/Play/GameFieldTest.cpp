@@ -115,10 +115,10 @@ TEST_F(GameFieldTest, MovesGoneOnlyOncePerLevelAndOnlyInPlay) {
     ASSERT_EQ(mField.CheckLevelEnd(lock), BR_OK);
     ASSERT_EQ(mField.mState, GameFieldState::LimitBanner);
     EXPECT_TRUE(mField.mBoard->mDisabled);
-    layer::Layer* first = mField.mBanner;
+    layer::Layer* first = mField.mBanner.get();
     mField.mState = GameFieldState::Playing;
     EXPECT_EQ(mField.OnMovesGone(), BR_OK);
-    EXPECT_EQ(mField.mBanner, first) << "no second banner";
+    EXPECT_EQ(mField.mBanner.get(), first) << "no second banner";
     EXPECT_EQ(mField.mState, GameFieldState::Playing);
     mField.mEndBannerShown = false;
     mField.mState = GameFieldState::RestartRequested;

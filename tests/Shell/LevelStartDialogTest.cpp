@@ -158,7 +158,7 @@ TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCapt
     EXPECT_FALSE(dialog->mUpgradesAdded);
     EXPECT_EQ(dialog->mUpgradesCaption.layer, nullptr);
     EXPECT_EQ(dialog->GetChildren().size(), 2u) << "menu and start";
-    EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK) << "not a button of the dialog";
+    EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton.get()), BR_OK) << "not a button of the dialog";
     // The two stand centred: half the step of the upgrades' place right of where they stand with it.
     const float aloneMenuX = dialog->mMenuButton->GetControlLayer()->mPosition.x;
     const float aloneStartX = dialog->mStartButton->GetControlLayer()->mPosition.x;
@@ -181,7 +181,7 @@ TEST_F(LevelStartDialogTest, OnlyAPlayerWithStarsGetsTheUpgradesButtonAndItsCapt
     // has no shop layout: the shop says so, and the level's start dialog comes back in its
     // place, the one dialog on screen.
     mLog.mText.clear();
-    EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton), BR_OK);
+    EXPECT_EQ(dialog->OnButtonClick(dialog->mUpgradesButton.get()), BR_OK);
     Ticks(8, kTick);
     EXPECT_NE(mLog.mText.find(L"data/gui/upgrade"), std::wstring::npos) << mLog.mText;
     LevelStartDialog* back = Shown<LevelStartDialog>();
@@ -196,7 +196,7 @@ TEST_F(LevelStartDialogTest, MenuGoesBackToTheMapFromTheMenusAndToTheMainMenuAft
     mInMainMenu = true;
     LevelStartDialog* dialog = OpenStart(1);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton.get()), BR_OK);
     Tick(kTick);
     EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
     EXPECT_NE(Shown<LevelSelectDialog>(), nullptr) << "the map in its place";
@@ -207,7 +207,7 @@ TEST_F(LevelStartDialogTest, MenuGoesBackToTheMapFromTheMenusAndToTheMainMenuAft
     mInMainMenu = false;
     dialog = OpenStart(1);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton.get()), BR_OK);
     EXPECT_TRUE(dialog->IsHiding());
     Tick(kTick);
     EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
@@ -219,7 +219,7 @@ TEST_F(LevelStartDialogTest, MenuGoesBackToTheMapFromTheMenusAndToTheMainMenuAft
 TEST_F(LevelStartDialogTest, StartPlaysTheGameMusicAndOpensThePlayScreenOfTheLevel) {
     LevelStartDialog* dialog = OpenStart(7);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mStartButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mStartButton.get()), BR_OK);
     EXPECT_EQ(mActions, (std::vector<std::string>{"leave main menu", "music Game", "play screen 7"}));
     EXPECT_FALSE(mInMainMenu);
     EXPECT_TRUE(dialog->IsHiding());

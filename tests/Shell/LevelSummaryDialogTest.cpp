@@ -170,7 +170,7 @@ TEST_F(LevelSummaryDialogTest, TheSummarySoundsItsResultAndEachStarOnceAsItLight
                   (std::vector<std::wstring>{L"dialog_show", L"level_win", L"summary_star"}));
         // Next puts the start dialog in the summary's place: it appears with its own sound.
         RecordedSounds().clear();
-        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton), BR_OK);
+        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton.get()), BR_OK);
         Tick(kTick);
         ASSERT_NE(Shown<LevelStartDialog>(), nullptr);
         EXPECT_EQ(without(Sounds(), L"button_over"), std::vector<std::wstring>{L"dialog_show"});
@@ -191,7 +191,7 @@ TEST_F(LevelSummaryDialogTest, NextOpensTheNextStartInItsPlaceUnlessTheChapterOr
         LevelSummaryDialog* dialog = OpenSummary(18, Result(2));
         ASSERT_NE(dialog, nullptr);
         ASSERT_NE(dialog->mNextButton, nullptr);
-        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton), BR_OK);
+        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton.get()), BR_OK);
         Tick(kTick);
         EXPECT_EQ(Shown<LevelSummaryDialog>(), nullptr);
         LevelStartDialog* start = Shown<LevelStartDialog>();
@@ -208,7 +208,7 @@ TEST_F(LevelSummaryDialogTest, NextOpensTheNextStartInItsPlaceUnlessTheChapterOr
         mActions.clear();
         LevelSummaryDialog* dialog = OpenSummary(level, Result(3));
         ASSERT_NE(dialog, nullptr);
-        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton), BR_OK);
+        ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton.get()), BR_OK);
         Tick(kTick);
         EXPECT_EQ(Shown<LevelSummaryDialog>(), nullptr);
         EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
@@ -220,7 +220,7 @@ TEST_F(LevelSummaryDialogTest, NextOpensTheNextStartInItsPlaceUnlessTheChapterOr
     LevelSummaryDialog* dialog = OpenSummary(3, Result(1));
     ASSERT_NE(dialog, nullptr);
     PutLayout("data/gui/start_end", StartEndLayoutWithout({"start/done/in"}));
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mNextButton.get()), BR_OK);
     Tick(kTick);
     EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
     EXPECT_EQ(mActions, std::vector<std::string>{"main menu"}) << "never back to the ended level";
@@ -245,7 +245,7 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     // The two buttons stand centred: half the step of next's place right of a won summary's.
     const float lostMenuX = dialog->mMenuButton->GetControlLayer()->mPosition.x;
     const float lostAgainX = dialog->mPlayAgainButton->GetControlLayer()->mPosition.x;
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mPlayAgainButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mPlayAgainButton.get()), BR_OK);
     EXPECT_EQ(mListener.mCalls, 0) << "not before the hide";
     Tick(kTick);
     Tick(kTick);
@@ -259,7 +259,7 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     EXPECT_EQ(TextOf(dialog->mTitleText), L"Well done");
     EXPECT_EQ(lostMenuX - dialog->mMenuButton->GetControlLayer()->mPosition.x, 150.0f);
     EXPECT_EQ(lostAgainX - dialog->mPlayAgainButton->GetControlLayer()->mPosition.x, 150.0f);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton.get()), BR_OK);
     EXPECT_TRUE(mActions.empty());
     Ticks(3, kTick);
     EXPECT_EQ(mActions, std::vector<std::string>{"main menu"});
@@ -272,7 +272,7 @@ TEST_F(LevelSummaryDialogTest, ALostLevelHasNoNextAndPlayAgainAndMenuActAfterThe
     dialog = Shown<LevelSummaryDialog>();
     ASSERT_NE(dialog, nullptr);
     Ticks(2, kTick);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mPlayAgainButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mPlayAgainButton.get()), BR_OK);
     Ticks(3, kTick);
     EXPECT_EQ(Shown<LevelSummaryDialog>(), nullptr);
     EXPECT_EQ(mActions.size(), 1u);

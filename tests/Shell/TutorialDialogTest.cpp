@@ -25,7 +25,7 @@ struct DoneCounter {
 
 std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
 
-bool Visible(TavrinButton* button) { return button->GetControlLayer()->mVisible; }
+bool Visible(const std::unique_ptr<TavrinButton>& button) { return button->GetControlLayer()->mVisible; }
 
 class TutorialTest : public ShopTest {
 protected:
@@ -44,8 +44,8 @@ protected:
     void Ticks(float seconds) {
         for (float t = 0.0f; t < seconds; t += kTick) Tick(kTick);
     }
-    void Click(TavrinButton* button, TutorialDialog* dialog) {
-        dialog->OnButtonClick(static_cast<widget::Button*>(button));
+    void Click(const std::unique_ptr<TavrinButton>& button, TutorialDialog* dialog) {
+        dialog->OnButtonClick(static_cast<widget::Button*>(button.get()));
     }
     // The background's image children other than the panel and the counter's plate: the pictures on it.
     static int Pictures(const TutorialDialog& dialog) {
@@ -187,7 +187,7 @@ TEST_F(TutorialTest, TheShopFormIsOneBonusPageWithoutCounterRecordingZero) {
     ASSERT_EQ(mFrames.ShowModalFrame(dialog, false), BR_OK);
     Ticks(0.6f);
     EXPECT_EQ(dialog->mPages.size(), 1u);
-    EXPECT_NE(dynamic_cast<BonusPage*>(dialog->mPages[0]), nullptr);
+    EXPECT_NE(dynamic_cast<BonusPage*>(dialog->mPages[0].get()), nullptr);
     EXPECT_EQ(TextOf(dialog->mStepText), L"");
     ASSERT_NE(dialog->mStepPlate.layer, nullptr);
     EXPECT_FALSE(dialog->mStepPlate.layer->mVisible) << "no empty plate without a counter";

@@ -308,7 +308,7 @@ TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
         EXPECT_EQ(priceRed(*dialog), row.priceRed);
         RecordedSounds().clear();
         RemoveProfiles();
-        ASSERT_EQ(dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mPlusButton)), BR_OK);
+        ASSERT_EQ(dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mPlusButton.get())), BR_OK);
         EXPECT_EQ(Sounds(), std::vector<std::wstring>{L"upgrade_increase"});
         EXPECT_EQ(mProfile.GetUpgradeLevel(kUpgradeBomb), row.level + (row.bought ? 1 : 0));
         EXPECT_EQ(mProfile.mCrystals, row.bought ? 0u : row.crystals);
@@ -359,7 +359,7 @@ TEST_F(UpgradeShopTest, DoneReturnsToTheMapOrToTheLevelsStartDialog) {
     for (const auto& row : rows) {
         UpgradeDialog* dialog = Open(row.fromLevelStart, 14);
         mLog.mText.clear();
-        dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mDoneButton));
+        dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mDoneButton.get()));
         EXPECT_EQ(mLog.Count(row.destination), 1u) << mLog.mText;
         dialog->Hide(true);
         Tick(kTick);
@@ -378,7 +378,7 @@ TEST_F(UpgradeShopTest, TheLevelsStartDialogOpensTheShopAndDoneBringsBackThatLev
     ASSERT_EQ(Shown<LevelStartDialog>().size(), 1u);
     LevelStartDialog* start = Shown<LevelStartDialog>()[0];
     ASSERT_TRUE(start->mUpgradesAdded);
-    ASSERT_EQ(start->OnButtonClick(start->mUpgradesButton), BR_OK);
+    ASSERT_EQ(start->OnButtonClick(start->mUpgradesButton.get()), BR_OK);
     Tick(kTick);
     Tick(kTick);
     EXPECT_TRUE(Shown<LevelStartDialog>().empty()) << "the shop takes the start dialog's place";
@@ -388,7 +388,7 @@ TEST_F(UpgradeShopTest, TheLevelsStartDialogOpensTheShopAndDoneBringsBackThatLev
     EXPECT_EQ(shop->mLevel, 14);
     EXPECT_EQ(mQueue.mOpenCount, 1u);
 
-    ASSERT_EQ(shop->OnButtonClick(static_cast<widget::Button*>(shop->mDoneButton)), BR_OK);
+    ASSERT_EQ(shop->OnButtonClick(static_cast<widget::Button*>(shop->mDoneButton.get())), BR_OK);
     Tick(kTick);
     Tick(kTick);
     EXPECT_TRUE(Shown<UpgradeDialog>().empty()) << "done closes the shop";
@@ -403,7 +403,7 @@ TEST_F(UpgradeShopTest, TheShopsTutorialOpensOnlyWhileItsRecordIsMissing) {
     TutorialDialog* tutorial = Shown<TutorialDialog>()[0];
     EXPECT_EQ(tutorial->mLevel, 0);
     Ticks(0.6f);
-    tutorial->OnButtonClick(static_cast<widget::Button*>(tutorial->mNextButton));
+    tutorial->OnButtonClick(static_cast<widget::Button*>(tutorial->mNextButton.get()));
     EXPECT_TRUE(mProfile.IsTutorialComplete(0));
     Ticks(0.5f);
     EXPECT_TRUE(Shown<TutorialDialog>().empty());

@@ -127,7 +127,7 @@ void CollectLayers(const layer::Layer* layer, std::vector<Scene::Target>& out) {
 bool QuitsTheGame(const widget::Button* button) {
     const auto* dialog = dynamic_cast<const CommonDialog*>(button->GetFrame());
     return dialog != nullptr && dialog->mOnNext == &QuitGame &&
-           static_cast<const widget::Button*>(dialog->mNextButton) == button;
+           static_cast<const widget::Button*>(dialog->mNextButton.get()) == button;
 }
 
 void CollectButtons(const widget::Widget* widget, Scene& scene) {

@@ -180,17 +180,17 @@ public:
         if ((result = mSlider->Init(GetLayout(), L"bar", L"knob", L"frame")) != BR_OK) return result;
         if ((result = AddChild(mSlider, nullptr)) != BR_OK) return result;
         mSlider->SetValue(0.3f, true);
-        mOk = new TavrinButton;
+        mOk = std::make_unique<TavrinButton>();
         if ((result = mOk->Init(GetLayout(), L"ok/in", L"ok/ac", L"ok/sh")) != BR_OK) return result;
         if ((result = CreateCenteredText(*mOk, mLabelFont, L"Done", mOk->GetControlLayer(), nullptr)) != BR_OK) {
             return result;
         }
-        return AddChild(mOk, nullptr);
+        return AddChild(mOk.get(), nullptr);
     }
     RefCountedPtr<render::Font> mTitleFont;
     RefCountedPtr<render::Font> mLabelFont;
     TavrinSlider* mSlider = nullptr;
-    TavrinButton* mOk = nullptr;
+    std::unique_ptr<TavrinButton> mOk;
 };
 
 using gvtest::Channel;

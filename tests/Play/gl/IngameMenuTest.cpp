@@ -147,7 +147,7 @@ TEST_F(IngameMenu, TheMenuButtonDoesNothingOnceTheLevelHasEndedAndTheSummaryLead
         ASSERT_TRUE(StepUntil([&] { return Find<LevelSummaryDialog>() != nullptr; }, 60 * 40));
         LevelSummaryDialog* summary = Find<LevelSummaryDialog>();
         ASSERT_TRUE(StepUntil([&] { return !summary->IsDisabled(); }, 60 * 3));
-        ASSERT_EQ(summary->OnButtonClick(summary->mMenuButton), BR_OK);
+        ASSERT_EQ(summary->OnButtonClick(summary->mMenuButton.get()), BR_OK);
         ASSERT_TRUE(StepUntil([&] { return Screen() == nullptr && Find<MainMenu>() != nullptr; }, 60 * 3));
         Step(60);
         EXPECT_EQ(Menu(), nullptr);

@@ -99,7 +99,7 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     // the board the player gets and every chain let go.
     math::GetRandomSeed() = 20261219;
     CapturedLog log;
-    ASSERT_EQ(start->OnButtonClick(start->mStartButton), BR_OK);
+    ASSERT_EQ(start->OnButtonClick(start->mStartButton.get()), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return Screen() != nullptr && InState(GameFieldState::Playing); }, 60 * 10));
     EXPECT_EQ(Field()->mLevel, 0);
     EXPECT_FALSE(mGame->mInMainMenu) << "the level started";
@@ -153,7 +153,7 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
 
     // Next: level 2's start dialog takes the summary's place.
     ASSERT_NE(summary->mNextButton, nullptr);
-    ASSERT_EQ(summary->OnButtonClick(summary->mNextButton), BR_OK);
+    ASSERT_EQ(summary->OnButtonClick(summary->mNextButton.get()), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return StartOf(1) != nullptr && Find<LevelSummaryDialog>() == nullptr; }, 60 * 3));
     start = StartOf(1);
     ASSERT_TRUE(StepUntil([&] { return start->AllFinished(); }, 60 * 5));
@@ -162,7 +162,7 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
 
     // Its menu button after a level: the main menu in the play screen's place, and it opens
     // the map on chapter 1, level 2 open.
-    ASSERT_EQ(start->OnButtonClick(start->mMenuButton), BR_OK);
+    ASSERT_EQ(start->OnButtonClick(start->mMenuButton.get()), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return Find<LevelSelectDialog>() != nullptr; }, 60 * 5));
     EXPECT_NE(Find<MainMenu>(), nullptr);
     EXPECT_EQ(Screen(), nullptr) << "the play screen is gone";

@@ -118,7 +118,7 @@ TEST_F(MainMenuTest, ButtonsFadeOutUnderTheExitConfirmationAndBackWhenItsMenuBut
     EXPECT_NE(dialog->mMenuButton, nullptr);
     EXPECT_EQ(dialog->mBackButton, nullptr);
     EXPECT_NE(dialog->mNextButton, nullptr);
-    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton), BR_OK);
+    ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton.get()), BR_OK);
     EXPECT_TRUE(menu->mInteractive);
     Ticks(16);
     EXPECT_FLOAT_EQ(menu->mFade, 1.0f) << "back in 0.5 s";

@@ -135,7 +135,7 @@ TEST_F(ShopDeviceTest, TutorialPagesFromTheGeneratedContent) {
     Ticks(40);
     dialog = Find<TutorialDialog>();
     ASSERT_NE(dialog, nullptr);
-    dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mNextButton));
+    dialog->OnButtonClick(static_cast<widget::Button*>(dialog->mNextButton.get()));
     Ticks(4);
     EXPECT_TRUE(dialog->mBackButton->GetControlLayer()->mVisible);
     Shot("tutorial_level6_page2.png");
