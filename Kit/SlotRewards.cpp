@@ -1,16 +1,13 @@
 #include "Kit/SlotRewards.h"
 
-#include "Core/Base/Log.h"
 #include "Core/Base/Result.h"
 #include "Core/Data/GameData.h"
+#include "Kit/DataSheet.h"
 
-#include <memory>
 
 namespace {
 
-void LogSheet(const std::wstring& message) {
-    BR_LOG_ERROR(L"data/levels.xml, sheet \"slotmachine\": %s\n") % message;
-}
+void LogSheet(const std::wstring& message) { LogSheetProblem(L"slotmachine", message); }
 
 }  // namespace
 
@@ -21,18 +18,9 @@ std::int32_t SlotRewardValue(const SlotRewards& rewards, const std::wstring& nam
 }
 
 BRResultEnum ReadSlotRewards(data::GameData& document, SlotRewards& rewards) {
-    data::GameDataSheet* found = nullptr;
-    if (BRResultEnum result = document.FindSheet(L"slotmachine", &found); result != BR_OK || found == nullptr) {
-        LogSheet(L"no such sheet");
-        return result != BR_OK ? result : BR_FAIL;
-    }
-    std::unique_ptr<data::GameDataSheet> sheet(found);
-    data::GameDataRecord* cursor = nullptr;
-    if (BRResultEnum result = sheet->GetRecords(&cursor); result != BR_OK || cursor == nullptr) {
-        LogSheet(L"its records cannot be read");
-        return result != BR_OK ? result : BR_FAIL;
-    }
-    std::unique_ptr<data::GameDataRecord> record(cursor);
+    SheetRecords sheet;
+    if (BRResultEnum result = OpenSheetRecords(document, L"slotmachine", sheet); result != BR_OK) return result;
+    data::GameDataRecord* record = sheet.record.get();
     for (std::uint32_t index = 1; record->IsValid(); record->Next(), ++index) {
         bool found = false;
         const std::wstring name = record->GetString(L"name", L"", &found);

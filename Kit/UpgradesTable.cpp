@@ -1,8 +1,8 @@
 #include "Kit/UpgradesTable.h"
 
-#include "Core/Base/Log.h"
 #include "Core/Base/NumberText.h"
 #include "Core/Data/GameData.h"
+#include "Kit/DataSheet.h"
 #include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
 
@@ -40,9 +40,7 @@ static_assert(std::size(kRows) == 15);
 
 const wchar_t* const kLevelNames[kUpgradeLevels] = {L"base", L"up1", L"up2", L"up3", L"up4", L"up5"};
 
-void LogSheet(const std::wstring& message) {
-    BR_LOG_ERROR(L"data/levels.xml, sheet \"upgrades\": %s\n") % message;
-}
+void LogSheet(const std::wstring& message) { LogSheetProblem(L"upgrades", message); }
 
 std::string Narrow(const std::wstring& text) {
     std::string narrow;
@@ -153,18 +151,9 @@ bool CanBuyUpgrade(std::int32_t kind) {
 }
 
 BRResultEnum ReadUpgradesTable(data::GameData& document, UpgradesTable& table) {
-    data::GameDataSheet* found = nullptr;
-    if (BRResultEnum result = document.FindSheet(L"upgrades", &found); result != BR_OK || found == nullptr) {
-        LogSheet(L"no such sheet");
-        return result != BR_OK ? result : BR_FAIL;
-    }
-    std::unique_ptr<data::GameDataSheet> sheet(found);
-    data::GameDataRecord* cursor = nullptr;
-    if (BRResultEnum result = sheet->GetRecords(&cursor); result != BR_OK || cursor == nullptr) {
-        LogSheet(L"its records cannot be read");
-        return result != BR_OK ? result : BR_FAIL;
-    }
-    std::unique_ptr<data::GameDataRecord> record(cursor);
+    SheetRecords sheet;
+    if (BRResultEnum result = OpenSheetRecords(document, L"upgrades", sheet); result != BR_OK) return result;
+    data::GameDataRecord* record = sheet.record.get();
     bool seen[std::size(kRows)] = {};
     for (std::uint32_t index = 1; record->IsValid(); record->Next(), ++index) {
         bool found = false;
