@@ -63,7 +63,7 @@ std::wstring WhyNotWritten(const std::wstring& path) {
     if ((attributes & win32::FILE_ATTRIBUTE_REPARSE_POINT) != 0) return L"is a symbolic link, which is not written through";
     if ((attributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0) return L"is a folder";
     if ((attributes & win32::FILE_ATTRIBUTE_NORMAL) == 0) return L"is not a regular file (a named pipe, a socket or a device)";
-    return L"appeared while the log was being made";
+    return L"cannot be replaced (is its folder read-only?)";
 }
 
 }  // namespace

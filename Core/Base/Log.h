@@ -46,9 +46,9 @@ public:
     ~LogUtf8File() override;
     void Write(const std::wstring& text) override;
 
+private:
     bool IsOpen() const;
 
-private:
     std::unique_ptr<file::FileHandleWin32> mFile;
     bool mFailed = false;
 };
