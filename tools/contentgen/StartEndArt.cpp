@@ -1,6 +1,6 @@
 // The level start and summary dialogs: the panel and its title banner, the sunken plaques of
 // the description, the quests, the stars, the score and the crystals, the three stars as
-// empty sockets and glossy gold fills of the same shape, and the dialogs' buttons.
+// empty sockets and pale, flat fills of the same shape, and the dialogs' buttons.
 #include "tools/contentgen/Layouts.h"
 #include "tools/contentgen/Paint.h"
 #include "tools/contentgen/ShopArt.h"
@@ -34,22 +34,28 @@ void StarPath(cairo_t* cr, int width, int height, double margin) {
     cairo_close_path(cr);
 }
 
-// The empty star: a dark socket with a gold rim.
+// Where the summary star's outline runs (its margin in the picture) and the width of the dark
+// band along it: the socket and its fill share one shape.
+constexpr double kStarMargin = 6;
+constexpr double kStarBand = 9;
+
+// The empty star: a dark socket in a dark band with a dim rim, so that any part the fill leaves
+// open reads as missing.
 void StarSocket(cairo_t* cr, int width, int height) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    StarPath(cr, width, height, 6);
+    StarPath(cr, width, height, kStarMargin);
     SetColour(cr, palette::kBark);
-    cairo_set_line_width(cr, 9);
+    cairo_set_line_width(cr, kStarBand);
     cairo_stroke_preserve(cr);
     FillLinear(cr, 0, 0, 0, height, {{0, palette::kNight}, {1, Mix(palette::kNight, palette::kPlum, 0.6)}});
-    StarPath(cr, width, height, 6);
-    SetColour(cr, palette::kGold, 0.75);
-    cairo_set_line_width(cr, 3);
+    StarPath(cr, width, height, kStarMargin);
+    SetColour(cr, Mix(palette::kGold, palette::kPlum, 0.55), 0.8);
+    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
 
-// The earned star, drawn over the socket's inside: a glossy gold body with a gloss and sparkle.
-void StarFill(cairo_t* cr, int width, int height) {
+// A glossy gold star with a gloss and a sparkle: the score plaque's emblem.
+void GoldStar(cairo_t* cr, int width, int height) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     StarPath(cr, width, height, 8);
     cairo_pattern_t* body = cairo_pattern_create_radial(width * 0.42, height * 0.35, 4, width / 2.0, height / 2.0,
@@ -71,6 +77,24 @@ void StarFill(cairo_t* cr, int width, int height) {
     Sparkle(cr, width * 0.36, height * 0.3, width * 0.07, 0.9);
 }
 
+// The summary star's fill, which rises with the quests' share: the socket's whole shape, its
+// dark band included, in a pale, flat straw tone with a thin honey edge and no gloss or sparkle.
+// A part-filled star so shows its dark point, and only an earned star, whose glow and sparkle
+// effects play over this fill, looks lit.
+void StarFill(cairo_t* cr, int width, int height) {
+    const Colour straw = Mix(palette::kGold, palette::kCream, 0.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    StarPath(cr, width, height, kStarMargin);
+    SetColour(cr, Mix(palette::kHoney, palette::kBark, 0.35));
+    cairo_set_line_width(cr, kStarBand);
+    cairo_stroke_preserve(cr);
+    FillLinear(cr, 0, 0, 0, height, {{0, straw}, {1, Mix(straw, palette::kHoney, 0.2)}});
+    StarPath(cr, width, height, kStarMargin);
+    SetColour(cr, straw);
+    cairo_set_line_width(cr, kStarBand - 4);
+    cairo_stroke(cr);
+}
+
 // A plaque with a little emblem at its right end: the score's star or a crystal.
 void ValuePlaque(cairo_t* cr, int width, int height, bool crystal) {
     PaintPlaque(cr, width, height);
@@ -83,7 +107,7 @@ void ValuePlaque(cairo_t* cr, int width, int height, bool crystal) {
     }
     cairo_save(cr);
     cairo_translate(cr, cx - 23, cy - 23);
-    StarFill(cr, 46, 46);
+    GoldStar(cr, 46, 46);
     cairo_restore(cr);
 }
 

@@ -1,6 +1,7 @@
 // The level start and summary dialogs on the device, built from the generated content over the
 // main menu once their animations have ended: the start of a level with three quests, a won
-// summary with two stars and a lost one, written to level_start.png, level_summary_won.png and
+// summary with two stars, one with a star earned and the next filled 6 of 7, and a lost one,
+// written to level_start.png, level_summary_won.png, summary_1_9_stars.png and
 // level_summary_lost.png in the build folder.
 
 #include "Core/Base/ImageInfo.h"
@@ -10,7 +11,35 @@
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// The tone of a rectangle of the frame: mean, spread and brightest of (r + g + b) / 765.
+struct Tone {
+    double mean = 0;
+    double spread = 0;
+    double brightest = 0;
+};
+
+Tone ToneOf(const std::vector<std::uint32_t>& pixels, int stride, int x, int y, int width, int height) {
+    double sum = 0, squares = 0;
+    Tone tone;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(row) * stride + column];
+            const double v = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 765.0;
+            sum += v;
+            squares += v * v;
+            tone.brightest = std::max(tone.brightest, v);
+        }
+    }
+    const double count = static_cast<double>(width) * height;
+    tone.mean = sum / count;
+    tone.spread = std::sqrt(std::max(0.0, squares / count - tone.mean * tone.mean));
+    return tone;
+}
 
 using shelltest::MainMenuTest;
 
@@ -33,6 +62,15 @@ protected:
         gLevelData = nullptr;
     }
     static std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
+    // The summary of the result over the main menu once its animations have ended; null when it
+    // did not show.
+    LevelSummaryDialog* ShowSummary(std::int32_t level, const LevelResult& result) {
+        ShowMenu();
+        Ticks(2);
+        EXPECT_EQ(LevelSummaryDialog::Show(level, result, nullptr), BR_OK);
+        Ticks(200);
+        return Find<LevelSummaryDialog>();
+    }
 
     std::unique_ptr<LevelData> mLevels;
 };
@@ -65,15 +103,8 @@ TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {
 
 TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
     mProfile.mStars = {3, 2, 3, 1, 2};
-    LevelResult result;
-    result.score = 12840;
-    result.stars = 2;
-    result.quests = {{30, 30, 1.5f, kQuestAnyChips}, {15, 5, 0.5f, kQuestRedChip}};
-    ShowMenu();
-    Ticks(2);
-    ASSERT_EQ(LevelSummaryDialog::Show(5, result, nullptr), BR_OK);
-    Ticks(200);
-    LevelSummaryDialog* dialog = Find<LevelSummaryDialog>();
+    LevelSummaryDialog* dialog = ShowSummary(
+        5, {.score = 12840, .quests = {{30, 30, 1.5f, kQuestAnyChips}, {15, 5, 0.5f, kQuestRedChip}}, .stars = 2});
     ASSERT_NE(dialog, nullptr);
     std::vector<std::uint32_t> fills;
     for (const auto& star : dialog->mStars) fills.push_back(star->Fill()->mValue);
@@ -84,17 +115,49 @@ TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
     Shot("level_summary_won.png");
 }
 
+TEST_F(LevelDialogsScreens, OneStarAndNineTenthsOfTheNext) {
+    mProfile.mStars = {3, 2, 3, 1, 2, 0, 0};
+    // 1.5 + 0.4: the second star fills 6 of 7 but is not earned.
+    LevelSummaryDialog* dialog = ShowSummary(
+        6, {.score = 9120, .quests = {{40, 40, 1.5f, kQuestAnyChips}, {5000, 1333, 0.4f, kQuestScores}}, .stars = 1});
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::uint32_t> fills;
+    std::vector<bool> lit;
+    for (const auto& star : dialog->mStars) {
+        fills.push_back(star->Fill()->mValue);
+        lit.push_back(star->mLit);
+    }
+    EXPECT_EQ(fills, (std::vector<std::uint32_t>{7, 6, 0}));
+    EXPECT_EQ(lit, (std::vector<bool>{true, false, false}));
+    Shot("summary_1_9_stars.png");
+    ASSERT_EQ(mPixels.size(), static_cast<std::size_t>(sWidth) * sHeight);
+
+    // The middle of each star's body (a star sits a little below its picture's centre), and the
+    // middle half of the part a 6/7 fill leaves open.
+    const auto body = [&](const SummaryStar& star) {
+        const base::ImageInfo& r = *star.mFill.info;
+        return ToneOf(mPixels, sWidth, r.mX + r.mWidth / 2 - 15, r.mY + r.mHeight / 2 - 10, 30, 30);
+    };
+    const base::ImageInfo& second = *dialog->mStars[1]->mFill.info;
+    const Tone open = ToneOf(mPixels, sWidth, second.mX + second.mWidth / 4, second.mY, second.mWidth / 2,
+                             second.mHeight / 7 - 2);
+    const Tone earned = body(*dialog->mStars[0]);
+    const Tone filling = body(*dialog->mStars[1]);
+    // The fill is one flat tone: no gloss or highlight that makes it read as a lit star.
+    EXPECT_LT(filling.spread, 0.012) << "mean " << filling.mean;
+    // Nothing in the open point comes near the fill's tone, so the eye does not complete the star.
+    EXPECT_LT(open.brightest, 0.6 * filling.mean) << "fill " << filling.mean;
+    // The earned star's glow outshines the fill.
+    EXPECT_GT(earned.mean, filling.mean + 0.08);
+}
+
 TEST_F(LevelDialogsScreens, ALostSummary) {
     mProfile.mStars = {3, 2};
-    LevelResult result;
-    result.score = 2150;
-    result.stars = 0;
-    result.quests = {{30, 12, 0.4f, kQuestGreenChip}, {4, 1, 0.25f, kQuestAnyBonus}, {2000, 900, 0.0f, kQuestScores}};
-    ShowMenu();
-    Ticks(2);
-    ASSERT_EQ(LevelSummaryDialog::Show(2, result, nullptr), BR_OK);
-    Ticks(200);
-    LevelSummaryDialog* dialog = Find<LevelSummaryDialog>();
+    LevelSummaryDialog* dialog = ShowSummary(2, {.score = 2150,
+                                                 .quests = {{30, 12, 0.4f, kQuestGreenChip},
+                                                            {4, 1, 0.25f, kQuestAnyBonus},
+                                                            {2000, 900, 0.0f, kQuestScores}},
+                                                 .stars = 0});
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->mNextButton, nullptr);
     EXPECT_EQ(dialog->mCells.size(), 3u);
