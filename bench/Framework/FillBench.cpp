@@ -1,5 +1,6 @@
-// What one frame of the real main menu and of the exit confirmation over it shades, from the
-// generated content set: the recording renderer sums the area of every drawn primitive in
+// What one frame at rest of the real main menu, of the exit confirmation over it and of the
+// chapter map over it (a player with level 1 won, as Play opens it) shades, from the generated
+// content set: the recording renderer sums the area of every drawn primitive in
 // pixels of its target; the counter "screens" is that fill in 1366 x 768 back buffers ("screens
 // of fill per frame"), "draws" the device draws. The time is the CPU cost of recording and
 // replaying the frame without a device. The textures decode their images as the device's do, so
@@ -16,7 +17,9 @@
 #include "Framework/ScreenLayout.h"
 #include "Kit/CommonDialog.h"
 #include "Kit/DialogQueue.h"
+#include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
+#include "Shell/LevelSelectDialog.h"
 #include "Shell/MainMenu.h"
 #include "tests/Support/RecordingRender.h"
 
@@ -58,9 +61,13 @@ public:
         if (mGameDocument.Parse(game.c_str()) != tinyxml2::XML_SUCCESS) return false;
         const tinyxml2::XMLElement* effects = mGameDocument.RootElement()->FirstChildElement("DialogEffects");
         if (effects == nullptr || mEffects->Load(*effects) != BR_OK) return false;
+        mLevels = std::make_unique<LevelData>(&mGameDocument);
+        if (mLevels->Load() != BR_OK) return false;
+        gRender = &mRender;
         gDialogQueue = &mQueue;
         gFrameManager = &mFrames;
         gPlayerProfile = &mProfile;
+        gLevelData = mLevels.get();
         auto* menu = new MainMenu;
         if (menu->Init() != BR_OK || mFrames.ShowFrame(menu, false, true, false) != BR_OK) return false;
         return Ticks(8);
@@ -94,32 +101,49 @@ public:
     base::SingletoneRegistry mSingletons;
     std::unique_ptr<widget::DialogEffectsManager> mEffects;
     tinyxml2::XMLDocument mGameDocument;
+    std::unique_ptr<LevelData> mLevels;
     widget::FrameManager mFrames;
     DialogQueue mQueue;
     PlayerProfile mProfile;
 };
 
-// Kept for the program's life: the singletons it fills go at exit.
-MenuScene* Scene(bool exitDialog) {
+enum class Screen { kMenu, kExitDialog, kMap };
+
+// One scene, kept for the program's life (the singletons it fills go at exit), brought forward
+// to the screen asked for: the menu, the exit confirmation over it, then (the confirmation
+// closed) the chapter map over the menu. Null when a step failed or an earlier screen is asked.
+MenuScene* Scene(Screen screen) {
     static MenuScene* scene = nullptr;
     static bool tried = false;
-    static bool dialogShown = false;
+    static Screen shown = Screen::kMenu;
     if (!tried) {
         tried = true;
         auto* started = new MenuScene;
+        // Level 1 won: Play opens the map.
+        started->mProfile.mStars = {3};
         if (started->Start()) scene = started;
     }
-    if (scene != nullptr && exitDialog && !dialogShown) {
-        dialogShown = true;
+    if (scene == nullptr || screen < shown) return nullptr;
+    if (shown < Screen::kExitDialog && screen >= Screen::kExitDialog) {
+        shown = Screen::kExitDialog;
         if (ShowExitConfirmation() != BR_OK || !scene->Ticks(40)) scene = nullptr;
+    }
+    if (scene != nullptr && shown < Screen::kMap && screen == Screen::kMap) {
+        shown = Screen::kMap;
+        widget::Frame* top = scene->mFrames.GetStack().back().mFrame;
+        auto* confirmation = dynamic_cast<widget::Dialog*>(top);
+        if (confirmation == nullptr || confirmation->Hide(true) != BR_OK || !scene->Ticks(48) ||
+            LevelSelectDialog::Show(nullptr) != BR_OK || !scene->Ticks(64)) {
+            scene = nullptr;
+        }
     }
     return scene;
 }
 
-void Run(benchmark::State& state, bool exitDialog, bool whole) {
-    MenuScene* scene = Scene(exitDialog);
+void Run(benchmark::State& state, Screen screen, bool whole) {
+    MenuScene* scene = Scene(screen);
     if (scene == nullptr) {
-        state.SkipWithError("the menu did not start (run from the build folder, with data.dat)");
+        state.SkipWithError("the screen did not open (run from the build folder, with data.dat; the rows in order)");
         return;
     }
     layer::ImageLayer::DrawPicturesWhole(whole);
@@ -138,13 +162,15 @@ void Run(benchmark::State& state, bool exitDialog, bool whole) {
     state.counters["triangles"] = static_cast<double>(scene->mTriangles);
 }
 
-void BM_MainMenuFill(benchmark::State& state) { Run(state, false, false); }
-void BM_MainMenuFillWhole(benchmark::State& state) { Run(state, false, true); }
-void BM_ExitDialogFill(benchmark::State& state) { Run(state, true, false); }
-void BM_ExitDialogFillWhole(benchmark::State& state) { Run(state, true, true); }
+void BM_MainMenuFill(benchmark::State& state) { Run(state, Screen::kMenu, false); }
+void BM_MainMenuFillWhole(benchmark::State& state) { Run(state, Screen::kMenu, true); }
+void BM_ExitDialogFill(benchmark::State& state) { Run(state, Screen::kExitDialog, false); }
+void BM_ExitDialogFillWhole(benchmark::State& state) { Run(state, Screen::kExitDialog, true); }
+void BM_MapFill(benchmark::State& state) { Run(state, Screen::kMap, false); }
 BENCHMARK(BM_MainMenuFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainMenuFillWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDialogFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExitDialogFillWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
