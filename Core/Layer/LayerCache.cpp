@@ -300,6 +300,35 @@ BRResultEnum LayerCache::Draw(render::Graphics* graphics, Layer& layer) {
     return Compose(graphics);
 }
 
+bool LayerCache::CoversTarget(render::Graphics* graphics, Layer& layer) {
+    if (gAllLive || gDrawingPicture || !mValid || mTarget == nullptr || mTarget->GetTexture() == nullptr ||
+        mTarget->GetTexture()->GetContentsSerial() != mContentsSerial || graphics == nullptr ||
+        graphics->GetRender() == nullptr || graphics->GetProjection() == nullptr) {
+        return false;
+    }
+    layer.UpdateTransformFromRoot();
+    layer.UpdateOpacityFromRoot();
+    // The draw walk takes the same snapshot again; it finds the picture current, as here.
+    if (!TakeSnapshot(graphics, layer) || mCurrent != mDrawn) return false;
+    std::int32_t width = 0, height = 0;
+    TargetSize(graphics, width, height);
+    // The opaque tiles do not overlap: their area is the target's when they leave no pixel out.
+    std::int64_t covered = 0;
+    for (const render::TexelRect& rect : mOpaque) {
+        covered += static_cast<std::int64_t>(rect.mWidth) * static_cast<std::int64_t>(rect.mHeight);
+    }
+    return width > 0 && height > 0 && covered == static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height);
+}
+
+bool SubtreeCoversTarget(render::Graphics* graphics, Layer& root) {
+    if (!root.mVisible) return false;
+    if (root.GetCache() != nullptr) return root.GetCache()->CoversTarget(graphics, root);
+    for (Layer* child : root.GetChildren()) {
+        if (SubtreeCoversTarget(graphics, *child)) return true;
+    }
+    return false;
+}
+
 BRResultEnum LayerCache::Redraw(render::Graphics* graphics, Layer& layer) {
     mValid = false;
     std::int32_t width = 0, height = 0;

@@ -37,6 +37,12 @@ public:
     // The layer's own transform and opacity are up to date.
     BRResultEnum Draw(render::Graphics* graphics, Layer& layer);
 
+    // Whether the next Draw lays the kept picture unchanged and opaque over the whole target:
+    // the subtree (its transforms and opacities brought up to date from the root) is in the
+    // state the picture was drawn from, and the picture's opaque tiles cover every pixel of the
+    // target the context draws into. Whatever was drawn there before is then painted over.
+    bool CoversTarget(render::Graphics* graphics, Layer& layer);
+
     // Test switch: every cached layer draws live (off at start).
     static void DrawAllLive(bool live);
 
@@ -75,5 +81,10 @@ private:
     std::vector<render::TexelRect> mOpaque;
     std::vector<render::TexelRect> mCovered;
 };
+
+// Whether a shown cached layer of the subtree (the root itself included) covers the whole
+// target as LayerCache::CoversTarget says; the walk skips hidden layers and does not look inside
+// a cached layer.
+bool SubtreeCoversTarget(render::Graphics* graphics, Layer& root);
 
 }  // namespace layer

@@ -1,7 +1,7 @@
 // The chapter map, the options and the in-game menu on the device, built from the generated
 // content over the main menu: an open and a locked chapter, the options and the pause menu,
 // written to level_select_open.png, level_select_locked.png, options.png and ingame_menu.png in
-// the build folder.
+// the build folder. The map at rest hides the frames below it, which are then not drawn.
 
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
@@ -12,6 +12,8 @@
 #include "Shell/OptionsDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
+#include <functional>
+
 namespace {
 
 using shelltest::MainMenuTest;
@@ -21,6 +23,16 @@ public:
     BRResultEnum OnRestart() override { return BR_OK; }
     BRResultEnum OnMainMenu() override { return BR_OK; }
     BRResultEnum OnResume() override { return BR_OK; }
+};
+
+// Counts its draws.
+class DrawProbe : public layer::Layer {
+public:
+    BRResultEnum DoDraw(render::Graphics*) override {
+        ++mDraws;
+        return BR_OK;
+    }
+    int mDraws = 0;
 };
 
 class MapScreensTest : public MainMenuTest {
@@ -93,6 +105,69 @@ TEST_F(MapScreensTest, ALockedChapterUnderItsVeil) {
     for (LevelButton* button : map->mButtons) EXPECT_TRUE(button->mLocked);
     EXPECT_EQ(map->mStarsText->GetText(), L"0/60");
     Shot("level_select_locked.png");
+}
+
+// Under the map at rest (its backdrop's picture opaque over the whole back buffer) the menu is
+// not drawn; it is while the map comes in, while it is half transparent or moved off its place,
+// and the map itself is drawn under a dialog over it.
+TEST_F(MapScreensTest, TheMapAtRestHidesTheMenuUnlessItIsTransparentOrMoving) {
+    mProfile.mStars = {3};
+    MainMenu* menu = ShowMenu();
+    DrawProbe menuProbe;
+    menu->GetLayer()->AddChild(&menuProbe);
+    Ticks(2);
+    ASSERT_EQ(mQueue.Show(new LevelSelectDialog, nullptr), BR_OK);
+    Ticks(4);
+    // Frames drawn with the count of the menu's draws among them.
+    auto menuDraws = [&](int frames) {
+        const int before = menuProbe.mDraws;
+        for (int i = 0; i < frames; ++i) DrawFrame();
+        return menuProbe.mDraws - before;
+    };
+    EXPECT_EQ(menuDraws(1), 1) << "the map is coming in";
+    Ticks(48);
+    LevelSelectDialog* map = Find<LevelSelectDialog>();
+    ASSERT_NE(map, nullptr);
+    // Its picture is drawn once, then laid unchanged: from then on the menu is hidden.
+    menuDraws(2);
+    EXPECT_EQ(menuDraws(3), 0) << "the map at rest";
+
+    struct Case {
+        const char* what;
+        std::function<void(layer::Layer&)> change;
+        std::function<void(layer::Layer&)> undo;
+    };
+    const Case cases[] = {
+        {"half transparent", [](layer::Layer& root) { root.mAlpha = 0.5f; }, [](layer::Layer& root) { root.mAlpha = 1.0f; }},
+        // The backdrop is wider than this back buffer by 171 on each side, as tall as it.
+        {"moved 180 to the right", [](layer::Layer& root) { root.SetX(root.mPosition.x + 180.0f); },
+         [](layer::Layer& root) { root.SetX(root.mPosition.x - 180.0f); }},
+        {"moved 1 down", [](layer::Layer& root) { root.SetY(root.mPosition.y + 1.0f); },
+         [](layer::Layer& root) { root.SetY(root.mPosition.y - 1.0f); }},
+    };
+    // Moved less than its margin, it still covers everything.
+    map->GetLayer()->SetX(map->GetLayer()->mPosition.x - 160.0f);
+    menuDraws(2);
+    EXPECT_EQ(menuDraws(2), 0) << "moved 160 to the left";
+    map->GetLayer()->SetX(map->GetLayer()->mPosition.x + 160.0f);
+    for (const Case& c : cases) {
+        c.change(*map->GetLayer());
+        EXPECT_EQ(menuDraws(2), 2) << c.what;
+        c.undo(*map->GetLayer());
+        menuDraws(2);
+        EXPECT_EQ(menuDraws(2), 0) << c.what << ", then back at rest";
+    }
+
+    // A dialog over the map: the map is drawn under its dimming, the menu stays hidden.
+    DrawProbe mapProbe;
+    map->GetLayer()->AddChild(&mapProbe);
+    ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+    Ticks(40);
+    const int mapBefore = mapProbe.mDraws;
+    EXPECT_EQ(menuDraws(3), 0) << "the exit confirmation over the map";
+    EXPECT_EQ(mapProbe.mDraws - mapBefore, 3);
+    map->GetLayer()->RemoveChild(&mapProbe);
+    menu->GetLayer()->RemoveChild(&menuProbe);
 }
 
 TEST_F(MapScreensTest, TheOptions) {
