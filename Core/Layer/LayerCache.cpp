@@ -30,10 +30,11 @@ constexpr std::int32_t kTile = 16;
 
 enum Kind : std::uint64_t { kKindPlain = 1, kKindImage, kKindText, kKindRect };
 
-// Only the plain kinds are known to draw exactly what their fields say.
+// Only the plain kinds are known to draw exactly what their fields say (a button's root among
+// the plain layers: it shows its children alone).
 bool KindOf(const Layer& layer, std::uint64_t& kind) {
     const std::type_info& type = typeid(layer);
-    if (type == typeid(Layer)) {
+    if (layer.DrawsAsPlainLayer()) {
         kind = kKindPlain;
     } else if (type == typeid(ImageLayer)) {
         kind = kKindImage;
@@ -291,6 +292,12 @@ BRResultEnum LayerCache::Draw(render::Graphics* graphics, Layer& layer) {
     if (mChangedRun >= 2) {
         mValid = false;
         LogLiveOnce(mLoggedMoving, L"something inside it moves or fades");
+        return layer.DrawContent(graphics);
+    }
+    // A translucent picture laid with blending is not the same pixels as its layers blended
+    // one by one: a layer shown at part opacity (as in a fade) draws live.
+    if (layer.mEffectiveOpacity < 1.0f) {
+        mValid = false;
         return layer.DrawContent(graphics);
     }
     const BRResultEnum result = Redraw(graphics, layer);
