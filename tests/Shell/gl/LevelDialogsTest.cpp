@@ -12,29 +12,9 @@
 
 namespace {
 
-using shelltest::MainMenuTest;
-
-class LevelDialogsScreens : public MainMenuTest {
+class LevelDialogsScreens : public shelltest::LevelScreensTest {
 protected:
-    void SetUp() override {
-        MainMenuTest::SetUp();
-        mLevels = std::make_unique<LevelData>(&mGameDocument);
-        ASSERT_EQ(mLevels->Load(), BR_OK);
-        gLevelData = mLevels.get();
-        // Nothing leaves the screens under test.
-        LevelDialogActions& actions = GetLevelDialogActions();
-        actions.openPlayScreen = [](std::int32_t) { return BR_OK; };
-        actions.showMainMenu = [] { return BR_OK; };
-        actions.playMusic = [](const std::string&) {};
-    }
-    void TearDown() override {
-        MainMenuTest::TearDown();
-        ResetLevelDialogActions();
-        gLevelData = nullptr;
-    }
     static std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
-
-    std::unique_ptr<LevelData> mLevels;
 };
 
 TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {

@@ -17,28 +17,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using shelltest::MainMenuTest;
 
 template <int Width, int Height>
-class MapPictures : public MainMenuTest {
+class MapPictures : public shelltest::LevelScreensTest {
 protected:
     static void SetUpTestSuite() { OpenFullScreen(Width, Height); }
     void SetUp() override {
-        MainMenuTest::SetUp();
-        mLevels = std::make_unique<LevelData>(&mGameDocument);
-        ASSERT_EQ(mLevels->Load(), BR_OK);
-        gLevelData = mLevels.get();
+        LevelScreensTest::SetUp();
         // The shop opens on its own picture, not on its tutorial.
         mProfile.mTutorials[0] = true;
-        LevelDialogActions& actions = GetLevelDialogActions();
-        actions.openPlayScreen = [](std::int32_t) { return BR_OK; };
-        actions.showMainMenu = [] { return BR_OK; };
-        actions.playMusic = [](const std::string&) {};
-    }
-    void TearDown() override {
-        MainMenuTest::TearDown();
-        ResetLevelDialogActions();
-        gLevelData = nullptr;
     }
 
     static fs::path Folder() {
@@ -158,8 +145,6 @@ protected:
         Ticks(40);
         ASSERT_NO_FATAL_FAILURE(Picture("menu_exit_confirmation"));
     }
-
-    std::unique_ptr<LevelData> mLevels;
 };
 
 using MapPictures1366x768 = MapPictures<1366, 768>;

@@ -4,6 +4,7 @@
 // the build folder. The map at rest hides the frames below it, which are then not drawn.
 
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/LayerCache.h"
 #include "Core/Layer/TextLayer.h"
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/TavrinSlider.h"
@@ -12,11 +13,10 @@
 #include "Shell/OptionsDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
-
-using shelltest::MainMenuTest;
 
 class NoActions : public IngameDialogListener {
 public:
@@ -35,19 +35,12 @@ public:
     int mDraws = 0;
 };
 
-class MapScreensTest : public MainMenuTest {
+class MapScreensTest : public shelltest::LevelScreensTest {
 protected:
     void SetUp() override {
-        MainMenuTest::SetUp();
-        mLevels = std::make_unique<LevelData>(&mGameDocument);
-        ASSERT_EQ(mLevels->Load(), BR_OK);
-        gLevelData = mLevels.get();
+        LevelScreensTest::SetUp();
         SoundSystem::Instance().SetSoundVolume(0.7f);
         SoundSystem::Instance().SetMusicVolume(0.35f);
-    }
-    void TearDown() override {
-        MainMenuTest::TearDown();
-        gLevelData = nullptr;
     }
     // The menu, the dialog through the queue, and time for both effects to end.
     template <class DialogType>
@@ -63,8 +56,6 @@ protected:
         }
         return shown;
     }
-
-    std::unique_ptr<LevelData> mLevels;
 };
 
 TEST_F(MapScreensTest, AnOpenChapterWithItsStarsAndCrystals) {
@@ -168,6 +159,78 @@ TEST_F(MapScreensTest, TheMapAtRestHidesTheMenuUnlessItIsTransparentOrMoving) {
     EXPECT_EQ(mapProbe.mDraws - mapBefore, 3);
     map->GetLayer()->RemoveChild(&mapProbe);
     menu->GetLayer()->RemoveChild(&menuProbe);
+}
+
+// The map's still layers (chapter picture, title, texts, icons, level buttons, arrows and bottom
+// buttons) are kept in one picture with the backdrop. A level button under the pointer glows in:
+// the picture is drawn live while it changes, kept again once it is still, and the same pixels
+// as drawn live; the same when the pointer leaves. A fade draws it live.
+TEST_F(MapScreensTest, AHoveredLevelButtonDrawsItsCachedGroupLiveUntilItIsStill) {
+    // Level 5 won.
+    mProfile.mStars = std::vector<std::int32_t>(12, 3);
+    LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
+    ASSERT_NE(map, nullptr);
+    layer::Layer* group = map->mButtonsLayer->GetParent();
+    ASSERT_NE(group, nullptr);
+    layer::LayerCache* cache = group->GetCache();
+    ASSERT_NE(cache, nullptr) << "the level buttons are in a cached group";
+    for (layer::Layer* still : std::initializer_list<layer::Layer*>{
+             map->mChapterPicture, map->mTitleImage, map->mChapterTitle, map->mStarsImage, map->mStarsText,
+             map->mCrystalsText, map->mMenuButton->GetControlLayer(), map->mUpgradesButton->GetControlLayer(),
+             map->mLeftArrow->GetControlLayer(), map->mRightArrow->GetControlLayer()}) {
+        EXPECT_EQ(still->GetParent(), group);
+    }
+    std::vector<std::uint32_t> cached, live;
+    using Outcome = layer::LayerCache::Outcome;
+    // Frames until the button's glow is still, with how the group was drawn in each.
+    auto framesUntil = [&](float hover) {
+        std::vector<Outcome> outcomes;
+        for (int frame = 0; frame < 40 && (outcomes.empty() || map->mButtons[4]->mHover != hover); ++frame) {
+            Ticks(1);
+            DrawFrame();
+            outcomes.push_back(cache->GetLastOutcome());
+        }
+        EXPECT_FLOAT_EQ(map->mButtons[4]->mHover, hover);
+        return outcomes;
+    };
+    auto stillAgain = [&](const std::string& when) {
+        ASSERT_NO_FATAL_FAILURE(Read(cached));
+        EXPECT_EQ(cache->GetLastOutcome(), Outcome::Redrawn) << when;
+        ASSERT_NO_FATAL_FAILURE(Read(cached));
+        EXPECT_EQ(cache->GetLastOutcome(), Outcome::Reused) << when;
+        layer::LayerCache::DrawAllLive(true);
+        Read(live);
+        layer::LayerCache::DrawAllLive(false);
+        EXPECT_TRUE(cached == live) << when << ": the kept picture is not the live one";
+    };
+    Read(cached);
+    Read(cached);
+    EXPECT_EQ(cache->GetLastOutcome(), Outcome::Reused) << "the map at rest";
+
+    const math::Vector3 at = map->mButtons[4]->GetControlLayer()->mPosition;
+    ASSERT_EQ(mFrames.OnMouseMove(math::Vector2(at.x, at.y)), BR_OK);
+    std::vector<Outcome> glowing = framesUntil(1.0f);
+    ASSERT_GE(glowing.size(), 3u);
+    EXPECT_EQ(std::count(glowing.begin() + 1, glowing.end(), Outcome::Live),
+              static_cast<std::ptrdiff_t>(glowing.size()) - 1) << "live while the glow comes in";
+    ASSERT_NO_FATAL_FAILURE(stillAgain("the glow at its full"));
+
+    ASSERT_EQ(mFrames.OnMouseMove(math::Vector2(0.0f, 0.0f)), BR_OK);
+    std::vector<Outcome> fading = framesUntil(0.0f);
+    ASSERT_GE(fading.size(), 3u);
+    EXPECT_EQ(std::count(fading.begin() + 1, fading.end(), Outcome::Live),
+              static_cast<std::ptrdiff_t>(fading.size()) - 1) << "live while the glow goes";
+    ASSERT_NO_FATAL_FAILURE(stillAgain("the glow gone"));
+
+    // The whole map half transparent, as in its fade: drawn live from the first frame, the
+    // same pixels as without its cache (the menu's below drawn as before).
+    map->GetLayer()->mAlpha = 0.5f;
+    ASSERT_NO_FATAL_FAILURE(Read(cached));
+    EXPECT_EQ(cache->GetLastOutcome(), Outcome::Live);
+    group->SetCached(false, L"");
+    ASSERT_NO_FATAL_FAILURE(Read(live));
+    EXPECT_TRUE(cached == live) << "the half transparent map";
+    map->GetLayer()->mAlpha = 1.0f;
 }
 
 TEST_F(MapScreensTest, TheOptions) {

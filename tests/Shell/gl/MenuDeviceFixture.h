@@ -29,6 +29,7 @@
 #include "Platform/Win32/Window.h"
 #include "Shell/Game.h"
 #include "Shell/LevelSelectDialog.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/MainMenu.h"
 #include "Shell/SplashScreen.h"
 #include "tests/CairoArt.h"
@@ -215,6 +216,29 @@ protected:
     DialogQueue mQueue;
     PlayerProfile mProfile;
     std::vector<std::uint32_t> mPixels;
+};
+
+// The game's levels loaded, and the level dialogs' actions leading nowhere: nothing leaves the
+// screens under test.
+class LevelScreensTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        mLevels = std::make_unique<LevelData>(&mGameDocument);
+        ASSERT_EQ(mLevels->Load(), BR_OK);
+        gLevelData = mLevels.get();
+        LevelDialogActions& actions = GetLevelDialogActions();
+        actions.openPlayScreen = [](std::int32_t) { return BR_OK; };
+        actions.showMainMenu = [] { return BR_OK; };
+        actions.playMusic = [](const std::string&) {};
+    }
+    void TearDown() override {
+        MainMenuTest::TearDown();
+        ResetLevelDialogActions();
+        gLevelData = nullptr;
+    }
+
+    std::unique_ptr<LevelData> mLevels;
 };
 
 // Start-up on a loose copy of the generated content in a scratch folder, one step's file
