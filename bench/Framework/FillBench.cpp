@@ -1,11 +1,12 @@
 // What one frame at rest of the real main menu, of the exit confirmation over it and of the
 // chapter map over it (a player with level 1 won, as Play opens it) shades, from the generated
-// content set: the recording renderer sums the area of every drawn primitive in
-// pixels of its target; the counter "screens" is that fill in 1366 x 768 back buffers ("screens
-// of fill per frame"), "draws" the device draws. The time is the CPU cost of recording and
-// replaying the frame without a device. The textures decode their images as the device's do, so
-// image layers draw only their visible cells; the "whole" rows draw every picture as one quad.
-// Run from the build folder (it reads data.dat there).
+// content set: the recording renderer sums the area of every drawn primitive in pixels of its
+// target; the counter "screens" is that fill in 1366 x 768 back buffers ("screens of fill per
+// frame"), "draws" the device draws, both of the last frame replayed; "replayed" the share of
+// the frames replayed (a frame that repeats the one on screen is not). The time is the CPU cost
+// of recording and replaying the frame without a device. The textures decode their images as
+// the device's do, so image layers draw only their visible cells; the "whole" rows draw every
+// picture as one quad. Run from the build folder (it reads data.dat there).
 
 #include "Core/Data/Lang.h"
 #include "Core/File/FileManager.h"
@@ -77,8 +78,10 @@ public:
             if (mFrames.Tick(kTick) != BR_OK) return false;
         return true;
     }
-    // One frame: update, record, replay; the fill and draws of that frame.
-    bool Frame(double& fill, std::size_t& draws) {
+    // One frame: update, record, replay as the game does (a frame that repeats the one last
+    // presented is not replayed: counted in mRepeated); the fill, draws and triangles of the
+    // frame last replayed are kept.
+    bool Frame() {
         if (!Ticks(1) || !mRender.BeginFrame() || mRender.BeginScene() != BR_OK) return false;
         const float black[4] = {0, 0, 0, 1};
         {
@@ -87,10 +90,16 @@ public:
         }
         mRender.mFilledPixels = 0.0;
         mRender.mDraws.clear();
-        if (mRender.EndScene() != BR_OK || mRender.Present() != BR_OK || mRender.ExecuteCommands() != BR_OK)
+        bool repeated = false;
+        if (mRender.EndScene() != BR_OK || mRender.Present() != BR_OK || mRender.ExecuteFrame(repeated) != BR_OK)
             return false;
-        fill = mRender.FillScreens();
-        draws = mRender.mDraws.size();
+        ++mFramesRun;
+        if (repeated) {
+            ++mRepeated;
+            return true;
+        }
+        mFill = mRender.FillScreens();
+        mDrawCount = mRender.mDraws.size();
         mTriangles = 0;
         for (const auto& draw : mRender.mDraws) mTriangles += draw.mCount;
         return true;
@@ -98,6 +107,10 @@ public:
 
     render::test::RecordingRender mRender;
     std::size_t mTriangles = 0;
+    double mFill = 0.0;
+    std::size_t mDrawCount = 0;
+    std::uint64_t mFramesRun = 0;
+    std::uint64_t mRepeated = 0;
     base::SingletoneRegistry mSingletons;
     std::unique_ptr<widget::DialogEffectsManager> mEffects;
     tinyxml2::XMLDocument mGameDocument;
@@ -147,19 +160,21 @@ void Run(benchmark::State& state, Screen screen, bool whole) {
         return;
     }
     layer::ImageLayer::DrawPicturesWhole(whole);
-    double fill = 0.0;
-    std::size_t draws = 0;
+    scene->mFramesRun = scene->mRepeated = 0;
     for (auto _ : state) {
-        if (!scene->Frame(fill, draws)) {
+        if (!scene->Frame()) {
             layer::ImageLayer::DrawPicturesWhole(false);
             state.SkipWithError("frame failed");
             return;
         }
     }
     layer::ImageLayer::DrawPicturesWhole(false);
-    state.counters["screens"] = fill;
-    state.counters["draws"] = static_cast<double>(draws);
+    state.counters["screens"] = scene->mFill;
+    state.counters["draws"] = static_cast<double>(scene->mDrawCount);
     state.counters["triangles"] = static_cast<double>(scene->mTriangles);
+    // The share of the frames that were replayed (the others repeated what the screen showed).
+    state.counters["replayed"] =
+        scene->mFramesRun != 0 ? static_cast<double>(scene->mFramesRun - scene->mRepeated) / scene->mFramesRun : 0.0;
 }
 
 void BM_MainMenuFill(benchmark::State& state) { Run(state, Screen::kMenu, false); }
