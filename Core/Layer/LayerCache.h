@@ -7,7 +7,11 @@
 // drawn from; a difference draws the picture again, and a subtree that differs in two frames
 // running (something in it moves or fades) is drawn live until it keeps still again. A
 // subtree holding a layer of a kind that draws by itself (particles, meshes, draw hooks) is
-// always drawn live. The log says once per cached layer why it draws live.
+// always drawn live, and so is a cached layer shown at part opacity (a fade): its picture laid
+// with blending would not be the same pixels as its layers blended one by one. The plain kinds
+// are the plain, image, text and rectangle layers and the layers that draw as plain ones (a
+// button's root: Layer::DrawsAsPlainLayer). The log says once per cached layer why it draws
+// live.
 
 #include "Core/Base/Result.h"
 #include "Core/Render/VisibleCells.h"
