@@ -73,6 +73,8 @@ struct Disturbance {
     // What the presented frame then shows at (20, 20) from the dynamic texture; 0: the frame
     // draws none (a device reset leaves a dynamic texture empty).
     std::uint32_t dynamicPixel;
+    // The back buffer keeps its size, so the picture is the first frame's.
+    bool sameSize = true;
 };
 
 TEST_F(RepeatTest, WhatChangesThePictureBehindUnchangedCommandsMakesTheNextFramePresent) {
@@ -93,6 +95,12 @@ TEST_F(RepeatTest, WhatChangesThePictureBehindUnchangedCommandsMakesTheNextFrame
              ASSERT_EQ(mRender->SwitchScreenMode(Params()), BR_OK);
          },
          0},
+        {"the back buffer was made larger",
+         [this] {
+             ASSERT_EQ(mRender->PrepareSwitchScreenMode(), BR_OK);
+             ASSERT_EQ(mRender->SwitchScreenMode(Params(kWidth + 16, kHeight + 8)), BR_OK);
+         },
+         0, false},
         {"a screenshot asked for the next frame", [this] { mRender->ForgetPresentedFrame(); },
          kDynamicFirst},
     };
@@ -118,7 +126,10 @@ TEST_F(RepeatTest, WhatChangesThePictureBehindUnchangedCommandsMakesTheNextFrame
         if (c.dynamicPixel != 0) {
             EXPECT_EQ(Pixel(20, 20) & 0xFFFFFFu, c.dynamicPixel & 0xFFFFFFu);
         }
-        if (c.dynamicPixel != kDynamicSecond) {
+        if (!c.sameSize) {
+            EXPECT_EQ(Pixels().size(), static_cast<std::size_t>((kWidth + 16) * (kHeight + 8)));
+            EXPECT_EQ(Pixel(40, 4) & 0xFFFFFFu, kTexels[0] & 0xFFFFFFu) << "the frame drew on the larger buffer";
+        } else if (c.dynamicPixel != kDynamicSecond) {
             EXPECT_EQ(Pixels(), first) << "the same picture as a full replay";
         }
         EXPECT_TRUE(Settle()) << "still again";
