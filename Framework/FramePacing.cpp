@@ -30,9 +30,12 @@ void GameApplication::LogFramesPresented(const wchar_t* when) {
     const auto sinceFirst = mFramesPresented == 0
                                 ? 0
                                 : std::chrono::duration_cast<std::chrono::milliseconds>(now - mFirstFrameTime).count();
-    BR_LOG(L"%s: %u frames presented, %u ms after start, %u ms after the first frame, paced at %u Hz\n") % when %
-        static_cast<unsigned>(mFramesPresented) % static_cast<unsigned>(sinceStart) %
-        static_cast<unsigned>(sinceFirst) % mFrameLimiter.Rate();
+    // Frames that drew what the screen showed already were not presented again.
+    const std::uint64_t repeated = mRender != nullptr ? mRender->GetFrameCounts().mRepeated : 0;
+    BR_LOG(L"%s: %u frames presented, %u ms after start, %u ms after the first frame, paced at %u Hz, %u frames "
+           L"unchanged and not presented again\n") %
+        when % static_cast<unsigned>(mFramesPresented) % static_cast<unsigned>(sinceStart) %
+        static_cast<unsigned>(sinceFirst) % mFrameLimiter.Rate() % static_cast<unsigned>(repeated);
 }
 
 }  // namespace framework

@@ -177,8 +177,10 @@ BRResultEnum GameApplication::Frame(float dt) {
         mRender->DiscardCommands();
         return result;
     }
-    const BRResultEnum result = mRender->ExecuteCommands();
-    if (result == BR_OK && mFramesPresented++ == 0) {
+    // A frame that draws what the screen shows already is neither replayed nor presented.
+    bool repeated = false;
+    const BRResultEnum result = mRender->ExecuteFrame(repeated);
+    if (result == BR_OK && !repeated && mFramesPresented++ == 0) {
         const auto elapsed = std::chrono::steady_clock::now() - mStartTime;
         BR_LOG(L"first frame presented %u ms after start\n") %
             static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -238,6 +240,8 @@ BRResultEnum GameApplication::RefitShownWindow(float dt, bool& switched) {
 }
 
 BRResultEnum GameApplication::ApplyScreenLayout(const ScreenLayout& layout) {
+    // A new mode or size: the next frame is drawn and presented whatever it draws.
+    mRender->ForgetPresentedFrame();
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
     const math::Point outer(layout.mOuterWidth, layout.mOuterHeight);

@@ -1,6 +1,8 @@
 #include "Framework/GameWindow.h"
 
+#include "Core/Render/Render.h"
 #include "Framework/GameApplication.h"
+#include "Platform/Win32/Messages.h"
 
 namespace framework {
 
@@ -22,6 +24,14 @@ BRResultEnum GameWindow::Update(float dt) {
     const BRResultEnum result = gGameApplication->Frame(dt);
     gGameApplication->PaceFrame(presented);
     return result;
+}
+
+win32::LRESULT GameWindow::WindowProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
+                                      win32::LPARAM lParam) {
+    if ((message == win32::WM_PAINT || message == win32::WM_SIZE) && window == mHandle &&
+        gGameApplication != nullptr && gGameApplication->mRender != nullptr)
+        gGameApplication->mRender->ForgetPresentedFrame();
+    return app::Window::WindowProc(window, message, wParam, lParam);
 }
 
 void GameWindow::OnActivate() { gGameApplication->OnActivate(); }

@@ -13,6 +13,10 @@ public:
     explicit GameWindow(input::InputWin32* input);
 
     BRResultEnum Update(float dt) override;
+    // An expose or a size change: the picture on the window is gone, so the next frame is
+    // presented even when it draws what the last one did.
+    win32::LRESULT WindowProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
+                              win32::LPARAM lParam) override;
     void OnActivate() override;
     void OnDeactivate() override;
     int GetClientWidth() const { return mClientSize.x; }

@@ -181,7 +181,7 @@ BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element,
         return BR_FAIL;
     }
     layer::TextLayer* caption = nullptr;
-    const BRResultEnum result = CreateCenteredText(dialog, font, text, nullptr, &caption);
+    const BRResultEnum result = CreateCenteredText(dialog, font, text, dialog.ParentFor(element, nullptr), &caption);
     if (result != BR_OK) return result;
     // Integer halves truncate toward zero.
     caption->SetX(static_cast<float>(info->mX + info->mWidth / 2));

@@ -109,7 +109,8 @@ BRResultEnum CreateCenteredText(gui::GameControlHelper& helper, const RefCounted
 // out (may be null) receives it.
 BRResultEnum CreateButtonCaption(gui::GameControl& button, const RefCountedPtr<render::Font>& font,
                                  const std::wstring& textId, layer::TextLayer** out);
-// A caption centred on the element of the dialog's layout; 1 when the layout lacks it.
+// A caption centred on the element of the dialog's layout, in the element's cache group when the layout
+// names one; 1 when the layout lacks it.
 BRResultEnum AddDialogCaption(TavrinDialog& dialog, const std::wstring& element, const std::wstring& text,
                               const RefCountedPtr<render::Font>& font);
 

@@ -26,6 +26,8 @@ class ParticleEmitter;
 class SliderLayer : public layer::ImageLayer {
 public:
     BRResultEnum DoDraw(render::Graphics* graphics) override;
+    // It draws its filled track itself.
+    bool DrawsAsPlainLayer() const override { return false; }
     // x, y, width, height in texture pixels.
     float mSource[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -60,10 +60,11 @@ BRResultEnum LevelSelectDialog::Show(TavrinDialog* replaced) {
     return gDialogQueue->Show(dialog, replaced);
 }
 
-BRResultEnum LevelSelectDialog::AddText(float letterSpacing, std::uint32_t fontSize, layer::TextLayer*& out) {
+BRResultEnum LevelSelectDialog::AddText(const std::wstring& element, float letterSpacing, std::uint32_t fontSize,
+                                        layer::TextLayer*& out) {
     auto* text = new layer::TextLayer(GetGameFont(L"data/font/" + std::to_wstring(fontSize)), L"");
     text->mTextStyle.mExtraAdvance = letterSpacing;
-    const BRResultEnum result = AddLayer(text, gui::kHitNone, nullptr);
+    const BRResultEnum result = AddLayer(text, gui::kHitNone, ParentFor(element, nullptr));
     if (result != BR_OK) {
         delete text;
         return result;
@@ -97,7 +98,7 @@ BRResultEnum LevelSelectDialog::CreateButton(const std::wstring& name, const std
         caption->mContentBoxValid = false;
         caption->SnapToPixels();
     }
-    return AddChild(static_cast<widget::Button*>(button));
+    return AddChild(static_cast<widget::Button*>(button), ParentFor(name + L"/in", nullptr));
 }
 
 BRResultEnum LevelSelectDialog::Init() {
@@ -110,15 +111,17 @@ BRResultEnum LevelSelectDialog::Init() {
     if (AddImageLayer(L"back", gui::kHitNone, nullptr, nullptr) != BR_OK) return Missing(L"back");
     mChapter = mTargetChapter = ClampChapter(gPlayerProfile != nullptr ? gPlayerProfile->mLastCluster : 0);
 
+    // The still layers over the backdrop join its cache group where the layout says so.
     mChapterPicture = new layer::ImageLayer;
-    if ((result = AddLayer(mChapterPicture, gui::kHitNone, nullptr)) != BR_OK) return result;
+    if ((result = AddLayer(mChapterPicture, gui::kHitNone, ParentFor(L"pictures/chapter_1", nullptr))) != BR_OK)
+        return result;
     if (AddImageLayer(L"title", gui::kHitNone, nullptr, &mTitleImage) != BR_OK) return Missing(L"title");
     const base::ImageInfo* titleBox = layout->FindImageInfo(L"chapter_title");
     if (titleBox == nullptr) return Missing(L"chapter_title");
     // The title's bottom centre on the box's bottom edge.
     mTitleAnchor = math::Vector3(static_cast<float>(titleBox->mX + titleBox->mWidth / 2),
                                  static_cast<float>(titleBox->mY + titleBox->mHeight), 0.0f);
-    if ((result = AddText(3.0f, 42, mChapterTitle)) != BR_OK) return result;
+    if ((result = AddText(L"chapter_title", 3.0f, 42, mChapterTitle)) != BR_OK) return result;
     mChapterTitle->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
     mChapterTitle->mVerticalBoxAlign = render::TEXT_BOX_V_BOTTOM;
     if (AddImageLayer(L"stars", gui::kHitNone, nullptr, &mStarsImage) != BR_OK) return Missing(L"stars");
@@ -127,7 +130,7 @@ BRResultEnum LevelSelectDialog::Init() {
     // The stars text's left middle.
     mStarsAnchor = math::Vector3(static_cast<float>(starsBox->mX),
                                  static_cast<float>(starsBox->mY + starsBox->mHeight / 2), 0.0f);
-    if ((result = AddText(2.0f, 32, mStarsText)) != BR_OK) return result;
+    if ((result = AddText(L"1_60", 2.0f, 32, mStarsText)) != BR_OK) return result;
     mStarsText->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
 
     if ((result = ShowChapter()) != BR_OK) return result;
@@ -164,7 +167,7 @@ BRResultEnum LevelSelectDialog::Init() {
     if ((result = mImages.Load(layout)) != BR_OK) return result;
 
     mButtonsLayer = new layer::Layer;
-    if ((result = AddLayer(mButtonsLayer, gui::kHitKeep, nullptr)) != BR_OK) return result;
+    if ((result = AddLayer(mButtonsLayer, gui::kHitKeep, ParentFor(L"level/in", nullptr))) != BR_OK) return result;
     mButtons.reserve(kLevelsPerChapter);
     if ((result = BuildLevelButtons(mChapter, false, true)) != BR_OK) return result;
     // In front of everything; it only shows, the buttons below stay locked on their own.

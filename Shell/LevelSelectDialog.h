@@ -67,7 +67,9 @@ public:
 
 private:
     BRResultEnum CreateButton(const std::wstring& name, const std::wstring& captionId, TavrinButton* button);
-    BRResultEnum AddText(float letterSpacing, std::uint32_t fontSize, layer::TextLayer*& out);
+    // An empty text on the element's place in the layers (its cache group when it has one).
+    BRResultEnum AddText(const std::wstring& element, float letterSpacing, std::uint32_t fontSize,
+                         layer::TextLayer*& out);
     // Puts the text at its box's anchor and snaps it to whole pixels.
     void PlaceText(layer::TextLayer* text, const math::Vector3& anchor, const std::wstring& value);
     void ApplyChapterOpacity(float opacity);

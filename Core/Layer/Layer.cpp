@@ -3,6 +3,7 @@
 #include "Core/Layer/LayerCache.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace layer {
 
@@ -16,6 +17,8 @@ Layer::~Layer() {
 }
 
 BRResultEnum Layer::DoDraw(render::Graphics*) { return BR_OK; }
+
+bool Layer::DrawsAsPlainLayer() const { return typeid(*this) == typeid(Layer); }
 
 bool Layer::HitTestContent(const math::Vector3&) { return false; }
 

@@ -37,6 +37,10 @@ public:
     ~Layer() override;
 
     BRResultEnum DoDraw(render::Graphics* graphics) override;
+    // Whether the layer draws exactly what a plain layer of its fields draws (nothing of its
+    // own, then its children), so that the layer cache may keep its picture: true for the
+    // plain class; a derived class whose draw is a plain layer's says so.
+    virtual bool DrawsAsPlainLayer() const;
     // The draw walk: pre-draw hook, transform and opacity update, own draw, children in list
     // order, post-draw hook. A hidden layer returns 0 at once.
     virtual BRResultEnum Draw(render::Graphics* graphics);

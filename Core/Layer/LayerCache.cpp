@@ -30,10 +30,11 @@ constexpr std::int32_t kTile = 16;
 
 enum Kind : std::uint64_t { kKindPlain = 1, kKindImage, kKindText, kKindRect };
 
-// Only the plain kinds are known to draw exactly what their fields say.
+// Only the plain kinds are known to draw exactly what their fields say (a button's root among
+// the plain layers: it shows its children alone).
 bool KindOf(const Layer& layer, std::uint64_t& kind) {
     const std::type_info& type = typeid(layer);
-    if (type == typeid(Layer)) {
+    if (layer.DrawsAsPlainLayer()) {
         kind = kKindPlain;
     } else if (type == typeid(ImageLayer)) {
         kind = kKindImage;
@@ -293,11 +294,46 @@ BRResultEnum LayerCache::Draw(render::Graphics* graphics, Layer& layer) {
         LogLiveOnce(mLoggedMoving, L"something inside it moves or fades");
         return layer.DrawContent(graphics);
     }
+    // A translucent picture laid with blending is not the same pixels as its layers blended
+    // one by one: a layer shown at part opacity (as in a fade) draws live.
+    if (layer.mEffectiveOpacity < 1.0f) {
+        mValid = false;
+        return layer.DrawContent(graphics);
+    }
     const BRResultEnum result = Redraw(graphics, layer);
     if (result != BR_OK) return result;
     if (!mValid) return layer.DrawContent(graphics);
     mLastOutcome = Outcome::Redrawn;
     return Compose(graphics);
+}
+
+bool LayerCache::CoversTarget(render::Graphics* graphics, Layer& layer) {
+    if (gAllLive || gDrawingPicture || !mValid || mTarget == nullptr || mTarget->GetTexture() == nullptr ||
+        mTarget->GetTexture()->GetContentsSerial() != mContentsSerial || graphics == nullptr ||
+        graphics->GetRender() == nullptr || graphics->GetProjection() == nullptr) {
+        return false;
+    }
+    layer.UpdateTransformFromRoot();
+    layer.UpdateOpacityFromRoot();
+    // The draw walk takes the same snapshot again; it finds the picture current, as here.
+    if (!TakeSnapshot(graphics, layer) || mCurrent != mDrawn) return false;
+    std::int32_t width = 0, height = 0;
+    TargetSize(graphics, width, height);
+    // The opaque tiles do not overlap: their area is the target's when they leave no pixel out.
+    std::int64_t covered = 0;
+    for (const render::TexelRect& rect : mOpaque) {
+        covered += static_cast<std::int64_t>(rect.mWidth) * static_cast<std::int64_t>(rect.mHeight);
+    }
+    return width > 0 && height > 0 && covered == static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height);
+}
+
+bool SubtreeCoversTarget(render::Graphics* graphics, Layer& root) {
+    if (!root.mVisible) return false;
+    if (root.GetCache() != nullptr) return root.GetCache()->CoversTarget(graphics, root);
+    for (Layer* child : root.GetChildren()) {
+        if (SubtreeCoversTarget(graphics, *child)) return true;
+    }
+    return false;
 }
 
 BRResultEnum LayerCache::Redraw(render::Graphics* graphics, Layer& layer) {

@@ -7,7 +7,11 @@
 // drawn from; a difference draws the picture again, and a subtree that differs in two frames
 // running (something in it moves or fades) is drawn live until it keeps still again. A
 // subtree holding a layer of a kind that draws by itself (particles, meshes, draw hooks) is
-// always drawn live. The log says once per cached layer why it draws live.
+// always drawn live, and so is a cached layer shown at part opacity (a fade): its picture laid
+// with blending would not be the same pixels as its layers blended one by one. The plain kinds
+// are the plain, image, text and rectangle layers and the layers that draw as plain ones (a
+// button's root: Layer::DrawsAsPlainLayer). The log says once per cached layer why it draws
+// live.
 
 #include "Core/Base/Result.h"
 #include "Core/Render/VisibleCells.h"
@@ -36,6 +40,12 @@ public:
     // Draws the layer's own content and its children, from the picture when it still holds.
     // The layer's own transform and opacity are up to date.
     BRResultEnum Draw(render::Graphics* graphics, Layer& layer);
+
+    // Whether the next Draw lays the kept picture unchanged and opaque over the whole target:
+    // the subtree (its transforms and opacities brought up to date from the root) is in the
+    // state the picture was drawn from, and the picture's opaque tiles cover every pixel of the
+    // target the context draws into. Whatever was drawn there before is then painted over.
+    bool CoversTarget(render::Graphics* graphics, Layer& layer);
 
     // Test switch: every cached layer draws live (off at start).
     static void DrawAllLive(bool live);
@@ -75,5 +85,10 @@ private:
     std::vector<render::TexelRect> mOpaque;
     std::vector<render::TexelRect> mCovered;
 };
+
+// Whether a shown cached layer of the subtree (the root itself included) covers the whole
+// target as LayerCache::CoversTarget says; the walk skips hidden layers and does not look inside
+// a cached layer.
+bool SubtreeCoversTarget(render::Graphics* graphics, Layer& root);
 
 }  // namespace layer

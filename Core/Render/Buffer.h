@@ -37,6 +37,8 @@ public:
     // Capacity in elements.
     std::uint32_t GetElementCount() const { return mElementCount; }
     bool IsLocked() const { return mLocked != 0; }
+    // The locked memory (null while unlocked).
+    const void* GetLockedData() const { return mLockedData; }
     // Elements handed out since the last lock.
     std::uint32_t GetFillPosition() const { return mFillPosition; }
     std::uint32_t GetFreeCount() const { return mElementCount - mFillPosition; }

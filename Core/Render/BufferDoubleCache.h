@@ -106,9 +106,13 @@ public:
 
     BRResultEnum End() override {
         bool failed = false;
-        auto unlock = [&failed](B* buffer) {
+        auto unlock = [this, &failed](B* buffer) {
             if (buffer == nullptr || buffer->GetImpl() == nullptr) return;
-            if (buffer->GetImpl()->IsLocked() && buffer->GetImpl()->Unlock() != BR_OK) failed = true;
+            typename B::Impl* impl = buffer->GetImpl();
+            if (!impl->IsLocked()) return;
+            // What the frame's draws read from it.
+            mRender->NoteBufferContents(impl, impl->GetLockedData(), impl->GetFillPosition() * impl->GetElementSize());
+            if (impl->Unlock() != BR_OK) failed = true;
         };
         unlock(mMain[mSelector]);
         for (auto& pair : mOverflow) unlock(Selected(pair));

@@ -188,6 +188,8 @@ BRResultEnum Render::RectToScreen(const float* rect, std::int32_t* out) {
 bool Render::BeginFrame() {
     if (CheckDevice()) return true;
     DiscardCommands();
+    // A device that cannot draw may be lost: what it shows, and holds, is no longer known.
+    ForgetPresentedFrame();
     return false;
 }
 
@@ -201,6 +203,7 @@ BRResultEnum Render::BeginScene() {
         DiscardCommands();
     }
     mInScene = 1;
+    StartFrameRecord();
     if (!mCommands.WriteOpcode(CMD_BEGIN_SCENE)) return BR_FAIL;
     for (BufferDoubleCacheBase* cache : Caches()) {
         const BRResultEnum result = cache->Begin();
@@ -212,6 +215,7 @@ BRResultEnum Render::BeginScene() {
         mStateChanged = 1;
         OnStateReset();
     }
+    NoteStartState();
     return BR_OK;
 }
 
@@ -244,12 +248,17 @@ BRResultEnum Render::EndScene() {
     return mCommands.WriteOpcode(CMD_END_SCENE) ? BR_OK : BR_FAIL;
 }
 
-BRResultEnum Render::Present() { return mCommands.WriteOpcode(CMD_PRESENT) ? BR_OK : BR_FAIL; }
+BRResultEnum Render::Present() {
+    if (!mCommands.WriteOpcode(CMD_PRESENT)) return BR_FAIL;
+    mPresentRecorded = true;
+    return BR_OK;
+}
 
 void Render::DiscardCommands() {
     if (mCommands.Seek(0, 1) != 0) InvalidateState();
     mCommands.Seek(0, 0);
     mPending = PendingDraw{mPending.mIndexed};
+    mPresentRecorded = false;
 }
 
 void Render::InvalidateState() {
@@ -265,6 +274,8 @@ BRResultEnum Render::ExecuteCommands() {
     std::uint32_t opcode = CMD_END;
     std::uint32_t position = 0;
     BRResultEnum result = BR_OK;
+    const auto recorded = static_cast<std::uint32_t>(mCommands.GetPosition());
+    const std::uint64_t forgotten = mForgetCount;
     if (!mCommands.WriteOpcode(CMD_END) || mCommands.Seek(0, 0) != 0) {
         result = BR_FAIL;
     } else {
@@ -279,6 +290,17 @@ BRResultEnum Render::ExecuteCommands() {
         if (sceneOpen) DoEndScene();
         InvalidateState();
     }
+    if (mPresentRecorded) {
+        if (result == BR_OK) ++mFrameCounts.mPresented;
+        // A replay that failed, or during which the device or some contents changed, shows
+        // something else than its recording says.
+        if (result == BR_OK && forgotten == mForgetCount) KeepPresentedFrame(recorded);
+        else ForgetPresentedFrame();
+    } else if (recorded != 0) {
+        // A scene of its own (a render target drawn between frames) changed a texture.
+        ForgetPresentedFrame();
+    }
+    mPresentRecorded = false;
     mCommands.Seek(0, 0);
     mPending = PendingDraw{mPending.mIndexed};
     return result;
@@ -424,7 +446,11 @@ BRResultEnum Render::Clear(std::uint32_t flags, const float* colour, float depth
     const bool written = mCommands.WriteOpcode(CMD_CLEAR) && WriteOperand(&mCommands, flags) &&
                          WriteOperand(&mCommands, values) && WriteOperand(&mCommands, depth) &&
                          WriteOperand(&mCommands, stencil);
-    return written ? BR_OK : BR_FAIL;
+    if (!written) return BR_FAIL;
+    // With the scissor off a clear covers the whole target.
+    if ((flags & 1) != 0 && !Cleared(mColourCleared, mLastTarget)) mColourCleared.push_back(mLastTarget);
+    if ((flags & 2) != 0 && !Cleared(mDepthCleared, mLastTarget)) mDepthCleared.push_back(mLastTarget);
+    return BR_OK;
 }
 
 BRResultEnum Render::SetTarget(const RenderState& block) {
@@ -556,6 +582,7 @@ BRResultEnum Render::FlushState() {
 
 BRResultEnum Render::FlushDraw() {
     if (mPending.mCount != 0) {
+        NoteDrawTarget();
         CommandBuffer* out = &mCommands;
         bool written = false;
         if (mPending.mIndexed) {
@@ -668,10 +695,16 @@ void Render::UnregisterRenderTarget(RenderTarget* target) {
     UnregisterProjection(&target->mProjection);
 }
 
-void Render::RegisterBuffer(Buffer* buffer) { Register(mBuffers, mBufferAddresses, buffer); }
+// A device object that comes or goes may have taken or left an address the last presented frame
+// named: that frame is not repeated.
+void Render::RegisterBuffer(Buffer* buffer) {
+    Register(mBuffers, mBufferAddresses, buffer);
+    ForgetPresentedFrame();
+}
 
 void Render::UnregisterBuffer(Buffer* buffer) {
     Unregister(mBuffers, mBufferAddresses, buffer);
+    ForgetPresentedFrame();
     // Both slots are always forgotten, so neither check may cut the other short.
     const bool wanted = Forget(mWanted.mVertexBuffer, buffer);
     if (Forget(mWanted.mIndexBuffer, buffer) || wanted) mStateChanged = 1;
@@ -680,10 +713,14 @@ void Render::UnregisterBuffer(Buffer* buffer) {
     if (Forget(mWritten.mIndexBuffer, buffer) || written) InvalidateState();
 }
 
-void Render::RegisterTexture(Texture* texture) { Register(mTextures, mTextureAddresses, texture); }
+void Render::RegisterTexture(Texture* texture) {
+    Register(mTextures, mTextureAddresses, texture);
+    ForgetPresentedFrame();
+}
 
 void Render::UnregisterTexture(Texture* texture) {
     Unregister(mTextures, mTextureAddresses, texture);
+    ForgetPresentedFrame();
     for (ShaderImpl* shader : mShaderImpls) {
         for (ShaderVariable* variable : shader->GetVariables()) variable->ForgetValue(texture);
     }
@@ -692,10 +729,14 @@ void Render::UnregisterTexture(Texture* texture) {
     if (Forget(mLastTarget, texture) || written) InvalidateState();
 }
 
-void Render::RegisterShaderImpl(ShaderImpl* shader) { Register(mShaderImpls, mShaderImplAddresses, shader); }
+void Render::RegisterShaderImpl(ShaderImpl* shader) {
+    Register(mShaderImpls, mShaderImplAddresses, shader);
+    ForgetPresentedFrame();
+}
 
 void Render::UnregisterShaderImpl(ShaderImpl* shader) {
     Unregister(mShaderImpls, mShaderImplAddresses, shader);
+    ForgetPresentedFrame();
     if (Forget(mWanted.mShader, shader)) mStateChanged = 1;
     if (Forget(mWritten.mShader, shader)) InvalidateState();
 }

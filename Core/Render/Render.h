@@ -135,8 +135,34 @@ public:
     BRResultEnum BeginScene();
     BRResultEnum EndScene();
     BRResultEnum Present();
-    // Replays the recording; the buffer is at position 0 afterwards, whatever the result.
+    // Replays the recording; the buffer is at position 0 afterwards, whatever the result. A
+    // recording that holds a Present and replays without failure becomes the last presented frame.
     BRResultEnum ExecuteCommands();
+    // In place of ExecuteCommands after Present: a recording that repeats the last presented
+    // frame (RepeatsPresentedFrame) is dropped, and repeated says so; the device keeps the
+    // picture it shows and the state this recording would have left. Any other is replayed.
+    BRResultEnum ExecuteFrame(bool& repeated);
+    // After Present: whether the recording would draw exactly what the last presented frame
+    // showed. It does when its commands are those of that frame, it starts from the same device
+    // state (state blocks and shader variables), its vertices and indices are the same bytes, the
+    // matrices the shaders read and the back buffer's size are the same, it fully clears every
+    // target before it draws on it, and no texture, buffer or shader came, went or was written
+    // since that frame was replayed (nor did anything else call ForgetPresentedFrame).
+    bool RepeatsPresentedFrame();
+    // The next frame is replayed and presented whatever it records: the window lost its picture
+    // (an expose, a resize), the device or the screen mode changed, some contents changed, or a
+    // screenshot reads the back buffer back after the next frame (after a repeated frame the back
+    // buffer need not hold the picture on screen).
+    void ForgetPresentedFrame();
+    // Frames that recorded a Present, by how they ended.
+    struct FrameCounts {
+        std::uint64_t mPresented = 0;  // replayed and presented
+        std::uint64_t mRepeated = 0;   // dropped by ExecuteFrame: the screen already showed them
+    };
+    const FrameCounts& GetFrameCounts() const { return mFrameCounts; }
+    // A cache's buffer about to be unlocked with `bytes` bytes handed out at data: the frame's
+    // vertices and indices, which its draws read.
+    void NoteBufferContents(const Buffer* buffer, const void* data, std::uint32_t bytes);
     // Drops everything recorded since the last replay; the recorded state is no longer trusted.
     void DiscardCommands();
 
@@ -285,6 +311,34 @@ protected:
     // Registered projections with their registration counts.
     std::unordered_map<const void*, std::uint32_t> mProjections;
     std::vector<RenderTarget*> mRenderTargets;
+
+private:
+    // What a frame's picture depends on besides its commands, in bytes: the device state it
+    // starts from, the buffer contents its draws read, the matrices its shaders read at replay
+    // and the back buffer's size.
+    void NoteStartState();
+    void FinishFrameInputs();
+    void KeepPresentedFrame(std::uint32_t recorded);
+    // Whether the recording so far fully cleared that target (null: the back buffer).
+    bool Cleared(const std::vector<const Texture*>& targets, const Texture* target) const;
+    void NoteDrawTarget();
+    void StartFrameRecord();
+
+    base::MemoryStream mFrameInputs;
+    bool mFrameInputsFinished = false;
+    // False once the recording drew on a target without clearing it first (the picture then
+    // depends on what the target held), or recorded before its scene began.
+    bool mFrameRepeatable = true;
+    bool mPresentRecorded = false;
+    std::vector<const Texture*> mColourCleared;
+    std::vector<const Texture*> mDepthCleared;
+    std::vector<std::uint8_t> mPresentedCommands;
+    std::vector<std::uint8_t> mPresentedInputs;
+    bool mPresentedKnown = false;
+    // Counts the calls of ForgetPresentedFrame, so that one made during a replay is not undone
+    // by that replay's end.
+    std::uint64_t mForgetCount = 0;
+    FrameCounts mFrameCounts;
 };
 
 }  // namespace render

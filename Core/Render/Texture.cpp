@@ -12,4 +12,8 @@ Texture::~Texture() {
     if (mRender != nullptr) mRender->UnregisterTexture(this);
 }
 
+void Texture::NoteWritten() {
+    if (mRender != nullptr) mRender->ForgetPresentedFrame();
+}
+
 }  // namespace render

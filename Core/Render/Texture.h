@@ -47,6 +47,9 @@ public:
     std::uint64_t GetContentsSerial() const { return mContentsSerial; }
 
 protected:
+    // The texture's pixels change (written, made, lost or made again): a frame that shows it is
+    // not the frame presented before.
+    void NoteWritten();
     // Null once the renderer is gone (it detaches every texture still registered).
     Render* mRender;
     friend class Render;

@@ -79,6 +79,8 @@ BRResultEnum ButtonMediator::OnCapturedMouseUp(const MouseCapture& capture, cons
     return ChangeState(kButtonNormal);
 }
 
+bool ButtonMediator::DrawsInHooks() const { return false; }
+
 BRResultEnum ButtonMediator::SetWidget(Button* button, bool owned) {
     mButton = button;
     if (button != nullptr) {

@@ -65,8 +65,11 @@ public:
     // the button and the button is not disabled.
     BRResultEnum OnCapturedMouseUp(const MouseCapture& capture, const math::Vector3& point,
                                    std::uint32_t button) override;
-    // Links button and mediator; the mediator becomes the button's listener with draw hooks.
+    // Links button and mediator; the mediator becomes the button's listener with draw hooks
+    // (which it does not use: DrawsInHooks).
     virtual BRResultEnum SetWidget(Button* button, bool owned);
+    // A button's looks change through its state layers alone: no draw hooks.
+    bool DrawsInHooks() const override;
     // The look of the new state; non-zero keeps the old state.
     virtual BRResultEnum OnStateChanged(std::uint32_t state);
 

@@ -28,6 +28,8 @@ BRResultEnum Dialog::Init() { return BR_OK; }
 
 BRResultEnum Dialog::OnShown() { return BR_OK; }
 
+bool Dialog::IsSettled() const { return mEffects == nullptr || !mEffects->IsPlaying(); }
+
 BRResultEnum Dialog::Close() {
     FrameManager* manager = GetFrameManager();
     if (manager == nullptr) {

@@ -41,6 +41,9 @@ public:
     // the dialog when effects are given: otherwise they are deleted and 1 is returned.
     virtual BRResultEnum StartEffects(DialogEffects* effects);
 
+    // Not while its effects play the show or the hide.
+    bool IsSettled() const override;
+
     // The listener part: effects by name when shown, stopped when detached from a parent.
     BRResultEnum OnShow() override;
     BRResultEnum OnDetach() override;

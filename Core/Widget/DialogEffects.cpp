@@ -22,6 +22,8 @@ BRResultEnum DialogEffects::SetDialog(Dialog* dialog) {
     return BR_OK;
 }
 
+bool DialogEffects::IsPlaying() const { return false; }
+
 BRResultEnum DialogEffects::StopEffects() {
     Finish();
     mDialog = nullptr;

@@ -39,6 +39,8 @@ public:
     virtual BRResultEnum StopEffects();
 
     Dialog* GetDialog() const { return mDialog; }
+    // Whether a show or a hide is being played; false here.
+    virtual bool IsPlaying() const;
 
 protected:
     Dialog* mDialog = nullptr;
@@ -73,6 +75,7 @@ public:
     // each holds exactly one animated object.
     virtual BRResultEnum Init(Dialog* dialog, DialogAnimEffectsData* data);
 
+    bool IsPlaying() const override { return mState == kShowing || mState == kHiding; }
     State GetState() const { return mState; }
     float GetTime() const { return mTime; }
     bool IsHidePending() const { return mHidePending; }

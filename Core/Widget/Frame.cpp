@@ -1,5 +1,6 @@
 #include "Core/Widget/Frame.h"
 
+#include "Core/Layer/LayerCache.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Widget/FrameManager.h"
 
@@ -110,6 +111,15 @@ BRResultEnum Frame::OnChar(char16_t character) {
 }
 
 BRResultEnum Frame::Draw(render::Graphics* graphics) { return mRootLayer->Draw(graphics); }
+
+bool Frame::IsSettled() const { return true; }
+
+bool Frame::HidesWhatIsBelow(render::Graphics* graphics) {
+    if (mRootLayer == nullptr || !mRootLayer->mVisible || !IsSettled()) return false;
+    mRootLayer->UpdateOpacityFromRoot();
+    if (mRootLayer->mEffectiveOpacity < 1.0f) return false;
+    return layer::SubtreeCoversTarget(graphics, *mRootLayer);
+}
 
 namespace {
 math::Vector3 FramePoint(const math::Vector2& position) { return math::Vector3(position.x, position.y, 0.0f); }

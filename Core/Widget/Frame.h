@@ -48,6 +48,12 @@ public:
     BRResultEnum OnChar(char16_t character);
 
     BRResultEnum Draw(render::Graphics* graphics);
+    // Whether the frame, drawn now, paints every pixel of the context's target with opaque
+    // pixels, so that nothing drawn before it shows: it is settled (no show or hide running),
+    // shown at full opacity, and a cached picture in it covers the whole target opaquely.
+    bool HidesWhatIsBelow(render::Graphics* graphics);
+    // False while the frame's looks are being animated in or out; true here.
+    virtual bool IsSettled() const;
     // Hit-test the frame's layer tree at (x, y, 0).
     BRResultEnum HitTestMouseDown(const math::Vector2& position, std::uint32_t button, bool& handled);
     BRResultEnum HitTestMouseUp(const math::Vector2& position, std::uint32_t button, bool& handled);

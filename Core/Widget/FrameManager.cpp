@@ -149,8 +149,17 @@ void FrameManager::Forget(Widget* widget) {
 }
 
 BRResultEnum FrameManager::Draw(render::Graphics* graphics) {
-    for (const StackEntry& entry : mStack) {
-        const BRResultEnum result = entry.mFrame->Draw(graphics);
+    // The frames under the top one that covers the whole target opaquely would be painted over:
+    // they are not drawn (they are updated all the same).
+    std::size_t first = 0;
+    for (std::size_t index = mStack.size(); index-- > 1;) {
+        if (mStack[index].mFrame->HidesWhatIsBelow(graphics)) {
+            first = index;
+            break;
+        }
+    }
+    for (std::size_t index = first; index < mStack.size(); ++index) {
+        const BRResultEnum result = mStack[index].mFrame->Draw(graphics);
         if (result != BR_OK) return result;
     }
     if (mCursorWidget != nullptr && mCursorWidget->GetLayer() != nullptr) {

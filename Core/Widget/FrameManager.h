@@ -49,7 +49,8 @@ public:
     // requests and the deferred deletions. Each request runs once; a failing one is logged,
     // the others still run, and the first failure is returned afterwards.
     BRResultEnum Update(float seconds) override;
-    // The frames bottom to top, then the cursor widget's layer.
+    // The frames bottom to top, from the top one that hides what is below it
+    // (Frame::HidesWhatIsBelow) when one does, then the cursor widget's layer.
     BRResultEnum Draw(render::Graphics* graphics);
 
     BRResultEnum ShowFrame(Frame* frame, bool onTop, bool activate, bool deferred);

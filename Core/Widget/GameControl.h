@@ -31,6 +31,11 @@ public:
     // then hangs the state layers under it, each placed relative to that centre.
     void ArrangeStates();
 
+    // The control shows its state layers alone: the layer cache keeps it as a plain layer
+    // (a hover, press or fade changes the state layers, and the cache then draws it live until
+    // it is still again). A control that draws by itself says false.
+    bool DrawsAsPlainLayer() const override { return true; }
+
     const math::Rect& GetBoundingRect() const { return mBoundingRect; }
     bool HasBoundingRect() const { return mHasRect; }
 

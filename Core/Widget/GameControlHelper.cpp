@@ -165,6 +165,11 @@ layer::Layer* GameControlHelper::CacheGroupFor(const std::wstring& name, layer::
     return group;
 }
 
+layer::Layer* GameControlHelper::ParentFor(const std::wstring& name, layer::Layer* parent) {
+    layer::Layer* under = parent != nullptr ? parent : mParentLayer;
+    return under != nullptr ? CacheGroupFor(name, under, true) : nullptr;
+}
+
 BRResultEnum GameControlHelper::InsertImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
                                                  layer::ImageLayer** out) {
     return AttachImageLayer(name, mode, parent, out, false);

@@ -76,6 +76,11 @@ public:
     BRResultEnum AddImageLayer(const std::wstring& name, HitMode mode, layer::Layer* parent,
                                layer::ImageLayer** out);
 
+    // The layer to hang a layer made in code for the element in front under parent (the
+    // helper's parent layer when null): the element's cache group, as for its image layer
+    // (CacheGroupFor), else that parent. Null without a parent layer.
+    layer::Layer* ParentFor(const std::wstring& name, layer::Layer* parent);
+
     file::ImageContainer* GetLayout() const { return mLayout; }
     widget::Widget* GetOwnerWidget() const { return mOwnerWidget; }
     layer::Layer* GetParentLayer() const { return mParentLayer; }

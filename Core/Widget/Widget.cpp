@@ -167,7 +167,7 @@ void Widget::SetListener(WidgetListener* listener, bool drawHooks) {
     mListener = listener;
     if (mRootLayer == nullptr) return;
     using Hook = base::MemberDelegate2<WidgetListener, render::Graphics*, layer::Layer*, BRResultEnum>;
-    if (drawHooks && listener != nullptr) {
+    if (drawHooks && listener != nullptr && listener->DrawsInHooks()) {
         mRootLayer->SetPreDrawDelegate(layer::DrawDelegateHandle(new Hook(listener, &WidgetListener::OnPreDraw)));
         mRootLayer->SetPostDrawDelegate(layer::DrawDelegateHandle(new Hook(listener, &WidgetListener::OnPostDraw)));
     } else {

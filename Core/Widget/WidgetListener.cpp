@@ -8,6 +8,7 @@ namespace widget {
 BRResultEnum WidgetListener::OnUpdate(float) { return BR_OK; }
 BRResultEnum WidgetListener::OnPreDraw(render::Graphics*, layer::Layer*) { return BR_OK; }
 BRResultEnum WidgetListener::OnPostDraw(render::Graphics*, layer::Layer*) { return BR_OK; }
+bool WidgetListener::DrawsInHooks() const { return true; }
 BRResultEnum WidgetListener::OnAttach() { return BR_OK; }
 BRResultEnum WidgetListener::OnDetach() { return BR_OK; }
 BRResultEnum WidgetListener::OnShow() { return BR_OK; }

@@ -23,6 +23,10 @@ public:
     // The root layer's draw hooks, when the widget installed them.
     virtual BRResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer);
     virtual BRResultEnum OnPostDraw(render::Graphics* graphics, layer::Layer* layer);
+    // Whether the two above do anything: a widget asked to install its listener's draw hooks
+    // leaves them out when not (a layer with hooks is never kept in a cached picture). True
+    // here; a listener that overrides neither may say false.
+    virtual bool DrawsInHooks() const;
     // The widget joined or leaves a frame.
     virtual BRResultEnum OnAttach();
     virtual BRResultEnum OnDetach();

@@ -109,6 +109,9 @@ public:
     BRResultEnum UpdateGame(float) override {
         if (!mScript) return BR_OK;
         ++mTurn;
+        // The frame of the turn before a check is read back: like any screenshot, the check asks
+        // for it to be presented even when it draws what the screen shows already.
+        if (mTurn == 2 || mTurn == 7 || mTurn == 11) mRender->ForgetPresentedFrame();
         // Frames are drawn from the second update on; the back buffer then holds the last one.
         if (mTurn == 3) CheckFrame("windowed");
         if (mTurn == 4) PostAltEnter();

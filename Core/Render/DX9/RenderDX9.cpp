@@ -221,6 +221,7 @@ BRResultEnum RenderDX9::InitDeviceState() {
 
 BRResultEnum RenderDX9::LostDevice() {
     DiscardCommands();
+    ForgetPresentedFrame();
     ReleaseDeviceObjects();
     return BR_OK;
 }
@@ -265,6 +266,8 @@ BRResultEnum RenderDX9::ResetDevice() {
     for (Texture* texture : mTextures) Collect(rebuilt, texture->OnResetDevice());
     for (ShaderImpl* shader : mShaderImpls) Collect(rebuilt, shader->OnResetDevice());
     Collect(rebuilt, InitDeviceState());
+    // The window shows nothing the device still knows of.
+    ForgetPresentedFrame();
     if (rebuilt != BR_OK) {
         // A target or buffer that did not come back would leave every later frame empty:
         // release again so that the next check resets once more.

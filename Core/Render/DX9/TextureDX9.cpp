@@ -23,6 +23,7 @@ void TextureDX9::ReleaseD3D() {
 }
 
 BRResultEnum TextureDX9::CreateFromImage(const ImageData& image) {
+    NoteWritten();
     mWidth = image.mWidth;
     mHeight = image.mHeight;
     mRenderTarget = 0;
@@ -73,6 +74,7 @@ BRResultEnum TextureDX9::CreateFromImage(const ImageData& image) {
 }
 
 BRResultEnum TextureDX9::CreateDefaultPool(std::int32_t width, std::int32_t height, DWORD usage) {
+    NoteWritten();
     mWidth = width;
     mHeight = height;
     if (mTexture != nullptr || width <= 0 || height <= 0) return BR_FAIL;
@@ -118,12 +120,14 @@ BRResultEnum TextureDX9::OnLostDevice() {
     if (mRenderTarget || mDynamic) {
         ReleaseD3D();
         ++mContentsSerial;
+        NoteWritten();
     }
     return BR_OK;
 }
 
 BRResultEnum TextureDX9::Lock(std::uint32_t& wordCount, std::int32_t& pitch, void*& data) {
     if (!mDynamic || mTexture == nullptr) return BR_FAIL;
+    NoteWritten();
     D3DLOCKED_RECT locked;
     if (mTexture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD) != D3D_OK) return BR_FAIL;
     data = locked.pBits;
@@ -134,6 +138,7 @@ BRResultEnum TextureDX9::Lock(std::uint32_t& wordCount, std::int32_t& pitch, voi
 
 BRResultEnum TextureDX9::Unlock() {
     if (!mDynamic || mTexture == nullptr) return BR_FAIL;
+    NoteWritten();
     return mTexture->UnlockRect(0) == D3D_OK ? BR_OK : BR_FAIL;
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,13 +73,21 @@ std::uint32_t PixelAt(render::Render* render, int x, int y) {
     return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu;
 }
 
-// Turns until one presents a frame (at most limit; 0 when none did). Going full screen can
-// take the device through a lost and reset turn or two, as the focus settles.
-int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameApplication* game, int limit) {
-    const std::uint64_t presented = game->mFramesPresented;
+// The frames the game's turns drew: presented, or dropped because the screen showed them already.
+std::uint64_t FramesShown(framework::GameApplication* game) {
+    return game->mFramesPresented + game->mRender->GetFrameCounts().mRepeated;
+}
+
+// Turns until one presents a frame (at most limit; 0 when none did), or with shown, until one
+// draws a frame, presented or not. Going full screen can take the device through a lost and
+// reset turn or two, as the focus settles.
+int TurnsUntilAFrameIsPresented(framework::GameWindow* window, framework::GameApplication* game, int limit,
+                                bool shown = false) {
+    auto count = [game, shown] { return shown ? FramesShown(game) : game->mFramesPresented; };
+    const std::uint64_t before = count();
     for (int turn = 1; turn <= limit; ++turn) {
         if (window->Update(0.016f) != BR_OK) return 0;
-        if (game->mFramesPresented != presented) return turn;
+        if (count() != before) return turn;
     }
     return 0;
 }
@@ -129,12 +138,13 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     // The window takes the design size once the refit has looked at it again.
     for (int turn = 0; turn < 100 && game->mRefitWaitLeft > 0.0f; ++turn) ASSERT_EQ(window->Update(0.1f), BR_OK);
     ASSERT_EQ(window->GetClientWidth(), 1366);
-    const std::uint64_t before = game->mFramesPresented;
+    // Frames of a still screen are drawn but not presented again.
+    const std::uint64_t before = FramesShown(game);
 
     // The deferred show, then a drawn frame: the design area is orange, the wide margins black.
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     ASSERT_EQ(window->Update(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, before + 2);
+    EXPECT_EQ(FramesShown(game), before + 2);
     const std::uint32_t orange = PixelAt(game->mRender, 683, 384);
     EXPECT_EQ(orange >> 16, 0xE5u);
     EXPECT_EQ(PixelAt(game->mRender, 10, 384), 0u);
@@ -143,10 +153,10 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     game->mFill->mFail = true;
     EXPECT_EQ(game->Frame(0.016f), BR_FAIL);
     EXPECT_FALSE(game->mRender->IsInScene());
-    EXPECT_EQ(game->mFramesPresented, before + 2);
+    EXPECT_EQ(FramesShown(game), before + 2);
     game->mFill->mFail = false;
     EXPECT_EQ(game->Frame(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, before + 3);
+    EXPECT_EQ(FramesShown(game), before + 3);
     EXPECT_EQ(PixelAt(game->mRender, 683, 384), orange);
 
     // Alt+Enter: that turn switches and draws no frame; the turns after it draw again.
@@ -154,7 +164,7 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_FALSE(window->mWindowed);
     EXPECT_FALSE(window->mSwitchScreenModeRequested);
-    EXPECT_EQ(game->mFramesPresented, before + 3);
+    EXPECT_EQ(FramesShown(game), before + 3);
     EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
     window->mSwitchScreenModeRequested = true;
     ASSERT_EQ(window->Update(0.016f), BR_OK);
@@ -170,13 +180,84 @@ TEST(GameFrame, DrawFailSwitchMouseAndClose) {
     EXPECT_FLOAT_EQ(game->mFrameManager->GetLastMousePosition().y, 384.0f);
 
     // A close: the next turn destroys the window and draws nothing, nor does any turn after it.
-    const std::uint64_t presented = game->mFramesPresented;
+    const std::uint64_t presented = FramesShown(game);
     window->RequestClose();
     ASSERT_EQ(window->Update(0.016f), BR_OK);
     EXPECT_TRUE(window->mDestroyed);
     ASSERT_EQ(window->Update(0.016f), BR_OK);
-    EXPECT_EQ(game->mFramesPresented, presented);
+    EXPECT_EQ(FramesShown(game), presented);
     EXPECT_FALSE(game->mRender->BeginFrame());
+}
+
+// A still screen is presented once; its turns after that keep their pace but neither replay nor
+// present, until something takes the window's picture away or asks for a new one: an expose, a
+// size change, a mode switch, a screenshot. The frame that follows is presented, the same picture.
+TEST(GameFrame, AStillScreenIsPresentedAgainOnlyWhenItsPictureIsGoneOrAskedFor) {
+    const WorkingFolderKept kept;
+    gvtest::ScratchFolder scratch;
+    FrameGame* game = StartGame(scratch);
+    ASSERT_NE(game, nullptr);
+    const render::Render::FrameCounts& counts = game->mRender->GetFrameCounts();
+    framework::GameWindow* window = game->mWindow;
+    // Still once the refit is over and the screen is shown.
+    auto settle = [&](const char* when) {
+        const std::uint64_t repeated = counts.mRepeated;
+        for (int turn = 0; turn < 10 && counts.mRepeated == repeated; ++turn) ASSERT_EQ(window->Update(0.016f), BR_OK);
+        ASSERT_GT(counts.mRepeated, repeated) << when << ": the still screen is not presented again";
+    };
+    for (int turn = 0; turn < 100 && game->mRefitWaitLeft > 0.0f; ++turn) ASSERT_EQ(window->Update(0.1f), BR_OK);
+    settle("start");
+    // The design area's centre, which the fill covers in every mode.
+    auto centre = [&] {
+        return PixelAt(game->mRender, static_cast<int>(game->mRender->GetBackBufferPixelWidth() / 2),
+                       static_cast<int>(game->mRender->GetBackBufferPixelHeight() / 2));
+    };
+    const std::uint32_t orange = centre();
+    EXPECT_EQ(orange >> 16, 0xE5u);
+    const std::uint64_t presented = game->mFramesPresented;
+    const std::uint64_t repeated = counts.mRepeated;
+    for (int turn = 0; turn < 5; ++turn) ASSERT_EQ(window->Update(0.016f), BR_OK);
+    EXPECT_EQ(game->mFramesPresented, presented);
+    EXPECT_EQ(counts.mRepeated, repeated + 5);
+    EXPECT_EQ(counts.mPresented, game->mFramesPresented);
+
+    const win32::HWND handle = window->GetHandle();
+    struct Case {
+        const char* name;
+        std::function<void()> disturb;
+    };
+    const Case cases[] = {
+        {"an expose", [&] { win32::SendMessageW(handle, win32::WM_PAINT, 0, 0); }},
+        {"a size change",
+         [&] {
+             win32::SendMessageW(handle, win32::WM_SIZE, win32::SIZE_RESTORED,
+                                 win32::MAKELPARAM(window->GetClientWidth(), window->GetClientHeight()));
+         }},
+        {"a screenshot", [&] { game->mRender->ForgetPresentedFrame(); }},
+        {"a switch to full screen",
+         [&] {
+             window->mSwitchScreenModeRequested = true;
+             ASSERT_EQ(window->Update(0.016f), BR_OK);
+             ASSERT_FALSE(window->mWindowed);
+         }},
+        {"a switch back to windowed",
+         [&] {
+             window->mSwitchScreenModeRequested = true;
+             ASSERT_EQ(window->Update(0.016f), BR_OK);
+             ASSERT_TRUE(window->mWindowed);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = game->mFramesPresented;
+        c.disturb();
+        EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
+        EXPECT_EQ(game->mFramesPresented, before + 1);
+        EXPECT_EQ(centre(), orange);
+        settle(c.name);
+    }
+    window->RequestClose();
+    ASSERT_EQ(window->Update(0.016f), BR_OK);
 }
 
 }  // namespace
@@ -254,10 +335,10 @@ TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
         for (int turn = 0; turn < 30; ++turn) {
             if (window->mWindowed && windowedTurns++ == c.frameAtTurn) win32::test::SetFrameOverride(&frame);
             const bool wasWindowed = window->mWindowed;
-            const std::uint64_t presented = game->mFramesPresented;
+            const std::uint64_t presented = FramesShown(game);
             ASSERT_EQ(window->Update(turn == 0 ? 5.0f : 0.1f), BR_OK) << when;
             if (wasWindowed && !window->mWindowed) {
-                EXPECT_EQ(game->mFramesPresented, presented) << when << ": the turn that switched also drew a frame";
+                EXPECT_EQ(FramesShown(game), presented) << when << ": the turn that switched also drew a frame";
             }
         }
         EXPECT_EQ(game->mRefitWaitLeft, 0.0f) << when;
@@ -295,8 +376,8 @@ TEST_P(Placement, SwitchesLandWhereThePlayerExpects) {
                         L" work area even at half size\n"),
               c.refusedLines);
     EXPECT_EQ(log.Count(L"the 1371x802 window with its frame is centred again at "), c.centredLines);
-    // The frames draw on in the mode the switches left.
-    EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60), 0);
+    // The frames draw on in the mode the switches left (the still screen presented already).
+    EXPECT_GT(TurnsUntilAFrameIsPresented(window, game, 60, true), 0);
     win32::test::SetFrameOverride(nullptr);
     window->RequestClose();
     ASSERT_EQ(window->Update(0.016f), BR_OK);

@@ -8,7 +8,6 @@
 
 #include "Core/Layer/LayerCache.h"
 #include "Core/Render/TextureHandle.h"
-#include "Framework/ScreenLayout.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
 #include <cstdlib>
@@ -20,46 +19,7 @@ using shelltest::MainMenuTest;
 template <int Width, int Height>
 class CulledPictures : public MainMenuTest {
 protected:
-    static framework::ScreenLayout FullScreen(int width, int height) {
-        framework::MonitorList monitors;
-        framework::MonitorInfo monitor;
-        monitor.mWidth = monitor.mWorkWidth = width;
-        monitor.mHeight = monitor.mWorkHeight = height;
-        monitor.mPrimary = 1;
-        monitors.Add(monitor);
-        framework::ScreenLayout layout;
-        framework::ViewLayout view;
-        EXPECT_EQ(framework::LayoutScreen(framework::DesignSizes{}, monitors, false, nullptr, nullptr, layout, view),
-                  BR_OK);
-        return layout;
-    }
-    // The game's full-screen layout of the design on a monitor of that size, in a window of it.
-    // A screen taller than the design the game draws through a 1:1 off-screen target; here the
-    // 1366 x 768 view is drawn straight onto it instead, so the pictures are magnified in their
-    // own draws.
-    static void SetUpTestSuite() {
-        framework::ScreenLayout layout = FullScreen(Width, Height);
-        if (layout.mOffscreen) {
-            layout = FullScreen(1366, 768);
-            ASSERT_FALSE(layout.mOffscreen);
-            layout.mParams.mScaleX *= static_cast<float>(Width) / 1366.0f;
-            layout.mParams.mScaleY *= static_cast<float>(Height) / 768.0f;
-            layout.mParams.mWidth = Width;
-            layout.mParams.mHeight = Height;
-        }
-        layout.mParams.mWindowed = 1;
-        sParams = layout.mParams;
-        OpenDevice(layout.mParams);
-    }
-
-    void Read(std::vector<std::uint32_t>& pixels) {
-        DrawFrame();
-        if (HasFatalFailure()) return;
-        d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
-        ASSERT_EQ(width, static_cast<d3d9::UINT>(Width));
-        ASSERT_EQ(height, static_cast<d3d9::UINT>(Height));
-    }
+    static void SetUpTestSuite() { OpenFullScreen(Width, Height); }
 
     // The screen as it stands, culled and whole; both written, compared channel by channel.
     void CompareBothWays(const std::string& screen) {
@@ -257,7 +217,6 @@ protected:
         ExpectOutcome(layer::LayerCache::Outcome::Redrawn, "particles gone");
     }
 
-    static inline render::RenderInitParam sParams;
     std::vector<layer::LayerCache*> mCaches;
 };
 

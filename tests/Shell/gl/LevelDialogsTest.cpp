@@ -41,26 +41,8 @@ Tone ToneOf(const std::vector<std::uint32_t>& pixels, int stride, int x, int y, 
     return tone;
 }
 
-using shelltest::MainMenuTest;
-
-class LevelDialogsScreens : public MainMenuTest {
+class LevelDialogsScreens : public shelltest::LevelScreensTest {
 protected:
-    void SetUp() override {
-        MainMenuTest::SetUp();
-        mLevels = std::make_unique<LevelData>(&mGameDocument);
-        ASSERT_EQ(mLevels->Load(), BR_OK);
-        gLevelData = mLevels.get();
-        // Nothing leaves the screens under test.
-        LevelDialogActions& actions = GetLevelDialogActions();
-        actions.openPlayScreen = [](std::int32_t) { return BR_OK; };
-        actions.showMainMenu = [] { return BR_OK; };
-        actions.playMusic = [](const std::string&) {};
-    }
-    void TearDown() override {
-        MainMenuTest::TearDown();
-        ResetLevelDialogActions();
-        gLevelData = nullptr;
-    }
     static std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
     // The summary of the result over the main menu once its animations have ended; null when it
     // did not show.
@@ -71,8 +53,6 @@ protected:
         Ticks(200);
         return Find<LevelSummaryDialog>();
     }
-
-    std::unique_ptr<LevelData> mLevels;
 };
 
 TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {

@@ -1,9 +1,10 @@
 // The chapter map, the options and the in-game menu on the device, built from the generated
 // content over the main menu: an open and a locked chapter, the options and the pause menu,
 // written to level_select_open.png, level_select_locked.png, options.png and ingame_menu.png in
-// the build folder.
+// the build folder. The map at rest hides the frames below it, which are then not drawn.
 
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/LayerCache.h"
 #include "Core/Layer/TextLayer.h"
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/TavrinSlider.h"
@@ -12,9 +13,10 @@
 #include "Shell/OptionsDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
-namespace {
+#include <algorithm>
+#include <functional>
 
-using shelltest::MainMenuTest;
+namespace {
 
 class NoActions : public IngameDialogListener {
 public:
@@ -23,19 +25,22 @@ public:
     BRResultEnum OnResume() override { return BR_OK; }
 };
 
-class MapScreensTest : public MainMenuTest {
+// Counts its draws.
+class DrawProbe : public layer::Layer {
+public:
+    BRResultEnum DoDraw(render::Graphics*) override {
+        ++mDraws;
+        return BR_OK;
+    }
+    int mDraws = 0;
+};
+
+class MapScreensTest : public shelltest::LevelScreensTest {
 protected:
     void SetUp() override {
-        MainMenuTest::SetUp();
-        mLevels = std::make_unique<LevelData>(&mGameDocument);
-        ASSERT_EQ(mLevels->Load(), BR_OK);
-        gLevelData = mLevels.get();
+        LevelScreensTest::SetUp();
         SoundSystem::Instance().SetSoundVolume(0.7f);
         SoundSystem::Instance().SetMusicVolume(0.35f);
-    }
-    void TearDown() override {
-        MainMenuTest::TearDown();
-        gLevelData = nullptr;
     }
     // The menu, the dialog through the queue, and time for both effects to end.
     template <class DialogType>
@@ -51,8 +56,6 @@ protected:
         }
         return shown;
     }
-
-    std::unique_ptr<LevelData> mLevels;
 };
 
 TEST_F(MapScreensTest, AnOpenChapterWithItsStarsAndCrystals) {
@@ -93,6 +96,141 @@ TEST_F(MapScreensTest, ALockedChapterUnderItsVeil) {
     for (LevelButton* button : map->mButtons) EXPECT_TRUE(button->mLocked);
     EXPECT_EQ(map->mStarsText->GetText(), L"0/60");
     Shot("level_select_locked.png");
+}
+
+// Under the map at rest (its backdrop's picture opaque over the whole back buffer) the menu is
+// not drawn; it is while the map comes in, while it is half transparent or moved off its place,
+// and the map itself is drawn under a dialog over it.
+TEST_F(MapScreensTest, TheMapAtRestHidesTheMenuUnlessItIsTransparentOrMoving) {
+    mProfile.mStars = {3};
+    MainMenu* menu = ShowMenu();
+    DrawProbe menuProbe;
+    menu->GetLayer()->AddChild(&menuProbe);
+    Ticks(2);
+    ASSERT_EQ(mQueue.Show(new LevelSelectDialog, nullptr), BR_OK);
+    Ticks(4);
+    // Frames drawn with the count of the menu's draws among them.
+    auto menuDraws = [&](int frames) {
+        const int before = menuProbe.mDraws;
+        for (int i = 0; i < frames; ++i) DrawFrame();
+        return menuProbe.mDraws - before;
+    };
+    EXPECT_EQ(menuDraws(1), 1) << "the map is coming in";
+    Ticks(48);
+    LevelSelectDialog* map = Find<LevelSelectDialog>();
+    ASSERT_NE(map, nullptr);
+    // Its picture is drawn once, then laid unchanged: from then on the menu is hidden.
+    menuDraws(2);
+    EXPECT_EQ(menuDraws(3), 0) << "the map at rest";
+
+    struct Case {
+        const char* what;
+        std::function<void(layer::Layer&)> change;
+        std::function<void(layer::Layer&)> undo;
+    };
+    const Case cases[] = {
+        {"half transparent", [](layer::Layer& root) { root.mAlpha = 0.5f; }, [](layer::Layer& root) { root.mAlpha = 1.0f; }},
+        // The backdrop is wider than this back buffer by 171 on each side, as tall as it.
+        {"moved 180 to the right", [](layer::Layer& root) { root.SetX(root.mPosition.x + 180.0f); },
+         [](layer::Layer& root) { root.SetX(root.mPosition.x - 180.0f); }},
+        {"moved 1 down", [](layer::Layer& root) { root.SetY(root.mPosition.y + 1.0f); },
+         [](layer::Layer& root) { root.SetY(root.mPosition.y - 1.0f); }},
+    };
+    // Moved less than its margin, it still covers everything.
+    map->GetLayer()->SetX(map->GetLayer()->mPosition.x - 160.0f);
+    menuDraws(2);
+    EXPECT_EQ(menuDraws(2), 0) << "moved 160 to the left";
+    map->GetLayer()->SetX(map->GetLayer()->mPosition.x + 160.0f);
+    for (const Case& c : cases) {
+        c.change(*map->GetLayer());
+        EXPECT_EQ(menuDraws(2), 2) << c.what;
+        c.undo(*map->GetLayer());
+        menuDraws(2);
+        EXPECT_EQ(menuDraws(2), 0) << c.what << ", then back at rest";
+    }
+
+    // A dialog over the map: the map is drawn under its dimming, the menu stays hidden.
+    DrawProbe mapProbe;
+    map->GetLayer()->AddChild(&mapProbe);
+    ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+    Ticks(40);
+    const int mapBefore = mapProbe.mDraws;
+    EXPECT_EQ(menuDraws(3), 0) << "the exit confirmation over the map";
+    EXPECT_EQ(mapProbe.mDraws - mapBefore, 3);
+    map->GetLayer()->RemoveChild(&mapProbe);
+    menu->GetLayer()->RemoveChild(&menuProbe);
+}
+
+// The map's still layers (chapter picture, title, texts, icons, level buttons, arrows and bottom
+// buttons) are kept in one picture with the backdrop. A level button under the pointer glows in:
+// the picture is drawn live while it changes, kept again once it is still, and the same pixels
+// as drawn live; the same when the pointer leaves. A fade draws it live.
+TEST_F(MapScreensTest, AHoveredLevelButtonDrawsItsCachedGroupLiveUntilItIsStill) {
+    // Level 5 won.
+    mProfile.mStars = std::vector<std::int32_t>(12, 3);
+    LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
+    ASSERT_NE(map, nullptr);
+    layer::Layer* group = map->mButtonsLayer->GetParent();
+    ASSERT_NE(group, nullptr);
+    layer::LayerCache* cache = group->GetCache();
+    ASSERT_NE(cache, nullptr) << "the level buttons are in a cached group";
+    for (layer::Layer* still : std::initializer_list<layer::Layer*>{
+             map->mChapterPicture, map->mTitleImage, map->mChapterTitle, map->mStarsImage, map->mStarsText,
+             map->mCrystalsText, map->mMenuButton->GetControlLayer(), map->mUpgradesButton->GetControlLayer(),
+             map->mLeftArrow->GetControlLayer(), map->mRightArrow->GetControlLayer()}) {
+        EXPECT_EQ(still->GetParent(), group);
+    }
+    std::vector<std::uint32_t> cached, live;
+    using Outcome = layer::LayerCache::Outcome;
+    // Frames until the button's glow is still, with how the group was drawn in each.
+    auto framesUntil = [&](float hover) {
+        std::vector<Outcome> outcomes;
+        for (int frame = 0; frame < 40 && (outcomes.empty() || map->mButtons[4]->mHover != hover); ++frame) {
+            Ticks(1);
+            DrawFrame();
+            outcomes.push_back(cache->GetLastOutcome());
+        }
+        EXPECT_FLOAT_EQ(map->mButtons[4]->mHover, hover);
+        return outcomes;
+    };
+    auto stillAgain = [&](const std::string& when) {
+        ASSERT_NO_FATAL_FAILURE(Read(cached));
+        EXPECT_EQ(cache->GetLastOutcome(), Outcome::Redrawn) << when;
+        ASSERT_NO_FATAL_FAILURE(Read(cached));
+        EXPECT_EQ(cache->GetLastOutcome(), Outcome::Reused) << when;
+        layer::LayerCache::DrawAllLive(true);
+        Read(live);
+        layer::LayerCache::DrawAllLive(false);
+        EXPECT_TRUE(cached == live) << when << ": the kept picture is not the live one";
+    };
+    Read(cached);
+    Read(cached);
+    EXPECT_EQ(cache->GetLastOutcome(), Outcome::Reused) << "the map at rest";
+
+    const math::Vector3 at = map->mButtons[4]->GetControlLayer()->mPosition;
+    ASSERT_EQ(mFrames.OnMouseMove(math::Vector2(at.x, at.y)), BR_OK);
+    std::vector<Outcome> glowing = framesUntil(1.0f);
+    ASSERT_GE(glowing.size(), 3u);
+    EXPECT_EQ(std::count(glowing.begin() + 1, glowing.end(), Outcome::Live),
+              static_cast<std::ptrdiff_t>(glowing.size()) - 1) << "live while the glow comes in";
+    ASSERT_NO_FATAL_FAILURE(stillAgain("the glow at its full"));
+
+    ASSERT_EQ(mFrames.OnMouseMove(math::Vector2(0.0f, 0.0f)), BR_OK);
+    std::vector<Outcome> fading = framesUntil(0.0f);
+    ASSERT_GE(fading.size(), 3u);
+    EXPECT_EQ(std::count(fading.begin() + 1, fading.end(), Outcome::Live),
+              static_cast<std::ptrdiff_t>(fading.size()) - 1) << "live while the glow goes";
+    ASSERT_NO_FATAL_FAILURE(stillAgain("the glow gone"));
+
+    // The whole map half transparent, as in its fade: drawn live from the first frame, the
+    // same pixels as without its cache (the menu's below drawn as before).
+    map->GetLayer()->mAlpha = 0.5f;
+    ASSERT_NO_FATAL_FAILURE(Read(cached));
+    EXPECT_EQ(cache->GetLastOutcome(), Outcome::Live);
+    group->SetCached(false, L"");
+    ASSERT_NO_FATAL_FAILURE(Read(live));
+    EXPECT_TRUE(cached == live) << "the half transparent map";
+    map->GetLayer()->mAlpha = 1.0f;
 }
 
 TEST_F(MapScreensTest, TheOptions) {

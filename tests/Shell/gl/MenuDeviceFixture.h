@@ -19,6 +19,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "Core/Widget/FrameManager.h"
+#include "Framework/ScreenLayout.h"
 #include "Kit/CommonDialog.h"
 #include "Kit/DialogQueue.h"
 #include "Kit/GameButtons.h"
@@ -28,6 +29,7 @@
 #include "Platform/Win32/Window.h"
 #include "Shell/Game.h"
 #include "Shell/LevelSelectDialog.h"
+#include "Shell/LevelStartDialog.h"
 #include "Shell/MainMenu.h"
 #include "Shell/SplashScreen.h"
 #include "tests/CairoArt.h"
@@ -91,6 +93,37 @@ protected:
         particles.mFolder = "data/fx/";
         particles.Load("fx2.ptc", sRender);
     }
+    // The game's full-screen layout of the design on a monitor of that size, in a window of it.
+    static framework::ScreenLayout FullScreen(int width, int height) {
+        framework::MonitorList monitors;
+        framework::MonitorInfo monitor;
+        monitor.mWidth = monitor.mWorkWidth = width;
+        monitor.mHeight = monitor.mWorkHeight = height;
+        monitor.mPrimary = 1;
+        monitors.Add(monitor);
+        framework::ScreenLayout layout;
+        framework::ViewLayout view;
+        EXPECT_EQ(framework::LayoutScreen(framework::DesignSizes{}, monitors, false, nullptr, nullptr, layout, view),
+                  BR_OK);
+        return layout;
+    }
+    // The device on a full screen of that size (kept in sParams). A screen taller than the
+    // design the game draws through a 1:1 off-screen target; here the 1366 x 768 view is drawn
+    // straight onto it instead, so the pictures are magnified in their own draws.
+    static void OpenFullScreen(int width, int height) {
+        framework::ScreenLayout layout = FullScreen(width, height);
+        if (layout.mOffscreen) {
+            layout = FullScreen(1366, 768);
+            ASSERT_FALSE(layout.mOffscreen);
+            layout.mParams.mScaleX *= static_cast<float>(width) / 1366.0f;
+            layout.mParams.mScaleY *= static_cast<float>(height) / 768.0f;
+            layout.mParams.mWidth = width;
+            layout.mParams.mHeight = height;
+        }
+        layout.mParams.mWindowed = 1;
+        sParams = layout.mParams;
+        OpenDevice(layout.mParams);
+    }
     static void TearDownTestSuite() {
         render::ParticleSystem::Instance().ClearAtlases();
         gRender = nullptr;
@@ -152,16 +185,23 @@ protected:
         ASSERT_EQ(sRender->Present(), BR_OK);
         ASSERT_EQ(sRender->ExecuteCommands(), BR_OK);
     }
-    void Shot(const std::string& name) {
+    // One frame drawn and its back buffer read.
+    void Read(std::vector<std::uint32_t>& pixels) {
         DrawFrame();
         if (::testing::Test::HasFatalFailure()) return;
         d3d9::UINT width = 0, height = 0;
-        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), mPixels, width, height), d3d9::D3D_OK);
+        ASSERT_EQ(d3d9::ReadPixels(sRender->GetBackBufferSurface(), pixels, width, height), d3d9::D3D_OK);
         ASSERT_EQ(width, static_cast<d3d9::UINT>(sWidth));
+        ASSERT_EQ(height, static_cast<d3d9::UINT>(sHeight));
+    }
+    void Shot(const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(Read(mPixels));
         EXPECT_TRUE(gvtest::WritePixelsPng((fs::path(GV_BUILD_FOLDER) / name).string(), mPixels, sWidth, sHeight)) << name;
     }
 
     static inline fs::path sPrevious;
+    // The device's parameters after OpenFullScreen.
+    static inline render::RenderInitParam sParams;
     // The back buffer's size.
     static inline int sWidth = kWidth;
     static inline int sHeight = kHeight;
@@ -176,6 +216,29 @@ protected:
     DialogQueue mQueue;
     PlayerProfile mProfile;
     std::vector<std::uint32_t> mPixels;
+};
+
+// The game's levels loaded, and the level dialogs' actions leading nowhere: nothing leaves the
+// screens under test.
+class LevelScreensTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        mLevels = std::make_unique<LevelData>(&mGameDocument);
+        ASSERT_EQ(mLevels->Load(), BR_OK);
+        gLevelData = mLevels.get();
+        LevelDialogActions& actions = GetLevelDialogActions();
+        actions.openPlayScreen = [](std::int32_t) { return BR_OK; };
+        actions.showMainMenu = [] { return BR_OK; };
+        actions.playMusic = [](const std::string&) {};
+    }
+    void TearDown() override {
+        MainMenuTest::TearDown();
+        ResetLevelDialogActions();
+        gLevelData = nullptr;
+    }
+
+    std::unique_ptr<LevelData> mLevels;
 };
 
 // Start-up on a loose copy of the generated content in a scratch folder, one step's file

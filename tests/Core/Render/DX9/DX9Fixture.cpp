@@ -118,7 +118,7 @@ Shader* DX9Fixture::Geom() {
     return shader.Get();
 }
 
-bool DX9Fixture::Frame(BRResultEnum* replayed) {
+bool DX9Fixture::Frame(BRResultEnum* replayed, bool* repeated) {
     if (!mRender->BeginFrame()) return false;
     EXPECT_EQ(mRender->BeginScene(), BR_OK);
     if (mOffscreen != nullptr) {
@@ -132,9 +132,10 @@ bool DX9Fixture::Frame(BRResultEnum* replayed) {
     EXPECT_EQ(mRender->Clear(3, black, 1.0f, 0), BR_OK);
     Draw();
     if (mOffscreen != nullptr) Quad(Mult(), 50.0f, 20.0f, 4.0f, 4.0f, 0xFFFFFFFFu, 0.0f, mOffscreen->GetTexture());
+    DrawMore();
     EXPECT_EQ(mRender->EndScene(), BR_OK);
     EXPECT_EQ(mRender->Present(), BR_OK);
-    const BRResultEnum result = mRender->ExecuteCommands();
+    const BRResultEnum result = repeated != nullptr ? mRender->ExecuteFrame(*repeated) : mRender->ExecuteCommands();
     if (replayed != nullptr) {
         *replayed = result;
     } else {

@@ -55,8 +55,11 @@ protected:
     void MakeOffscreen(std::int32_t width, std::int32_t height);
 
     // One whole frame: check, scene, clear to black, the drawing, present, replay. False when
-    // the check skipped it; the replay's result goes to replayed.
-    bool Frame(BRResultEnum* replayed = nullptr);
+    // the check skipped it; the replay's result goes to replayed. With repeated, the frame ends
+    // through ExecuteFrame, which says there whether it dropped the frame as a repeat.
+    bool Frame(BRResultEnum* replayed = nullptr, bool* repeated = nullptr);
+    // Drawn by the frame after everything else.
+    virtual void DrawMore() {}
     // The drawing of the frame: a line and a rectangle (Geom), a 2 x 2 textured quad (Mult)
     // and three tinted quads (tint 0, 0.5, 1).
     void Draw();
