@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The monkey on demand, in the ASan build (build/test):
-#   tools/monkey/run.sh [minutes] [seeds]   seeds 1001 to 1000 + seeds (8 unless given), each for
-#                                           that many game minutes (30 unless given), on up to
+#   tools/monkey/run.sh [minutes] [seeds] [first]
+#                                           seeds first to first + seeds - 1 (8 seeds from 9001,
+#                                           the reporting set, unless given), each for that many
+#                                           game minutes (30 unless given), on up to
 #                                           CMAKE_BUILD_PARALLEL_LEVEL processes (else every core)
 #   tools/monkey/run.sh replay FILE         a failed run's input again, frame for frame
 # Replay files and logs go to build/test/monkey/. Exits non-zero when a seed fails.
@@ -21,17 +23,26 @@ if [[ "${1:-}" == replay ]]; then
 fi
 minutes=${1:-30}
 count=${2:-8}
+first=${3:-9001}
+last=$((first + count - 1))
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 start=$(date +%s)
-seq 1001 $((1000 + count)) | xargs -P "$jobs" -I{} sh -c \
+seq "$first" "$last" | xargs -P "$jobs" -I{} sh -c \
     '"$0" run --seed {} --seconds $(('"$minutes"' * 60)) --replay "$1/seed-{}.replay" >"$1/seed-{}.log" 2>&1; echo "seed {}: exit $?"' \
     "$bin" "$out" | sort -n -k2
 failed=0
-for seed in $(seq 1001 $((1000 + count))); do
+for seed in $(seq "$first" "$last"); do
     if ! grep -q ': clean$' "$out/seed-$seed.log"; then
         failed=1
         echo "--- seed $seed:"; grep -m3 -E '^monkey:|^replay:|ERROR' "$out/seed-$seed.log" || tail -5 "$out/seed-$seed.log"
     fi
 done
-echo "$count seeds x $minutes game minutes: $(( $(date +%s) - start )) s wall; logs in $out"
+# The seeds' figures summed: actions, presses and keys by top frame, keys by the frame they reached.
+for seed in $(seq "$first" "$last"); do cat "$out/seed-$seed.log"; done | awk '
+    /^actions / { actions += $2 }
+    /^  (action|on top|keys on top|keys to) / {
+        n = $NF; $NF = ""; sub(/^ +/, ""); sub(/ +$/, ""); sum[$0] += n; if (!($0 in seen)) { seen[$0] = 1; order[++k] = $0 }
+    }
+    END { printf "actions %d\n", actions; for (i = 1; i <= k; ++i) printf "  %-56s %d\n", order[i], sum[order[i]] }'
+echo "$count seeds ($first-$last) x $minutes game minutes: $(( $(date +%s) - start )) s wall; logs in $out"
 exit $failed
