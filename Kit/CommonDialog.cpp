@@ -22,6 +22,9 @@ namespace {
 // The game loads this font at start-up; the resource is the same one.
 RefCountedPtr<render::Font> DialogFont() { return GetGameFont(L"data/font/42"); }
 
+// The exit confirmation shown or waiting to be, until it is deleted.
+CommonDialog* gExitConfirmation = nullptr;
+
 }  // namespace
 
 CommonDialog::CommonDialog(const std::wstring& titleId, const std::wstring& textId)
@@ -30,6 +33,7 @@ CommonDialog::CommonDialog(const std::wstring& titleId, const std::wstring& text
 }
 
 CommonDialog::~CommonDialog() {
+    if (gExitConfirmation == this) gExitConfirmation = nullptr;
     ReleaseButton(this, mMenuButton);
     ReleaseButton(this, mBackButton);
     ReleaseButton(this, mNextButton);
@@ -125,6 +129,10 @@ BRResultEnum QuitGame(CommonDialog* /*dialog*/) {
 BRResultEnum CloseConfirmation(CommonDialog* dialog) { return dialog->Hide(true); }
 
 BRResultEnum ShowExitConfirmation() {
+    if (gExitConfirmation != nullptr && !gExitConfirmation->IsHiding()) {
+        BR_LOG(L"the exit confirmation is already up: a second one is not shown\n");
+        return BR_OK;
+    }
     auto* dialog = new CommonDialog(L"ExitTitle", L"ExitText");
     dialog->mOnNext = &QuitGame;
     dialog->mOnMenu = &CloseConfirmation;
@@ -133,5 +141,7 @@ BRResultEnum ShowExitConfirmation() {
         delete dialog;
         return BR_FAIL;
     }
+    // The queue deletes a dialog it cannot show, which forgets it again.
+    gExitConfirmation = dialog;
     return gDialogQueue->Show(dialog, nullptr);
 }

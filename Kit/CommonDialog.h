@@ -56,7 +56,8 @@ public:
     CommonDialogAction mOnNext = nullptr;
 };
 
-// "next" ends the game, "menu" closes the dialog. Shown through the game's queue.
+// "next" ends the game, "menu" closes the dialog. Shown through the game's queue; while one is
+// up and not hiding, a second request is refused (logged, 0).
 BRResultEnum ShowExitConfirmation();
 BRResultEnum QuitGame(CommonDialog* dialog);
 BRResultEnum CloseConfirmation(CommonDialog* dialog);

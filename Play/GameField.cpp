@@ -49,6 +49,7 @@ GameField::GameField() = default;
 
 GameField::~GameField() {
     CloseMenu();
+    CloseTutorial();
     StopFinale();
     if (mMenuButton != nullptr) {
         if (mScreen != nullptr) mScreen->RemoveChild(static_cast<widget::Button*>(mMenuButton.get()));
@@ -176,7 +177,7 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mEndCheckPending = false;
     mLevelOver = false;
     // Only the menu's own close clears its flag: a level started under it stays paused.
-    mTutorialOpen = false;
+    CloseTutorial();
     StopFinale();
     mBonusBlast = BonusBlast();
     RemoveBanner();
@@ -392,6 +393,41 @@ void GameField::OnMenuGone(IngameDialog* menu) {
     if (menu == mMenu) mMenu = nullptr;
 }
 
+void GameField::OpenTutorial() {
+    if (mMenuOpen) {
+        mTutorialWaiting = true;
+        return;
+    }
+    mTutorialWaiting = false;
+    const PlayScreens& screens = GetPlayScreens();
+    mTutorial = screens.showTutorial ? screens.showTutorial(mLevel, this) : nullptr;
+    mTutorialOpen = mTutorial != nullptr;
+}
+
+void GameField::CloseTutorial() {
+    mTutorialWaiting = false;
+    mTutorialOpen = false;
+    TutorialDialog* tutorial = mTutorial;
+    if (tutorial == nullptr) return;
+    mTutorial = nullptr;
+    if (const PlayScreens& screens = GetPlayScreens(); screens.closeTutorial) screens.closeTutorial(tutorial);
+}
+
+BRResultEnum GameField::OnTutorialDone() {
+    mTutorial = nullptr;
+    mTutorialOpen = false;
+    ResumeIfFree();
+    return BR_OK;
+}
+
+void GameField::OnTutorialGone(TutorialDialog* tutorial) {
+    if (tutorial != mTutorial) return;
+    // Deleted without its last page: nothing holds the level any more.
+    mTutorial = nullptr;
+    mTutorialOpen = false;
+    ResumeIfFree();
+}
+
 BRResultEnum GameField::CheckBoardLevelEnd() {
     bool lock = mBoard->mInputLocked;
     const BRResultEnum result = CheckLevelEnd(lock);
@@ -401,6 +437,7 @@ BRResultEnum GameField::CheckBoardLevelEnd() {
 
 BRResultEnum GameField::OnRestart() {
     mMenuOpen = false;
+    CloseTutorial();
     mEndCheckPending = false;
     mLevelOver = true;
     RemoveBanner();
@@ -416,6 +453,7 @@ BRResultEnum GameField::OnRestart() {
 
 BRResultEnum GameField::OnMainMenu() {
     mMenuOpen = false;
+    CloseTutorial();
     StopFinale();
     return ShowMainMenuScreen();
 }
@@ -427,6 +465,7 @@ BRResultEnum GameField::OnResume() {
         mEndCheckPending = false;
         if (mBoard != nullptr && CheckBoardLevelEnd() != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
     }
+    if (mTutorialWaiting && mState == GameFieldState::Playing && !mLevelOver) OpenTutorial();
     ResumeIfFree();
     return BR_OK;
 }

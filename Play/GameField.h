@@ -44,7 +44,8 @@ struct LevelRecord;
 // Where the level is in its run. Flags of GameField stand beside the state where what they say
 // outlives a state or crosses several: mPaused (the board takes no input: the menu, the
 // tutorial, a banner), mMenuOpen and mTutorialOpen (the dialogs over the level, whatever its
-// state), mLevelOver (from the end banner or a restart until the next start), mEndBannerShown,
+// state), mTutorialWaiting (play began under the menu: the tutorial opens when it closes),
+// mLevelOver (from the end banner or a restart until the next start), mEndBannerShown,
 // mWaitingForSlotMachine and mFadeOutPending (the level's end waits for a spinning slot machine),
 // mCheckAfterShuffle and mEndCheckPending (an end check held over), mSkipUpdate (one frame after
 // a restart) and mRestartRequested, set together with RestartRequested and read by the
@@ -90,7 +91,8 @@ class GameField : public BoardEvents,
                   public ShuffleListener,
                   public widget::ButtonListener,
                   public IngameDialogListener,
-                  public LevelSummaryDialogListener {
+                  public LevelSummaryDialogListener,
+                  public TutorialListener {
 public:
     GameField();
     ~GameField() override;
@@ -155,6 +157,9 @@ public:
     BRResultEnum OnResume() override;
     void OnMenuGone(IngameDialog* menu) override;
     BRResultEnum OnPlayAgain() override;
+    // The tutorial's last page was left: play starts unless the menu holds the level.
+    BRResultEnum OnTutorialDone() override;
+    void OnTutorialGone(TutorialDialog* tutorial) override;
 
     // Banners and fades.
     BRResultEnum ShowBanner(const std::wstring& text, const RefCountedPtr<FadeDoneDelegate>& completion);
@@ -238,6 +243,10 @@ public:
     bool mTutorialOpen = false;
     // The in-game menu this controller opened, until it is deleted or let go.
     IngameDialog* mMenu = nullptr;
+    // The tutorial this controller opened, until it is done, deleted or let go.
+    TutorialDialog* mTutorial = nullptr;
+    // Play began while the menu was open: the level's tutorial opens once the player resumes.
+    bool mTutorialWaiting = false;
     // The level has ended (its end banner, the finale, the slide-out, the summary) or is being
     // restarted: the menu button does nothing until the next start.
     bool mLevelOver = false;
@@ -254,12 +263,17 @@ private:
     BRResultEnum OnMovesGoneShown();
     BRResultEnum OnQuestsDoneShown();
     BRResultEnum OnShuffleMessageShown();
-    BRResultEnum OnTutorialDone();
     BRResultEnum OnEndOfFadeOut();
     BRResultEnum ShowIngameMenu();
     // Hides the menu this controller opened, if it is still up, and lets it go: its buttons no
     // longer reach the controller.
     void CloseMenu();
+    // The level's tutorial, unless the profile has it: held (mTutorialWaiting) while the menu is
+    // open.
+    void OpenTutorial();
+    // Hides the tutorial this controller opened, if it is still up, and lets it go; a waiting
+    // one is dropped.
+    void CloseTutorial();
     // The fade-out now, or once the slot machine is idle.
     BRResultEnum RequestFadeOut();
     // Disables the board (both flags) and requests the fade-out: state 5.

@@ -87,16 +87,7 @@ BRResultEnum GameField::OnStartTextDone() {
     if (mBoard != nullptr) BR_LOG(L"level %d is in play, its board by rows %s\n") % (mLevel + 1) % mBoard->DescribeRows();
     RemoveBanner();
     if (mBar != nullptr) mBar->StartEffect();
-    const PlayScreens& screens = GetPlayScreens();
-    mTutorialOpen = screens.showTutorial &&
-                    screens.showTutorial(mLevel, RefCountedPtr<TutorialDoneDelegate>(new base::MemberDelegate0<GameField, BRResultEnum>(
-                                                     this, &GameField::OnTutorialDone)));
-    ResumeIfFree();
-    return BR_OK;
-}
-
-BRResultEnum GameField::OnTutorialDone() {
-    mTutorialOpen = false;
+    OpenTutorial();
     ResumeIfFree();
     return BR_OK;
 }

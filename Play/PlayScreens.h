@@ -4,8 +4,6 @@
 // in Game::InitGame; until then (a test without the game) every entry is empty: the screen stays,
 // and the in-game menu, the tutorial and the summary do not open.
 
-#include "Core/Base/Delegate.h"
-#include "Core/Base/RefCountedPtr.h"
 #include "Core/Base/Result.h"
 
 #include <cstdint>
@@ -15,10 +13,19 @@ namespace widget {
 class BaseBoard;
 }
 class IngameDialog;
+class TutorialDialog;
 struct LevelResult;
 
-// Run once when a tutorial dialog has finished hiding after its last page.
-using TutorialDoneDelegate = base::Delegate0<BRResultEnum>;
+// The side of a tutorial's opener (the level controller, a test).
+class TutorialListener {
+public:
+    virtual ~TutorialListener() = default;
+    // The tutorial has finished hiding after its last page; it tells nobody after this.
+    virtual BRResultEnum OnTutorialDone() = 0;
+    // The tutorial is being deleted without having finished; a listener that keeps it forgets
+    // it here.
+    virtual void OnTutorialGone(TutorialDialog* tutorial) { (void)tutorial; }
+};
 
 // The level controller's side of the in-game menu.
 class IngameDialogListener {
@@ -49,9 +56,11 @@ struct PlayScreens {
     std::function<IngameDialog*(IngameDialogListener*)> openIngameMenu;
     // The menu answers nobody from now on, and hides when it is on the screen.
     std::function<void(IngameDialog*)> closeIngameMenu;
-    // The tutorial of the level index (0-based) when it has one the profile has not recorded;
-    // true when shown.
-    std::function<bool(std::int32_t, const RefCountedPtr<TutorialDoneDelegate>&)> showTutorial;
+    // The tutorial of the level index (0-based) answering the listener, when the level has one
+    // the profile has not recorded; null when none is shown.
+    std::function<TutorialDialog*(std::int32_t, TutorialListener*)> showTutorial;
+    // The tutorial answers nobody from now on, and hides (shown or still waiting to be).
+    std::function<void(TutorialDialog*)> closeTutorial;
     // Credits the level's result and shows its summary.
     std::function<BRResultEnum(std::int32_t, const LevelResult&, LevelSummaryDialogListener*)> showSummary;
 };

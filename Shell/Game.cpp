@@ -274,9 +274,10 @@ void ConnectScreens() {
         menu->mListener = nullptr;
         if (menu->GetFrameManager() != nullptr) menu->Hide(true);
     };
-    screens.showTutorial = [](std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
-        return TutorialDialog::ShowForLevel(levelIndex, onDone);
+    screens.showTutorial = [](std::int32_t levelIndex, TutorialListener* listener) {
+        return TutorialDialog::ShowForLevel(levelIndex, listener);
     };
+    screens.closeTutorial = [](TutorialDialog* tutorial) { tutorial->Dismiss(); };
     screens.showSummary = [](std::int32_t level, const LevelResult& result, LevelSummaryDialogListener* listener) {
         return LevelSummaryDialog::Show(level, result, listener);
     };

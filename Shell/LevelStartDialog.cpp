@@ -318,7 +318,8 @@ widget::Button* LevelStartDialog::GetCancelButton() const { return mMenuButton.g
 widget::Button* LevelStartDialog::GetDefaultButton() const { return mStartButton.get(); }
 
 BRResultEnum LevelStartDialog::OnButtonClick(widget::Button* button) {
-    if (button == nullptr) return BR_OK;
+    // Nothing acts once the hide has begun: one way out of the dialog.
+    if (button == nullptr || IsHiding()) return BR_OK;
     LevelDialogActions& actions = GetLevelDialogActions();
     if (button == static_cast<widget::Button*>(mMenuButton.get())) {
         if (actions.inMainMenu()) return LevelSelectDialog::Show(this);

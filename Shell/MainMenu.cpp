@@ -205,7 +205,8 @@ BRResultEnum MainMenu::OnKeyDown(int keyCode) {
 }
 
 BRResultEnum MainMenu::OnButtonClick(widget::Button* button) {
-    if (button == nullptr) return BR_OK;
+    // A button released after a dialog came over the menu (a key opened it) does nothing.
+    if (button == nullptr || !mInteractive) return BR_OK;
     if (button == static_cast<widget::Button*>(mPlayButton)) return OnPlay();
     if (button == static_cast<widget::Button*>(mOptionsButton)) return OpenOptions();
     if (button == static_cast<widget::Button*>(mExitButton)) return ShowExitConfirmation();

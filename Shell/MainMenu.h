@@ -32,6 +32,7 @@ public:
     BRResultEnum Init() override;
     void GetName(std::wstring& name) const override;
     BRResultEnum OnUpdate(float seconds) override;
+    // Only while no dialog covers the menu.
     BRResultEnum OnButtonClick(widget::Button* button) override;
     // Escape presses the exit button (its confirmation) while no dialog covers the menu.
     BRResultEnum OnKeyDown(int keyCode) override;

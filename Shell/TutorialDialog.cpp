@@ -136,32 +136,33 @@ void BonusPage::Show(TutorialDialog& dialog) { Present(dialog, false, 0, L"Tutor
 
 void BonusPage::Finish(TutorialDialog& dialog) { Complete(dialog, 0); }
 
-bool TutorialDialog::ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
+TutorialDialog* TutorialDialog::ShowForLevel(std::int32_t levelIndex, TutorialListener* listener) {
     const std::int32_t level = levelIndex + 1;
-    if (!HasTutorial(level)) return false;
-    if (gPlayerProfile != nullptr && gPlayerProfile->IsTutorialComplete(level)) return false;
-    return Open(level, onDone);
+    if (!HasTutorial(level)) return nullptr;
+    if (gPlayerProfile != nullptr && gPlayerProfile->IsTutorialComplete(level)) return nullptr;
+    return Open(level, listener);
 }
 
-bool TutorialDialog::Open(std::int32_t level, const RefCountedPtr<TutorialDoneDelegate>& onDone) {
+TutorialDialog* TutorialDialog::Open(std::int32_t level, TutorialListener* listener) {
     if (gFrameManager == nullptr) {
         BR_LOG_ERROR(L"tutorial of level %d: no frame manager to show it\n") % level;
-        return false;
+        return nullptr;
     }
     auto* dialog = new TutorialDialog(level);
     if (dialog->mInitResult != BR_OK) {
         BR_LOG_ERROR(L"tutorial of level %d is not shown: it could not be built\n") % level;
         delete dialog;
-        return false;
+        return nullptr;
     }
-    dialog->mOnDone = onDone;
     if (gFrameManager->ShowModalFrame(dialog, true) != BR_OK) {
         BR_LOG_ERROR(L"tutorial of level %d could not be shown\n") % level;
         delete dialog;
-        return false;
+        return nullptr;
     }
+    // Set only once shown: a dialog deleted here was never the listener's.
+    dialog->mListener = listener;
     BR_LOG(L"the tutorial of level %d opens\n") % level;
-    return true;
+    return dialog;
 }
 
 TutorialDialog::TutorialDialog(std::int32_t level) : mLevel(level) {
@@ -172,6 +173,7 @@ TutorialDialog::TutorialDialog(std::int32_t level) : mLevel(level) {
 }
 
 TutorialDialog::~TutorialDialog() {
+    if (mListener != nullptr) mListener->OnTutorialGone(this);
     ReleaseButton(this, mBackButton);
     ReleaseButton(this, mNextButton);
     // First to last, as they were made.
@@ -323,8 +325,20 @@ BRResultEnum TutorialDialog::Hide(bool deleteOnClose) {
 BRResultEnum TutorialDialog::Close() {
     const BRResultEnum result = widget::Dialog::Close();
     // Taken out first: the level's completion may run game code that ends up here again.
-    RefCountedPtr<TutorialDoneDelegate> onDone = mOnDone;
-    mOnDone.Reset();
-    base::CallDelegate(onDone);
+    TutorialListener* listener = mListener;
+    mListener = nullptr;
+    if (listener != nullptr) listener->OnTutorialDone();
     return result;
+}
+
+void TutorialDialog::Dismiss() {
+    mListener = nullptr;
+    if (GetFrameManager() != nullptr) {
+        // A dialog already hiding goes by itself.
+        if (!IsDisabled()) Hide(true);
+        return;
+    }
+    // Still waiting for its deferred show: the hide request runs right after it.
+    BR_LOG(L"the tutorial of level %d is let go before it shows\n") % mLevel;
+    if (gFrameManager != nullptr) gFrameManager->HideFrame(this, true, true);
 }

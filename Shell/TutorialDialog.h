@@ -87,15 +87,21 @@ public:
 class TutorialDialog : public widget::Dialog, public widget::ButtonListener {
 public:
     // Shows the tutorial of the level index (0-based) when it has one the profile has not
-    // recorded; true when shown. onDone runs once the dialog has finished hiding after its last
-    // page (not when it was closed otherwise, and never when nothing was shown).
-    static bool ShowForLevel(std::int32_t levelIndex, const RefCountedPtr<TutorialDoneDelegate>& onDone);
+    // recorded; null when none is shown. The listener (may be null) hears OnTutorialDone once
+    // the dialog has finished hiding after its last page, and OnTutorialGone when the dialog is
+    // deleted without that, until it is let go (Dismiss).
+    static TutorialDialog* ShowForLevel(std::int32_t levelIndex, TutorialListener* listener);
     // Builds and shows the tutorial of the level (1-based; 0 the shop's form) whatever the
-    // profile holds; false (logged) when it could not be built or shown.
-    static bool Open(std::int32_t level, const RefCountedPtr<TutorialDoneDelegate>& onDone);
+    // profile holds; null (logged) when it could not be built or shown.
+    static TutorialDialog* Open(std::int32_t level, TutorialListener* listener);
     // Builds a level's tutorial (level 1-based; 0 the shop's form) at once.
     explicit TutorialDialog(std::int32_t level);
+    // Tells the listener, when one is still set, that the tutorial goes.
     ~TutorialDialog() override;
+
+    // Lets the listener go and hides the dialog, shown or still waiting for its deferred show;
+    // it is deleted once hidden, and nothing is recorded.
+    void Dismiss();
 
     // The background, the panel, the texts, the buttons and the pages; fails (logged) when the
     // next button cannot be built: the dialog could not be left.
@@ -104,7 +110,7 @@ public:
     BRResultEnum OnButtonClick(widget::Button* button) override;
     // Enter and Space press next.
     widget::Button* GetDefaultButton() const override;
-    // Runs the completion once the hide has ended.
+    // Tells the listener once the hide after the last page has ended.
     BRResultEnum Close() override;
     // Disables the dialog first, so nothing acts during the hide effect.
     BRResultEnum Hide(bool deleteOnClose) override;
@@ -135,7 +141,8 @@ public:
     std::size_t mCurrentPage = 0;
     // Init's result, which decides whether the dialog is shown at all.
     BRResultEnum mInitResult = BR_OK;
-    RefCountedPtr<TutorialDoneDelegate> mOnDone;
+    // Not owned; null once let go or told.
+    TutorialListener* mListener = nullptr;
 
 private:
     // The element's position relative to the background's.

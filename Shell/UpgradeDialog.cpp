@@ -260,7 +260,7 @@ BRResultEnum UpgradeDialog::OnReplacementFailed() {
 BRResultEnum UpgradeDialog::OnShown() {
     const BRResultEnum result = TavrinDialog::OnShown();
     if (gPlayerProfile != nullptr && !gPlayerProfile->IsTutorialComplete(0)) {
-        TutorialDialog::Open(0, RefCountedPtr<TutorialDoneDelegate>());
+        TutorialDialog::Open(0, nullptr);
     }
     return result;
 }

@@ -70,7 +70,8 @@ BRResultEnum ButtonMediator::OnCapturedMouseUp(const MouseCapture& capture, cons
     BRResultEnum result = WidgetListener::OnCapturedMouseUp(capture, point, button);
     if (result != BR_OK) return result;
     if (mButton == nullptr) return BR_OK;
-    if (mButton->mMouseOver) {
+    // A button disabled while held (its dialog began to hide, say) takes no click.
+    if (mButton->mMouseOver && !mButton->IsDisabled()) {
         result = ChangeState(kButtonMouseOver);
         if (result != BR_OK) return result;
         return mButton->Click();

@@ -62,7 +62,7 @@ public:
     BRResultEnum OnMouseOver(bool over) override;
     BRResultEnum OnDisabledChanged(bool disabled) override;
     // Releases the capture (hover is refreshed), then clicks when the pointer is still over
-    // the button.
+    // the button and the button is not disabled.
     BRResultEnum OnCapturedMouseUp(const MouseCapture& capture, const math::Vector3& point,
                                    std::uint32_t button) override;
     // Links button and mediator; the mediator becomes the button's listener with draw hooks.

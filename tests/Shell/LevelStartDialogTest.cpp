@@ -223,6 +223,12 @@ TEST_F(LevelStartDialogTest, StartPlaysTheGameMusicAndOpensThePlayScreenOfTheLev
     EXPECT_EQ(mActions, (std::vector<std::string>{"leave main menu", "music Game", "play screen 7"}));
     EXPECT_FALSE(mInMainMenu);
     EXPECT_TRUE(dialog->IsHiding());
+    // A click reaching the hiding dialog (a button released late) leads nowhere else.
+    for (TavrinButton* button : {dialog->mStartButton.get(), dialog->mMenuButton.get(), dialog->mUpgradesButton.get()}) {
+        EXPECT_EQ(dialog->OnButtonClick(button), BR_OK);
+    }
+    EXPECT_EQ(mActions.size(), 3u);
+    EXPECT_EQ(mQueue.mPending, nullptr);
     Tick(kTick);
     EXPECT_EQ(Shown<LevelStartDialog>(), nullptr);
     EXPECT_EQ(mActions.size(), 3u) << "closing adds nothing";

@@ -10,17 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace shelltest {
 namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
 
-struct DoneCounter {
-    BRResultEnum Done() {
+struct DoneCounter : TutorialListener {
+    BRResultEnum OnTutorialDone() override {
         ++calls;
         return BR_OK;
     }
+    void OnTutorialGone(TutorialDialog* tutorial) override { gone.push_back(tutorial); }
     int calls = 0;
+    std::vector<TutorialDialog*> gone;
 };
 
 std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLayer*>(item.layer)->GetText(); }
@@ -29,13 +33,10 @@ bool Visible(const std::unique_ptr<TavrinButton>& button) { return button->GetCo
 
 class TutorialTest : public ShopTest {
 protected:
-    RefCountedPtr<TutorialDoneDelegate> Counting() {
-        return RefCountedPtr<TutorialDoneDelegate>(
-            new base::MemberDelegate0<DoneCounter, BRResultEnum>(&mDone, &DoneCounter::Done));
-    }
+    TutorialListener* Counting() { return &mDone; }
     // Shows the tutorial of the index and runs the frame that puts it on screen.
     TutorialDialog* Open(std::int32_t index) {
-        const bool shown = TutorialDialog::ShowForLevel(index, Counting());
+        const bool shown = TutorialDialog::ShowForLevel(index, Counting()) != nullptr;
         Tick(kTick);
         const auto dialogs = Shown<TutorialDialog>();
         EXPECT_EQ(shown, !dialogs.empty());
@@ -83,7 +84,7 @@ TEST_F(TutorialTest, ItsSixLevelsShowOneUntilRecordedAndCallBackOnceAfterTheHide
         EXPECT_EQ(mDone.calls, 1);
         EXPECT_TRUE(Shown<TutorialDialog>().empty());
         // Recorded: the next start of the level shows none.
-        EXPECT_FALSE(TutorialDialog::ShowForLevel(index, Counting()));
+        EXPECT_EQ(TutorialDialog::ShowForLevel(index, Counting()), nullptr);
         Ticks(0.5f);
         EXPECT_EQ(mDone.calls, 1);
     }
@@ -169,17 +170,42 @@ TEST_F(TutorialTest, LevelSixGoesBackAndForthThenRecordsOnceAndHides) {
 }
 
 TEST_F(TutorialTest, ClosedBeforeItsLastPageRecordsNothingAndDoesNotCallBack) {
-    TutorialDialog* dialog = Open(0);
-    ASSERT_NE(dialog, nullptr);
-    Ticks(0.6f);
-    Click(dialog->mNextButton, dialog);
-    RemoveProfiles();
-    ASSERT_EQ(mFrames.HideFrame(dialog, true, false), BR_OK);
-    Tick(kTick);
-    EXPECT_TRUE(Shown<TutorialDialog>().empty());
-    EXPECT_FALSE(mProfile.IsTutorialComplete(1));
-    EXPECT_FALSE(ProfilesWritten());
-    EXPECT_EQ(mDone.calls, 0);
+    enum class End { Deleted, Dismissed, DismissedBeforeItShows };
+    const struct {
+        const char* why;
+        End end;
+        bool goneReported;
+    } rows[] = {
+        {"deleted by the frame manager: its listener hears it go", End::Deleted, true},
+        {"let go while shown: it hides and tells nobody", End::Dismissed, false},
+        {"let go before its deferred show: it never comes up", End::DismissedBeforeItShows, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        mDone = DoneCounter();
+        TutorialDialog* dialog = nullptr;
+        if (row.end == End::DismissedBeforeItShows) {
+            dialog = TutorialDialog::ShowForLevel(0, Counting());
+            ASSERT_NE(dialog, nullptr);
+            dialog->Dismiss();
+        } else {
+            dialog = Open(0);
+            ASSERT_NE(dialog, nullptr);
+            Ticks(0.6f);
+            Click(dialog->mNextButton, dialog);
+        }
+        RemoveProfiles();
+        if (row.end == End::Deleted) {
+            ASSERT_EQ(mFrames.HideFrame(dialog, true, false), BR_OK);
+        }
+        if (row.end == End::Dismissed) dialog->Dismiss();
+        Ticks(0.5f);
+        EXPECT_TRUE(Shown<TutorialDialog>().empty());
+        EXPECT_FALSE(mProfile.IsTutorialComplete(1));
+        EXPECT_FALSE(ProfilesWritten());
+        EXPECT_EQ(mDone.calls, 0);
+        EXPECT_EQ(mDone.gone, row.goneReported ? std::vector<TutorialDialog*>{dialog} : std::vector<TutorialDialog*>{});
+    }
 }
 
 TEST_F(TutorialTest, TheShopFormIsOneBonusPageWithoutCounterRecordingZero) {

@@ -1,9 +1,11 @@
 // The upgrade shop on a real frame manager with the fixture's "tale" 1024 wide: the icons' fade,
 // growth and activity along the strip, the strip's drag and snap through the frame manager's
 // input, the texts and controls of the selected upgrade, buying (also with a failing write),
-// the done button's destinations and the shop's tutorial.
+// the done button's destinations, the shop's tutorial, and a button held while a key closes
+// its dialog.
 #include "Shell/UpgradeDialog.h"
 
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/ParticleEmitter.h"
@@ -424,6 +426,80 @@ TEST_F(UpgradeShopTest, WithoutItsDoneButtonTheShopIsNotShown) {
     EXPECT_EQ(mLog.Count(L"the button done/in cannot be built"), 1u);
     Tick(kTick);
     EXPECT_TRUE(Shown<UpgradeDialog>().empty());
+}
+
+// Where a button stands on the screen: its origin (the centre of its pictures) carried up the
+// layers.
+math::Vector2 ScreenPoint(TavrinButton* button) {
+    math::Vector3 point;
+    for (const layer::Layer* layer = button->GetControlLayer(); layer != nullptr; layer = layer->GetParent()) {
+        point = point + layer->mPosition;
+    }
+    return math::Vector2(point.x, point.y);
+}
+
+TEST_F(UpgradeShopTest, AButtonHeldWhileAKeyClosesItsDialogDoesNothingOnItsRelease) {
+    std::vector<FixtureElement> startEnd;
+    for (const Element& e : StartEndLayout()) startEnd.push_back({e.name, e.x, e.y, e.width, e.height});
+    PutLayout("data/gui/start_end", startEnd);
+    LoadProfile(ProfileStore("<Level num=\"0\" stars=\"2\"/><Tutorial level=\"0\" complete=\"1\"/>"));
+    std::vector<std::string> actions;
+    LevelDialogActions& dialogActions = GetLevelDialogActions();
+    dialogActions.inMainMenu = [] { return false; };
+    dialogActions.openPlayScreen = [&](std::int32_t level) {
+        actions.push_back("play screen " + std::to_string(level));
+        return BR_OK;
+    };
+    dialogActions.showMainMenu = [&] {
+        actions.push_back("main menu");
+        return BR_OK;
+    };
+    enum class Held { Start, Upgrades, ShopDone };
+    const struct {
+        const char* why;
+        Held held;
+        int key;
+        std::vector<std::string> actions;
+    } rows[] = {
+        {"Start held, Escape: the main menu alone, no level behind it", Held::Start, input::kKeyEscape, {"main menu"}},
+        {"Upgrades held, Enter: the level alone, no shop over it", Held::Upgrades, input::kKeyEnter, {"play screen 14"}},
+        {"the shop's Done held, Escape: back to the start dialog once", Held::ShopDone, input::kKeyEscape, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        actions.clear();
+        ASSERT_EQ(LevelStartDialog::Show(14, nullptr), BR_OK);
+        Ticks(1.0f);
+        ASSERT_EQ(Shown<LevelStartDialog>().size(), 1u);
+        LevelStartDialog* start = Shown<LevelStartDialog>()[0];
+        ASSERT_TRUE(start->mUpgradesAdded);
+        TavrinButton* held = row.held == Held::Start ? start->mStartButton.get() : start->mUpgradesButton.get();
+        if (row.held == Held::ShopDone) {
+            ASSERT_EQ(start->OnButtonClick(start->mUpgradesButton.get()), BR_OK);
+            Ticks(1.0f);
+            ASSERT_EQ(Shown<UpgradeDialog>().size(), 1u);
+            held = Shown<UpgradeDialog>()[0]->mDoneButton.get();
+        }
+        const math::Vector2 at = ScreenPoint(held);
+        mLog.mText.clear();
+        ASSERT_EQ(mFrames.OnMouseMove(at), BR_OK);
+        ASSERT_EQ(mFrames.OnMouseDown(at, 0), BR_OK);
+        ASSERT_EQ(held->widget::Button::mState, widget::kButtonPressed) << "the press took the button";
+        ASSERT_EQ(mFrames.OnKeyDown(row.key), BR_OK);
+        ASSERT_EQ(mFrames.OnKeyUp(row.key), BR_OK);
+        ASSERT_EQ(mFrames.OnMouseUp(at, 0), BR_OK);
+        Ticks(1.0f);
+        EXPECT_EQ(actions, row.actions);
+        EXPECT_EQ(mLog.Count(L"already pending"), 0u) << mLog.mText;
+        EXPECT_TRUE(Shown<UpgradeDialog>().empty()) << "no shop";
+        EXPECT_EQ(Shown<LevelStartDialog>().size(), row.held == Held::ShopDone ? 1u : 0u);
+        EXPECT_EQ(mQueue.mOpenCount, row.held == Held::ShopDone ? 1u : 0u);
+        EXPECT_EQ(mQueue.mPending, nullptr);
+        for (LevelStartDialog* dialog : Shown<LevelStartDialog>()) mFrames.HideFrame(dialog, true, false);
+        mFrames.Tick(0.0f);
+        mQueue = DialogQueue();
+    }
+    ResetLevelDialogActions();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The in-game menu against the level's course, on the real game and the generated content: the
 // menu button does nothing once the level has ended, a menu never outlives its level, the pause
-// holds through a shuffle and through playing again, and the end of a level waits for the menu.
+// holds through a shuffle and through playing again, the end of a level and its tutorial wait
+// for the menu, and a tutorial never outlives its level.
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/TextureHandle.h"
 #include "Kit/GameButtons.h"
@@ -9,6 +10,7 @@
 #include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
+#include "Shell/TutorialDialog.h"
 #include "tests/Play/PlayDriver.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +23,11 @@ namespace {
 using S = GameFieldState;
 
 // Level 1: 20 moves, three colours, no figure. Level 5: moves, the line figure (a finale).
-// Level 16: 90 seconds.
+// Level 16: 90 seconds. Level 15 brings a tutorial of two pages.
 constexpr std::int32_t kMovesLevel = 0;
 constexpr std::int32_t kFigureLevel = 4;
 constexpr std::int32_t kTimeLevel = 15;
+constexpr std::int32_t kTutorialLevel = 14;
 
 class IngameMenu : public playtest::PlayDriver {
 protected:
@@ -45,6 +48,11 @@ protected:
         return nullptr;
     }
     IngameDialog* Menu() const { return Find<IngameDialog>(); }
+    std::size_t Tutorials() const {
+        std::size_t count = 0;
+        for (const auto& entry : mFrames.GetStack()) count += dynamic_cast<TutorialDialog*>(entry.mFrame) != nullptr;
+        return count;
+    }
     // The centre of a button's picture, carried up to the frame manager.
     static math::Vector2 Centre(TavrinButton* button) {
         const layer::ImageLayer* image = button->GetImage(0);
@@ -258,6 +266,85 @@ TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary
         EXPECT_EQ(Menu(), nullptr) << "the summary alone";
         if (row.questsDone) {
             EXPECT_EQ(Find<LevelSummaryDialog>()->mResult.stars, 3u);
+        }
+    }
+}
+
+TEST_F(IngameMenu, ATutorialDueUnderTheMenuWaitsForItAndNeverOutlivesItsLevel) {
+    const struct {
+        const char* why;
+        TavrinButton* IngameDialog::*choice;
+    } rows[] = {
+        {"restart: one tutorial, when the new start's banner has gone", &IngameDialog::mRestartButton},
+        {"main menu: none over the map", &IngameDialog::mMainMenuButton},
+        {"resume: the tutorial opens then", &IngameDialog::mResumeButton},
+    };
+    mShowTutorials = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Start(kTutorialLevel, 13));
+        GameField* field = Field();
+        ASSERT_TRUE(StepUntil([&] { return InState(S::StartBanner); }, 60 * 8));
+        // The menu opens over the start banner, which ends under it.
+        ASSERT_NO_FATAL_FAILURE(OpenMenu());
+        ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 5));
+        Step(30);
+        EXPECT_EQ(Tutorials(), 0u) << "no tutorial over the menu";
+        EXPECT_TRUE(field->mPaused);
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(row.choice));
+        if (row.choice == &IngameDialog::mMainMenuButton) {
+            ASSERT_TRUE(StepUntil([&] { return Screen() == nullptr && Find<MainMenu>() != nullptr; }, 60 * 3));
+            Step(60);
+            EXPECT_EQ(Tutorials(), 0u) << "the level has gone, and its tutorial with it";
+            continue;
+        }
+        if (row.choice == &IngameDialog::mRestartButton) {
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Started); }, 60 * 5));
+            EXPECT_EQ(Tutorials(), 0u);
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
+        }
+        Step(30);
+        ASSERT_EQ(Tutorials(), 1u);
+        EXPECT_TRUE(field->mPaused) << "the tutorial holds the level";
+        EXPECT_EQ(Find<TutorialDialog>()->mLevel, kTutorialLevel + 1);
+    }
+}
+
+TEST_F(IngameMenu, ATutorialGoesWithItsLevelAndNeverCallsItBack) {
+    const struct {
+        const char* why;
+        bool restart;
+    } rows[] = {
+        {"the play screen replaced", false},
+        {"the level started again", true},
+    };
+    mShowTutorials = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Start(kTutorialLevel, 5));
+        ASSERT_TRUE(StepUntil([&] { return Tutorials() == 1u; }, 60 * 10)) << "the tutorial opens when play begins";
+        TutorialDialog* tutorial = Find<TutorialDialog>();
+        ASSERT_TRUE(StepUntil([&] { return !tutorial->IsDisabled(); }, 60 * 3));
+        if (row.restart) {
+            // The summary's play again, which a level shows without its menu.
+            ASSERT_EQ(Field()->OnPlayAgain(), BR_OK);
+        } else {
+            // As the summary's main menu or a failed restart replace it.
+            ASSERT_EQ(mGame->ShowMainMenu(true), BR_OK);
+        }
+        Step();
+        if (Find<TutorialDialog>() == tutorial) {
+            EXPECT_EQ(tutorial->mListener, nullptr) << "the tutorial of a level that is gone answers nobody";
+            // Its pages left now would reach the controller it was opened by.
+            tutorial->OnButtonClick(static_cast<widget::Button*>(tutorial->mNextButton.get()));
+            tutorial->OnButtonClick(static_cast<widget::Button*>(tutorial->mNextButton.get()));
+        }
+        ASSERT_TRUE(StepUntil([&] { return Tutorials() == 0u; }, 60 * 3)) << "the tutorial has gone with its level";
+        EXPECT_FALSE(gPlayerProfile->IsTutorialComplete(kTutorialLevel + 1)) << "nothing recorded";
+        if (row.restart) {
+            ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
+            Step(30);
+            EXPECT_EQ(Tutorials(), 1u) << "the new start shows it once";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/BMFont.h"
@@ -188,6 +189,58 @@ TEST_F(MainMenuTest, PlayWithStarsOpensTheMapOverTheMenuAndItsMenuButtonBringsTh
     EXPECT_TRUE(menu->mInteractive);
     Ticks(40);
     for (const auto& entry : mFrames.GetStack()) EXPECT_EQ(dynamic_cast<LevelSelectDialog*>(entry.mFrame), nullptr);
+}
+
+TEST_F(MainMenuTest, AButtonReleasedUnderTheExitConfirmationOrASecondRequestShowsOnlyTheOneConfirmation) {
+    mProfile.mStars = {3, 2};
+    enum class Way { HoldExit, HoldPlay, AskTwice };
+    const struct {
+        const char* why;
+        Way way;
+    } rows[] = {
+        {"Exit held, Escape, released in the same frame", Way::HoldExit},
+        {"Play held, Escape, released in the same frame", Way::HoldPlay},
+        {"asked for twice", Way::AskTwice},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        MainMenu* menu = ShowMenu();
+        Ticks(40);
+        if (row.way == Way::AskTwice) {
+            ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+            ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+        } else {
+            MainMenuButton* held = row.way == Way::HoldExit ? menu->mExitButton : menu->mPlayButton;
+            math::Vector3 point;
+            for (const layer::Layer* layer = held->GetControlLayer(); layer != nullptr; layer = layer->GetParent()) {
+                point = point + layer->mPosition;
+            }
+            const math::Vector2 at(point.x, point.y);
+            ASSERT_EQ(mFrames.OnMouseMove(at), BR_OK);
+            ASSERT_EQ(mFrames.OnMouseDown(at, 0), BR_OK);
+            ASSERT_EQ(held->widget::Button::mState, widget::kButtonPressed) << "the press took the button";
+            ASSERT_EQ(mFrames.OnKeyDown(input::kKeyEscape), BR_OK);
+            ASSERT_EQ(mFrames.OnMouseUp(at, 0), BR_OK);
+        }
+        Ticks(40);
+        std::size_t confirmations = 0;
+        for (const auto& entry : mFrames.GetStack()) confirmations += dynamic_cast<CommonDialog*>(entry.mFrame) != nullptr;
+        EXPECT_EQ(confirmations, 1u);
+        EXPECT_EQ(Find<LevelSelectDialog>(), nullptr) << "no map over it";
+        EXPECT_EQ(mQueue.mOpenCount, 1u);
+        // Its "no" brings the menu back; the next request shows a confirmation again.
+        CommonDialog* dialog = Find<CommonDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->OnButtonClick(dialog->mMenuButton.get()), BR_OK);
+        Ticks(80);
+        EXPECT_EQ(Find<CommonDialog>(), nullptr);
+        EXPECT_TRUE(menu->mInteractive);
+        mFrames.RemoveAllFrames(true, false);
+        mQueue = DialogQueue();
+    }
+    ASSERT_EQ(ShowExitConfirmation(), BR_OK);
+    Ticks(2);
+    EXPECT_NE(Find<CommonDialog>(), nullptr) << "a confirmation once the last has gone";
 }
 
 TEST_F(MainMenuTest, AnUnknownAmbientEffectIsLeftOutAndTheMenuStillShows) {

@@ -120,7 +120,7 @@ fs::path ShopDeviceTest::sPrevious;
 gvtest::DeviceScene* ShopDeviceTest::sScene = nullptr;
 
 TEST_F(ShopDeviceTest, TutorialPagesFromTheGeneratedContent) {
-    ASSERT_TRUE(TutorialDialog::ShowForLevel(4, RefCountedPtr<TutorialDoneDelegate>()));
+    ASSERT_NE(TutorialDialog::ShowForLevel(4, nullptr), nullptr);
     Ticks(40);
     auto* dialog = Find<TutorialDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -131,7 +131,7 @@ TEST_F(ShopDeviceTest, TutorialPagesFromTheGeneratedContent) {
     mFrames.HideFrame(dialog, true, false);
     Ticks(1);
 
-    ASSERT_TRUE(TutorialDialog::ShowForLevel(5, RefCountedPtr<TutorialDoneDelegate>()));
+    ASSERT_NE(TutorialDialog::ShowForLevel(5, nullptr), nullptr);
     Ticks(40);
     dialog = Find<TutorialDialog>();
     ASSERT_NE(dialog, nullptr);
