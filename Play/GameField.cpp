@@ -250,10 +250,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
 void GameField::SetPaused(bool paused) {
     mPaused = paused;
     if (mBar != nullptr) mBar->mPaused = paused;
-    if (mBoard != nullptr) {
-        mBoard->mDisabled = paused;
-        mBoard->SetDisabled(paused);
-    }
+    if (mBoard != nullptr) mBoard->SetBoardDisabled(paused);
 }
 
 void GameField::ResumeIfFree() {

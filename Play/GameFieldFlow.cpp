@@ -114,8 +114,7 @@ BRResultEnum GameField::OnMovesGone() {
     mLevelOver = true;
     if (mBoard != nullptr) {
         mBoard->mInputLocked = true;
-        mBoard->mDisabled = true;
-        mBoard->SetDisabled(true);
+        mBoard->SetBoardDisabled(true);
     }
     mState = GameFieldState::LimitBanner;
     ShowBanner(GetGuiText(mTimeMode ? L"TimeGone" : L"MovesGone"), MakeDelegate(&GameField::OnMovesGoneShown));
@@ -134,10 +133,7 @@ BRResultEnum GameField::OnQuestsDoneShown() {
     if (mFigureCount > 0) {
         mState = GameFieldState::Finale;
         // The board stays out of the player's hands for the whole finale.
-        if (mBoard != nullptr) {
-            mBoard->mDisabled = true;
-            mBoard->SetDisabled(true);
-        }
+        if (mBoard != nullptr) mBoard->SetBoardDisabled(true);
         StartFinale();
         RemoveBanner();
         return BR_OK;
@@ -149,10 +145,7 @@ BRResultEnum GameField::OnQuestsDoneShown() {
 }
 
 BRResultEnum GameField::Finish() {
-    if (mBoard != nullptr) {
-        mBoard->mDisabled = true;
-        mBoard->SetDisabled(true);
-    }
+    if (mBoard != nullptr) mBoard->SetBoardDisabled(true);
     return RequestFadeOut();
 }
 

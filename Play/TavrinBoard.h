@@ -104,8 +104,14 @@ public:
     BRResultEnum OnCapturedMouseUp(const widget::MouseCapture& capture, const math::Vector3& point,
                                    std::uint32_t button) override;
 
-    // True while the player may draw: no chain is executing and the controller has not locked input.
-    bool AcceptsChainInput() const { return mExecutions.empty() && !mInputLocked; }
+    // True while the player may draw: no chain is executing, the controller has not locked input
+    // and the board is not disabled.
+    bool AcceptsChainInput() const { return mExecutions.empty() && !mInputLocked && !IsDisabled(); }
+    // The board's pause, kept in the widget's disabled state alone: a disabled board takes no
+    // chain and stops its idle effects. Disabling lets a chain being drawn go as a cancelled
+    // one (no move, nothing scored, no chip left selected) and gives up the pointer capture.
+    // A failing step is logged and returned; callers may go on without it.
+    BRResultEnum SetBoardDisabled(bool disabled);
     // The chips row by row from the top, rows apart by "/": "R", "B", "G", "Y" by colour, "*" a
     // bonus chip, "." an empty cell.
     std::wstring DescribeRows() const;
@@ -127,12 +133,9 @@ public:
     math::Vector3 mBonusOffsets[5];
     // The level's colours new chips are drawn from; an entry may repeat.
     std::vector<std::int32_t> mColours;
-    // The board's own pause: set by the level controller together with the widget's disabled
-    // state; stops the idle effects.
-    bool mDisabled = false;
     // Set when the chips start to appear; cleared once none is appearing.
     bool mAppearing = false;
-    // While set, presses, drags and releases leave the chain alone.
+    // While set, presses, drags and releases leave the chain alone, as on a disabled board.
     bool mInputLocked = false;
     math::Point mPressCell;
     math::Point mCurrentCell;
@@ -155,6 +158,9 @@ public:
     float mIdleThreshold = 0.0f;
 
 private:
+    // Ends a drawn chain that is not played: no chip stays selected, no arrow point or figure
+    // preview is left over. Nothing without a drawn chain.
+    void LetChainGo(const wchar_t* why);
     // The upgrade values of the player's levels, when the game's data is loaded.
     void LoadBonusValues();
     // The steps of the frame.

@@ -1,6 +1,8 @@
 // The board's input hooks: the chain follows the pointer inside the grid and plays on release.
 
 #include "Core/Base/Log.h"
+#include "Core/Widget/Frame.h"
+#include "Core/Widget/FrameManager.h"
 #include "Play/BoardEvents.h"
 #include "Play/TavrinBoard.h"
 
@@ -23,7 +25,8 @@ void TavrinBoard::GetCaptureInfo(const math::Vector3& point, widget::MouseCaptur
 BRResultEnum TavrinBoard::OnWidgetMouseDown(const math::Vector3& point, std::uint32_t) {
     mPressCell = CellUnderPoint(point);
     mCurrentCell = mPressCell;
-    if (!IsInside(mPressCell)) return BR_OK;
+    // A disabled board neither starts a chain nor remembers the press for later.
+    if (!IsInside(mPressCell) || IsDisabled()) return BR_OK;
     if (AcceptsChainInput()) {
         mPath.Start(mPressCell.x, mPressCell.y);
     } else {
@@ -60,12 +63,7 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
     // executing chain's and stays.
     const std::uint32_t length = mPath.GetLength();
     if (!AcceptsChainInput() || length < 3) {
-        if (length > 0) {
-            BR_LOG(L"the board lets a chain of %u chips go: %s\n") % length %
-                std::wstring(length < 3 ? L"too short" : L"the board is busy");
-            mPath.Clear(true);
-            mShapeManager.Clear();
-        }
+        LetChainGo(length < 3 ? L"too short" : IsDisabled() ? L"the board is disabled" : L"the board is busy");
         return BR_OK;
     }
     BR_LOG(L"the board plays a released chain of %u chips\n") % length;
@@ -77,4 +75,29 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
     // The chain's chips keep their valid-chain state (and bonus areas) for the execution.
     mPath.Clear(false);
     return BR_OK;
+}
+
+void TavrinBoard::LetChainGo(const wchar_t* why) {
+    const std::uint32_t length = mPath.GetLength();
+    if (length == 0) return;
+    BR_LOG(L"the board lets a chain of %u chips go: %s\n") % length % std::wstring(why);
+    mPath.Clear(true);
+    mShapeManager.Clear();
+}
+
+BRResultEnum TavrinBoard::SetBoardDisabled(bool disabled) {
+    if (const BRResultEnum result = SetDisabled(disabled); result != BR_OK) {
+        BR_LOG_ERROR(L"the board could not pass its disabled state on\n");
+        return result;
+    }
+    if (!disabled) return BR_OK;
+    // The held chain ends here rather than at a release that the board no longer answers, and
+    // a press waiting for the executions is forgotten with it.
+    mPendingPress = false;
+    LetChainGo(L"the board is disabled");
+    widget::FrameManager* manager = GetFrame() != nullptr ? GetFrame()->GetFrameManager() : nullptr;
+    if (manager == nullptr || manager->GetCapture().mWidget != this) return BR_OK;
+    const BRResultEnum result = manager->ReleaseCapture(true);
+    if (result != BR_OK) BR_LOG_ERROR(L"the disabled board's pointer capture was given up with a failing hover refresh\n");
+    return result;
 }

@@ -39,7 +39,7 @@ BRResultEnum TavrinBoard::OnUpdate(float dt) {
     const BRResultEnum result = UpdateChips(dt);
     if (result != BR_OK) return result;
     mShapeManager.UpdateFlights(dt);
-    if (mExecutions.empty() && !mDisabled && !mAppearing && mShuffle.mDone) UpdateIdle(dt);
+    if (mExecutions.empty() && !IsDisabled() && !mAppearing && mShuffle.mDone) UpdateIdle(dt);
 
     if (mAppearing) {
         mAppearing = std::any_of(mChips.begin(), mChips.end(),
@@ -78,7 +78,7 @@ void TavrinBoard::FinishExecutions() {
 }
 
 void TavrinBoard::ReplayPendingPress() {
-    if (!mPendingPress || mInputLocked || mDisabled) return;
+    if (!mPendingPress || !AcceptsChainInput()) return;
     if (mGameField != nullptr && !mGameField->IsInPlay()) return;
     mPath.Start(mPressCell.x, mPressCell.y);
     if (!(mCurrentCell == mPressCell)) mPath.DragTo(mCurrentCell.x, mCurrentCell.y);

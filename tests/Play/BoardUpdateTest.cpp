@@ -109,7 +109,7 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         Drag(2, 1);
         EXPECT_EQ(ChainOf(*mBoard), "");
         if (c.released) Release(2, 1);
-        mBoard->mDisabled = c.disabled;
+        mBoard->SetBoardDisabled(c.disabled);
         mField.mBar->mMovesLeft = c.lastMove ? 0 : 10;
         mField.mEndBannerShown = false;
         Run(1.0f);
@@ -153,7 +153,7 @@ TEST_F(BoardUpdate, IdleEffectsWaitWhileTheBoardIsBusy) {
             mBoard->ChipAt(0, 0)->mAppearOn = true;
             mBoard->ChipAt(0, 0)->mAppearDelay = 100.0f;
         }
-        mBoard->mDisabled = name == "disabled";
+        mBoard->SetBoardDisabled(name == "disabled");
         if (name == "shuffling") mBoard->ShuffleChips();
         if (name == "executing") Execute(std::vector<Point>(100, Point(0, 0)));
         mBoard->mPressed = name == "held";

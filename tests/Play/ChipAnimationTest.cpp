@@ -24,7 +24,7 @@ protected:
         BoardTest::SetUp();
         MakeBoard(Filled('r'));
         // No idle sparkles in the way.
-        mBoard->mDisabled = true;
+        mBoard->SetBoardDisabled(true);
         mChip = mBoard->ChipAt(3, 4);
     }
     // Board frames until the condition holds; the time it took, or -1 past the limit.

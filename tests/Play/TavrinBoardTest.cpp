@@ -154,15 +154,18 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
         bool busy;
         bool locked;
         std::size_t executions;
+        // The widget disabled under the held chain, as a pause that did not end it would leave it.
+        bool disabled;
         std::uint32_t movesLeft;
         std::uint32_t counter;
     } cases[] = {
-        {"one chip", {{0, 0}}, false, false, 0, 10, 7},
-        {"two chips", {{0, 0}, {1, 0}}, false, false, 0, 10, 7},
-        {"three chips play", {{0, 0}, {1, 0}, {2, 0}}, false, false, 1, 9, 0},
-        {"five chips play", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, false, false, 1, 9, 0},
-        {"an execution started meanwhile", {{0, 0}, {1, 0}, {2, 0}}, true, false, 1, 10, 7},
-        {"input locked meanwhile", {{0, 0}, {1, 0}, {2, 0}}, false, true, 0, 10, 7},
+        {"one chip", {{0, 0}}, false, false, 0, false, 10, 7},
+        {"two chips", {{0, 0}, {1, 0}}, false, false, 0, false, 10, 7},
+        {"three chips play", {{0, 0}, {1, 0}, {2, 0}}, false, false, 1, false, 9, 0},
+        {"five chips play", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, false, false, 1, false, 9, 0},
+        {"an execution started meanwhile", {{0, 0}, {1, 0}, {2, 0}}, true, false, 1, false, 10, 7},
+        {"input locked meanwhile", {{0, 0}, {1, 0}, {2, 0}}, false, true, 0, false, 10, 7},
+        {"board disabled meanwhile", {{0, 0}, {1, 0}, {2, 0}}, false, false, 0, true, 10, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +187,7 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
             mBoard->mExecutions.push_back(std::move(other));
         }
         mBoard->mInputLocked = c.locked;
+        ASSERT_EQ(mBoard->SetDisabled(c.disabled), BR_OK);
         ASSERT_EQ(mFrames.OnMouseUp(Screen(c.cells.back().x, c.cells.back().y), 1), BR_OK);
         EXPECT_EQ(mBoard->mExecutions.size(), c.executions);
         EXPECT_EQ(mField.mBar->GetMovesLeft(), c.movesLeft);
@@ -197,6 +201,43 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
             for (const Point& cell : c.cells) EXPECT_TRUE(mBoard->GetCell(cell).mBlocked);
         }
     }
+}
+
+TEST_F(BoardThroughFrames, DisablingTheBoardLetsItsHeldChainGoAndADisabledBoardTakesNone) {
+    mField.mChainCounter = 7;
+    MakeBoard(Filled('r'));
+    Show();
+    Draw({{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_EQ(ChainOf(*mBoard), "0,0 1,0 2,0");
+    mBoard->mPendingPress = true;
+    ASSERT_EQ(mBoard->SetBoardDisabled(true), BR_OK);
+    EXPECT_TRUE(mBoard->IsDisabled());
+    // The chain ends as a cancelled one, the pointer is free and no press waits.
+    EXPECT_EQ(ChainOf(*mBoard), "");
+    EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), 0u);
+    for (std::int32_t column = 0; column < 3; ++column) EXPECT_FALSE(mBoard->ChipAt(column, 0)->mShakeOn);
+    EXPECT_EQ(mFrames.GetCapture().mWidget, nullptr);
+    EXPECT_FALSE(mBoard->mPressed);
+    EXPECT_FALSE(mBoard->mPendingPress);
+
+    // The held button goes on and lets go; then a new drag on the disabled board.
+    ASSERT_EQ(mFrames.OnMouseDrag(Screen(3, 0)), BR_OK);
+    ASSERT_EQ(mFrames.OnMouseUp(Screen(3, 0), 1), BR_OK);
+    Draw({{0, 1}, {1, 1}, {2, 1}});
+    EXPECT_EQ(mFrames.GetCapture().mWidget, nullptr);
+    ASSERT_EQ(mFrames.OnMouseUp(Screen(2, 1), 1), BR_OK);
+    EXPECT_EQ(ChainOf(*mBoard), "");
+    EXPECT_FALSE(mBoard->mPendingPress);
+    EXPECT_TRUE(mBoard->mExecutions.empty());
+    EXPECT_EQ(mField.mBar->GetMovesLeft(), 10u);
+    EXPECT_EQ(mField.mChainCounter, 7u);
+
+    // Enabled again, the board takes chains as before.
+    ASSERT_EQ(mBoard->SetBoardDisabled(false), BR_OK);
+    Draw({{0, 1}, {1, 1}, {2, 1}});
+    ASSERT_EQ(mFrames.OnMouseUp(Screen(2, 1), 1), BR_OK);
+    EXPECT_EQ(mBoard->mExecutions.size(), 1u);
+    EXPECT_EQ(mField.mBar->GetMovesLeft(), 9u);
 }
 
 }  // namespace

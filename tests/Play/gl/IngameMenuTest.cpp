@@ -1,10 +1,15 @@
 // The in-game menu against the level's course, on the real game and the generated content: the
 // menu button does nothing once the level has ended, a menu never outlives its level, the pause
 // holds through a shuffle and through playing again, the end of a level and its tutorial wait
-// for the menu, and a tutorial never outlives its level.
+// for the menu, a tutorial never outlives its level, and a chain held when the level pauses is
+// let go.
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/TextureHandle.h"
+#include "Kit/DialogQueue.h"
 #include "Kit/GameButtons.h"
+#include "Play/PathArrows.h"
+#include "Play/ScorePanel.h"
 #include "Play/QuestPanel.h"
 #include "Play/TimeLine.h"
 #include "Shell/IngameDialog.h"
@@ -346,6 +351,88 @@ TEST_F(IngameMenu, ATutorialGoesWithItsLevelAndNeverCallsItBack) {
             Step(30);
             EXPECT_EQ(Tutorials(), 1u) << "the new start shows it once";
         }
+    }
+}
+
+TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlayedBehindIt) {
+    const struct {
+        const char* why;
+        std::int32_t level;
+        // Escape opens the menu over the drawn chain; otherwise the clock runs out under it.
+        bool escape;
+    } rows[] = {
+        {"Escape on a moves level", kMovesLevel, true},
+        {"Escape on a time level", kTimeLevel, true},
+        {"the clock running out", kTimeLevel, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Start(row.level, 13));
+        GameField* field = Field();
+        TavrinBoard* board = Board();
+        // A drag while the level is paused under its start banner draws nothing.
+        ASSERT_TRUE(StepUntil([&] { return InState(S::StartBanner); }, 60 * 8));
+        const std::vector<math::Point> chain = FindChain(8);
+        ASSERT_GE(chain.size(), 4u);
+        ASSERT_NO_FATAL_FAILURE(Drag(chain));
+        EXPECT_EQ(board->mPath.GetLength(), 0u);
+        EXPECT_TRUE(board->mExecutions.empty());
+        ASSERT_TRUE(StepUntil([&] { return TakesInput(); }, 60 * 8));
+        const std::uint32_t moves = field->mBar->mMovesLeft;
+        const std::uint32_t score = field->mScorePanel->mScore;
+        std::vector<std::uint32_t> quests;
+        for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
+            quests.push_back(field->mQuestPanel->mEntries[i].current);
+        }
+        // Three chips drawn: a chain that a release would play.
+        ASSERT_EQ(mFrames.OnMouseDown(CellPoint(chain[0]), 1), BR_OK);
+        for (std::size_t i = 1; i < 3; ++i) {
+            Step();
+            ASSERT_EQ(mFrames.OnMouseDrag(CellPoint(chain[i])), BR_OK);
+        }
+        Step();
+        ASSERT_EQ(board->mPath.GetLength(), 3u);
+        if (row.escape) {
+            ASSERT_EQ(mFrames.OnKeyDown(input::kKeyEscape), BR_OK);
+            ASSERT_EQ(mFrames.OnKeyUp(input::kKeyEscape), BR_OK);
+            ASSERT_TRUE(field->mPaused) << "Escape paused the level";
+        } else {
+            field->mBar->mTimeLeft = 0.05f;
+            ASSERT_TRUE(StepUntil([&] { return InState(S::LimitBanner); }, 60)) << "the time is up";
+        }
+        Step();
+        EXPECT_EQ(board->mPath.GetLength(), 0u) << "no chain is drawn";
+        EXPECT_EQ(board->GetPathArrows()->GetCount(), 0u);
+        for (const math::Point& cell : chain) {
+            EXPECT_FALSE(static_cast<TavrinChip*>(board->GetChip(cell))->mShakeOn) << "no chip stays selected";
+        }
+        EXPECT_EQ(mFrames.GetCapture().mWidget, nullptr) << "the board has let the pointer go";
+        // The held button goes on over the chain's chips and lets go.
+        for (std::size_t i = 3; i < chain.size(); ++i) {
+            Step();
+            ASSERT_EQ(mFrames.OnMouseDrag(CellPoint(chain[i])), BR_OK);
+        }
+        Step();
+        ASSERT_EQ(mFrames.OnMouseUp(CellPoint(chain.back()), 1), BR_OK);
+        // The out-of-time board takes no new chain either (under the menu a drag is the menu's).
+        if (!row.escape) {
+            ASSERT_NO_FATAL_FAILURE(Drag(chain));
+        }
+        Step(60);
+        EXPECT_TRUE(board->mExecutions.empty()) << "nothing was played";
+        EXPECT_EQ(board->mPath.GetLength(), 0u);
+        EXPECT_EQ(field->mBar->mMovesLeft, moves) << "no move was spent";
+        EXPECT_EQ(field->mScorePanel->mScore, score);
+        for (std::uint32_t i = 0; i < quests.size(); ++i) EXPECT_EQ(field->mQuestPanel->mEntries[i].current, quests[i]);
+        if (!row.escape) continue;
+        ASSERT_NE(Menu(), nullptr);
+        // The menu over the board, no chain left drawn under it.
+        if (row.level == kMovesLevel) Shot("play_paused_chain_let_go.png");
+        ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
+        EXPECT_TRUE(TakesInput());
+        // Once the dimming has gone the board plays the player's next chain.
+        ASSERT_TRUE(StepUntil([&] { return Find<FadeFrame>() == nullptr; }, 60 * 3));
+        ASSERT_NO_FATAL_FAILURE(PlayChain(8));
     }
 }
 
