@@ -51,6 +51,16 @@ void LogSkipped(const char* child, std::int32_t index, const char* why) {
     BR_LOG_ERROR(L"profile: %s entry %d %s; it is skipped\n") % child % index % why;
 }
 
+// False, with the entry logged as skipped, for a number that no index of the game can be.
+bool InIndexRange(const char* child, std::int32_t index, const char* attribute, std::int64_t value,
+                  std::int64_t low) {
+    const std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    if (value >= low && value <= high) return true;
+    BR_LOG_ERROR(L"profile: %s entry %d has \"%s\" %d, outside %d to %d; it is skipped\n") % child % index %
+        attribute % value % low % high;
+    return false;
+}
+
 // "%f" whatever the user's locale: six digits after a "." point.
 std::string FixedSix(float value) {
     char text[64];
@@ -154,10 +164,11 @@ BRResultEnum PlayerProfile::Load() {
             LogSkipped("Level", index, "has a negative \"num\"");
             continue;
         }
+        if (!InIndexRange("Level", index, "num", num, 0)) continue;
         const std::int32_t clamped = Clamp(stars, 0, kMaxStars, "stars");
         if (num >= levelCount) {
             // Kept for the save; the content has no such level.
-            if (num <= std::numeric_limits<std::int32_t>::max()) mStarsBeyondContent[std::int32_t(num)] = clamped;
+            mStarsBeyondContent[std::int32_t(num)] = clamped;
             continue;
         }
         if (mStars.size() <= std::size_t(num)) mStars.resize(std::size_t(num) + 1, 0);
@@ -199,12 +210,12 @@ BRResultEnum PlayerProfile::Load() {
          tutorial = tutorial->NextSiblingElement("Tutorial"), ++index) {
         const char* complete = tutorial->Attribute("complete");
         const Number read = ReadNumber(*tutorial, "level", number);
-        if (read != Number::kRead || complete == nullptr || number < std::numeric_limits<std::int32_t>::min() ||
-            number > std::numeric_limits<std::int32_t>::max()) {
+        if (read != Number::kRead || complete == nullptr) {
             LogSkipped("Tutorial", index,
                        read == Number::kGarbage ? "holds text that is not a number" : "lacks \"level\" or \"complete\"");
             continue;
         }
+        if (!InIndexRange("Tutorial", index, "level", number, std::numeric_limits<std::int32_t>::min())) continue;
         mTutorials[std::int32_t(number)] = std::string_view(complete) == "1" || std::string_view(complete) == "true";
     }
     return BR_OK;

@@ -202,6 +202,8 @@ void OptionsDialog::OnScreenModeChanged(const framework::SwitchScreenModeMessage
 
 widget::Button* OptionsDialog::GetCancelButton() const { return mCloseButton; }
 
+widget::Button* OptionsDialog::GetDefaultButton() const { return mCloseButton; }
+
 BRResultEnum OptionsDialog::OnButtonClick(widget::Button* button) {
     if (button == nullptr) return BR_OK;
     if (button == static_cast<widget::Button*>(mCloseButton)) return Hide(true);

@@ -32,8 +32,9 @@ public:
     // A volume not yet saved (a glide cut short) is saved before the dialog goes.
     BRResultEnum Close() override;
     BRResultEnum OnButtonClick(widget::Button* button) override;
-    // Escape presses close.
+    // Escape presses close, and so do Enter and Space: the options have no other answer.
     widget::Button* GetCancelButton() const override;
+    widget::Button* GetDefaultButton() const override;
     // The volume follows the knob.
     BRResultEnum OnSliderChanging(widget::Slider* slider, float value) override;
     // The knob came to rest: the volume, then a save.

@@ -2,6 +2,8 @@
 
 #include "Core/Base/Encoding.h"
 #include "Core/Base/NumberText.h"
+#include "Core/Base/Win32/FileHandleWin32.h"
+#include "Platform/Win32/File.h"
 #include "Platform/Win32/Process.h"
 
 #include <algorithm>
@@ -52,17 +54,44 @@ std::string Kept(const char* text, std::size_t limit) {
 
 void LogDebugOutput::Write(const std::wstring& text) { win32::OutputDebugStringW(text.c_str()); }
 
-LogUtf8File::LogUtf8File(const std::wstring& path)
-    : mStream(FromWide(path, ENCODING_UTF8), std::ios::out | std::ios::trunc | std::ios::binary) {}
+namespace {
+
+// Why nothing can be written at a path the log file could not be made at.
+std::wstring WhyNotWritten(const std::wstring& path) {
+    const win32::DWORD attributes = win32::GetFileAttributesW(path.c_str());
+    if (attributes == win32::INVALID_FILE_ATTRIBUTES) return L"cannot be created (is its folder missing or read-only?)";
+    if ((attributes & win32::FILE_ATTRIBUTE_REPARSE_POINT) != 0) return L"is a symbolic link, which is not written through";
+    if ((attributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0) return L"is a folder";
+    if ((attributes & win32::FILE_ATTRIBUTE_NORMAL) == 0) return L"is not a regular file (a named pipe, a socket or a device)";
+    return L"cannot be replaced (is its folder read-only?)";
+}
+
+}  // namespace
+
+LogUtf8File::LogUtf8File(const std::wstring& path) : mFile(new file::FileHandleWin32) {
+    // The earlier run's file goes, and the new one is created exclusively: the create never
+    // follows a link and never opens anything but a new regular file, whatever appears at the
+    // name meanwhile. Anything else at the name stays untouched.
+    if (win32::GetFileAttributesW(path.c_str()) == win32::FILE_ATTRIBUTE_NORMAL) win32::DeleteFileW(path.c_str());
+    if (mFile->Open(path, 1, 1) == BR_OK) return;
+    mFile.reset();
+    win32::OutputDebugStringW((L"the log file " + path + L" " + WhyNotWritten(path) +
+                               L"; the log is not written to a file in this run\n")
+                                  .c_str());
+}
 
 LogUtf8File::~LogUtf8File() = default;
 
+bool LogUtf8File::IsOpen() const { return mFile != nullptr && !mFailed; }
+
 void LogUtf8File::Write(const std::wstring& text) {
-    if (!mStream.good()) return;
+    if (!IsOpen()) return;
     const std::string bytes = FromWide(text, ENCODING_UTF8);
-    mStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // A failed flush leaves the stream bad, and later messages are lost.
-    mStream.flush();
+    std::uint32_t written = 0;
+    // A failed write (a full disk) ends the file: a later message would follow a gap.
+    if (mFile->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written) != BR_OK ||
+        written != bytes.size())
+        mFailed = true;
 }
 
 Log::~Log() {

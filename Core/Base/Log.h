@@ -12,9 +12,13 @@
 #include "Core/Base/TextFormat.h"
 
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace file {
+class FileHandleWin32;
+}
 
 namespace base {
 
@@ -30,8 +34,12 @@ public:
     void Write(const std::wstring& text) override;
 };
 
-// A UTF-8 file, truncated when opened, flushed after every write. A file that cannot be
-// opened or written loses its messages silently.
+// A UTF-8 file, started empty when opened, each write handed to the system at once. Only a
+// regular file is written: an earlier run's file at the name is replaced by a new one, while a
+// link, a folder, a named pipe, a socket or a device there is left as it is and never opened
+// through, so the open never blocks and never writes outside the name. A file that cannot be
+// made says why on standard error and loses its messages; a failed write loses the messages
+// after it.
 class LogUtf8File : public LogOutput {
 public:
     explicit LogUtf8File(const std::wstring& path);
@@ -39,7 +47,10 @@ public:
     void Write(const std::wstring& text) override;
 
 private:
-    std::ofstream mStream;
+    bool IsOpen() const;
+
+    std::unique_ptr<file::FileHandleWin32> mFile;
+    bool mFailed = false;
 };
 
 class Log {

@@ -36,10 +36,37 @@ bool HasName(const tinyxml2::XMLElement* profile, const std::wstring& name) {
     return stored != nullptr && base::ToWide(stored, base::ENCODING_UTF8) == name;
 }
 
+// The most leftovers kept beside the store: "profiles.xml.bad.1" up to this.
+constexpr int kMostLeftovers = 1000;
+
+// A folder, a link, a named pipe, a socket or a device at a name the store writes itself (the
+// temporary file, the backup, the damaged file) would make every save that writes there fail:
+// it is moved aside, unread, to the first free "profiles.xml.bad.N", and the log says so. A
+// regular file, or nothing, stays as it is. False when the entry could not be moved.
+bool MoveLeftoverAside(const wchar_t* name) {
+    const std::wstring path = UserPath(name);
+    const win32::DWORD attributes = win32::GetFileAttributesW(path.c_str());
+    if (attributes == win32::INVALID_FILE_ATTRIBUTES || attributes == win32::FILE_ATTRIBUTE_NORMAL) return true;
+    for (int number = 1; number <= kMostLeftovers; ++number) {
+        const std::wstring aside = UserPath(kDamagedName) + L"." + std::to_wstring(number);
+        if (win32::MoveFileExW(path.c_str(), aside.c_str(), win32::MOVEFILE_WRITE_THROUGH)) {
+            BR_LOG_ERROR(L"%s is not a regular file (a folder, a link, a pipe, a socket or a device) where the "
+                         L"profile store writes: it is moved aside, unread, to %s\n") %
+                path % aside;
+            return true;
+        }
+        if (win32::GetLastError() != win32::ERROR_ALREADY_EXISTS) break;
+    }
+    BR_LOG_ERROR(L"%s is not a regular file where the profile store writes, and it cannot be moved aside\n") % path;
+    return false;
+}
+
 // Keeps a stored file that could not be understood as "profiles.xml.bad", where no save
 // writes; false when it could not be moved. A link moves as the link, a folder as the folder
-// (a folder cannot replace a file, so the earlier damaged file goes first).
+// (a folder cannot replace a file, so the earlier damaged file goes first); whatever else
+// stands at "profiles.xml.bad" is moved aside before.
 bool MoveAside(const wchar_t* name) {
+    if (!MoveLeftoverAside(kDamagedName)) return false;
     const std::wstring damaged = UserPath(kDamagedName);
     const win32::DWORD attributes = win32::GetFileAttributesW(UserPath(name).c_str());
     if (attributes != win32::INVALID_FILE_ATTRIBUTES && (attributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -250,6 +277,7 @@ BRResultEnum Profiles::Save() {
         return BR_OK;
     const std::wstring temporary = UserPath(kTemporaryName);
     std::wstring problem;
+    MoveLeftoverAside(kTemporaryName);
     if (WriteSynced(temporary, printer.CStr(), size, problem) != BR_OK) {
         win32::DeleteFileW(temporary.c_str());
         BR_LOG_ERROR(L"cannot save %s: %s %s\n") % target % temporary % problem;
@@ -264,6 +292,7 @@ BRResultEnum Profiles::Save() {
         BR_LOG_ERROR(L"cannot save %s: it is no longer a regular file, and only a regular file is replaced\n") % target;
         return BR_FAIL;
     }
+    if (entry == Entry::kFile) MoveLeftoverAside(kBackupName);
     const bool replaced =
         entry == Entry::kFile
             ? win32::ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)

@@ -3,6 +3,7 @@
 // an element.
 #include "tests/Shell/DialogKitFixture.h"
 
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Sound/SoundSystem.h"
 #include "Framework/GameWindow.h"
@@ -171,6 +172,24 @@ TEST_F(OptionsDialogTest, ASwitchClickSavesAndTheSwitchesShowTheModeTheWindowIsI
     EXPECT_EQ(mLog.Count(L"screen mode"), 1u);
     EXPECT_TRUE(dialog->mWindowSwitch->mSelected);
     EXPECT_FALSE(dialog->mFullscreenSwitch->mSelected);
+}
+
+// The keys that answer every other dialog close the options as the close button does.
+TEST_F(OptionsDialogTest, EscapeEnterAndSpaceCloseItAsTheCloseButtonDoes) {
+    const struct {
+        const char* name;
+        int key;
+    } keys[] = {{"Escape", input::kKeyEscape}, {"Enter", input::kKeyEnter}, {"Space", input::kKeySpace}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_NE(OpenOptions(), nullptr);
+        for (int i = 0; i < 8; ++i) Tick(kTick);
+        ASSERT_NE(Shown<OptionsDialog>(), nullptr);
+        ASSERT_EQ(mFrames.OnKeyDown(key.key), BR_OK);
+        for (int i = 0; i < 8; ++i) Tick(kTick);
+        EXPECT_EQ(Shown<OptionsDialog>(), nullptr);
+        CloseDialogs();
+    }
 }
 
 TEST_F(OptionsDialogTest, ALayoutWithoutAnElementFailsWithItsNameAndTheMenuStays) {

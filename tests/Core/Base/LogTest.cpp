@@ -2,11 +2,14 @@
 // the debugger output.
 #include "Core/Base/Log.h"
 #include "tests/CapturedLog.h"
+#include "tests/Platform/Win32/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -153,25 +156,77 @@ TEST(Log, DetachHandsTheOutputBack) {
     delete output;
 }
 
-// A log file that cannot be made costs its own messages only: nothing is created, nothing is
-// printed, and the other outputs of the log still get every message.
-TEST(Log, UnopenableFileLosesMessagesSilently) {
-    const std::string folder = testing::TempDir() + "gleamvale-no-such-folder";
-    std::filesystem::remove_all(folder);
-    auto writes = std::make_shared<std::vector<std::wstring>>();
-    testing::internal::CaptureStderr();
-    {
-        base::Log log;
-        log.AddHtmlOutput(new base::LogUtf8File(std::wstring(folder.begin(), folder.end()) + L"/log.html"));
-        log.AddTextOutput(new CapturedOutput(writes));
-        TEST_LOG(log, L"lost %d\n") % 1;
-        TEST_LOG(log, L"lost %d\n") % 2;
+// A log file that cannot be made costs its own messages only. Whatever stands at its name, the
+// open never blocks, never writes through it and leaves it as it was; standard error says why
+// the log is not written; the other outputs of the log still get every message.
+TEST(Log, AFileThatCannotBeMadeSaysWhyAndLosesOnlyItsOwnMessages) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "gleamvale-log-special";
+    fs::remove_all(root);
+    const fs::path outside = root / "outside";
+    const struct {
+        const char* what;
+        const char* name;  // the log file's path under the case's folder
+        void (*plant)(const fs::path& path, const fs::path& outside);
+        const char* said;
+        fs::file_type kind;  // of the entry at the path afterwards
+    } cases[] = {
+        {"a missing folder", "no-such-folder/log.html", [](const fs::path&, const fs::path&) {},
+         "cannot be created", fs::file_type::not_found},
+        {"a named pipe", "log.html", [](const fs::path& path, const fs::path&) { gvtest::MakeNamedPipe(path); },
+         "is not a regular file", fs::file_type::fifo},
+        {"a link to a file outside", "log.html",
+         [](const fs::path& path, const fs::path& out) { fs::create_symlink(out / "kept.html", path); },
+         "is a symbolic link", fs::file_type::symlink},
+        {"a dangling link", "log.html",
+         [](const fs::path& path, const fs::path& out) { fs::create_symlink(out / "gone.html", path); },
+         "is a symbolic link", fs::file_type::symlink},
+        {"a folder", "log.html", [](const fs::path& path, const fs::path&) { fs::create_directories(path / "inner"); },
+         "is a folder", fs::file_type::directory},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root / std::to_string(index++);
+        const fs::path path = folder / c.name;
+        fs::create_directories(folder);
+        fs::create_directories(outside);
+        std::ofstream(outside / "kept.html", std::ios::binary) << "the player's page";
+        c.plant(path, outside);
+        const std::string text = path.string();
+        auto writes = std::make_shared<std::vector<std::wstring>>();
+        testing::internal::CaptureStderr();
+        int reader = -1;
+        {
+            base::Log log;
+            // Made aside: an open that blocks fails the test instead of hanging it.
+            auto made = std::async(std::launch::async,
+                                   [&text] { return new base::LogUtf8File(std::wstring(text.begin(), text.end())); });
+            if (made.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << "the open blocks";
+                reader = gvtest::OpenPipeReader(path);
+            }
+            log.AddHtmlOutput(made.get());
+            log.AddTextOutput(new CapturedOutput(writes));
+            TEST_LOG(log, L"lost %d\n") % 1;
+            TEST_LOG(log, L"lost %d\n") % 2;
+        }
+        gvtest::ClosePipe(reader);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(text + " " + c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("the log is not written"), std::string::npos) << said;
+        const std::vector<std::wstring> expected = {L"log initialized\n", L"lost 1\n", L"lost 2\n",
+                                                    L"log terminated\n"};
+        EXPECT_EQ(*writes, expected);
+        EXPECT_EQ(fs::symlink_status(path).type(), c.kind);
+        EXPECT_EQ(ReadFile((outside / "kept.html").string()), "the player's page");
+        EXPECT_FALSE(fs::exists(outside / "gone.html"));
+        EXPECT_FALSE(fs::exists(folder / "no-such-folder"));
+        if (c.kind == fs::file_type::directory) {
+            EXPECT_TRUE(fs::is_empty(path / "inner"));
+        }
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_FALSE(std::filesystem::exists(folder));
-    const std::vector<std::wstring> expected = {L"log initialized\n", L"lost 1\n", L"lost 2\n",
-                                                L"log terminated\n"};
-    EXPECT_EQ(*writes, expected);
+    fs::remove_all(root);
 }
 
 TEST(Log, MacrosReachTheMainLog) {

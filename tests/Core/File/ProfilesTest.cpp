@@ -236,6 +236,86 @@ TEST_F(ProfileStore, SpecialEntriesAreMovedAsideUnreadAndTheSaveGoesOn) {
     }
 }
 
+// Leftovers that are no regular file at the names the store writes itself: each is moved aside,
+// unread and whole, to the first free "profiles.xml.bad.N", the log says where, and every save
+// of this run and of the next goes on.
+TEST_F(ProfileStore, LeftoversAtTheStoresOwnNamesAreMovedAsideAndEverySaveGoesOn) {
+    namespace fs = std::filesystem;
+    const std::string saved = StoreText("Ann", "Ann", "kept");
+    const auto folderAt = [](const fs::path& at) {
+        fs::create_directories(at);
+        std::ofstream(at / "inner.txt", std::ios::binary) << "inner";
+    };
+    struct Case {
+        const char* what;
+        const char* stored;  // at profiles.xml: the good store, or damaged bytes
+        std::function<void(const fs::path& folder)> plant;
+        BRResultEnum result;
+        const char* movedTo;  // where the leftover is now
+    };
+    const Case cases[] = {
+        {"a folder at the damaged file's name, with a damaged store", "<Profiles",
+         [&](const fs::path& folder) { folderAt(folder / "profiles.xml.bad"); }, BR_FAIL, "profiles.xml.bad.1"},
+        {"a folder at the damaged file's name, the first free name taken", "<Profiles",
+         [&](const fs::path& folder) {
+             folderAt(folder / "profiles.xml.bad");
+             std::ofstream(folder / "profiles.xml.bad.1", std::ios::binary) << "earlier";
+         },
+         BR_FAIL, "profiles.xml.bad.2"},
+        {"a folder at the temporary name", saved.c_str(),
+         [&](const fs::path& folder) { folderAt(folder / "profiles.xml.tmp"); }, BR_OK, "profiles.xml.bad.1"},
+        {"a link to a folder at the temporary name", saved.c_str(),
+         [&](const fs::path& folder) {
+             folderAt(folder / "elsewhere");
+             fs::create_directory_symlink(folder / "elsewhere", folder / "profiles.xml.tmp");
+         },
+         BR_OK, "profiles.xml.bad.1"},
+        {"a folder at the backup's name", saved.c_str(),
+         [&](const fs::path& folder) { folderAt(folder / "profiles.xml.bak"); }, BR_OK, "profiles.xml.bad.1"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFolder("leftover" + std::to_string(index++) + "/");
+        const fs::path folder = mScratch.Root() / mFolder;
+        PutUser("profiles.xml", c.stored);
+        c.plant(folder);
+        mLog.clear();
+        EXPECT_EQ(Store().Load(), c.result);
+        ASSERT_NE(Store().mCurrentProfile, nullptr);
+        if (c.result == BR_FAIL) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.bad")));
+            EXPECT_EQ(GetUser("profiles.xml.bad"), c.stored) << "the damaged store is kept";
+        }
+        for (const char* progress : {"first", "second"}) {
+            SetProgress(progress);
+            EXPECT_EQ(Store().Save(), BR_OK) << testing::PrintToString(mLog);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml")));
+            EXPECT_NE(GetUser("profiles.xml").find(std::string("stars=\"") + progress + "\""), std::string::npos);
+        }
+        // The leftover, moved whole; the name it stood at serves the store again.
+        EXPECT_EQ(GetUser(std::string(c.movedTo) + "/inner.txt"), "inner");
+        EXPECT_NE(mLog.find(L"moved aside, unread, to " + win32::Utf8ToWide((folder / c.movedTo).string())),
+                  std::wstring::npos)
+            << testing::PrintToString(mLog);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "profiles.xml.tmp")));
+        if (UserHas("profiles.xml.bak")) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "profiles.xml.bak")));
+        }
+        if (UserHas("profiles.xml.bad.1") && std::string(c.movedTo) != "profiles.xml.bad.1") {
+            EXPECT_EQ(GetUser("profiles.xml.bad.1"), "earlier");
+        }
+        // The next run reads what this one saved, and saves again.
+        mLog.clear();
+        EXPECT_EQ(Store().Load(), BR_OK);
+        EXPECT_EQ(Progress(), "second");
+        SetProgress("third");
+        EXPECT_EQ(Store().Save(), BR_OK) << testing::PrintToString(mLog);
+        Store().Load();
+        EXPECT_EQ(Progress(), "third");
+    }
+}
+
 TEST_F(ProfileStore, SelectingProfiles) {
     PutUser("profiles.xml", "<Profiles/>");
     // A store of its own that has never loaded, whatever earlier tests did with the shared one.

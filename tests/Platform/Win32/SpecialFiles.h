@@ -20,4 +20,11 @@ inline void KnockOnPipe(const std::filesystem::path& path) {
     if (writer >= 0) close(writer);
 }
 
+// Opens the pipe at path for reading without waiting, so that a writer blocked in its open
+// returns and can write into the pipe while it stays open. -1 where no pipe is; ClosePipe ends it.
+inline int OpenPipeReader(const std::filesystem::path& path) { return open(path.c_str(), O_RDONLY | O_NONBLOCK); }
+inline void ClosePipe(int reader) {
+    if (reader >= 0) close(reader);
+}
+
 }  // namespace gvtest
