@@ -747,7 +747,7 @@ bool Monkey::Check() {
             if (tutorial->mLevel != field->mLevel + 1) {
                 return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, field->mLevel + 1));
             }
-            if (tutorial->mOnDone && tutorial->mOnDone->GetObject() != static_cast<const void*>(field)) {
+            if (tutorial->mListener != nullptr && tutorial->mListener != static_cast<TutorialListener*>(field)) {
                 return Fail("a tutorial for a level controller that is gone");
             }
         }
