@@ -86,7 +86,8 @@ void DialogQueue::ShowFade() {
     if (mFade == nullptr && gFrameManager != nullptr) {
         mFade = new FadeFrame;
         mFade->SetRect(kScreenRect);
-        // Not activated: the dimming takes no keys, which go on to the dialogs and the screen.
+        // Not activated, and never the key frame (FadeFrame): the dimming takes no keys, which
+        // go on to the dialogs and the screen.
         if (gFrameManager->ShowFrame(mFade, true, false, true) != BR_OK) {
             BR_LOG_ERROR(L"dimming frame could not be shown\n");
         }
@@ -134,7 +135,10 @@ BRResultEnum DialogQueue::OnDialogClosed(TavrinDialog* dialog) {
     return BR_OK;
 }
 
-FadeFrame::FadeFrame() = default;
+FadeFrame::FadeFrame() {
+    // A click on it while it fades out makes it active; the keys still go past it.
+    mTakesKeys = false;
+}
 
 FadeFrame::~FadeFrame() {
     if (gDialogQueue != nullptr && gDialogQueue->mFade == this) gDialogQueue->mFade = nullptr;

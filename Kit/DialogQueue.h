@@ -62,6 +62,7 @@ public:
 // Dims the whole wide screen while dialogs are open and removes itself once faded out.
 class FadeFrame : public widget::BaseBoard {
 public:
+    // Takes no keys.
     FadeFrame();
     // Clears the queue's field and refreshes the hover under the pointer.
     ~FadeFrame() override;

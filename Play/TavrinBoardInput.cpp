@@ -1,4 +1,5 @@
-// The board's input hooks: the chain follows the pointer inside the grid and plays on release.
+// The board's input hooks: the chain follows the pointer inside the grid and plays on release;
+// disabling the board lets a chain being drawn go.
 
 #include "Core/Base/Log.h"
 #include "Core/Widget/Frame.h"

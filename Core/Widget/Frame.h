@@ -61,6 +61,9 @@ public:
 
     // Whose listener receives key and character events; the frame itself at first.
     Widget* mKeyTarget = nullptr;
+    // False for a frame that never takes keys (a veil such as the dimming): even made active by
+    // a click, it passes them on as if no frame were active.
+    bool mTakesKeys = true;
 
 private:
     FrameManager* mFrameManager = nullptr;

@@ -407,9 +407,9 @@ Frame* FrameManager::GetKeyFrame() const {
     for (auto entry = mStack.rbegin(); entry != mStack.rend(); ++entry) {
         if (entry->mMode == kFrameModal) return entry->mFrame;
     }
-    if (mActiveFrame != nullptr) return mActiveFrame;
+    if (mActiveFrame != nullptr && mActiveFrame->mTakesKeys) return mActiveFrame;
     for (auto entry = mStack.rbegin(); entry != mStack.rend(); ++entry) {
-        if (entry->mMode == kFrameNormal) return entry->mFrame;
+        if (entry->mMode == kFrameNormal && entry->mFrame->mTakesKeys) return entry->mFrame;
     }
     return nullptr;
 }

@@ -5,7 +5,8 @@
 // to the frames from the top down until one handles the event or a modal frame had its turn.
 // Keys go to the key frame: the top modal frame (which keeps them from the frames below, as
 // it keeps the clicks), else the active frame, else the top normal frame (the screen, which
-// a closed dialog or a click on nothing left inactive).
+// a closed dialog or a click on nothing left inactive); a frame that takes no keys is passed
+// over as active or normal frame.
 // Frames change only between updates through deferred show and hide requests.
 //
 // A frame or widget the manager deletes (hidden with deletion, removed with all frames, or

@@ -260,4 +260,25 @@ TEST_F(DialogQueueTest, AShowDuringTheFadeOutTurnsItBackFromItsAlpha) {
     EXPECT_EQ(fades, 1u);
 }
 
+TEST_F(DialogQueueTest, AClickOnTheFadingDimmingLeavesTheKeysToTheScreen) {
+    // The screen under the dimming, as the game's menu or map stands.
+    auto* screen = new widget::BaseBoard;
+    screen->SetRect(math::Vector4(0, 0, 1024, 768));
+    ASSERT_EQ(mFrames.ShowFrame(screen, false, true, false), BR_OK);
+    auto* dialog = new QueueDialog(&mEvents, "dialog", "");
+    ASSERT_EQ(mQueue.Show(dialog, nullptr), BR_OK);
+    Ticks(8);
+    FadeFrame* fade = mQueue.mFade;
+    ASSERT_NE(fade, nullptr);
+    ASSERT_EQ(dialog->Hide(true), BR_OK);
+    Ticks(2);
+    ASSERT_TRUE(InStack(fade)) << "still fading out";
+    ASSERT_FALSE(InStack(dialog));
+    // A click beside where the dialog stood lands on the dimming.
+    ASSERT_EQ(mFrames.OnMouseDown(math::Vector2(20, 20), 1), BR_OK);
+    ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(20, 20), 1), BR_OK);
+    EXPECT_EQ(mFrames.GetActiveFrame(), fade) << "the click took the dimming";
+    EXPECT_EQ(mFrames.GetKeyFrame(), screen) << "Escape goes to the screen";
+}
+
 }  // namespace

@@ -166,6 +166,13 @@ TEST(FrameRouting, KeysGoToTheTopModalFrameElseTheActiveOneElseTheScreen) {
              EXPECT_EQ(s.manager.ShowFrame(s.popup, true, false, false), BR_OK);
          },
          "screen"},
+        {"the screen under an on-top frame that takes no keys (the dimming), made active by a click",
+         [](Stack& s) {
+             s.popup->mTakesKeys = false;
+             EXPECT_EQ(s.manager.ShowFrame(s.popup, true, false, false), BR_OK);
+             EXPECT_EQ(s.manager.SetActiveFrame(s.popup), BR_OK);
+         },
+         "screen"},
         {"a modal dialog under an on-top frame activated after it",
          [](Stack& s) {
              EXPECT_EQ(s.manager.ShowModalFrame(s.dialog, false), BR_OK);
