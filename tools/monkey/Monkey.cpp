@@ -552,7 +552,7 @@ void Monkey::Plan() {
                               buttons.empty() ? 0.0 : (playing ? 0.04 : 0.30),
                               scene.targets.empty() ? 0.0 : (playing ? 0.04 : 0.08),
                               0.03,
-                              keyed ? 0.45 : playing ? 0.04 : 0.12};
+                              keyed ? 1.5 : playing ? 0.04 : 0.12};
     const int kind = std::discrete_distribution<int>(std::begin(weights), std::end(weights))(mRandom);
     if (mMinimised || mHolding) {
         // The window comes back, or the held focus returns.
