@@ -170,8 +170,7 @@ const widget::Button* KeyButton(const widget::Dialog* dialog, int code) {
 
 void CollectButtons(const widget::Widget* widget, Scene& scene) {
     if (const auto* button = dynamic_cast<const widget::Button*>(widget);
-        button != nullptr && !button->IsDisabled() && button->GetLayer() != nullptr && Shown(button->GetLayer()) &&
-        !QuitsTheGame(button)) {
+        button != nullptr && Pressable(button) && !QuitsTheGame(button)) {
         layer::Layer* layer = button->GetLayer();
         Scene::Target target;
         target.point = ScreenPoint(layer, BoxCentre(layer->mSubtreeBox));
@@ -407,8 +406,7 @@ void Monkey::Send(const Event& event) {
     }
     case Event::Drag: frames.OnMouseDrag(point); break;
     case Event::Up: {
-        const Scene scene = Look(frames);
-        GameField* field = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
+        GameField* field = mStage->Driver().Field();
         const bool paused = field != nullptr && field->mPaused;
         const std::size_t executions = field != nullptr && field->mBoard != nullptr ? field->mBoard->mExecutions.size() : 0;
         frames.OnMouseUp(point, 1);
@@ -470,10 +468,9 @@ bool Monkey::CheckKey(int code) {
 }
 
 void Monkey::CheckRelease(GameField* field, bool paused, std::size_t executions) {
-    if (!paused || !mSendFailure.empty()) return;
+    if (!paused || !mSendFailure.empty() || mStage->Driver().Field() != field) return;
+    if (field->mBoard == nullptr || field->mBoard->mExecutions.size() <= executions) return;
     const Scene scene = Look(mStage->Driver().mFrames);
-    GameField* now = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
-    if (now != field || field->mBoard == nullptr || field->mBoard->mExecutions.size() <= executions) return;
     mSendFailure = Format("a chain was played while the level was paused (top frame %s, level state %s)",
                           scene.top.c_str(), StateName(field->mState));
 }

@@ -37,12 +37,20 @@ for seed in $(seq "$first" "$last"); do
         echo "--- seed $seed:"; grep -m3 -E '^monkey:|^replay:|ERROR' "$out/seed-$seed.log" || tail -5 "$out/seed-$seed.log"
     fi
 done
-# The seeds' figures summed: actions, presses and keys by top frame, keys by the frame they reached.
+# The seeds' figures summed: actions by kind, then by top frame the presses, the keys sent while
+# it was on top and the keys it took.
 for seed in $(seq "$first" "$last"); do cat "$out/seed-$seed.log"; done | awk '
+    function add(table, name, n) { if (!(name in seen)) { seen[name] = 1; names[++count] = name } table[name] += n }
     /^actions / { actions += $2 }
-    /^  (action|on top|keys on top|keys to) / {
-        n = $NF; $NF = ""; sub(/^ +/, ""); sub(/ +$/, ""); sum[$0] += n; if (!($0 in seen)) { seen[$0] = 1; order[++k] = $0 }
-    }
-    END { printf "actions %d\n", actions; for (i = 1; i <= k; ++i) printf "  %-56s %d\n", order[i], sum[order[i]] }'
+    /^  action / { n = $NF; $1 = ""; $NF = ""; sub(/^ +/, ""); sub(/ +$/, ""); if (!($0 in kinds)) order[++k] = $0; kinds[$0] += n }
+    /^  on top / { add(presses, $3, $4) }
+    /^  keys on top / { add(keyed, $4, $5) }
+    /^  keys to / { add(taken, $3, $4) }
+    END {
+        printf "actions %d\n", actions
+        for (i = 1; i <= k; ++i) printf "  %-48s %d\n", order[i], kinds[order[i]]
+        printf "  %-24s %8s %12s %10s\n", "top frame", "presses", "keys on top", "keys taken"
+        for (i = 1; i <= count; ++i) printf "  %-24s %8d %12d %10d\n", names[i], presses[names[i]], keyed[names[i]], taken[names[i]]
+    }'
 echo "$count seeds ($first-$last) x $minutes game minutes: $(( $(date +%s) - start )) s wall; logs in $out"
 exit $failed
