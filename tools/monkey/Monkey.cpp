@@ -17,6 +17,7 @@
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
 #include "Shell/IngameDialog.h"
+#include "Shell/LevelButton.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/TutorialDialog.h"
 
@@ -168,9 +169,15 @@ const widget::Button* KeyButton(const widget::Dialog* dialog, int code) {
     return Pressable(button) ? button : nullptr;
 }
 
+// A locked level's button is enabled but takes no click: it shows the lock.
+bool LockedLevel(const widget::Button* button) {
+    const auto* level = dynamic_cast<const LevelButton*>(button);
+    return level != nullptr && level->mLocked;
+}
+
 void CollectButtons(const widget::Widget* widget, Scene& scene) {
     if (const auto* button = dynamic_cast<const widget::Button*>(widget);
-        button != nullptr && Pressable(button) && !QuitsTheGame(button)) {
+        button != nullptr && Pressable(button) && !QuitsTheGame(button) && !LockedLevel(button)) {
         layer::Layer* layer = button->GetLayer();
         Scene::Target target;
         target.point = ScreenPoint(layer, BoxCentre(layer->mSubtreeBox));

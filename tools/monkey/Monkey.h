@@ -6,8 +6,9 @@
 //
 // The input, between waits of one frame to several seconds (the last five seconds of a run
 // are quiet, so that what the last input started ends before the stage goes):
-//   - clicks on what the reachable frames show: enabled buttons weigh most, then any layer
-//     that answers the mouse (pictures, strips, sliders), then any point of the screen;
+//   - clicks on what the reachable frames show: enabled buttons (a locked level's is not one)
+//     weigh most, then any layer that answers the mouse (pictures, strips, sliders), then any
+//     point of the screen;
 //   - drags on the board: mostly the longest chain it holds, also one or two cells, a chain
 //     that leaves the grid, and one that runs back and forth over itself;
 //   - drags from a layer that answers the mouse (the shop's strip, the sliders) to a point
