@@ -176,7 +176,8 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
     mCheckAfterShuffle = false;
     mEndCheckPending = false;
     mLevelOver = false;
-    // Only the menu's own close clears its flag: a level started under it stays paused.
+    // Only the menu's own close clears its flag: a level started under it stays paused. The
+    // tutorial of the level before goes, or one still waiting for the menu.
     CloseTutorial();
     StopFinale();
     mBonusBlast = BonusBlast();
