@@ -22,7 +22,9 @@
 //     and no character; the screen-mode switch the window makes of Enter; both key ups); and a
 //     key while the mouse is held, halfway through a click or a drag. The summary, the shop and
 //     the tutorial get keys oftener than the other frames, so that each gets some in a short
-//     run. Enter and Space are held back when they would press the exit confirmation's "yes".
+//     run, and so does the in-game menu, mostly Escape (resume), so that levels reach their
+//     ends; at an uncovered board the waits are shorter and Escape rarer. Enter and Space are
+//     held back when they would press the exit confirmation's "yes".
 //
 // The checks after every frame (a failure names the seed, the frame and the game time):
 //   - sanitizers: the run is built with ASan and UBSan; their report ends the process, and a
@@ -44,9 +46,9 @@
 //   - dialogs: at most one frame of each kind on the stack; an in-game menu, a summary or a
 //     level's tutorial only above the play screen's level (a level's tutorial: of that level,
 //     and for its controller), each tied to nothing else; no summary above an in-game menu;
-//   - the play screen: its level in play (state Playing, not yet over) only while no map, main menu, start
-//     dialog, splash or other screen stands above it; no chain played (released into an
-//     execution) while the level is paused;
+//   - the play screen: its level in play (state Playing, not yet over) only while no map, main
+//     menu, start dialog, splash or other screen stands above it; no chain played (released
+//     into an execution) while the level is paused;
 //   - keys: the dimming frame never takes a key; once no dialog animates, a key that a dialog's
 //     button answers (Escape its cancel button, Enter and Space its default one, where a click
 //     would reach it) goes to a dialog;
@@ -56,8 +58,8 @@
 //     each line's count is the ledger's.
 //
 // Seed sets, kept apart: 1-7 tuned and debugged the monkey; 101-106 are the tests' (label
-// monkey, ten game minutes each); 1001-1024 and 7001-7008 reported on earlier versions; 9001-9032
-// report on this one (tools/monkey/run.sh 30 32).
+// monkey, ten game minutes each); 1001-1024 and 7001-7008 reported on earlier versions;
+// 9001-9032 report on this one (tools/monkey/run.sh 30 32).
 
 #include "Play/GameField.h"
 #include "tools/levelbot/Stage.h"
