@@ -31,11 +31,15 @@ void Print(const monkey::Figures& figures, double seconds, double wall) {
     const double minutes = seconds / 60.0;
     std::printf("actions %lld in %.1f game minutes: %.1f a minute; %.1f s wall\n", (long long)figures.actions, minutes,
                 minutes > 0.0 ? double(figures.actions) / minutes : 0.0, wall);
-    for (const auto& [kind, count] : figures.kinds) std::printf("  action  %-32s %lld\n", kind.c_str(), (long long)count);
+    for (const auto& [kind, count] : figures.kinds) std::printf("  action  %-44s %lld\n", kind.c_str(), (long long)count);
     for (const auto& [state, count] : figures.states) std::printf("  state   %-32s %lld\n", state.c_str(), (long long)count);
     for (const auto& [frame, count] : figures.frames_on_top) {
         std::printf("  on top  %-32s %lld\n", frame.c_str(), (long long)count);
     }
+    for (const auto& [frame, count] : figures.keys_on_top) {
+        std::printf("  keys on top %-28s %lld\n", frame.c_str(), (long long)count);
+    }
+    for (const auto& [frame, count] : figures.keys_to) std::printf("  keys to %-31s %lld\n", frame.c_str(), (long long)count);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Base/Random.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/Dialog.h"
@@ -16,7 +17,9 @@
 #include "Play/TimeLine.h"
 #include "Shell/Game.h"
 #include "Shell/IngameDialog.h"
+#include "Shell/LevelButton.h"
 #include "Shell/LevelSummaryDialog.h"
+#include "Shell/TutorialDialog.h"
 
 #include <tinyxml2.h>
 
@@ -56,9 +59,29 @@ const char* StateName(GameFieldState state) {
 }
 
 const char* KindName(Event::Kind kind) {
-    static const char* const names[] = {"down", "drag", "up", "move", "focus-lost", "focus-gained", "minimise",
-                                        "restore", "screen-mode"};
+    static const char* const names[] = {"down",    "drag",        "up",       "move", "focus-lost", "focus-gained",
+                                        "minimise", "restore", "screen-mode", "key-down", "char", "key-up"};
     return names[kind];
+}
+
+const char* KeyName(int code) {
+    switch (code) {
+    case input::kKeyEscape: return "Escape";
+    case input::kKeyEnter: return "Enter";
+    case input::kKeySpace: return "Space";
+    case 0: return "Alt";
+    default: return "?";
+    }
+}
+
+// The character the window hands over with a key's down (none for Alt).
+char16_t KeyCharacter(int code) {
+    switch (code) {
+    case input::kKeyEscape: return 0x1B;
+    case input::kKeyEnter: return 0x0D;
+    case input::kKeySpace: return u' ';
+    default: return 0;
+    }
 }
 
 // The class name of a frame: its kind.
@@ -130,10 +153,31 @@ bool QuitsTheGame(const widget::Button* button) {
            static_cast<const widget::Button*>(dialog->mNextButton.get()) == button;
 }
 
+// Where Button::Press clicks: enabled, on a shown frame, every layer up the tree visible.
+bool Pressable(const widget::Button* button) {
+    return button != nullptr && !button->IsDisabled() && button->GetFrame() != nullptr &&
+           button->GetFrame()->GetFrameManager() != nullptr && button->GetLayer() != nullptr &&
+           Shown(button->GetLayer());
+}
+
+// The button of the dialog that the key presses, where a click would reach it; else null.
+const widget::Button* KeyButton(const widget::Dialog* dialog, int code) {
+    const widget::Button* button = code == input::kKeyEscape ? dialog->GetCancelButton()
+                                   : code == input::kKeyEnter || code == input::kKeySpace
+                                       ? dialog->GetDefaultButton()
+                                       : nullptr;
+    return Pressable(button) ? button : nullptr;
+}
+
+// A locked level's button is enabled but takes no click: it shows the lock.
+bool LockedLevel(const widget::Button* button) {
+    const auto* level = dynamic_cast<const LevelButton*>(button);
+    return level != nullptr && level->mLocked;
+}
+
 void CollectButtons(const widget::Widget* widget, Scene& scene) {
     if (const auto* button = dynamic_cast<const widget::Button*>(widget);
-        button != nullptr && !button->IsDisabled() && button->GetLayer() != nullptr && Shown(button->GetLayer()) &&
-        !QuitsTheGame(button)) {
+        button != nullptr && Pressable(button) && !QuitsTheGame(button) && !LockedLevel(button)) {
         layer::Layer* layer = button->GetLayer();
         Scene::Target target;
         target.point = ScreenPoint(layer, BoxCentre(layer->mSubtreeBox));
@@ -169,7 +213,7 @@ Scene Look(widget::FrameManager& frames) {
 }
 
 bool BoardAccepts(const TavrinBoard* board) {
-    return board != nullptr && board->AcceptsChainInput() && !board->mDisabled && !board->IsDisabled();
+    return board != nullptr && board->AcceptsChainInput() && !board->IsDisabled();
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -262,7 +306,7 @@ int Monkey::Replay() {
             std::string kind;
             fields >> kind >> event.x >> event.y;
             bool known = false;
-            for (int k = Event::Down; k <= Event::ScreenMode; ++k) {
+            for (int k = Event::Down; k <= Event::KeyUp; ++k) {
                 if (kind == KindName(static_cast<Event::Kind>(k))) {
                     event.kind = static_cast<Event::Kind>(k);
                     known = true;
@@ -368,7 +412,23 @@ void Monkey::Send(const Event& event) {
         break;
     }
     case Event::Drag: frames.OnMouseDrag(point); break;
-    case Event::Up: frames.OnMouseUp(point, 1); break;
+    case Event::Up: {
+        GameField* field = mStage->Driver().Field();
+        const bool paused = field != nullptr && field->mPaused;
+        const std::size_t executions = field != nullptr && field->mBoard != nullptr ? field->mBoard->mExecutions.size() : 0;
+        frames.OnMouseUp(point, 1);
+        CheckRelease(field, paused, executions);
+        break;
+    }
+    case Event::KeyDown:
+        // As the application hands a key on: to the frame manager's key frame.
+        mKeyHeldBack = !CheckKey(int(event.x));
+        if (!mKeyHeldBack) game.OnKeyDown(int(event.x));
+        break;
+    case Event::Char:
+        if (!mKeyHeldBack) game.OnChar(char16_t(event.x));
+        break;
+    case Event::KeyUp: game.OnKeyUp(0); break;
     case Event::Move: frames.OnMouseMove(point); break;
     case Event::FocusLost:
     case Event::Minimise: game.OnDeactivate(); break;
@@ -376,6 +436,50 @@ void Monkey::Send(const Event& event) {
     case Event::Restore: game.OnActivate(); break;
     case Event::ScreenMode: game.SwitchScreenMode(); break;
     }
+}
+
+bool Monkey::CheckKey(int code) {
+    widget::FrameManager& frames = mStage->Driver().mFrames;
+    const Scene scene = Look(frames);
+    widget::Frame* target = frames.GetKeyFrame();
+    const std::string to = target != nullptr ? FrameKind(target) : "none";
+    // Enter or Space on the exit confirmation would press its "yes", which ends the run.
+    if (code == input::kKeyEnter || code == input::kKeySpace) {
+        if (const auto* dialog = dynamic_cast<const widget::Dialog*>(target);
+            dialog != nullptr && dialog->GetDefaultButton() != nullptr && QuitsTheGame(dialog->GetDefaultButton())) {
+            ++mFigures.kinds["key held back from the exit confirmation"];
+            return false;
+        }
+    }
+    ++mFigures.keys_on_top[scene.top];
+    ++mFigures.keys_to[to];
+    if (!mSendFailure.empty()) return true;
+    if (to == "FadeFrame") {
+        mSendFailure = Format("the dimming frame took a key (%s; top frame %s)", KeyName(code), scene.top.c_str());
+        return true;
+    }
+    bool animating = false;
+    const widget::Dialog* answering = nullptr;
+    const auto& stack = frames.GetStack();
+    for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry) {
+        const auto* dialog = dynamic_cast<const widget::Dialog*>(entry->mFrame);
+        if (dialog == nullptr) continue;
+        animating = animating || dialog->mEffects != nullptr;
+        if (answering == nullptr && KeyButton(dialog, code) != nullptr) answering = dialog;
+    }
+    if (!animating && answering != nullptr && dynamic_cast<const widget::Dialog*>(target) == nullptr) {
+        mSendFailure = Format("a key (%s) that a button of %s answers went to %s", KeyName(code),
+                              FrameKind(answering).c_str(), to.c_str());
+    }
+    return true;
+}
+
+void Monkey::CheckRelease(GameField* field, bool paused, std::size_t executions) {
+    if (!paused || !mSendFailure.empty() || mStage->Driver().Field() != field) return;
+    if (field->mBoard == nullptr || field->mBoard->mExecutions.size() <= executions) return;
+    const Scene scene = Look(mStage->Driver().mFrames);
+    mSendFailure = Format("a chain was played while the level was paused (top frame %s, level state %s)",
+                          scene.top.c_str(), StateName(field->mState));
 }
 
 void Monkey::Plan() {
@@ -396,11 +500,39 @@ void Monkey::Plan() {
         const float* rect = mStage->Driver().mGame.mScreenRect;
         return math::Vector2(rect[0] + float(pick(0, int(rect[2]))), rect[1] + float(pick(0, int(rect[3]))));
     };
+    const auto count = [&](const char* kind) { ++mFigures.kinds[kind]; };
+    // A key as the window hands it on: its down and character at once, its up a little later.
+    const auto key = [&](int code, int after) {
+        push(Event::KeyDown, math::Vector2(float(code), 0.0f), after);
+        if (KeyCharacter(code) != 0) push(Event::Char, math::Vector2(float(KeyCharacter(code)), 0.0f), 0);
+        const std::int64_t down = at;
+        push(Event::KeyUp, math::Vector2(0.0f, 0.0f), pick(1, 8));
+        at = down;
+    };
+    // Escape, Enter or Space; on the play screen (where Escape opens the menu) Escape less often,
+    // on the in-game menu (where it resumes) more often.
+    const int escapes = scene.top == "GameScreen" ? 2 : scene.top == "IngameDialog" ? 8 : 5;
+    const auto anyKey = [&]() {
+        const int which = pick(0, 9);
+        return which < escapes ? input::kKeyEscape : which < escapes + 3 ? input::kKeyEnter : input::kKeySpace;
+    };
+    const std::size_t first = mPending.size();
+    // Now and then a key while the mouse is held: between the action's press and its release.
+    const auto keyWhileHeld = [&](double p) {
+        if (mPending.size() - first < 2 || !chance(p)) return;
+        count("key while the mouse is held");
+        const std::size_t from = first + 1 + std::size_t(pick(0, int(mPending.size() - first) - 2));
+        const std::int64_t end = at;
+        at = std::max(mPending[first].frame, mPending[from].frame - 1);
+        key(anyKey(), 0);
+        at = end;
+    };
     const auto click = [&](math::Vector2 point) {
         push(Event::Down, point, 0);
-        push(Event::Up, point, pick(1, 12));
+        // A long hold leaves room for a key.
+        push(Event::Up, point, chance(0.2) ? pick(6, 40) : pick(1, 12));
+        keyWhileHeld(0.15);
     };
-    const auto count = [&](const char* kind) { ++mFigures.kinds[kind]; };
     ++mFigures.actions;
 
     TavrinBoard* board = scene.screenReachable && scene.screen->mController != nullptr
@@ -411,15 +543,20 @@ void Monkey::Plan() {
         if (target.button) buttons.push_back(target);
     }
     // The kinds of action open now, by weight.
-    enum Kind { Window, BoardDrag, LayerDrag, ButtonClick, LayerClick, Anywhere };
-    // On an uncovered board a player mostly plays; elsewhere mostly presses buttons.
+    enum Kind { Window, BoardDrag, LayerDrag, ButtonClick, LayerClick, Anywhere, Keys };
+    // On an uncovered board a player mostly plays; elsewhere mostly presses buttons. The
+    // frames that stand a short while, or seldom come, get keys oftener, and so does the
+    // in-game menu, whose Escape resumes: levels then last to their ends and summaries.
     const bool playing = board != nullptr && !scene.screenCovered;
+    const bool keyed = scene.top == "LevelSummaryDialog" || scene.top == "UpgradeDialog" ||
+                       scene.top == "TutorialDialog" || scene.top == "IngameDialog";
     const double weights[] = {playing ? 0.01 : 0.04,
                               board != nullptr ? (playing ? 0.82 : 0.45) : 0.0,
                               scene.targets.empty() ? 0.0 : (playing ? 0.03 : 0.08),
-                              buttons.empty() ? 0.0 : (playing ? 0.07 : 0.30),
+                              buttons.empty() ? 0.0 : (playing ? 0.04 : 0.30),
                               scene.targets.empty() ? 0.0 : (playing ? 0.04 : 0.08),
-                              0.03};
+                              0.03,
+                              keyed ? 1.5 : playing ? 0.04 : 0.12};
     const int kind = std::discrete_distribution<int>(std::begin(weights), std::end(weights))(mRandom);
     if (mMinimised || mHolding) {
         // The window comes back, or the held focus returns.
@@ -481,6 +618,7 @@ void Monkey::Plan() {
         push(Event::Down, points[0], 0);
         for (std::size_t i = 1; i < points.size(); ++i) push(Event::Drag, points[i], pick(1, 4));
         push(Event::Up, points.back(), pick(1, 4));
+        keyWhileHeld(0.1);
     } else if (kind == LayerDrag) {
         // A drag across something that answers the mouse: the shop's strip, a slider.
         count("drag on a layer");
@@ -496,6 +634,25 @@ void Monkey::Plan() {
             push(Event::Drag, target.point + (end - target.point) * t, pick(1, 3));
         }
         push(Event::Up, end, pick(1, 6));
+        keyWhileHeld(0.1);
+    } else if (kind == Keys) {
+        const int which = pick(0, 9);
+        if (which < 6) {
+            count("key");
+            key(anyKey(), 0);
+        } else if (which < 9) {
+            // Two keys in quick succession, the second in the same frame or a few later.
+            count("two keys in quick succession");
+            key(anyKey(), 0);
+            key(anyKey(), pick(0, 4));
+        } else {
+            // Alt's down, the screen-mode switch the window makes of Enter, both ups.
+            count("Alt+Enter");
+            push(Event::KeyDown, math::Vector2(0.0f, 0.0f), 0);
+            push(Event::ScreenMode, math::Vector2(0.0f, 0.0f), pick(1, 6));
+            push(Event::KeyUp, math::Vector2(0.0f, 0.0f), pick(1, 6));
+            push(Event::KeyUp, math::Vector2(0.0f, 0.0f), pick(1, 6));
+        }
     } else if (kind == ButtonClick) {
         count("click on a button");
         click(buttons[std::size_t(pick(0, int(buttons.size()) - 1))].point);
@@ -506,9 +663,17 @@ void Monkey::Plan() {
         count("click anywhere");
         click(anywhere());
     }
+    // In the order of their frames (a key's up may come after the next key's down), the same
+    // frame's in the order they were made.
+    std::stable_sort(mPending.begin() + std::ptrdiff_t(first), mPending.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    for (std::size_t i = first; i < mPending.size(); ++i) at = std::max(at, mPending[i].frame);
     // The wait before the next action: a frame, a moment, or several seconds.
     const double wait = std::uniform_real_distribution<double>(0.0, 1.0)(mRandom);
-    const int frames = wait < 0.35 ? pick(1, 10) : wait < (playing ? 0.9 : 0.8) ? pick(10, 90) : pick(90, 360);
+    // A player at the board keeps at it, so that levels reach their ends (and summaries) within
+    // a short run.
+    const int frames = playing ? (wait < 0.45 ? pick(1, 10) : wait < 0.95 ? pick(10, 45) : pick(45, 240))
+                               : (wait < 0.35 ? pick(1, 10) : wait < 0.8 ? pick(10, 90) : pick(90, 360));
     mNextAction = at + frames;
 }
 
@@ -537,12 +702,38 @@ bool Monkey::Check() {
     GameField* field = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
     TavrinBoard* board = field != nullptr ? field->mBoard.get() : nullptr;
 
-    // Dialogs: one of a kind, each for the level on the screen.
+    // What the last input's sending found.
+    if (!mSendFailure.empty()) {
+        const std::string what = mSendFailure;
+        mSendFailure.clear();
+        if (!Fail(what)) return false;
+    }
+
+    // Dialogs: one of a kind, each for the level on the screen and above it; the level in
+    // play only with no other screen above it.
     std::map<std::string, int> kinds;
     bool menuShown = false;
+    bool aboveScreen = false;
+    std::string screenCoveredBy;
     for (const auto& entry : frames.GetStack()) {
         const std::string kind = FrameKind(entry.mFrame);
         if (++kinds[kind] > 1) return Fail("two frames of the kind " + kind + " on the stack");
+        if (entry.mFrame == scene.screen) {
+            aboveScreen = true;
+            continue;
+        }
+        if (aboveScreen && screenCoveredBy.empty() &&
+            (kind == "LevelSelectDialog" || kind == "MainMenu" || kind == "LevelStartDialog" ||
+             kind == "SplashScreen" || kind == "GameScreen")) {
+            screenCoveredBy = kind;
+        }
+        const bool levelDialog = dynamic_cast<IngameDialog*>(entry.mFrame) != nullptr ||
+                                 dynamic_cast<LevelSummaryDialog*>(entry.mFrame) != nullptr ||
+                                 (dynamic_cast<TutorialDialog*>(entry.mFrame) != nullptr &&
+                                  static_cast<TutorialDialog*>(entry.mFrame)->mLevel > 0);
+        if (levelDialog && (field == nullptr || !aboveScreen)) {
+            return Fail("a " + kind + " without the play screen's level under it");
+        }
         if (auto* menu = dynamic_cast<IngameDialog*>(entry.mFrame)) {
             menuShown = true;
             if (menu->mListener != nullptr && menu->mListener != static_cast<IngameDialogListener*>(field)) {
@@ -556,6 +747,21 @@ bool Monkey::Check() {
                 return Fail("a level summary for a level controller that is gone");
             }
         }
+        if (auto* tutorial = dynamic_cast<TutorialDialog*>(entry.mFrame); tutorial != nullptr && tutorial->mLevel > 0) {
+            if (tutorial->mLevel != field->mLevel + 1) {
+                return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, field->mLevel + 1));
+            }
+            if (tutorial->mListener != nullptr && tutorial->mListener != static_cast<TutorialListener*>(field)) {
+                return Fail("a tutorial for a level controller that is gone");
+            }
+        }
+    }
+    // (The summary stands over a level in state Playing whose end is behind it: not in play.)
+    if (field != nullptr && field->mState == GameFieldState::Playing && !field->mLevelOver && !screenCoveredBy.empty()) {
+        std::string stack;
+        for (const auto& entry : frames.GetStack()) stack += (stack.empty() ? "" : ", ") + FrameKind(entry.mFrame);
+        return Fail(Format("a level in play under a %s (level %d; the stack from the bottom: %s)", screenCoveredBy.c_str(),
+                           field->mLevel + 1, stack.c_str()));
     }
 
     // Soft lock.

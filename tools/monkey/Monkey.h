@@ -6,15 +6,25 @@
 //
 // The input, between waits of one frame to several seconds (the last five seconds of a run
 // are quiet, so that what the last input started ends before the stage goes):
-//   - clicks on what the reachable frames show: enabled buttons weigh most, then any layer
-//     that answers the mouse (pictures, strips, sliders), then any point of the screen;
+//   - clicks on what the reachable frames show: enabled buttons (a locked level's is not one)
+//     weigh most, then any layer that answers the mouse (pictures, strips, sliders), then any
+//     point of the screen;
 //   - drags on the board: mostly the longest chain it holds, also one or two cells, a chain
 //     that leaves the grid, and one that runs back and forth over itself;
 //   - drags from a layer that answers the mouse (the shop's strip, the sliders) to a point
 //     near it;
 //   - the window events a desktop sends: focus lost and gained, minimise and restore (the
 //     window's deactivation and activation with a quiet spell between), a screen-mode switch
-//     (the stage's, which the game's frames hear as after a real one).
+//     (the stage's, which the game's frames hear as after a real one);
+//   - keys, as the window hands a real press to the application: its key down and its
+//     character in one frame, its key up (always code 0) some frames later. Escape, Enter and
+//     Space one at a time; two of them in quick succession; Alt+Enter (Alt's key down, code 0
+//     and no character; the screen-mode switch the window makes of Enter; both key ups); and a
+//     key while the mouse is held, halfway through a click or a drag. The summary, the shop and
+//     the tutorial get keys oftener than the other frames, so that each gets some in a short
+//     run, and so does the in-game menu, mostly Escape (resume), so that levels reach their
+//     ends; at an uncovered board the waits are shorter and Escape rarer. Enter and Space are
+//     held back when they would press the exit confirmation's "yes".
 //
 // The checks after every frame (a failure names the seed, the frame and the game time):
 //   - sanitizers: the run is built with ASan and UBSan; their report ends the process, and a
@@ -33,13 +43,23 @@
 //           Playing, with no chain executing (a chain that executes is progress: it starts
 //           the 20 seconds again, as does a change of state);
 //     and at once when the clock of a time level goes down while its in-game menu is shown;
-//   - dialogs: at most one frame of each kind on the stack; an in-game menu or a summary only
-//     for the level controller of the play screen on the stack; no summary above an in-game
-//     menu;
+//   - dialogs: at most one frame of each kind on the stack; an in-game menu, a summary or a
+//     level's tutorial only above the play screen's level (a level's tutorial: of that level,
+//     and for its controller), each tied to nothing else; no summary above an in-game menu;
+//   - the play screen: its level in play (state Playing, not yet over) only while no map, main
+//     menu, start dialog, splash or other screen stands above it; no chain played (released
+//     into an execution) while the level is paused;
+//   - keys: the dimming frame never takes a key; once no dialog animates, a key that a dialog's
+//     button answers (Escape its cancel button, Enter and Space its default one, where a click
+//     would reach it) goes to a dialog;
 //   - the profile: profiles.xml parses after every write; no level's stars ever drop, in
 //     memory or in the file; the crystal count changes only by the game's "crystals N by
 //     SOURCE: COUNT" log lines (level results, slot prizes, upgrades, slot purchases), and
 //     each line's count is the ledger's.
+//
+// Seed sets, kept apart: 1-7 tuned and debugged the monkey; 101-106 are the tests' (label
+// monkey, ten game minutes each); 1001-1024 and 7001-7008 reported on earlier versions;
+// 9001-9032 report on this one (tools/monkey/run.sh 30 32).
 
 #include "Play/GameField.h"
 #include "tools/levelbot/Stage.h"
@@ -58,7 +78,8 @@ namespace monkey {
 
 // One input of a run: what happens before the frame's update.
 struct Event {
-    enum Kind { Down, Drag, Up, Move, FocusLost, FocusGained, Minimise, Restore, ScreenMode };
+    // KeyDown and Char carry the key code or the character in x.
+    enum Kind { Down, Drag, Up, Move, FocusLost, FocusGained, Minimise, Restore, ScreenMode, KeyDown, Char, KeyUp };
     std::int64_t frame = 0;
     Kind kind = Down;
     float x = 0.0f;
@@ -73,6 +94,9 @@ struct Figures {
     std::map<std::string, std::int64_t> states;
     // Presses by the kind of the topmost frame.
     std::map<std::string, std::int64_t> frames_on_top;
+    // Key downs by the kind of the topmost frame, and by the frame they went to.
+    std::map<std::string, std::int64_t> keys_on_top;
+    std::map<std::string, std::int64_t> keys_to;
     // Actions by kind.
     std::map<std::string, std::int64_t> kinds;
 };
@@ -102,6 +126,10 @@ private:
     // The next action's events from the current frame on, and the frame of the one after.
     void Plan();
     void Send(const Event& event);
+    // The key down's checks, before it is sent; false when the key is held back.
+    bool CheckKey(int code);
+    // After a release: no chain played by a paused level.
+    void CheckRelease(GameField* field, bool paused, std::size_t executions);
     bool Check();
     bool Fail(const std::string& what);
     void Record(const Event& event);
@@ -120,6 +148,11 @@ private:
     std::FILE* mOut = nullptr;
     bool mMinimised = false;
     bool mHolding = false;
+
+    // A failure found while sending, reported by the frame's check.
+    std::string mSendFailure;
+    // Key downs held back (Enter or Space on the exit confirmation); their character too.
+    bool mKeyHeldBack = false;
 
     std::set<std::string> mReported;
     int mFailures = 0;
