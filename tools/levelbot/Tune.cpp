@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace levelbot {
 
@@ -117,18 +118,20 @@ std::string WriteLimits(std::string levels, const std::map<std::int32_t, Limit>&
 }
 
 Limit Widened(const Limit& limit) {
-    return Limit{limit.timeMode, limit.timeMode ? std::ceil(limit.value * 1.25) : std::ceil(limit.value * 1.3) + 2};
+    return Limit{limit.timeMode, limit.timeMode ? std::ceil(limit.value * 2.5) : std::ceil(limit.value * 2.5) + 3};
 }
 
 std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const std::map<std::int32_t, Limit>& current) {
     std::map<std::int32_t, Curve> curves;
     std::map<std::int32_t, double> widest;
     for (const GameOutcome& game : games) {
-        curves[game.level].needed.push_back(game.finished ? game.firstStar : -1.0);
+        curves[game.level].needed.push_back(game.finished ? game.cleared : -1.0);
         widest[game.level] = std::max(widest[game.level], game.limit);
     }
     const std::map<std::int32_t, double> aims = AimedWinRates(current);
     std::vector<TunedLevel> tuned;
+    // Each level's own pick, which the chapter's steps keep near.
+    std::map<std::int32_t, double> picked;
     for (const auto& [level, curve] : curves) {
         const auto found = current.find(level);
         if (found == current.end()) continue;
@@ -163,6 +166,7 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
             }
         }
         entry.rate = curve.Rate(entry.after);
+        picked[level] = entry.after.value;
         entry.capped = curve.Rate(Limit{found->second.timeMode, widest[level]}) < plan - 0.05;
         tuned.push_back(entry);
     }
@@ -193,8 +197,9 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
                     moved.value += direction;
                 }
                 if (moved.value < 1 || moved.value > widest[entry.level]) continue;
-                // A step of the chapter's mean keeps the level's limit within a quarter of its own.
-                if (std::fabs(moved.value - entry.before.value) > 0.25 * entry.before.value + 1) continue;
+                // A step of the chapter's mean keeps the level's limit within a quarter of its pick.
+                const double pick = picked[entry.level];
+                if (std::fabs(moved.value - pick) > 0.25 * pick + 1) continue;
                 const double rate = curves[entry.level].Rate(moved);
                 const double aim = aims.at(entry.level);
                 if (rate < aim - 0.07 || rate > aim + 0.07) continue;
@@ -214,6 +219,56 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
         }
     }
     return tuned;
+}
+
+double ReachedShare(const GameOutcome& game) {
+    if (!game.finished || game.result.quests.empty()) return 0.0;
+    double least = 1.0;
+    for (const QuestResult& quest : game.result.quests) {
+        if (quest.target == 0) continue;
+        least = std::min(least, static_cast<double>(quest.current) / quest.target);
+    }
+    return least;
+}
+
+std::map<std::int32_t, double> TargetScales(const std::vector<GameOutcome>& games,
+                                            const std::map<std::int32_t, double>& aims) {
+    std::map<std::int32_t, std::vector<double>> reached;
+    for (const GameOutcome& game : games) reached[game.level].push_back(ReachedShare(game));
+    std::map<std::int32_t, double> scales;
+    for (auto& [level, shares] : reached) {
+        const auto aim = aims.find(level);
+        if (aim == aims.end() || IsTutorialLevel(level) || shares.empty()) continue;
+        std::sort(shares.begin(), shares.end(), std::greater<>());
+        const auto count = static_cast<std::size_t>(std::clamp<long>(std::lround(aim->second * shares.size()), 1,
+                                                                     static_cast<long>(shares.size())));
+        scales[level] = std::min(1.0, shares[count - 1]);
+    }
+    return scales;
+}
+
+std::string ScaleTargets(std::string levels, const std::map<std::int32_t, double>& scales) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::string> values;
+    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
+        const auto found = scales.find(index);
+        if (found == scales.end()) return;
+        // The quests follow chips="N": every attribute after it.
+        const std::size_t chips = levels.find(" chips=\"", begin);
+        if (chips == std::string::npos || chips > end) return;
+        std::size_t at = levels.find('"', levels.find('"', chips) + 1);
+        for (;;) {
+            const std::size_t open = levels.find("=\"", at);
+            if (open == std::string::npos || open > end) break;
+            const std::size_t close = levels.find('"', open + 2);
+            const double target = std::atof(levels.c_str() + open + 2);
+            spans.emplace_back(open + 2, close - open - 2);
+            values.push_back(Number(std::max(1.0, std::floor(target * found->second + 1e-9))));
+            at = close + 1;
+        }
+    });
+    for (std::size_t i = spans.size(); i-- > 0;) levels.replace(spans[i].first, spans[i].second, values[i]);
+    return levels;
 }
 
 }  // namespace levelbot
