@@ -206,9 +206,11 @@ TEST(LevelBotTuning, AChapterAimsAtThePlanAndItsLevelsAwayFromTheirBounds) {
     EXPECT_EQ(levelbot::LowestWinRate(5), 0.97);
 }
 
-TEST(LevelBotTuning, TargetsAreScaledToTheShareTheAimsGamesReached) {
-    // Level 23 (two quests, C's aim given as 0.75) on 4 games: each reached the least of its two
-    // shares; the aim's 3rd best share of 4 is the scale. Level 1 is a tutorial: kept.
+TEST(LevelBotTuning, TargetsAreScaledToTheSharesTheAimsGamesReached) {
+    // Level 23 (chips and score, its aim given as 0.75) on 4 games. Chip shares 0.5 0.9 1 0.25,
+    // score shares 0.9 0.4 1 1: at k = 2 the scales 0.9 and 1 clear one game, at k = 3 the scales
+    // 0.5 and 0.9 clear two (games 1 and 3), at k = 4 the scales 0.25 and 0.4 clear all four,
+    // the first k with 3 of 4. A tutorial level (1) keeps its targets.
     const auto game = [](std::int32_t level, std::uint32_t a, std::uint32_t b) {
         levelbot::GameOutcome outcome;
         outcome.level = level;
@@ -225,18 +227,17 @@ TEST(LevelBotTuning, TargetsAreScaledToTheShareTheAimsGamesReached) {
     };
     const std::vector<levelbot::GameOutcome> games = {game(22, 100, 9000), game(22, 180, 4000),
                                                       game(22, 200, 10000), game(22, 50, 10000), game(0, 1, 1)};
-    const struct {
-        std::size_t game;
-        double share;
-    } shares[] = {{0, 0.5}, {1, 0.4}, {2, 1.0}, {3, 0.25}};
-    for (const auto& row : shares) EXPECT_DOUBLE_EQ(levelbot::ReachedShare(games[row.game]), row.share);
     const auto scales = levelbot::TargetScales(games, {{22, 0.75}, {0, 0.97}});
     ASSERT_EQ(scales.size(), 1u);
-    EXPECT_DOUBLE_EQ(scales.at(22), 0.4);
+    EXPECT_EQ(scales.at(22), (levelbot::TargetScale{{kQuestAnyChips, 0.25}, {kQuestScores, 0.4}}));
+    EXPECT_EQ(levelbot::TargetScales(games, {{22, 0.5}})
+                  .at(22),
+              (levelbot::TargetScale{{kQuestAnyChips, 0.5}, {kQuestScores, 0.9}}));
     const std::string levels = "<Element num=\"23\" moves=\"12\" time=\"0\" chips=\"3\" AA=\"249\" S1=\"14600\"/>\n"
                                "<Element num=\"24\" moves=\"0\" time=\"37\" chips=\"3\" A4=\"94\" B4=\"2\"/>\n";
-    EXPECT_EQ(levelbot::ScaleTargets(levels, {{22, 0.4}, {23, 0.3}}),
-              "<Element num=\"23\" moves=\"12\" time=\"0\" chips=\"3\" AA=\"99\" S1=\"5840\"/>\n"
+    EXPECT_EQ(levelbot::ScaleTargets(levels, {{22, {{kQuestAnyChips, 0.4}, {kQuestScores, 0.5}}},
+                                              {23, {{kQuestYellowChip, 0.3}, {kQuestChainLight, 0.3}}}}),
+              "<Element num=\"23\" moves=\"12\" time=\"0\" chips=\"3\" AA=\"99\" S1=\"7300\"/>\n"
               "<Element num=\"24\" moves=\"0\" time=\"37\" chips=\"3\" A4=\"28\" B4=\"1\"/>\n");
 }
 

@@ -1,13 +1,17 @@
-// levelbot: plays the game's levels with a simple player (Choice.h) in worker processes.
+// levelbot: plays the game's levels as a strong, typical or casual player (Choice.h) in worker
+// processes. Every command that plays takes --player P (default LEVELBOT_PLAYER, else strong);
+// an unknown command, option or player is refused with the usage and exit status 2.
 //   levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] [--levels FILE]
 //                  [--csv FILE] [--games FILE] [--pass-chance N]
 //       every level of chapter K (or levels A to B) with the seeds of SET; fails on a level no
-//       seed wins and on a tutorial level some seed loses, naming level and seeds; --csv also
-//       writes the table of the curve for these games, --games a line per game, --pass-chance
-//       the chance that a random set of N of these seeds passes.
-//   levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]
-//       every level at upgrade levels 0 and 5 (or those listed) with the seeds of SET (default:
-//       check): DIR/levelbot.csv, DIR/levelbot.png and the curve targets.
+//       seed clears, one fewer than 14 in 16 seeds give a star, or a tutorial level some seed
+//       does not clear, naming level and seeds; --csv also writes the table of the curve for
+//       these games, --games a line per game, --pass-chance the chance that a random set of N
+//       of these seeds passes.
+//   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: check)
+//       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
+//       curve targets.
 // SET is a named set (tuning, check, test: Seeds.h), a count N (seeds 1 to N) or a list of
 // seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
@@ -349,10 +353,13 @@ int Tune(const Options& options, const fs::path& content) {
             if (++done % 500 == 0) std::fprintf(stderr, "levelbot: %zu of %zu games\n", done, jobs.size());
         });
         if (options.Has("games")) WriteGames(options.Get("games", ""), games);
-        const std::map<std::int32_t, double> scales = TargetScales(games, AimedWinRates(limits));
+        const std::map<std::int32_t, double> aims = AimedWinRates(limits);
+        const std::map<std::int32_t, TargetScale> scales = TargetScales(games, aims);
         for (const auto& [level, scale] : scales) {
-            std::printf("level %d: targets times %.3f for a clear rate of %.2f against C %.2f\n", level + 1, scale,
-                        AimedWinRates(limits).at(level), PlannedWinRate(level));
+            std::string text;
+            for (const auto& [kind, f] : scale) text += std::string(" ") + QuestKey(kind) + " x" + std::to_string(f);
+            std::printf("level %d:%s for a clear rate of %.2f (C %.2f)\n", level + 1, text.c_str(), aims.at(level),
+                        PlannedWinRate(level));
         }
         const fs::path out = options.Get("out", source.string());
         std::ofstream(out) << ScaleTargets(text, scales);

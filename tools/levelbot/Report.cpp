@@ -19,19 +19,14 @@ namespace levelbot {
 
 namespace {
 
-// The quest keys of the level data, in quest-kind order.
-const char* const kKeys[] = {"AA", "A1", "A2", "A3", "A4", "FF", "F1", "F2", "F3",
-                             "F4", "BB", "B1", "B2", "B3", "B4", "S1", "C1"};
-
 constexpr int kLevels = 160;
 constexpr int kChapter = kLevelsPerChapter;
 
 std::string QuestKeys(const LevelResult& result) {
     std::string text;
     for (const QuestResult& quest : result.quests) {
-        const auto kind = static_cast<std::size_t>(quest.kind);
         if (!text.empty()) text += ' ';
-        text += std::string(kind < std::size(kKeys) ? kKeys[kind] : "??") + "=" + std::to_string(quest.target);
+        text += std::string(QuestKey(quest.kind)) + "=" + std::to_string(quest.target);
     }
     return text;
 }

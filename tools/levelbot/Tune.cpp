@@ -221,53 +221,69 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
     return tuned;
 }
 
-double ReachedShare(const GameOutcome& game) {
-    if (!game.finished || game.result.quests.empty()) return 0.0;
-    double least = 1.0;
-    for (const QuestResult& quest : game.result.quests) {
-        if (quest.target == 0) continue;
-        least = std::min(least, static_cast<double>(quest.current) / quest.target);
-    }
-    return least;
+const char* QuestKey(QuestKind kind) {
+    static const char* const keys[] = {"AA", "A1", "A2", "A3", "A4", "FF", "F1", "F2", "F3",
+                                       "F4", "BB", "B1", "B2", "B3", "B4", "S1", "C1"};
+    const auto index = static_cast<std::size_t>(kind);
+    return index < std::size(keys) ? keys[index] : "??";
 }
 
-std::map<std::int32_t, double> TargetScales(const std::vector<GameOutcome>& games,
-                                            const std::map<std::int32_t, double>& aims) {
-    std::map<std::int32_t, std::vector<double>> reached;
-    for (const GameOutcome& game : games) reached[game.level].push_back(ReachedShare(game));
-    std::map<std::int32_t, double> scales;
-    for (auto& [level, shares] : reached) {
+std::map<std::int32_t, TargetScale> TargetScales(const std::vector<GameOutcome>& games,
+                                                 const std::map<std::int32_t, double>& aims) {
+    // Per level, per quest kind, each game's share in game order.
+    std::map<std::int32_t, std::map<QuestKind, std::vector<double>>> shares;
+    for (const GameOutcome& game : games) {
+        if (!game.finished) continue;
+        for (const QuestResult& quest : game.result.quests) {
+            shares[game.level][quest.kind].push_back(
+                quest.target == 0 ? 1.0 : std::min(1.0, static_cast<double>(quest.current) / quest.target));
+        }
+    }
+    std::map<std::int32_t, TargetScale> scales;
+    for (const auto& [level, quests] : shares) {
         const auto aim = aims.find(level);
-        if (aim == aims.end() || IsTutorialLevel(level) || shares.empty()) continue;
-        std::sort(shares.begin(), shares.end(), std::greater<>());
-        const auto count = static_cast<std::size_t>(std::clamp<long>(std::lround(aim->second * shares.size()), 1,
-                                                                     static_cast<long>(shares.size())));
-        scales[level] = std::min(1.0, shares[count - 1]);
+        if (aim == aims.end() || IsTutorialLevel(level) || quests.empty()) continue;
+        const std::size_t n = quests.begin()->second.size();
+        const auto wanted = static_cast<std::size_t>(std::lround(aim->second * n));
+        for (std::size_t k = 1; k <= n; ++k) {
+            TargetScale scale;
+            for (const auto& [kind, list] : quests) {
+                std::vector<double> sorted = list;
+                std::sort(sorted.begin(), sorted.end(), std::greater<>());
+                scale[kind] = sorted[std::min(k, sorted.size()) - 1];
+            }
+            std::size_t cleared = 0;
+            for (std::size_t g = 0; g < n; ++g) {
+                bool all = true;
+                for (const auto& [kind, list] : quests) all = all && g < list.size() && list[g] >= scale[kind];
+                cleared += all ? 1 : 0;
+            }
+            scales[level] = scale;
+            if (cleared >= wanted) break;
+        }
     }
     return scales;
 }
 
-std::string ScaleTargets(std::string levels, const std::map<std::int32_t, double>& scales) {
+std::string ScaleTargets(std::string levels, const std::map<std::int32_t, TargetScale>& scales) {
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::vector<std::string> values;
     ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
         const auto found = scales.find(index);
         if (found == scales.end()) return;
-        // The quests follow chips="N": every attribute after it.
-        const std::size_t chips = levels.find(" chips=\"", begin);
-        if (chips == std::string::npos || chips > end) return;
-        std::size_t at = levels.find('"', levels.find('"', chips) + 1);
-        for (;;) {
-            const std::size_t open = levels.find("=\"", at);
-            if (open == std::string::npos || open > end) break;
-            const std::size_t close = levels.find('"', open + 2);
-            const double target = std::atof(levels.c_str() + open + 2);
-            spans.emplace_back(open + 2, close - open - 2);
-            values.push_back(Number(std::max(1.0, std::floor(target * found->second + 1e-9))));
-            at = close + 1;
+        const std::string element = levels.substr(begin, end - begin);
+        for (const auto& [kind, scale] : found->second) {
+            const std::size_t at = ValueAt(element, QuestKey(kind));
+            if (at == std::string::npos) continue;
+            const double target = std::atof(element.c_str() + at);
+            spans.emplace_back(begin + at, element.find('"', at) - at);
+            values.push_back(Number(std::max(1.0, std::floor(target * std::min(1.0, scale) + 1e-9))));
         }
     });
-    for (std::size_t i = spans.size(); i-- > 0;) levels.replace(spans[i].first, spans[i].second, values[i]);
+    std::vector<std::size_t> order(spans.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
+    for (std::size_t i : order) levels.replace(spans[i].first, spans[i].second, values[i]);
     return levels;
 }
 

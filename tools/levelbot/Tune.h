@@ -53,17 +53,19 @@ std::map<std::int32_t, double> AimedWinRates(const std::map<std::int32_t, Limit>
 
 std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const std::map<std::int32_t, Limit>& current);
 
-// Tuning a level's targets, before its limit: a game played at the level's own limit reached
-// the least, over its quests, of what it did over the target (a quest done counts 1). Scaled by
-// f, the targets would have been cleared by the games that reached f or more, had they played
-// the same chains (a game that finishes a quest turns to the others, so it clears at least as
-// often). Per level (tutorial levels excepted) the f whose share of the games is its aim: the
-// reached shares in descending order, the one at the aim's count; at most 1.
-double ReachedShare(const GameOutcome& game);
-std::map<std::int32_t, double> TargetScales(const std::vector<GameOutcome>& games,
-                                            const std::map<std::int32_t, double>& aims);
-// The text with each given level's quest targets times its scale, rounded down, at least 1;
+// Tuning a level's targets, before its limit: a game played at the level's own limit did, of
+// each quest, a share of its target (a quest done counts 1). Scaled by f_q, the targets would
+// have been cleared by the games whose shares reach every f_q, had they played the same chains
+// (a game that finishes a quest turns to the others, so it clears at least as often). Per level
+// (tutorial levels excepted) f_q is, for each quest alike, the k-th largest of its games'
+// shares, with the smallest k at which the aim's share of the games reach every f_q; at most 1.
+using TargetScale = std::map<QuestKind, double>;
+std::map<std::int32_t, TargetScale> TargetScales(const std::vector<GameOutcome>& games,
+                                                 const std::map<std::int32_t, double>& aims);
+// The levels file's key of a quest kind ("AA", "F2", "C1").
+const char* QuestKey(QuestKind kind);
+// The text with each given level's quest targets times their scales, rounded down, at least 1;
 // nothing else changes.
-std::string ScaleTargets(std::string levels, const std::map<std::int32_t, double>& scales);
+std::string ScaleTargets(std::string levels, const std::map<std::int32_t, TargetScale>& scales);
 
 }  // namespace levelbot
