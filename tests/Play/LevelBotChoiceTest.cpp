@@ -204,19 +204,19 @@ TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
     QuestEntry& entry = level.mQuestPanel->mEntries[level.mQuestPanel->mCount++];
     entry.kind = kQuestBlueChip;
     entry.target = 10;
-    std::uint32_t blue = 0;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        levelbot::Draws draws(seed, 0);
-        const levelbot::Choice choice = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
-        if (!choice.path.empty() && choice.path[0].y == 2) ++blue;
-    }
+    // Of 60 seeds, the choices that take the blue row.
+    const auto blueChoices = [&] {
+        std::uint32_t blue = 0;
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            levelbot::Draws draws(seed, 0);
+            const levelbot::Choice choice = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
+            if (!choice.path.empty() && choice.path[0].y == 2) ++blue;
+        }
+        return blue;
+    };
+    const std::uint32_t blue = blueChoices();
     entry.current = 10;
-    std::uint32_t blueDone = 0;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        levelbot::Draws draws(seed, 0);
-        const levelbot::Choice choice = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
-        if (!choice.path.empty() && choice.path[0].y == 2) ++blueDone;
-    }
+    const std::uint32_t blueDone = blueChoices();
     EXPECT_GT(blue, blueDone + 10);
 }
 

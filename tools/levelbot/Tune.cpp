@@ -47,6 +47,28 @@ void ForEachLevel(const std::string& levels, Visit visit) {
     }
 }
 
+// The text with attributes of level elements replaced: edit(index, element) gives each level's
+// attribute names and new values; an attribute the element lacks is left out.
+template <typename Edit>
+std::string EditLevels(std::string levels, Edit edit) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::string> values;
+    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
+        const std::string element = levels.substr(begin, end - begin);
+        for (const auto& [name, value] : edit(index, element)) {
+            const std::size_t at = ValueAt(element, name);
+            if (at == std::string::npos) continue;
+            spans.emplace_back(begin + at, element.find('"', at) - at);
+            values.push_back(value);
+        }
+    });
+    std::vector<std::size_t> order(spans.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
+    for (std::size_t i : order) levels.replace(spans[i].first, spans[i].second, values[i]);
+    return levels;
+}
+
 struct Curve {
     std::vector<double> needed;
     double Rate(const Limit& limit) const {
@@ -102,19 +124,13 @@ std::map<std::int32_t, Limit> ReadLimits(const std::string& levels, std::int32_t
 }
 
 std::string WriteLimits(std::string levels, const std::map<std::int32_t, Limit>& limits) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::vector<std::string> values;
-    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
-        const auto found = limits.find(index);
-        if (found == limits.end()) return;
-        const std::string element = levels.substr(begin, end - begin);
-        const std::size_t at = ValueAt(element, found->second.timeMode ? "time" : "moves");
-        if (at == std::string::npos) return;
-        spans.emplace_back(begin + at, element.find('"', at) - at);
-        values.push_back(Number(found->second.value));
+    return EditLevels(std::move(levels), [&](std::int32_t index, const std::string&) {
+        std::vector<std::pair<std::string, std::string>> edits;
+        if (const auto found = limits.find(index); found != limits.end()) {
+            edits.emplace_back(found->second.timeMode ? "time" : "moves", Number(found->second.value));
+        }
+        return edits;
     });
-    for (std::size_t i = spans.size(); i-- > 0;) levels.replace(spans[i].first, spans[i].second, values[i]);
-    return levels;
 }
 
 Limit Widened(const Limit& limit) {
@@ -266,25 +282,18 @@ std::map<std::int32_t, TargetScale> TargetScales(const std::vector<GameOutcome>&
 }
 
 std::string ScaleTargets(std::string levels, const std::map<std::int32_t, TargetScale>& scales) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::vector<std::string> values;
-    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
+    return EditLevels(std::move(levels), [&](std::int32_t index, const std::string& element) {
+        std::vector<std::pair<std::string, std::string>> edits;
         const auto found = scales.find(index);
-        if (found == scales.end()) return;
-        const std::string element = levels.substr(begin, end - begin);
+        if (found == scales.end()) return edits;
         for (const auto& [kind, scale] : found->second) {
             const std::size_t at = ValueAt(element, QuestKey(kind));
             if (at == std::string::npos) continue;
             const double target = std::atof(element.c_str() + at);
-            spans.emplace_back(begin + at, element.find('"', at) - at);
-            values.push_back(Number(std::max(1.0, std::floor(target * std::min(1.0, scale) + 1e-9))));
+            edits.emplace_back(QuestKey(kind), Number(std::max(1.0, std::floor(target * std::min(1.0, scale) + 1e-9))));
         }
+        return edits;
     });
-    std::vector<std::size_t> order(spans.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
-    for (std::size_t i : order) levels.replace(spans[i].first, spans[i].second, values[i]);
-    return levels;
 }
 
 }  // namespace levelbot
