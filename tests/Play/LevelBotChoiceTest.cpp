@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,132 @@ TEST(LevelBotChoice, BoardsAndQuestsToPathAndValue) {
         EXPECT_DOUBLE_EQ(choice.value, choice.terms.Total());
         if (!choice.path.empty()) {
             EXPECT_DOUBLE_EQ(levelbot::ValuePath(board, level, choice.path).Total(), choice.value);
+        }
+    }
+}
+
+// A board whose chains are known: one red row of 7, every other cell in no path of 3.
+const std::vector<std::string> kSevenReds = {"rrrrrrrg",
+                                             "bgbgbgby",
+                                             "gbgbgbgb"};
+
+std::vector<std::string> Row0(std::uint32_t from, std::uint32_t count) {
+    std::vector<std::string> names;
+    for (std::uint32_t x = from; x < from + count; ++x) names.push_back(std::to_string(x) + ",0");
+    return names;
+}
+
+TEST(LevelBotPlayers, EachPlayerOnBoardsWhoseBestChainsAreKnown) {
+    struct Case {
+        const char* name;
+        levelbot::Player player;
+        std::vector<std::string> drawing;
+        std::vector<std::string> path;
+    };
+    const Case cases[] = {
+        {"strong takes the 7 reds", levelbot::Player::Strong, kSevenReds, Row0(0, 7)},
+        {"typical stops at 6 of them", levelbot::Player::Typical, kSevenReds, Row0(0, 6)},
+        {"typical on a red board: 6 cells, the first walk", levelbot::Player::Typical, Filled('r'),
+         {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0"}},
+        {"strong on a red board: 10", levelbot::Player::Strong, Filled('r'),
+         {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0", "7,0", "7,1", "6,1"}},
+    };
+    GameField level;
+    level.mQuestPanel = std::make_unique<QuestPanel>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnBoard board(c.drawing);
+        ASSERT_EQ(board.InitGrid(), BR_OK);
+        levelbot::Draws draws(1, 0);
+        EXPECT_EQ(Names(levelbot::ChooseChain(board, level, c.player, draws).path), c.path);
+    }
+}
+
+TEST(LevelBotPlayers, TheCasualPlayerTakesShortPathsThatRepeatForASeed) {
+    DrawnBoard board(kSevenReds);
+    ASSERT_EQ(board.InitGrid(), BR_OK);
+    GameField level;
+    level.mQuestPanel = std::make_unique<QuestPanel>();
+    std::set<std::vector<std::string>> seen;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        levelbot::Draws draws(seed, 7);
+        const levelbot::Choice first = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
+        const levelbot::Choice second = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
+        levelbot::Draws again(seed, 7);
+        const std::vector<std::string> path = Names(first.path);
+        EXPECT_EQ(Names(levelbot::ChooseChain(board, level, levelbot::Player::Casual, again).path), path);
+        EXPECT_EQ(Names(levelbot::ChooseChain(board, level, levelbot::Player::Casual, again).path), Names(second.path));
+        // 3 to 6 neighbouring reds of the row, and never more than 20 paths looked at.
+        ASSERT_GE(first.path.size(), 3u);
+        ASSERT_LE(first.path.size(), 6u);
+        for (std::size_t i = 0; i < first.path.size(); ++i) {
+            EXPECT_EQ(first.path[i].y, 0);
+            if (i > 0) {
+                EXPECT_EQ(std::abs(first.path[i].x - first.path[i - 1].x), 1);
+            }
+        }
+        EXPECT_LE(first.considered, 20u);
+        seen.insert(path);
+    }
+    // Another seed, another look: the choice is drawn, not fixed.
+    EXPECT_GE(seen.size(), 5u);
+    // A level of its own draws apart from another level's with the same seed.
+    std::set<std::vector<std::string>> levels;
+    for (std::int32_t other = 0; other < 10; ++other) {
+        levelbot::Draws draws(3, other);
+        levels.insert(Names(levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws).path));
+    }
+    EXPECT_GE(levels.size(), 3u);
+}
+
+TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
+    // A red row of 6 and a blue row of 3: with a blue quest open the blue 3 (3 cells + 3) ranks
+    // with the red 6 whenever a blue cell is among the four looked at; once the quest is done it
+    // ranks below the red paths of 4 or more and is hardly ever taken.
+    DrawnBoard board({"rrrrrr",
+                      "gygygy",
+                      "bbbygy"});
+    ASSERT_EQ(board.InitGrid(), BR_OK);
+    GameField level;
+    level.mQuestPanel = std::make_unique<QuestPanel>();
+    QuestEntry& entry = level.mQuestPanel->mEntries[level.mQuestPanel->mCount++];
+    entry.kind = kQuestBlueChip;
+    entry.target = 10;
+    // Of 60 seeds, the choices that take the blue row.
+    const auto blueChoices = [&] {
+        std::uint32_t blue = 0;
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            levelbot::Draws draws(seed, 0);
+            const levelbot::Choice choice = levelbot::ChooseChain(board, level, levelbot::Player::Casual, draws);
+            if (!choice.path.empty() && choice.path[0].y == 2) ++blue;
+        }
+        return blue;
+    };
+    const std::uint32_t blue = blueChoices();
+    entry.current = 10;
+    const std::uint32_t blueDone = blueChoices();
+    EXPECT_GT(blue, blueDone + 10);
+}
+
+TEST(LevelBotPlayers, PlayersByName) {
+    const struct {
+        const char* name;
+        bool known;
+        levelbot::Player player;
+    } rows[] = {{"strong", true, levelbot::Player::Strong},
+                {"typical", true, levelbot::Player::Typical},
+                {"casual", true, levelbot::Player::Casual},
+                {"Typical", false, levelbot::Player::Strong},
+                {"", false, levelbot::Player::Strong},
+                {"novice", false, levelbot::Player::Strong}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        levelbot::Player player = levelbot::Player::Strong;
+        EXPECT_EQ(levelbot::ParsePlayer(row.name, player), row.known);
+        EXPECT_EQ(player, row.player);
+        if (row.known) {
+            EXPECT_STREQ(levelbot::PlayerName(player), row.name);
         }
     }
 }

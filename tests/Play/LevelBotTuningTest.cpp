@@ -105,11 +105,12 @@ TEST(LevelBotTuning, LimitsAreReadAndWrittenAlone) {
                        "  <Element num=\"3\" moves=\"0\" time=\"7.5\" chips=\"4\" A1=\"12\"/>\n"
                        "  <Element num=\"4\" moves=\"9\" time=\"0\" chips=\"3\" S1=\"900\"/>\n"
                        "</DataSheet>\n");
-    EXPECT_EQ(levelbot::Widened(Limit{false, 10}).value, 15);
-    EXPECT_EQ(levelbot::Widened(Limit{true, 35}).value, 44);
+    EXPECT_EQ(levelbot::Widened(Limit{false, 10}).value, 28);
+    EXPECT_EQ(levelbot::Widened(Limit{true, 35}).value, 88);
 }
 
-// Games of one level on 100 seeds, seed s needing needed(s) moves or seconds for a star.
+// Games of one level on 100 seeds, seed s needing needed(s) moves or seconds to clear it (its
+// first star came at half of them: the tuning aims at the clear rate, not the one-star rate).
 template <typename Needed>
 std::vector<levelbot::GameOutcome> Games(std::int32_t level, double wideLimit, bool timeMode, Needed needed) {
     std::vector<levelbot::GameOutcome> games;
@@ -120,7 +121,8 @@ std::vector<levelbot::GameOutcome> Games(std::int32_t level, double wideLimit, b
         game.finished = true;
         game.timeMode = timeMode;
         game.limit = wideLimit;
-        game.firstStar = needed(seed);
+        game.cleared = needed(seed);
+        game.firstStar = game.cleared < 0 ? -1.0 : game.cleared / 2;
         games.push_back(game);
     }
     return games;
@@ -139,11 +141,11 @@ TEST(LevelBotTuning, TheLimitIsTheOneWhoseWinRateIsNearestThePlan) {
         bool capped;
     };
     const Row rows[] = {
-        // W 0.89: seed s needs s moves. A chapter of one level: its mean, and so the level, goes
-        // onto W, unless that takes the limit more than a quarter from its own (40 moves: 0.03
-        // short of W is near enough).
+        // C 0.89: seed s needs s moves to clear. A chapter of one level: its mean, and so the
+        // level, goes onto C. The steps keep within a quarter of the level's own pick (86 from a
+        // limit of 40: 0.03 short of C, and a far limit's cost), not of its old limit.
         {"fewer moves", 22, {false, 120}, 130, [](std::uint32_t s) { return double(s); }, 89, 0.89, false},
-        {"more moves", 22, {false, 40}, 130, [](std::uint32_t s) { return double(s); }, 86, 0.86, false},
+        {"more moves", 22, {false, 40}, 130, [](std::uint32_t s) { return double(s); }, 89, 0.89, false},
         // Seeds that never earn a star lose at any limit: the widest limit, and it is too small.
         {"capped", 22, {false, 40}, 60, [](std::uint32_t s) { return s <= 50 ? double(s) : -1.0; }, 50, 0.50, true},
         // A star in the clock's last frame wins.
@@ -202,6 +204,41 @@ TEST(LevelBotTuning, AChapterAimsAtThePlanAndItsLevelsAwayFromTheirBounds) {
     EXPECT_EQ(levelbot::LowestWinRate(159), 0.30);
     EXPECT_NEAR(levelbot::LowestWinRate(140), levelbot::PlannedWinRate(140) - 0.15, 1e-9);
     EXPECT_EQ(levelbot::LowestWinRate(5), 0.97);
+}
+
+TEST(LevelBotTuning, TargetsAreScaledToTheSharesTheAimsGamesReached) {
+    // Level 23 (chips and score, its aim given as 0.75) on 4 games. Chip shares 0.5 0.9 1 0.25,
+    // score shares 0.9 0.4 1 1: at k = 2 the scales 0.9 and 1 clear one game, at k = 3 the scales
+    // 0.5 and 0.9 clear two (games 1 and 3), at k = 4 the scales 0.25 and 0.4 clear all four,
+    // the first k with 3 of 4. A tutorial level (1) keeps its targets.
+    const auto game = [](std::int32_t level, std::uint32_t a, std::uint32_t b) {
+        levelbot::GameOutcome outcome;
+        outcome.level = level;
+        outcome.finished = true;
+        QuestResult chips, score;
+        chips.kind = kQuestAnyChips;
+        chips.target = 200;
+        chips.current = a;
+        score.kind = kQuestScores;
+        score.target = 10000;
+        score.current = b;
+        outcome.result.quests = {chips, score};
+        return outcome;
+    };
+    const std::vector<levelbot::GameOutcome> games = {game(22, 100, 9000), game(22, 180, 4000),
+                                                      game(22, 200, 10000), game(22, 50, 10000), game(0, 1, 1)};
+    const auto scales = levelbot::TargetScales(games, {{22, 0.75}, {0, 0.97}});
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_EQ(scales.at(22), (levelbot::TargetScale{{kQuestAnyChips, 0.25}, {kQuestScores, 0.4}}));
+    EXPECT_EQ(levelbot::TargetScales(games, {{22, 0.5}})
+                  .at(22),
+              (levelbot::TargetScale{{kQuestAnyChips, 0.5}, {kQuestScores, 0.9}}));
+    const std::string levels = "<Element num=\"23\" moves=\"12\" time=\"0\" chips=\"3\" AA=\"249\" S1=\"14600\"/>\n"
+                               "<Element num=\"24\" moves=\"0\" time=\"37\" chips=\"3\" A4=\"94\" B4=\"2\"/>\n";
+    EXPECT_EQ(levelbot::ScaleTargets(levels, {{22, {{kQuestAnyChips, 0.4}, {kQuestScores, 0.5}}},
+                                              {23, {{kQuestYellowChip, 0.3}, {kQuestChainLight, 0.3}}}}),
+              "<Element num=\"23\" moves=\"12\" time=\"0\" chips=\"3\" AA=\"99\" S1=\"7300\"/>\n"
+              "<Element num=\"24\" moves=\"0\" time=\"37\" chips=\"3\" A4=\"28\" B4=\"1\"/>\n");
 }
 
 }  // namespace

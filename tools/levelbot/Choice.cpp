@@ -121,8 +121,8 @@ private:
 // order the walk reaches it, until the cap.
 class PathWalk {
 public:
-    PathWalk(const TavrinBoard& board, const Valuer& valuer, Choice& best)
-        : mBoard(board), mValuer(valuer), mBest(best) {}
+    PathWalk(const TavrinBoard& board, const Valuer& valuer, Choice& best, std::uint32_t maxPath)
+        : mBoard(board), mValuer(valuer), mBest(best), mMaxPath(maxPath) {}
 
     void FromStart(const math::Point& start) {
         mFound = 0;
@@ -150,7 +150,7 @@ private:
                 mBest.value = value;
             }
         }
-        if (mLength < kMaxPath) {
+        if (mLength < mMaxPath) {
             for (std::uint32_t direction = 0; direction < 4 && mFound < kPathsPerStart; ++direction) {
                 math::Point next;
                 if (!match3::StepCell(cell, direction, next, mBoard) || InPath(next)) continue;
@@ -169,27 +169,174 @@ private:
     const TavrinBoard& mBoard;
     const Valuer& mValuer;
     Choice& mBest;
+    std::uint32_t mMaxPath;
     std::array<math::Point, kMaxPath> mCells{};
     std::uint32_t mLength = 0;
     std::uint32_t mFound = 0;
 };
 
-}  // namespace
-
-ValueTerms ValuePath(const TavrinBoard& board, const GameField& level, const std::vector<math::Point>& path) {
-    return Valuer(board, level).Value(path.data(), static_cast<std::uint32_t>(path.size()));
+// The kind a path of pathKind takes on with the cell's chip; false when the chip cannot join it.
+bool Joins(const TavrinBoard& board, const math::Point& cell, match3::ChipKind pathKind, match3::ChipKind& joined) {
+    const match3::Chip* chip = board.GetChip(cell);
+    if (chip == nullptr || !match3::KindsMatch(pathKind, chip->mKind)) return false;
+    joined = chip->mKind == match3::kWildcardKind ? pathKind : chip->mKind;
+    return true;
 }
 
-Choice ChooseChain(const TavrinBoard& board, const GameField& level) {
+bool Holds(const std::vector<math::Point>& path, const math::Point& cell) {
+    return std::any_of(path.begin(), path.end(), [&](const math::Point& p) { return p.x == cell.x && p.y == cell.y; });
+}
+
+// Whether some path of kMinPath cells or more, of one kind, goes on from the path.
+bool GoesOn(const TavrinBoard& board, std::vector<math::Point>& path, match3::ChipKind pathKind) {
+    if (path.size() >= kMinPath && pathKind != match3::kWildcardKind) return true;
+    if (path.size() >= kMaxPath) return false;
+    for (std::uint32_t direction = 0; direction < 4; ++direction) {
+        math::Point next;
+        match3::ChipKind joined;
+        if (!match3::StepCell(path.back(), direction, next, board) || Holds(path, next) ||
+            !Joins(board, next, pathKind, joined)) {
+            continue;
+        }
+        path.push_back(next);
+        const bool found = GoesOn(board, path, joined);
+        path.pop_back();
+        if (found) return true;
+    }
+    return false;
+}
+
+// One random walk from the start to a drawn length of 3 to kCasualMaxPath cells or a dead end;
+// empty when it is no path the board takes.
+std::vector<math::Point> RandomPath(const TavrinBoard& board, const math::Point& start, Draws& draws) {
+    std::vector<math::Point> path;
+    match3::ChipKind kind = match3::kWildcardKind;
+    if (!Joins(board, start, kind, kind)) return path;
+    path.push_back(start);
+    const std::uint32_t length = kMinPath + draws.Below(kCasualMaxPath - kMinPath + 1);
+    while (path.size() < length) {
+        std::array<math::Point, 4> steps{};
+        std::array<match3::ChipKind, 4> kinds{};
+        std::uint32_t count = 0;
+        for (std::uint32_t direction = 0; direction < 4; ++direction) {
+            math::Point next;
+            if (match3::StepCell(path.back(), direction, next, board) && !Holds(path, next) &&
+                Joins(board, next, kind, kinds[count])) {
+                steps[count++] = next;
+            }
+        }
+        if (count == 0) break;
+        const std::uint32_t pick = draws.Below(count);
+        path.push_back(steps[pick]);
+        kind = kinds[pick];
+    }
+    if (path.size() < kMinPath || kind == match3::kWildcardKind) path.clear();
+    return path;
+}
+
+Choice CasualChoice(const TavrinBoard& board, const GameField& level, Draws& draws) {
+    std::vector<math::Point> starts;
+    for (std::int32_t column = 0; column < static_cast<std::int32_t>(board.mColumns); ++column) {
+        for (std::int32_t row = 0; row < static_cast<std::int32_t>(board.mRows); ++row) {
+            std::vector<math::Point> path{math::Point(column, row)};
+            match3::ChipKind kind = match3::kWildcardKind;
+            if (Joins(board, path[0], kind, kind) && GoesOn(board, path, kind)) starts.push_back(path[0]);
+        }
+    }
+    // The cells looked at: kCasualStarts of the starts, drawn without repeats.
+    for (std::uint32_t i = 0; i < kCasualStarts && i < starts.size(); ++i) {
+        std::swap(starts[i], starts[i + draws.Below(static_cast<std::uint32_t>(starts.size() - i))]);
+    }
+    starts.resize(std::min<std::size_t>(starts.size(), kCasualStarts));
+    struct Seen {
+        std::vector<math::Point> path;
+        ValueTerms terms;
+        std::uint32_t value;
+    };
+    std::vector<Seen> seen;
+    const Valuer valuer(board, level);
+    Choice choice;
+    for (std::uint32_t walk = 0; walk < kCasualPaths && !starts.empty(); ++walk) {
+        std::vector<math::Point> path = RandomPath(board, starts[walk % starts.size()], draws);
+        if (path.empty()) continue;
+        const bool again = std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+            return s.path.size() == path.size() &&
+                   std::equal(path.begin(), path.end(), s.path.begin(),
+                              [](const math::Point& a, const math::Point& b) { return a.x == b.x && a.y == b.y; });
+        });
+        if (again) continue;
+        ++choice.considered;
+        const ValueTerms terms = valuer.Value(path.data(), static_cast<std::uint32_t>(path.size()));
+        const std::uint32_t value = terms.cells + (terms.quests > 0.0 ? kCasualQuestBonus : 0);
+        seen.push_back(Seen{std::move(path), terms, value});
+    }
+    if (seen.empty()) return choice;
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.value > b.value; });
+    const Seen& picked = seen[draws.Below(static_cast<std::uint32_t>(std::min<std::size_t>(seen.size(), kCasualPick)))];
+    choice.path = picked.path;
+    choice.terms = picked.terms;
+    choice.value = picked.terms.Total();
+    return choice;
+}
+
+Choice WalkEverything(const TavrinBoard& board, const GameField& level, std::uint32_t maxPath) {
     Choice best;
     const Valuer valuer(board, level);
-    PathWalk walk(board, valuer, best);
+    PathWalk walk(board, valuer, best, maxPath);
     for (std::int32_t column = 0; column < static_cast<std::int32_t>(board.mColumns); ++column) {
         for (std::int32_t row = 0; row < static_cast<std::int32_t>(board.mRows); ++row) {
             walk.FromStart(math::Point(column, row));
         }
     }
     return best;
+}
+
+}  // namespace
+
+bool ParsePlayer(const std::string& name, Player& player) {
+    for (Player p : {Player::Strong, Player::Typical, Player::Casual}) {
+        if (name == PlayerName(p)) {
+            player = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* PlayerName(Player player) {
+    switch (player) {
+    case Player::Strong: return "strong";
+    case Player::Typical: return "typical";
+    case Player::Casual: return "casual";
+    }
+    return "strong";
+}
+
+Draws::Draws(std::uint32_t seed, std::int32_t level)
+    : mState((static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint32_t>(level) ^ 0x6361737561ull) {}
+
+std::uint64_t Draws::Next() {
+    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint32_t Draws::Below(std::uint32_t count) { return static_cast<std::uint32_t>(Next() % count); }
+
+ValueTerms ValuePath(const TavrinBoard& board, const GameField& level, const std::vector<math::Point>& path) {
+    return Valuer(board, level).Value(path.data(), static_cast<std::uint32_t>(path.size()));
+}
+
+Choice ChooseChain(const TavrinBoard& board, const GameField& level) { return WalkEverything(board, level, kMaxPath); }
+
+Choice ChooseChain(const TavrinBoard& board, const GameField& level, Player player, Draws& draws) {
+    switch (player) {
+    case Player::Typical: return WalkEverything(board, level, kTypicalMaxPath);
+    case Player::Casual: return CasualChoice(board, level, draws);
+    case Player::Strong: break;
+    }
+    return WalkEverything(board, level, kMaxPath);
 }
 
 }  // namespace levelbot

@@ -1,14 +1,25 @@
 #pragma once
 // The level bot's choice of a chain: what a player sees of the board and the panels, and the
-// board's own rules. Every simple path of 3 to 10 4-neighbour cells from every cell (columns
-// outer, rows inner; neighbours left, up, right, down) whose coloured cells share one kind, at
-// most 500 a start, is valued by what it does for the unfinished quests, the bonuses its
-// figures earn, the bonus chips it fires and its length; the best wins, ties to the earliest.
-// No look-ahead: the coming refills are unknown.
+// board's own rules. No player looks ahead: the coming refills are unknown. Three players:
+//   strong   every simple path of 3 to 10 4-neighbour cells from every cell (columns outer,
+//            rows inner; neighbours left, up, right, down) whose coloured cells share one kind,
+//            at most 500 a start, valued by what it does for the unfinished quests, the bonuses
+//            its figures earn, the bonus chips it fires and its length (ValueTerms); the best
+//            wins, ties to the earliest.
+//   typical  the strong player's walk and valuation on paths of 3 to 6 cells only: people
+//            rarely see a longer chain at a glance.
+//   casual   looks at 4 random cells that start a path of 3 or more, walks up to 20 random
+//            paths of 3 to 6 cells from them (5 from each, each step to a random neighbour that
+//            keeps the path one kind, until a drawn length of 3 to 6 or a dead end), values each
+//            by its cells plus 3 when it does something for an unfinished quest, and takes one
+//            of the best 3 (distinct paths) at random.
+// The casual player's draws come from a Draws the game seeds with its seed and level, so a
+// game replays.
 
 #include "Core/Base/Point.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GameField;
@@ -19,6 +30,30 @@ namespace levelbot {
 inline constexpr std::uint32_t kMinPath = 3;
 inline constexpr std::uint32_t kMaxPath = 10;
 inline constexpr std::uint32_t kPathsPerStart = 500;
+inline constexpr std::uint32_t kTypicalMaxPath = 6;
+inline constexpr std::uint32_t kCasualStarts = 4;
+inline constexpr std::uint32_t kCasualPaths = 20;
+inline constexpr std::uint32_t kCasualMaxPath = 6;
+inline constexpr std::uint32_t kCasualQuestBonus = 3;
+inline constexpr std::uint32_t kCasualPick = 3;
+
+enum class Player { Strong, Typical, Casual };
+
+// "strong", "typical", "casual"; false for anything else.
+bool ParsePlayer(const std::string& name, Player& player);
+const char* PlayerName(Player player);
+
+// The casual player's random draws (splitmix64): one stream a game, from its seed and level.
+class Draws {
+public:
+    Draws(std::uint32_t seed, std::int32_t level);
+    std::uint64_t Next();
+    // Uniform in 0 .. count - 1 (count > 0).
+    std::uint32_t Below(std::uint32_t count);
+
+private:
+    std::uint64_t mState;
+};
 
 // The parts of a path's value.
 struct ValueTerms {
@@ -48,7 +83,9 @@ struct Choice {
 // figure panel would give them, its chips' score and the slot machine's charge.
 ValueTerms ValuePath(const TavrinBoard& board, const GameField& level, const std::vector<math::Point>& path);
 
-// The best path of the board.
+// The best path of the board, as the strong player sees it.
 Choice ChooseChain(const TavrinBoard& board, const GameField& level);
+// The player's path; draws serves the casual player (the others draw nothing).
+Choice ChooseChain(const TavrinBoard& board, const GameField& level, Player player, Draws& draws);
 
 }  // namespace levelbot

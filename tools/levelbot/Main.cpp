@@ -1,20 +1,26 @@
-// levelbot: plays the game's levels with a simple player (Choice.h) in worker processes.
+// levelbot: plays the game's levels as a strong, typical or casual player (Choice.h) in worker
+// processes. Every command that plays takes --player P (default LEVELBOT_PLAYER, else strong);
+// an unknown command, option or player is refused with the usage and exit status 2.
 //   levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] [--levels FILE]
 //                  [--csv FILE] [--games FILE] [--pass-chance N]
 //       every level of chapter K (or levels A to B) with the seeds of SET; fails on a level no
-//       seed wins and on a tutorial level some seed loses, naming level and seeds; --csv also
-//       writes the table of the curve for these games, --games a line per game, --pass-chance
-//       the chance that a random set of N of these seeds passes.
-//   levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]
-//       every level at upgrade levels 0 and 5 (or those listed) with the seeds of SET (default:
-//       check): DIR/levelbot.csv, DIR/levelbot.png and the curve targets.
+//       seed clears, one fewer than 14 in 16 seeds give a star, or a tutorial level some seed
+//       does not clear, naming level and seeds; --csv also writes the table of the curve for
+//       these games, --games a line per game, --pass-chance the chance that a random set of N
+//       of these seeds passes.
+//   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: check)
+//       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
+//       curve targets.
 // SET is a named set (tuning, check, test: Seeds.h), a count N (seeds 1 to N) or a list of
 // seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
-//                 [--games FILE] [--from-games FILE]
-//       the levels' moves or seconds in FILE tuned to the plan W on SET (default: tuning) at
-//       upgrade level 0 (Tune.h): plays SET once with wide limits (or reads such games written
-//       by --games), writes FILE (or --out) with only those limits changed and prints each.
+//                 [--games FILE] [--from-games FILE] [--targets] [--player P]
+//       the levels' moves or seconds in FILE tuned to the plan C (a clear rate) on SET (default:
+//       tuning) at upgrade level 0 (Tune.h): plays SET once with wide limits (or reads such
+//       games written by --games), writes FILE (or --out) with only those limits changed and
+//       prints each; with --targets, plays SET at the levels' own limits and scales each
+//       level's targets instead.
 //   levelbot seeds SET
 //       the seeds of SET, one a line.
 //   levelbot replay --level L --seed S [--upgrades U]
@@ -57,6 +63,8 @@ struct Options {
     std::string command;
     std::vector<std::string> rest;
     std::map<std::string, std::vector<std::string>> named;
+    // --player, else LEVELBOT_PLAYER, else strong (curve: all three); curve alone takes a list.
+    std::vector<Player> players;
 
     bool Has(const std::string& name) const { return named.count(name) != 0; }
     std::string Get(const std::string& name, const std::string& fallback, std::size_t index = 0) const {
@@ -68,20 +76,89 @@ struct Options {
     }
 };
 
-Options Parse(int argc, char** argv) {
-    Options options;
-    if (argc > 1) options.command = argv[1];
+// The options each command takes, and how many values each.
+const std::map<std::string, std::map<std::string, int>>& Commands() {
+    static const std::map<std::string, std::map<std::string, int>> commands = {
+        {"check", {{"chapter", 1}, {"range", 2}, {"seeds", 1}, {"upgrades", 1}, {"workers", 1}, {"levels", 1},
+                   {"csv", 1}, {"games", 1}, {"pass-chance", 1}, {"player", 1}, {"content", 1}}},
+        {"curve", {{"seeds", 1}, {"upgrades", 1}, {"workers", 1}, {"out", 1}, {"player", 1}, {"content", 1}}},
+        {"tune", {{"chapter", 1}, {"range", 2}, {"levels", 1}, {"out", 1}, {"seeds", 1}, {"workers", 1},
+                  {"games", 1}, {"from-games", 1}, {"targets", 0}, {"player", 1}, {"content", 1}}},
+        {"seeds", {}},
+        {"replay", {{"level", 1}, {"seed", 1}, {"upgrades", 1}, {"player", 1}, {"content", 1}}},
+        {"game", {{"levels", 1}, {"player", 1}, {"content", 1}}},
+    };
+    return commands;
+}
+
+// False after saying why: an unknown command or option, an option without its values, a
+// player of no name the bot knows.
+bool Parse(int argc, char** argv, Options& options) {
+    if (argc < 2) {
+        std::fprintf(stderr, "levelbot: no command\n");
+        return false;
+    }
+    options.command = argv[1];
+    const auto command = Commands().find(options.command);
+    if (command == Commands().end()) {
+        std::fprintf(stderr, "levelbot: unknown command \"%s\"\n", options.command.c_str());
+        return false;
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--", 0) == 0) {
-            const int values = arg == "--range" ? 2 : 1;
-            std::vector<std::string>& list = options.named[arg.substr(2)];
-            for (int v = 0; v < values && i + 1 < argc; ++v) list.push_back(argv[++i]);
-        } else {
+        if (arg.rfind("--", 0) != 0) {
             options.rest.push_back(arg);
+            continue;
+        }
+        const auto option = command->second.find(arg.substr(2));
+        if (option == command->second.end()) {
+            std::fprintf(stderr, "levelbot: %s takes no option %s\n", options.command.c_str(), arg.c_str());
+            return false;
+        }
+        std::vector<std::string>& list = options.named[option->first];
+        for (int v = 0; v < option->second; ++v) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "levelbot: %s needs %d value(s)\n", arg.c_str(), option->second);
+                return false;
+            }
+            list.push_back(argv[++i]);
         }
     }
-    return options;
+    const char* fromEnvironment = std::getenv("LEVELBOT_PLAYER");
+    const bool curve = options.command == "curve";
+    const std::string names = options.Get(
+        "player", fromEnvironment != nullptr && *fromEnvironment != 0 ? fromEnvironment
+                                                                      : curve ? "strong,typical,casual" : "strong");
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');) {
+        Player player;
+        if (!ParsePlayer(name, player)) {
+            std::fprintf(stderr, "levelbot: unknown player \"%s\" (strong, typical or casual)\n", name.c_str());
+            return false;
+        }
+        options.players.push_back(player);
+    }
+    if (options.players.empty() || (!curve && options.players.size() > 1)) {
+        std::fprintf(stderr, "levelbot: --player takes one of strong, typical, casual%s (\"%s\")\n",
+                     curve ? " or a list of them" : "", names.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] "
+                 "[--levels FILE] [--csv FILE] [--games FILE] [--pass-chance N]\n"
+                 "       levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]\n"
+                 "       (SET: tuning, check, test, a count N for seeds 1 to N, or a list 5,17,90)\n"
+                 "       levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W] "
+                 "[--games FILE] [--from-games FILE] [--targets]\n"
+                 "       levelbot seeds SET\n"
+                 "       levelbot replay --level L --seed S [--upgrades U]\n"
+                 "       levelbot game L S U [L S U ...] [--levels FILE]\n"
+                 "       (each takes --content DIR, the build folder whose content is played; each that plays takes\n"
+                 "        --player strong|typical|casual, default LEVELBOT_PLAYER or strong: tools/levelbot/Choice.h)\n");
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point begin) {
@@ -99,14 +176,14 @@ bool SeedsOption(const Options& options, const std::string& fallback, SeedSet& s
 }
 
 // One line per game: level, seed, upgrade level, limit, stars, and the moves or seconds used
-// when the quests first earned a star (-1: never).
+// when the quests first earned a star and when every quest was done (-1: never).
 bool WriteGames(const fs::path& file, const std::vector<GameOutcome>& outcomes) {
     std::ofstream out(file);
-    out << "level,seed,upgrades,mode,limit,stars,first_star\n";
+    out << "level,seed,upgrades,mode,limit,stars,first_star,cleared\n";
     for (const GameOutcome& outcome : outcomes) {
         out << outcome.level + 1 << ',' << outcome.seed << ',' << outcome.upgrades << ','
             << (outcome.timeMode ? "seconds" : "moves") << ',' << outcome.limit << ','
-            << (outcome.finished ? outcome.result.stars : 0) << ',' << outcome.firstStar << '\n';
+            << (outcome.finished ? outcome.result.stars : 0) << ',' << outcome.firstStar << ',' << outcome.cleared << '\n';
     }
     return static_cast<bool>(out);
 }
@@ -130,18 +207,21 @@ int Check(const Options& options, const fs::path& content) {
     for (std::int32_t level = first; level <= last; ++level) {
         for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, upgrades});
     }
-    Pool pool(content, options.Get("levels", ""), static_cast<std::uint32_t>(options.Number("workers", 2)));
+    Pool pool(content, options.Get("levels", ""), static_cast<std::uint32_t>(options.Number("workers", 2)), options.players[0]);
     const auto begin = std::chrono::steady_clock::now();
     const std::vector<GameOutcome> outcomes = pool.Run(jobs);
     const double seconds = SecondsSince(begin);
     const std::vector<LevelStats> stats = Summarise(outcomes);
     for (const LevelStats& entry : stats) {
-        std::printf("level %d (%s): won %zu of %u, mean stars %.2f, plan %.2f, left %.1f %s, mismatches %u\n",
-                    entry.level + 1, entry.quests.c_str(), entry.wonSeeds.size(), entry.games, entry.meanStars,
-                    entry.plan, entry.meanLeft, entry.timeMode ? "s" : "moves", entry.mismatches);
+        std::printf("level %d (%s): cleared %.0f, a star %zu of %u, mean stars %.2f, plan C %.2f, left %.1f %s, "
+                    "mismatches %u\n",
+                    entry.level + 1, entry.quests.c_str(), entry.clearRate * entry.games, entry.wonSeeds.size(),
+                    entry.games, entry.meanStars, entry.plan, entry.meanLeft, entry.timeMode ? "s" : "moves",
+                    entry.mismatches);
     }
-    std::printf("levelbot check: levels %d to %d, %s, %zu games in %.1f s (%.1f games per second)\n", first + 1,
-                last + 1, seeds.name.c_str(), outcomes.size(), seconds, outcomes.size() / std::max(seconds, 1e-6));
+    std::printf("levelbot check: levels %d to %d, %s, player %s, %zu games in %.1f s (%.1f games per second)\n",
+                first + 1, last + 1, seeds.name.c_str(), PlayerName(options.players[0]), outcomes.size(), seconds,
+                outcomes.size() / std::max(seconds, 1e-6));
     if (options.Has("csv") && !WriteCsv(options.Get("csv", ""), stats)) {
         std::printf("FAILED the table %s cannot be written\n", options.Get("csv", "").c_str());
         return 1;
@@ -163,7 +243,7 @@ int Curve(const Options& options, const fs::path& content) {
     SeedSet seeds;
     if (!SeedsOption(options, "check", seeds)) return 2;
     std::vector<std::int32_t> upgrades;
-    std::stringstream list(options.Get("upgrades", "0,5"));
+    std::stringstream list(options.Get("upgrades", "0"));
     for (std::string u; std::getline(list, u, ',');) upgrades.push_back(std::atoi(u.c_str()));
     const fs::path out = options.Get("out", (content / ".." / "release").string());
     std::vector<Job> jobs;
@@ -172,12 +252,18 @@ int Curve(const Options& options, const fs::path& content) {
             for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, u});
         }
     }
-    Pool pool(content, "", static_cast<std::uint32_t>(options.Number("workers", DefaultWorkers())));
     const auto begin = std::chrono::steady_clock::now();
-    std::size_t done = 0;
-    const std::vector<GameOutcome> outcomes = pool.Run(jobs, [&](const GameOutcome&) {
-        if (++done % 500 == 0) std::fprintf(stderr, "levelbot: %zu of %zu games\n", done, jobs.size());
-    });
+    std::vector<GameOutcome> outcomes;
+    for (Player player : options.players) {
+        Pool pool(content, "", static_cast<std::uint32_t>(options.Number("workers", DefaultWorkers())), player);
+        std::size_t done = 0;
+        const std::vector<GameOutcome> played = pool.Run(jobs, [&](const GameOutcome&) {
+            if (++done % 500 == 0) {
+                std::fprintf(stderr, "levelbot: %s: %zu of %zu games\n", PlayerName(player), done, jobs.size());
+            }
+        });
+        outcomes.insert(outcomes.end(), played.begin(), played.end());
+    }
     const double seconds = SecondsSince(begin);
     const double rate = outcomes.size() / std::max(seconds, 1e-6);
     const std::vector<LevelStats> stats = Summarise(outcomes);
@@ -209,10 +295,10 @@ std::vector<GameOutcome> ReadGames(const fs::path& file) {
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::stringstream fields(line);
-        std::string level, seed, upgrades, mode, limit, stars, firstStar;
+        std::string level, seed, upgrades, mode, limit, stars, firstStar, cleared;
         if (!std::getline(fields, level, ',') || !std::getline(fields, seed, ',') || !std::getline(fields, upgrades, ',') ||
             !std::getline(fields, mode, ',') || !std::getline(fields, limit, ',') || !std::getline(fields, stars, ',') ||
-            !std::getline(fields, firstStar, ',')) {
+            !std::getline(fields, firstStar, ',') || !std::getline(fields, cleared, ',')) {
             continue;
         }
         GameOutcome game;
@@ -224,6 +310,7 @@ std::vector<GameOutcome> ReadGames(const fs::path& file) {
         game.finished = true;
         game.result.stars = static_cast<std::uint32_t>(std::atoi(stars.c_str()));
         game.firstStar = std::atof(firstStar.c_str());
+        game.cleared = std::atof(cleared.c_str());
         games.push_back(game);
     }
     return games;
@@ -253,6 +340,31 @@ int Tune(const Options& options, const fs::path& content) {
         for (const GameOutcome& game : ReadGames(options.Get("from-games", ""))) {
             if (game.level >= first && game.level <= last && game.upgrades == 0) games.push_back(game);
         }
+    } else if (options.Has("targets")) {
+        // The targets: the set played at the levels' own limits.
+        std::vector<Job> jobs;
+        for (const auto& [level, limit] : limits) {
+            for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, 0});
+        }
+        Pool pool(content, fs::absolute(source), static_cast<std::uint32_t>(options.Number("workers", 8)),
+                  options.players[0]);
+        std::size_t done = 0;
+        games = pool.Run(jobs, [&](const GameOutcome&) {
+            if (++done % 500 == 0) std::fprintf(stderr, "levelbot: %zu of %zu games\n", done, jobs.size());
+        });
+        if (options.Has("games")) WriteGames(options.Get("games", ""), games);
+        const std::map<std::int32_t, double> aims = AimedWinRates(limits);
+        const std::map<std::int32_t, TargetScale> scales = TargetScales(games, aims);
+        for (const auto& [level, scale] : scales) {
+            std::string text;
+            for (const auto& [kind, f] : scale) text += std::string(" ") + QuestKey(kind) + " x" + std::to_string(f);
+            std::printf("level %d:%s for a clear rate of %.2f (C %.2f)\n", level + 1, text.c_str(), aims.at(level),
+                        PlannedWinRate(level));
+        }
+        const fs::path out = options.Get("out", source.string());
+        std::ofstream(out) << ScaleTargets(text, scales);
+        std::printf("levelbot tune --targets: %zu games, %s written\n", games.size(), out.string().c_str());
+        return 0;
     } else {
         std::map<std::int32_t, Limit> wide;
         for (const auto& [level, limit] : limits) wide[level] = Widened(limit);
@@ -262,7 +374,7 @@ int Tune(const Options& options, const fs::path& content) {
         for (const auto& [level, limit] : limits) {
             for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, 0});
         }
-        Pool pool(content, fs::absolute(widened), static_cast<std::uint32_t>(options.Number("workers", 8)));
+        Pool pool(content, fs::absolute(widened), static_cast<std::uint32_t>(options.Number("workers", 8)), options.players[0]);
         std::size_t done = 0;
         games = pool.Run(jobs, [&](const GameOutcome&) {
             if (++done % 500 == 0) std::fprintf(stderr, "levelbot: %zu of %zu games\n", done, jobs.size());
@@ -278,12 +390,13 @@ int Tune(const Options& options, const fs::path& content) {
         chosen[entry.level] = entry.after;
         chapters[entry.level / kLevelsPerChapter].first += entry.rate / kLevelsPerChapter;
         chapters[entry.level / kLevelsPerChapter].second += PlannedWinRate(entry.level) / kLevelsPerChapter;
-        std::printf("level %d: %s -> %s, win rate %.2f against W %.2f%s\n", entry.level + 1,
+        std::printf("level %d: %s -> %s, clear rate %.2f against C %.2f%s\n", entry.level + 1,
                     LimitText(entry.before).c_str(), LimitText(entry.after).c_str(), entry.rate,
                     PlannedWinRate(entry.level), entry.capped ? " (even the wide limit wins too few)" : "");
     }
     for (const auto& [chapter, rate] : chapters) {
-        std::printf("chapter %d on %s: %.3f against W %.3f\n", chapter + 1, seeds.name.c_str(), rate.first, rate.second);
+        std::printf("chapter %d on %s (%s): clear rate %.3f against C %.3f\n", chapter + 1, seeds.name.c_str(),
+                    PlayerName(options.players[0]), rate.first, rate.second);
     }
     const fs::path out = options.Get("out", source.string());
     std::ofstream(out) << WriteLimits(text, chosen);
@@ -324,9 +437,9 @@ int Replay(const Options& options, const fs::path& content) {
     const auto seed = static_cast<std::uint32_t>(options.Number("seed", 1));
     const auto upgrades = static_cast<std::int32_t>(options.Number("upgrades", 0));
     const Job game{level, seed, upgrades};
-    Pool alone(content, "", 1);
+    Pool alone(content, "", 1, options.players[0]);
     const GameOutcome first = alone.Run({game})[0];
-    Pool after(content, "", 1);
+    Pool after(content, "", 1, options.players[0]);
     const std::vector<GameOutcome> later =
         after.Run({Job{(level + 20) % 160, seed + 1, upgrades}, Job{(level + 1) % 160, seed + 2, 5}, game});
     const GameOutcome& second = later.back();
@@ -357,7 +470,7 @@ int Games(const Options& options, const fs::path& content) {
         const auto begin = std::chrono::steady_clock::now();
         const GameOutcome outcome = PlayGame(stage, std::atoi(options.rest[i].c_str()) - 1,
                                              static_cast<std::uint32_t>(std::strtoul(options.rest[i + 1].c_str(), nullptr, 10)),
-                                             std::atoi(options.rest[i + 2].c_str()));
+                                             std::atoi(options.rest[i + 2].c_str()), options.players[0]);
         std::printf("level %d seed %u u %d: %s stars %u score %u moves %zu left %.1f mismatches %u frames %llu in %.2f s %s\n",
                     outcome.level + 1, outcome.seed, outcome.upgrades, outcome.finished ? "done" : "FAILED",
                     outcome.result.stars, outcome.result.score, outcome.moves.size(), outcome.left, outcome.mismatches,
@@ -373,7 +486,11 @@ int main(int argc, char** argv) {
     // parent with it.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::signal(SIGPIPE, SIG_IGN);
-    const Options options = Parse(argc, argv);
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
     const fs::path content = options.Get("content", GV_BUILD_FOLDER);
     if (options.command == "check") return Check(options, content);
     if (options.command == "curve") return Curve(options, content);
@@ -390,16 +507,5 @@ int main(int argc, char** argv) {
     }
     if (options.command == "replay") return Replay(options, content);
     if (options.command == "game") return Games(options, content);
-    std::fprintf(stderr,
-                 "usage: levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] "
-                 "[--levels FILE] [--csv FILE] [--games FILE] [--pass-chance N]\n"
-                 "       levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]\n"
-                 "       (SET: tuning, check, test, a count N for seeds 1 to N, or a list 5,17,90)\n"
-                 "       levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W] "
-                 "[--games FILE] [--from-games FILE]\n"
-                 "       levelbot seeds SET\n"
-                 "       levelbot replay --level L --seed S [--upgrades U]\n"
-                 "       levelbot game L S U [L S U ...]\n"
-                 "       (each takes --content DIR, the build folder whose content is played)\n");
     return 2;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The planned win rate W of a level at upgrade level 0, which the levels' numbers were made
-// for: 0.97 in the first place of the first chapter, 0.06 less a chapter and 0.01 less a
-// place, 0.08 less at places 10 and 20, 0.06 more at places 1 and 2 from the second chapter
-// on, within 0.35 to 0.97.
+// The planned clear rate C of a level at upgrade level 0 for the typical player (Choice.h): the
+// share of games in which every quest is done (three stars). The levels' numbers are made for
+// it: 0.97 in the first place of the first chapter, 0.06 less a chapter and 0.01 less a place,
+// 0.08 less at places 10 and 20, 0.06 more at places 1 and 2 from the second chapter on, within
+// 0.35 to 0.97. (The function keeps its older name: the rate was once a one-star rate.)
 
 #include "Kit/Progression.h"
 #include "Shell/TutorialDialog.h"
@@ -21,7 +22,7 @@ inline double PlannedWinRate(int index) {
     return std::clamp(w, 0.35, 0.97);
 }
 
-// The levels that teach something, those the game shows a tutorial on: every seed must win them.
+// The levels that teach something, those the game shows a tutorial on: every seed must clear them.
 inline bool IsTutorialLevel(int index) { return TutorialStepForLevel(index + 1) != 0; }
 
 }  // namespace levelbot

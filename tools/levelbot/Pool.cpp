@@ -58,8 +58,8 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // A worker's side: jobs from in, one outcome line each to out, until in ends.
-[[noreturn]] void WorkerMain(const std::filesystem::path& content, const std::filesystem::path& levels, int in,
-                             int out) {
+[[noreturn]] void WorkerMain(const std::filesystem::path& content, const std::filesystem::path& levels, Player player,
+                             int in, int out) {
     std::unique_ptr<Stage> stage;
     std::string pending;
     char buffer[256];
@@ -82,6 +82,7 @@ bool WriteAll(int fd, const std::string& text) {
                 outcome.level = job.level;
                 outcome.seed = job.seed;
                 outcome.upgrades = job.upgrades;
+                outcome.player = player;
                 outcome.failure = "level " + std::to_string(job.level + 1) + " seed " + std::to_string(job.seed) +
                                   ": " + stage->mFailure;
                 WriteAll(out, EncodeOutcome(outcome) + "\n");
@@ -89,7 +90,7 @@ bool WriteAll(int fd, const std::string& text) {
                 std::exit(1);
             }
         }
-        outcome = PlayGame(*stage, job.level, job.seed, job.upgrades);
+        outcome = PlayGame(*stage, job.level, job.seed, job.upgrades, player);
         if (!WriteAll(out, EncodeOutcome(outcome) + "\n")) break;
     }
     stage.reset();
@@ -112,7 +113,8 @@ std::vector<int>& ParentEnds() {
     return ends;
 }
 
-bool StartWorker(Worker& worker, const std::filesystem::path& content, const std::filesystem::path& levels) {
+bool StartWorker(Worker& worker, const std::filesystem::path& content, const std::filesystem::path& levels,
+                 Player player) {
     int jobs[2];
     int results[2];
     if (pipe(jobs) != 0) return false;
@@ -129,7 +131,7 @@ bool StartWorker(Worker& worker, const std::filesystem::path& content, const std
         close(jobs[1]);
         close(results[0]);
         for (int end : ParentEnds()) close(end);
-        WorkerMain(content, levels, jobs[0], results[1]);
+        WorkerMain(content, levels, player, jobs[0], results[1]);
     }
     close(jobs[0]);
     close(results[1]);
@@ -160,10 +162,11 @@ int StopWorker(Worker& worker) {
 
 std::string EncodeOutcome(const GameOutcome& outcome) {
     std::ostringstream line;
-    line << outcome.level << '\t' << outcome.seed << '\t' << outcome.upgrades << '\t' << (outcome.finished ? 1 : 0)
+    line << outcome.level << '\t' << outcome.seed << '\t' << outcome.upgrades << '\t' << PlayerName(outcome.player)
+         << '\t' << (outcome.finished ? 1 : 0)
          << '\t' << outcome.result.stars << '\t' << outcome.result.score << '\t' << (outcome.timeMode ? 1 : 0) << '\t'
          << outcome.left << '\t' << outcome.mismatches << '\t' << outcome.frames << '\t' << outcome.colours << '\t' << outcome.limit << '\t'
-         << outcome.firstStar << '\t' << outcome.result.quests.size();
+         << outcome.firstStar << '\t' << outcome.cleared << '\t' << outcome.result.quests.size();
     for (const QuestResult& quest : outcome.result.quests) {
         line << '\t' << static_cast<int>(quest.kind) << '\t' << quest.target << '\t' << quest.current;
     }
@@ -179,12 +182,13 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     std::stringstream line(text);
     std::string field;
     while (std::getline(line, field, '\t')) fields.push_back(field);
-    if (fields.size() < 16) return false;
+    if (fields.size() < 18) return false;
     std::size_t i = 0;
     const auto next = [&] { return fields[i++]; };
     outcome.level = std::atoi(next().c_str());
     outcome.seed = static_cast<std::uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
     outcome.upgrades = std::atoi(next().c_str());
+    if (!ParsePlayer(next(), outcome.player)) return false;
     outcome.finished = next() == "1";
     outcome.result.stars = static_cast<std::uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
     outcome.result.score = static_cast<std::uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
@@ -195,8 +199,9 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     outcome.colours = std::atoi(next().c_str());
     outcome.limit = std::atof(next().c_str());
     outcome.firstStar = std::atof(next().c_str());
+    outcome.cleared = std::atof(next().c_str());
     const std::size_t quests = std::strtoul(next().c_str(), nullptr, 10);
-    if (fields.size() != 16 + 3 * quests) return false;
+    if (fields.size() != 18 + 3 * quests) return false;
     outcome.result.quests.clear();
     for (std::size_t q = 0; q < quests; ++q) {
         QuestResult quest;
@@ -230,11 +235,12 @@ std::vector<GameOutcome> Pool::Run(const std::vector<Job>& jobs,
             stop(worker);
             return;
         }
-        if (worker.pid < 0 && !StartWorker(worker, mContent, mLevels)) {
+        if (worker.pid < 0 && !StartWorker(worker, mContent, mLevels, mPlayer)) {
             GameOutcome& failed = outcomes[nextJob];
             failed.level = jobs[nextJob].level;
             failed.seed = jobs[nextJob].seed;
             failed.upgrades = jobs[nextJob].upgrades;
+            failed.player = mPlayer;
             failed.failure = "no worker process could be started";
             ++nextJob;
             ++done;
@@ -268,6 +274,7 @@ std::vector<GameOutcome> Pool::Run(const std::vector<Job>& jobs,
                 failed.level = job.level;
                 failed.seed = job.seed;
                 failed.upgrades = job.upgrades;
+                failed.player = mPlayer;
                 failed.failure = "level " + std::to_string(job.level + 1) + " seed " + std::to_string(job.seed) +
                                  ": the worker process ended during the game";
                 if (progress) progress(failed);
@@ -285,6 +292,7 @@ std::vector<GameOutcome> Pool::Run(const std::vector<Job>& jobs,
                 outcome.level = job.level;
                 outcome.seed = job.seed;
                 outcome.upgrades = job.upgrades;
+                outcome.player = mPlayer;
                 outcome.failure = "level " + std::to_string(job.level + 1) + " seed " + std::to_string(job.seed) +
                                   ": the worker's answer cannot be read";
             }

@@ -25,8 +25,10 @@ bool DecodeOutcome(const std::string& line, GameOutcome& outcome);
 
 class Pool {
 public:
-    Pool(std::filesystem::path content, std::filesystem::path levels, std::uint32_t workers)
-        : mContent(std::move(content)), mLevels(std::move(levels)), mWorkers(workers == 0 ? 1 : workers) {}
+    Pool(std::filesystem::path content, std::filesystem::path levels, std::uint32_t workers,
+         Player player = Player::Strong)
+        : mContent(std::move(content)), mLevels(std::move(levels)), mWorkers(workers == 0 ? 1 : workers),
+          mPlayer(player) {}
 
     // Every job played; a worker that dies fails its game (naming level and seed) and a new
     // worker takes the next job. progress (may be empty) sees each outcome as it arrives.
@@ -41,6 +43,7 @@ private:
     std::filesystem::path mContent;
     std::filesystem::path mLevels;
     std::uint32_t mWorkers;
+    Player mPlayer;
 };
 
 }  // namespace levelbot

@@ -41,12 +41,14 @@ bool SamePath(const std::vector<math::Point>& a, const std::vector<math::Point>&
 
 }  // namespace
 
-GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades,
+GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades, Player player,
                      std::uint64_t frameCap) {
+    Draws draws(seed, level);
     GameOutcome outcome;
     outcome.level = level;
     outcome.seed = seed;
     outcome.upgrades = upgrades;
+    outcome.player = player;
     if (!stage.StartGame(level, seed, upgrades)) {
         outcome.failure = "level " + std::to_string(level + 1) + " seed " + std::to_string(seed) + ": " + stage.mFailure;
         return outcome;
@@ -68,6 +70,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
                 questsDone = true;
                 outcome.timeMode = field->mTimeMode;
                 outcome.left = field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft();
+                outcome.cleared = outcome.limit - outcome.left;
             }
             if (outcome.firstStar < 0 && field != nullptr && field->mQuestPanel != nullptr && field->mBar != nullptr &&
                 field->MakeResult().stars >= 1) {
@@ -90,7 +93,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
         }
         if (!step(kThinkFrames)) break;
         if (!TakesChain(driver)) continue;
-        const Choice choice = ChooseChain(*driver.Board(), *driver.Field());
+        const Choice choice = ChooseChain(*driver.Board(), *driver.Field(), player, draws);
         if (choice.path.empty()) {
             if (!step(1)) break;
             continue;

@@ -1,11 +1,12 @@
 #pragma once
 // One game of the level bot: the level's play screen with the seed, and then, whenever the
-// level is in play and the board takes a chain, a second's pause, the best chain (Choice.h)
+// level is in play and the board takes a chain, a second's pause, the player's chain (Choice.h)
 // drawn through the frame manager at 0.05 s a cell, and its release, until the level summary
 // shows the result.
 
 #include "Core/Base/Point.h"
 #include "Kit/LevelResult.h"
+#include "tools/levelbot/Choice.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ struct GameOutcome {
     std::int32_t level = 0;
     std::uint32_t seed = 0;
     std::int32_t upgrades = 0;
+    Player player = Player::Strong;
     // The summary came; otherwise failure says why.
     bool finished = false;
     std::string failure;
@@ -36,15 +38,21 @@ struct GameOutcome {
     // seed plays the same chains whatever the limit, so the game wins with any limit from this
     // one up.
     double firstStar = -1.0;
+    // Moves (or seconds) used when every quest was done (the level cleared); -1 when never.
+    double cleared = -1.0;
     // Chains whose cells on the board differed from the chosen path at the release.
     std::uint32_t mismatches = 0;
     std::vector<std::vector<math::Point>> moves;
     std::uint64_t frames = 0;
 
+    // At least one star: the next level opens.
     bool Won() const { return finished && result.stars >= 1; }
+    // Every quest done: three stars.
+    bool Cleared() const { return finished && result.stars == 3; }
 };
 
+// The player's draws come from the seed and the level.
 GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades,
-                     std::uint64_t frameCap = kFrameCap);
+                     Player player = Player::Strong, std::uint64_t frameCap = kFrameCap);
 
 }  // namespace levelbot

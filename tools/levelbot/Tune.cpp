@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace levelbot {
 
@@ -44,6 +45,28 @@ void ForEachLevel(const std::string& levels, Visit visit) {
         const std::int32_t index = std::atoi(levels.c_str() + begin + 14) - 1;
         visit(index, begin, end);
     }
+}
+
+// The text with attributes of level elements replaced: edit(index, element) gives each level's
+// attribute names and new values; an attribute the element lacks is left out.
+template <typename Edit>
+std::string EditLevels(std::string levels, Edit edit) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::string> values;
+    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
+        const std::string element = levels.substr(begin, end - begin);
+        for (const auto& [name, value] : edit(index, element)) {
+            const std::size_t at = ValueAt(element, name);
+            if (at == std::string::npos) continue;
+            spans.emplace_back(begin + at, element.find('"', at) - at);
+            values.push_back(value);
+        }
+    });
+    std::vector<std::size_t> order(spans.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
+    for (std::size_t i : order) levels.replace(spans[i].first, spans[i].second, values[i]);
+    return levels;
 }
 
 struct Curve {
@@ -101,34 +124,30 @@ std::map<std::int32_t, Limit> ReadLimits(const std::string& levels, std::int32_t
 }
 
 std::string WriteLimits(std::string levels, const std::map<std::int32_t, Limit>& limits) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::vector<std::string> values;
-    ForEachLevel(levels, [&](std::int32_t index, std::size_t begin, std::size_t end) {
-        const auto found = limits.find(index);
-        if (found == limits.end()) return;
-        const std::string element = levels.substr(begin, end - begin);
-        const std::size_t at = ValueAt(element, found->second.timeMode ? "time" : "moves");
-        if (at == std::string::npos) return;
-        spans.emplace_back(begin + at, element.find('"', at) - at);
-        values.push_back(Number(found->second.value));
+    return EditLevels(std::move(levels), [&](std::int32_t index, const std::string&) {
+        std::vector<std::pair<std::string, std::string>> edits;
+        if (const auto found = limits.find(index); found != limits.end()) {
+            edits.emplace_back(found->second.timeMode ? "time" : "moves", Number(found->second.value));
+        }
+        return edits;
     });
-    for (std::size_t i = spans.size(); i-- > 0;) levels.replace(spans[i].first, spans[i].second, values[i]);
-    return levels;
 }
 
 Limit Widened(const Limit& limit) {
-    return Limit{limit.timeMode, limit.timeMode ? std::ceil(limit.value * 1.25) : std::ceil(limit.value * 1.3) + 2};
+    return Limit{limit.timeMode, limit.timeMode ? std::ceil(limit.value * 2.5) : std::ceil(limit.value * 2.5) + 3};
 }
 
 std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const std::map<std::int32_t, Limit>& current) {
     std::map<std::int32_t, Curve> curves;
     std::map<std::int32_t, double> widest;
     for (const GameOutcome& game : games) {
-        curves[game.level].needed.push_back(game.finished ? game.firstStar : -1.0);
+        curves[game.level].needed.push_back(game.finished ? game.cleared : -1.0);
         widest[game.level] = std::max(widest[game.level], game.limit);
     }
     const std::map<std::int32_t, double> aims = AimedWinRates(current);
     std::vector<TunedLevel> tuned;
+    // Each level's own pick, which the chapter's steps keep near.
+    std::map<std::int32_t, double> picked;
     for (const auto& [level, curve] : curves) {
         const auto found = current.find(level);
         if (found == current.end()) continue;
@@ -163,6 +182,7 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
             }
         }
         entry.rate = curve.Rate(entry.after);
+        picked[level] = entry.after.value;
         entry.capped = curve.Rate(Limit{found->second.timeMode, widest[level]}) < plan - 0.05;
         tuned.push_back(entry);
     }
@@ -193,8 +213,9 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
                     moved.value += direction;
                 }
                 if (moved.value < 1 || moved.value > widest[entry.level]) continue;
-                // A step of the chapter's mean keeps the level's limit within a quarter of its own.
-                if (std::fabs(moved.value - entry.before.value) > 0.25 * entry.before.value + 1) continue;
+                // A step of the chapter's mean keeps the level's limit within a quarter of its pick.
+                const double pick = picked[entry.level];
+                if (std::fabs(moved.value - pick) > 0.25 * pick + 1) continue;
                 const double rate = curves[entry.level].Rate(moved);
                 const double aim = aims.at(entry.level);
                 if (rate < aim - 0.07 || rate > aim + 0.07) continue;
@@ -214,6 +235,65 @@ std::vector<TunedLevel> TuneLimits(const std::vector<GameOutcome>& games, const 
         }
     }
     return tuned;
+}
+
+const char* QuestKey(QuestKind kind) {
+    static const char* const keys[] = {"AA", "A1", "A2", "A3", "A4", "FF", "F1", "F2", "F3",
+                                       "F4", "BB", "B1", "B2", "B3", "B4", "S1", "C1"};
+    const auto index = static_cast<std::size_t>(kind);
+    return index < std::size(keys) ? keys[index] : "??";
+}
+
+std::map<std::int32_t, TargetScale> TargetScales(const std::vector<GameOutcome>& games,
+                                                 const std::map<std::int32_t, double>& aims) {
+    // Per level, per quest kind, each game's share in game order.
+    std::map<std::int32_t, std::map<QuestKind, std::vector<double>>> shares;
+    for (const GameOutcome& game : games) {
+        if (!game.finished) continue;
+        for (const QuestResult& quest : game.result.quests) {
+            shares[game.level][quest.kind].push_back(
+                quest.target == 0 ? 1.0 : std::min(1.0, static_cast<double>(quest.current) / quest.target));
+        }
+    }
+    std::map<std::int32_t, TargetScale> scales;
+    for (const auto& [level, quests] : shares) {
+        const auto aim = aims.find(level);
+        if (aim == aims.end() || IsTutorialLevel(level) || quests.empty()) continue;
+        const std::size_t n = quests.begin()->second.size();
+        const auto wanted = static_cast<std::size_t>(std::lround(aim->second * n));
+        for (std::size_t k = 1; k <= n; ++k) {
+            TargetScale scale;
+            for (const auto& [kind, list] : quests) {
+                std::vector<double> sorted = list;
+                std::sort(sorted.begin(), sorted.end(), std::greater<>());
+                scale[kind] = sorted[std::min(k, sorted.size()) - 1];
+            }
+            std::size_t cleared = 0;
+            for (std::size_t g = 0; g < n; ++g) {
+                bool all = true;
+                for (const auto& [kind, list] : quests) all = all && g < list.size() && list[g] >= scale[kind];
+                cleared += all ? 1 : 0;
+            }
+            scales[level] = scale;
+            if (cleared >= wanted) break;
+        }
+    }
+    return scales;
+}
+
+std::string ScaleTargets(std::string levels, const std::map<std::int32_t, TargetScale>& scales) {
+    return EditLevels(std::move(levels), [&](std::int32_t index, const std::string& element) {
+        std::vector<std::pair<std::string, std::string>> edits;
+        const auto found = scales.find(index);
+        if (found == scales.end()) return edits;
+        for (const auto& [kind, scale] : found->second) {
+            const std::size_t at = ValueAt(element, QuestKey(kind));
+            if (at == std::string::npos) continue;
+            const double target = std::atof(element.c_str() + at);
+            edits.emplace_back(QuestKey(kind), Number(std::max(1.0, std::floor(target * std::min(1.0, scale) + 1e-9))));
+        }
+        return edits;
+    });
 }
 
 }  // namespace levelbot

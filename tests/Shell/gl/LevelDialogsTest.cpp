@@ -1,8 +1,8 @@
 // The level start and summary dialogs on the device, built from the generated content over the
 // main menu once their animations have ended: the start of a level with three quests, a won
-// summary with two stars, one with a star earned and the next filled 6 of 7, and a lost one,
-// written to level_start.png, level_summary_won.png, summary_1_9_stars.png and
-// level_summary_lost.png in the build folder.
+// summary with two stars, one with a star earned and the next filled 6 of 7, a lost one, and
+// level 3's own start, written to level_start.png, level_summary_won.png, summary_1_9_stars.png,
+// level_summary_lost.png and level3_start.png in the build folder.
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Layer/TextLayer.h"
@@ -79,6 +79,22 @@ TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {
     EXPECT_TRUE(dialog->mUpgradesAdded);
     EXPECT_FALSE(TextOf(dialog->mDescriptionText).empty());
     Shot("level_start.png");
+}
+
+TEST_F(LevelDialogsScreens, TheStartOfLevelThreeAsALevelsFileHasIt) {
+    mProfile.mStars = {3, 3};
+    ShowMenu();
+    Ticks(2);
+    ASSERT_EQ(LevelStartDialog::Show(2, nullptr), BR_OK);
+    Ticks(120);
+    LevelStartDialog* dialog = Find<LevelStartDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const LevelRecord& level = mLevels->mLevels[2];
+    ASSERT_EQ(dialog->mCells.size(), level.quests.size());
+    for (std::size_t i = 0; i < level.quests.size(); ++i) {
+        EXPECT_EQ(TextOf(dialog->mCells[i]->mCounter), std::to_wstring(level.quests[i].target));
+    }
+    Shot("level3_start.png");
 }
 
 TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
