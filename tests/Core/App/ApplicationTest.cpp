@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,10 +35,28 @@ public:
 };
 
 // A case that starts an application gets one of its own, made on its first Instance(), and
-// leaves none behind: a case after it would otherwise find that one already started.
+// leaves none behind: a case after it would otherwise find that one already started. The log
+// outputs that application added to the process's log (its debugger output, its log file) go
+// with it, or a later case would find them still writing (a log file of a case now gone).
 struct OwnApplication {
-    OwnApplication() { TurnCounter::Forget(); }
-    ~OwnApplication() { TurnCounter::Forget(); }
+    OwnApplication()
+        : mHtml(base::MainLog::Instance().mHtmlOutputs.size()), mText(base::MainLog::Instance().mTextOutputs.size()) {
+        TurnCounter::Forget();
+    }
+    ~OwnApplication() {
+        TurnCounter::Forget();
+        base::MainLog& log = base::MainLog::Instance();
+        const auto drop = [&](std::vector<base::LogOutput*>& outputs, std::size_t kept) {
+            while (outputs.size() > kept) {
+                base::LogOutput* output = outputs.back();
+                log.DetachOutput(output);
+                delete output;
+            }
+        };
+        drop(log.mHtmlOutputs, mHtml);
+        drop(log.mTextOutputs, mText);
+    }
+    std::size_t mHtml, mText;
 };
 
 TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {

@@ -1,4 +1,6 @@
 #include "Core/Base/Random.h"
+#include "Core/Base/Singletone.h"
+#include "Core/Resource/ResourceManager.h"
 #include "tests/Play/execution/ExecutionFixture.h"
 
 #include <set>
@@ -280,7 +282,13 @@ TEST_F(ChainCollection, AfterTheLastExecutionEveryCellHoldsOneChip) {
 namespace {
 
 // The board fixture alone: no lightning picture, no crusts, no blasts in its particle file.
-class MissingContent : public boardtest::BoardTest {};
+// It has a resource manager of its own: the missing picture is said once a run, and the run
+// here is the case.
+class MissingContent : public boardtest::BoardTest {
+protected:
+    base::SingletoneRegistry mSingletons;
+    resource::ResourceManager mResources{mSingletons};
+};
 
 TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
     std::vector<std::string> drawing = Filled('r');
