@@ -1,6 +1,7 @@
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Platform/Win32/Process.h"
+#include "tests/Core/App/OwnApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -28,39 +28,10 @@ public:
     }
     int mStartUps = 0;
     int mTurns = 0;
-
-    // Drops the process's application object, so that the next Instance() makes a new one
-    // through the factory then set; the dropped one is deleted at exit with the other singletons.
-    static void Forget() { SetInstance(nullptr); }
-};
-
-// A case that starts an application gets one of its own, made on its first Instance(), and
-// leaves none behind: a case after it would otherwise find that one already started. The log
-// outputs that application added to the process's log (its debugger output, its log file) go
-// with it, or a later case would find them still writing (a log file of a case now gone).
-struct OwnApplication {
-    OwnApplication()
-        : mHtml(base::MainLog::Instance().mHtmlOutputs.size()), mText(base::MainLog::Instance().mTextOutputs.size()) {
-        TurnCounter::Forget();
-    }
-    ~OwnApplication() {
-        TurnCounter::Forget();
-        base::MainLog& log = base::MainLog::Instance();
-        const auto drop = [&](std::vector<base::LogOutput*>& outputs, std::size_t kept) {
-            while (outputs.size() > kept) {
-                base::LogOutput* output = outputs.back();
-                log.DetachOutput(output);
-                delete output;
-            }
-        };
-        drop(log.mHtmlOutputs, mHtml);
-        drop(log.mTextOutputs, mText);
-    }
-    std::size_t mHtml, mText;
 };
 
 TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {
-    const OwnApplication own;
+    const apptest::OwnApplication own;
     const char* argv[] = {"/opt/gleamvale", "--data_path", "/srv/data"};
     win32::SetProcessArguments(3, argv);
     const std::string data = testing::TempDir() + "gv-application-data";
@@ -107,7 +78,7 @@ TEST(ApplicationDeathTest, FailedStartUpRunsTheLoopThenExitsOneWithAReason) {
 }
 
 TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
-    const OwnApplication own;
+    const apptest::OwnApplication own;
     app::SetApplicationFactory([]() -> app::Application* { return new TurnCounter; });
     app::Application& application = app::Application::Instance();
     const std::string data = testing::TempDir() + "gv-application-data";
