@@ -2,6 +2,7 @@
 #include "Core/Base/Log.h"
 #include "Platform/Win32/Process.h"
 #include "tests/Core/App/OwnApplication.h"
+#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,10 @@ TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
         ASSERT_EQ(application.Initialize(), BR_OK);
     }
 
-    const std::string folder = testing::TempDir() + "gv-application-log/";
+    // The case's own folder: another copy of the program (a whole run beside the single case)
+    // writes its log file elsewhere.
+    const gvtest::ScratchFolder scratch;
+    const std::string folder = (scratch.Root() / "gv-application-log/").string();
     std::filesystem::create_directories(folder);
     { std::ofstream stale(folder + "log.html"); stale << "an earlier run"; }
     testing::internal::CaptureStderr();
