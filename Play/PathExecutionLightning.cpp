@@ -7,6 +7,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Play/TavrinBoard.h"
 
 namespace {
@@ -34,10 +35,9 @@ BRResultEnum PathExecutionLightning::Build(TavrinBoard* board, const math::Point
     base::ImageInfo info;
     const BRResultEnum result = gRender->GetTexture(kPicture, nullptr, &mTexture, &info);
     if (result != BR_OK || info.mWidth <= 0 || info.mHeight <= 0) {
-        // Said once: every chain would say it again.
-        static bool logged = false;
-        if (!logged) BR_LOG_ERROR(L"the chain's lightning picture %s did not load\n") % kPicture;
-        logged = true;
+        // Said once a run: every chain would say it again.
+        if (resource::ResourceManager::Instance().NoteProblem(kPicture, L"did not load"))
+            BR_LOG_ERROR(L"the chain's lightning picture %s did not load\n") % kPicture;
         return result != BR_OK ? result : BR_FAIL;
     }
     const float w = static_cast<float>(info.mWidth);

@@ -145,4 +145,11 @@ function(gv_test name)
     add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
     set_tests_properties(${name}.shuffled PROPERTIES LABELS "${ARG_LABEL};shuffled" TIMEOUT 900 ${env} ${lock})
+    # And whole twice over in one process, in the written order: the second pass meets whatever
+    # the first left behind (a log-once set, a cache, a singleton), so a case that passes only
+    # on a fresh process fails here.
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/repeated)
+    add_test(NAME ${name}.repeated COMMAND ${name} --gtest_repeat=2
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/repeated)
+    set_tests_properties(${name}.repeated PROPERTIES LABELS "${ARG_LABEL};repeated" TIMEOUT 900 ${env} ${lock})
 endfunction()

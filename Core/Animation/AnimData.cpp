@@ -29,19 +29,11 @@ BRResultEnum ReadFlag(lightwave::FieldReader& reader, bool& flag, const char* wh
     return BR_OK;
 }
 
-// The problem last logged for each set whose file could not be read. Sets are asked for again
-// and again (every dialog animation asks for its curves), and a handle released in between
-// takes the set with it: the same problem is logged once a run, a new one or a load that
-// succeeds clears it.
-std::map<std::wstring, std::wstring>& LoggedProblems() {
-    static std::map<std::wstring, std::wstring> problems;
-    return problems;
-}
-
+// Sets are asked for again and again (every dialog animation asks for its curves), and a handle
+// released in between takes the set with it: the resource manager keeps the problem last logged
+// for each set, so the same one is logged once a run; a new one or a load that succeeds clears it.
 BRResultEnum FileProblem(const std::wstring& set, const std::wstring& problem) {
-    std::wstring& logged = LoggedProblems()[set];
-    if (logged != problem) BR_LOG_ERROR(L"%s\n") % problem;
-    logged = problem;
+    if (resource::ResourceManager::Instance().NoteProblem(set, problem)) BR_LOG_ERROR(L"%s\n") % problem;
     return BR_FAIL;
 }
 
@@ -194,7 +186,7 @@ BRResultEnum AnimData::DoLoad() {
         return FileProblem(mName, L"animation set " + mName + L" is damaged: " +
                                       base::ToWide(reader.GetProblem(), base::ENCODING_UTF8));
     }
-    LoggedProblems().erase(mName);
+    resource::ResourceManager::Instance().ForgetProblem(mName);
     const BRResultEnum result = BindMeshes();
     if (result != BR_OK) DoUnLoad();
     return result;

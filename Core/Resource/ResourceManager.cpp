@@ -7,6 +7,13 @@ ResourceManager::ResourceManager(base::SingletoneRegistry& registry)
     SetInstance(this);
 }
 
+bool ResourceManager::NoteProblem(const std::wstring& name, const std::wstring& problem) {
+    std::wstring& noted = mProblems[name];
+    if (noted == problem) return false;
+    noted = problem;
+    return true;
+}
+
 ResourceManager::~ResourceManager() {
     for (Destroyer* destroyer : mDestroyers) delete destroyer;
     mDestroyers.clear();

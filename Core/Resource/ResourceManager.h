@@ -85,8 +85,17 @@ public:
     void AddDestroyer(Destroyer* destroyer) { mDestroyers.push_back(destroyer); }
     std::size_t GetDestroyerCount() const { return mDestroyers.size(); }
 
+    // The problems reported with resources that would otherwise be reported again and again
+    // (every request for a missing file meets it anew), one per name: the manager lives for the
+    // run, so a problem is said once a run. True when this problem is news for the name (none
+    // noted yet, or another one), which is then noted.
+    bool NoteProblem(const std::wstring& name, const std::wstring& problem);
+    // The resource loaded after all: its next problem is news again.
+    void ForgetProblem(const std::wstring& name) { mProblems.erase(name); }
+
 private:
     std::vector<Destroyer*> mDestroyers;
+    std::map<std::wstring, std::wstring> mProblems;
 };
 
 template <class T>

@@ -1,8 +1,12 @@
 #pragma once
 // A scratch folder as the working directory, with the renderer published for animation sets
 // and the log captured: what loading sets and mesh libraries through the file manager needs.
+// Each case has a resource manager of its own, so that what one case's loads noted (a problem
+// said once a run) is not found by the next.
 
+#include "Core/Base/Singletone.h"
 #include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
 #include "tests/CapturedLog.h"
 #include "tests/Support/ImageFixtures.h"
 #include "tests/Support/RecordingRender.h"
@@ -45,6 +49,8 @@ protected:
         Put(name, std::string(png.begin(), png.end()));
     }
 
+    base::SingletoneRegistry mSingletons;
+    resource::ResourceManager mResources{mSingletons};
     ScratchFolder mScratch;
     std::filesystem::path mPrevious;
     MeshRender mRender;

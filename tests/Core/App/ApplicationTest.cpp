@@ -1,6 +1,8 @@
 #include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Platform/Win32/Process.h"
+#include "tests/Core/App/OwnApplication.h"
+#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +29,10 @@ public:
     }
     int mStartUps = 0;
     int mTurns = 0;
-
-    // Drops the process's application object, so that the next Instance() makes a new one
-    // through the factory then set; the dropped one is deleted at exit with the other singletons.
-    static void Forget() { SetInstance(nullptr); }
-};
-
-// A case that starts an application gets one of its own, made on its first Instance(), and
-// leaves none behind: a case after it would otherwise find that one already started.
-struct OwnApplication {
-    OwnApplication() { TurnCounter::Forget(); }
-    ~OwnApplication() { TurnCounter::Forget(); }
 };
 
 TEST(Application, WithoutChildrenTheLoopEndsAfterOneTurnAndReturnsZero) {
-    const OwnApplication own;
+    const apptest::OwnApplication own;
     const char* argv[] = {"/opt/gleamvale", "--data_path", "/srv/data"};
     win32::SetProcessArguments(3, argv);
     const std::string data = testing::TempDir() + "gv-application-data";
@@ -88,7 +79,7 @@ TEST(ApplicationDeathTest, FailedStartUpRunsTheLoopThenExitsOneWithAReason) {
 }
 
 TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
-    const OwnApplication own;
+    const apptest::OwnApplication own;
     app::SetApplicationFactory([]() -> app::Application* { return new TurnCounter; });
     app::Application& application = app::Application::Instance();
     const std::string data = testing::TempDir() + "gv-application-data";
@@ -97,7 +88,10 @@ TEST(Application, HtmlLogFileIsAnnouncedOnlyToTheDebuggerOutput) {
         ASSERT_EQ(application.Initialize(), BR_OK);
     }
 
-    const std::string folder = testing::TempDir() + "gv-application-log/";
+    // The case's own folder: another copy of the program (a whole run beside the single case)
+    // writes its log file elsewhere.
+    const gvtest::ScratchFolder scratch;
+    const std::string folder = (scratch.Root() / "gv-application-log/").string();
     std::filesystem::create_directories(folder);
     { std::ofstream stale(folder + "log.html"); stale << "an earlier run"; }
     testing::internal::CaptureStderr();

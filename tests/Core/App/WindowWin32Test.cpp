@@ -4,6 +4,7 @@
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Messages.h"
 #include "Platform/Win32/Window.h"
+#include "tests/Core/App/OwnApplication.h"
 #include "tests/Core/Input/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,7 @@ public:
 };
 
 TEST(WindowCloseTest, WmCloseEndsTheRunLoopThroughDestroy) {
+    const apptest::OwnApplication own;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     app::SetApplicationFactory([]() -> app::Application* { return new CloseApplication; });
     auto& application = static_cast<CloseApplication&>(app::Application::Instance());

@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "tests/CapturedLog.h"
 #include "tests/Platform/Win32/SpecialFiles.h"
+#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,10 @@ TEST(Log, DetachHandsTheOutputBack) {
 // the log is not written; the other outputs of the log still get every message.
 TEST(Log, AFileThatCannotBeMadeSaysWhyAndLosesOnlyItsOwnMessages) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "gleamvale-log-special";
+    // The case's own folder: the same case in another copy of the program (the shuffled and the
+    // repeated whole runs beside the single case) plants its files elsewhere.
+    const gvtest::ScratchFolder scratch;
+    const fs::path root = scratch.Root() / "gleamvale-log-special";
     fs::remove_all(root);
     const fs::path outside = root / "outside";
     const struct {

@@ -94,6 +94,35 @@ TEST_F(ResourceRegistry, TwoHandlesShareOneResourceUntilTheLastRelease) {
     third.Release();
 }
 
+TEST_F(ResourceRegistry, AProblemIsNewsOnceAManagerUntilTheNameLoads) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* problem;  // empty: the name loads
+        bool news;
+    } rows[] = {
+        {L"scene/a.scn", L"missing", true},
+        {L"scene/a.scn", L"missing", false},
+        {L"scene/b.scn", L"missing", true},   // per name
+        {L"scene/a.scn", L"damaged", true},   // another problem
+        {L"scene/a.scn", L"damaged", false},
+        {L"scene/a.scn", L"", false},         // loads
+        {L"scene/a.scn", L"damaged", true},   // said again after a good load
+        {L"scene/b.scn", L"missing", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(win32::WideToUtf8(std::wstring(row.name) + L" " + row.problem));
+        if (*row.problem == 0) {
+            mManager->ForgetProblem(row.name);
+            continue;
+        }
+        EXPECT_EQ(mManager->NoteProblem(row.name, row.problem), row.news);
+    }
+    // What one manager noted is not known to the next: a test's own manager starts afresh.
+    base::SingletoneRegistry others;
+    ResourceManager fresh(others);
+    EXPECT_TRUE(fresh.NoteProblem(L"scene/b.scn", L"missing"));
+}
+
 TEST_F(ResourceRegistry, AHandleOfTheBaseTypeReleasesThroughTheKind) {
     RefCountedPtr<resource::Resource> base = ResourceManager::GetResource<Texture>(L"a");
     EXPECT_EQ(base.UseCount(), 1);

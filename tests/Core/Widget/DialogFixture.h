@@ -5,6 +5,7 @@
 
 #include "Core/Base/Singletone.h"
 #include "Core/Widget/Dialog.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/DialogEffectsManager.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
@@ -70,6 +71,8 @@ protected:
     std::filesystem::path mPrevious;
     CapturedLog mLog;
     base::SingletoneRegistry mSingletons;
+    // A case's own: what its loads noted (a problem said once a run) is not found by the next.
+    resource::ResourceManager mResources{mSingletons};
     widget::DialogEffectsManager mManager{mSingletons};
 };
 

@@ -1,4 +1,6 @@
 #include "Core/Base/Random.h"
+#include "Core/Base/Singletone.h"
+#include "Core/Resource/ResourceManager.h"
 #include "tests/Play/execution/ExecutionFixture.h"
 
 #include <set>
@@ -280,7 +282,14 @@ TEST_F(ChainCollection, AfterTheLastExecutionEveryCellHoldsOneChip) {
 namespace {
 
 // The board fixture alone: no lightning picture, no crusts, no blasts in its particle file.
-class MissingContent : public boardtest::BoardTest {};
+// A resource manager of its own, made before the board fixture and gone after it (so after
+// everything that holds the case's resources): the missing picture is said once a run, and the
+// run here is the case.
+struct OwnResources {
+    base::SingletoneRegistry mSingletons;
+    resource::ResourceManager mResources{mSingletons};
+};
+class MissingContent : protected OwnResources, public boardtest::BoardTest {};
 
 TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
     std::vector<std::string> drawing = Filled('r');
