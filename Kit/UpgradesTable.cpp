@@ -6,6 +6,7 @@
 #include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -142,6 +143,19 @@ std::vector<std::int32_t> SplitIntList(std::string_view text) {
         text.remove_prefix(cut + 1);
     }
     return list;
+}
+
+UpgradeValueAtLevel UpgradeValue(std::int32_t kind) {
+    UpgradeValueAtLevel value;
+    if (gPlayerProfile != nullptr) value.level = std::clamp(gPlayerProfile->GetUpgradeLevel(kind), 0, kMaxUpgradeLevel);
+    if (gLevelData == nullptr) return value;
+    const UpgradeEntry& entry = gLevelData->mUpgrades.GetEntry(kind);
+    const auto level = static_cast<std::size_t>(value.level);
+    value.floatValue = entry.floatValue[level];
+    value.intValue = entry.intValue[level];
+    value.listValue = entry.listValue[level];
+    value.moves = entry.moves[level];
+    return value;
 }
 
 bool CanBuyUpgrade(std::int32_t kind) {

@@ -61,6 +61,17 @@ public:
 // (no digits: 0): "" gives [0], "2;3" gives [2, 3], "2;3;" gives [2, 3, 0].
 std::vector<std::int32_t> SplitIntList(std::string_view text);
 
+// What an upgrade gives at the player's level of it: the level (0 to 5; 0 without a player) and
+// the loaded table's values at that level (all 0 and empty without a table).
+struct UpgradeValueAtLevel {
+    std::int32_t level = 0;
+    float floatValue = 0.0f;
+    std::int32_t intValue = 0;
+    std::vector<std::int32_t> listValue;
+    std::int32_t moves = 0;
+};
+UpgradeValueAtLevel UpgradeValue(std::int32_t kind);
+
 // The player can afford the next level of the kind and the kind is not complete.
 bool CanBuyUpgrade(std::int32_t kind);
 

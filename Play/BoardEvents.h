@@ -1,11 +1,21 @@
 #pragma once
 // What the board, its chips, its chain executions and its bonus effects tell the level they are
 // played in, and the little they ask of it. The level controller implements it; nothing on the
-// board reaches the controller's fields or its panels.
+// board reaches the controller's fields or its panels, but for the one panel it is handed here:
+// the shape panel, the target its figures fly to and advance.
 
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+
+// What the level's end check decides for the board's input lock.
+enum class BoardInputLock { Unchanged, Locked, Free };
+struct LevelEndDecision {
+    BRResultEnum result = BR_OK;
+    BoardInputLock lock = BoardInputLock::Unchanged;
+    // The board's lock after the decision, from the lock it had.
+    bool LockFrom(bool locked) const { return lock == BoardInputLock::Unchanged ? locked : lock == BoardInputLock::Locked; }
+};
 
 class MoviesController;
 class ParticlesController;
@@ -41,7 +51,7 @@ public:
     // The shuffle has ended.
     virtual void OnShuffleDone() = 0;
     // The board's last chain execution has ended; see GameField::CheckLevelEnd for the lock.
-    virtual BRResultEnum CheckLevelEnd(bool& inputLock) = 0;
+    virtual LevelEndDecision CheckLevelEnd() = 0;
     // The level is in play (no banner, finale or shuffle): a press held over a chain may start
     // a new one.
     virtual bool IsInPlay() const = 0;

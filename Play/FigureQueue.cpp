@@ -4,7 +4,6 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Kit/LayoutHelpers.h"
-#include "Play/QuestPanel.h"
 #include "Play/Shape.h"
 #include "Play/ShapePanel.h"
 
@@ -72,7 +71,7 @@ std::vector<FigureBonus> FigureQueue::Release(std::uint32_t length, ShapePanel& 
     return ReleaseFigures(figures, length, panel);
 }
 
-std::int32_t FigureQueue::Step(const ShapePanel& panel, QuestPanel* quests) {
+std::int32_t FigureQueue::Step(const ShapePanel& panel) {
     Entry entry;
     if (!StepFigureQueue(mQueue, mStepCount, entry) || entry.shape == nullptr) return 0;
     Shape* shape = entry.shape;
@@ -81,7 +80,6 @@ std::int32_t FigureQueue::Step(const ShapePanel& panel, QuestPanel* quests) {
     panel.GetFlightTarget(shape->mFigure, *shape, target, scale);
     shape->StartFlight(target, scale);
     mFlying.push_back(shape);
-    if (quests != nullptr) quests->CountFigure(static_cast<std::uint32_t>(shape->mFigure));
     return shape->mFigure;
 }
 

@@ -24,7 +24,6 @@ class TextureHandle;
 }
 
 class BoardEvents;
-class QuestPanel;
 class Shape;
 class ShapePanel;
 
@@ -53,9 +52,9 @@ public:
     void Find(const math::Point* cells, std::uint32_t length, const BoardEvents& level, const CellPosition& position);
     // The release: the queued figures advance the panel; the chips that become bonuses.
     std::vector<FigureBonus> Release(std::uint32_t length, ShapePanel& panel);
-    // One collection step: a figure whose fourth cell it collects starts flying to the panel
-    // and counts for the quests (quests may be null). The figure, or 0.
-    std::int32_t Step(const ShapePanel& panel, QuestPanel* quests);
+    // One collection step: a figure whose fourth cell it collects starts flying to the panel.
+    // The figure (for the level to count), or 0.
+    std::int32_t Step(const ShapePanel& panel);
     // The flights' frame; arrivals light the panel's next quarter and are deleted.
     void UpdateFlights(float dt, ShapePanel& panel);
 

@@ -32,11 +32,6 @@ namespace {
 // Where the three ambient "fly" effects float over the level.
 constexpr float kFlyPoints[3][2] = {{300.0f, 300.0f}, {800.0f, 350.0f}, {500.0f, 650.0f}};
 
-std::size_t UpgradeLevel(std::int32_t kind) {
-    if (gPlayerProfile == nullptr) return 0;
-    return static_cast<std::size_t>(std::clamp(gPlayerProfile->GetUpgradeLevel(kind), 0, kMaxUpgradeLevel));
-}
-
 BRResultEnum LoadMoveSet(const wchar_t* name, RefCountedPtr<animation::AnimData>& out) {
     const BRResultEnum result = LoadAnimData(name, out);
     if (result != BR_OK) BR_LOG_ERROR(L"the play screen's motion %s does not load\n") % name;
@@ -213,13 +208,12 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     DestroyTypedLayer(mBar);
     mBar = std::make_unique<TimeLine>();
     mTimeMode = record.moves == 0;
-    const UpgradeEntry* time = gLevelData != nullptr ? &gLevelData->mUpgrades.GetEntry(kUpgradeTime) : nullptr;
-    const std::size_t timeLevel = UpgradeLevel(kUpgradeTime);
+    const UpgradeValueAtLevel time = UpgradeValue(kUpgradeTime);
     if (mTimeMode) {
-        const float extra = time != nullptr ? time->floatValue[timeLevel] : 0.0f;
+        const float extra = time.floatValue;
         if (const BRResultEnum result = mBar->InitTime(this, layout, record.time + extra); result != BR_OK) return result;
     } else {
-        const std::int32_t extra = time != nullptr ? time->moves[timeLevel] : 0;
+        const std::int32_t extra = time.moves;
         const auto moves = static_cast<std::uint32_t>(std::max(0, record.moves + extra));
         if (const BRResultEnum result = mBar->InitMoves(this, moves, layout); result != BR_OK) return result;
     }
@@ -427,10 +421,9 @@ void GameField::OnTutorialGone(TutorialDialog* tutorial) {
 }
 
 BRResultEnum GameField::CheckBoardLevelEnd() {
-    bool lock = mBoard->mInputLocked;
-    const BRResultEnum result = CheckLevelEnd(lock);
-    mBoard->mInputLocked = lock;
-    return result;
+    const LevelEndDecision decision = CheckLevelEnd();
+    mBoard->mInputLocked = decision.LockFrom(mBoard->mInputLocked);
+    return decision.result;
 }
 
 BRResultEnum GameField::OnRestart() {

@@ -113,10 +113,12 @@ public:
 
     // The board's events.
     // Its last chain execution has ended: decides whether the level ends, the board is shuffled
-    // or play goes on. In play it clears inputLock first and sets it again while a banner runs;
-    // in any other state the lock is left as it is. Under the open in-game menu the decision
-    // waits, the input locked, until the player resumes.
-    BRResultEnum CheckLevelEnd(bool& inputLock) override;
+    // or play goes on. In play the board's input is free, or locked while a banner runs; in any
+    // other state the lock is left as it is. Under the open in-game menu the decision waits, the
+    // input locked, until the player resumes.
+    LevelEndDecision CheckLevelEnd() override;
+    // The end check outside the board's own frame, its decision applied to the board's lock.
+    BRResultEnum CheckBoardLevelEnd();
     // No chip is appearing any more.
     void ShowStartText() override;
     // Its shuffle has ended: play goes on, and the level unpauses unless the menu or the
@@ -283,8 +285,6 @@ private:
     void DeleteLevelObjects();
     // The unpause of a level in play with nothing over it.
     void ResumeIfFree();
-    // The end check outside the board's own frame, on the board's input lock.
-    BRResultEnum CheckBoardLevelEnd();
     // The slot machine's seams (Play/GameFieldSlot.cpp).
     bool IsSlotMachineIdle() const;
     void UpdateSlotMachine(float dt);

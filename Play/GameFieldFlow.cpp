@@ -22,39 +22,36 @@
 
 #include <algorithm>
 
-BRResultEnum GameField::CheckLevelEnd(bool& inputLock) {
+LevelEndDecision GameField::CheckLevelEnd() {
+    constexpr LevelEndDecision kLocked{BR_OK, BoardInputLock::Locked};
     // Banners, the finale and the blast keep the board locked: only play unlocks it.
-    if (mState != GameFieldState::Playing) return BR_OK;
+    if (mState != GameFieldState::Playing) return {};
     if (mMenuOpen) {
         // The player paused before the level's course was decided: it is decided at the resume,
         // so nothing of the level's end opens under the menu.
         mEndCheckPending = true;
-        inputLock = true;
-        return BR_OK;
+        return kLocked;
     }
-    inputLock = false;
     if (!mTimeMode) {
         if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
             mState = GameFieldState::QuestsDoneBanner;
             mLevelOver = true;
             ShowBanner(GetGuiText(L"QuestsDone"), MakeDelegate(&GameField::OnQuestsDoneShown));
-            inputLock = true;
-            return BR_OK;
+            return kLocked;
         }
         if (mBar != nullptr && mBar->IsOutOfMoves()) {
             // The last move's banner, or the wait for the spin, holds the input either way.
-            inputLock = true;
-            if (IsSlotMachineIdle()) return OnMovesGone();
+            if (IsSlotMachineIdle()) return {OnMovesGone(), BoardInputLock::Locked};
             mWaitingForSlotMachine = true;
-            return BR_OK;
+            return kLocked;
         }
     }
     if (mBoard != nullptr && !mBoard->HasMove()) {
         mState = GameFieldState::ShuffleBanner;
         ShowBanner(GetGuiText(L"ShuffleMessage"), MakeDelegate(&GameField::OnShuffleMessageShown));
-        inputLock = true;
+        return kLocked;
     }
-    return BR_OK;
+    return {BR_OK, BoardInputLock::Free};
 }
 
 BRResultEnum GameField::OnFadeInDone() {

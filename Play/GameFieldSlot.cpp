@@ -96,10 +96,7 @@ BRResultEnum GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     targets.timeMode = mTimeMode;
     targets.rewards = gLevelData != nullptr ? &gLevelData->mSlotRewards : nullptr;
     targets.profile = gPlayerProfile;
-    if (gLevelData != nullptr && gPlayerProfile != nullptr) {
-        const std::int32_t level = std::clamp(gPlayerProfile->GetUpgradeLevel(kUpgradeLuck), 0, kMaxUpgradeLevel);
-        targets.luckBonus = gLevelData->mUpgrades.GetEntry(kUpgradeLuck).floatValue[static_cast<std::size_t>(level)];
-    }
+    if (gLevelData != nullptr && gPlayerProfile != nullptr) targets.luckBonus = UpgradeValue(kUpgradeLuck).floatValue;
     PaySlotResult(symbols, targets);
     return BR_OK;
 }

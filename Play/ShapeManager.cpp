@@ -53,7 +53,7 @@ void ShapeManager::OnChainReleased(const math::Point* cells, std::uint32_t lengt
 
 void ShapeManager::Step() {
     if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) {
-        if (const std::int32_t figure = mQueue->Step(*panel, nullptr); figure != 0) {
+        if (const std::int32_t figure = mQueue->Step(*panel); figure != 0) {
             FieldOf(mBoard)->CountFigure(static_cast<std::uint32_t>(figure));
         }
     }

@@ -151,12 +151,7 @@ void SlotMachine::AddBoughtReel() {
 
 void SlotMachine::ResetBars() {
     std::uint32_t maximum = 12;
-    if (gLevelData != nullptr) {
-        const std::int32_t level =
-            gPlayerProfile != nullptr ? std::clamp(gPlayerProfile->GetUpgradeLevel(kUpgradeSlotMachine), 0, kMaxUpgradeLevel) : 0;
-        maximum = static_cast<std::uint32_t>(
-            std::max(0, gLevelData->mUpgrades.GetEntry(kUpgradeSlotMachine).intValue[static_cast<std::size_t>(level)]));
-    }
+    if (gLevelData != nullptr) maximum = static_cast<std::uint32_t>(std::max(0, UpgradeValue(kUpgradeSlotMachine).intValue));
     // A bar of no chips would spin on every chip: it takes one.
     if (maximum == 0) maximum = 1;
     for (SlotColorBar& bar : mBars) {

@@ -92,15 +92,10 @@ void TavrinBoard::ReleasePictures() {
 
 void TavrinBoard::LoadBonusValues() {
     if (gLevelData == nullptr || gPlayerProfile == nullptr) return;
-    const auto level = [](std::int32_t kind) {
-        return static_cast<std::size_t>(std::clamp(gPlayerProfile->GetUpgradeLevel(kind), 0, kMaxUpgradeLevel));
-    };
-    const UpgradesTable& table = gLevelData->mUpgrades;
-    mBonusValues.mBomb = table.GetEntry(kUpgradeBomb).intValue[level(kUpgradeBomb)];
-    mBonusValues.mLightning = table.GetEntry(kUpgradeLightning).intValue[level(kUpgradeLightning)];
-    mBonusValues.mChainedBomb = table.GetEntry(kUpgradeChainedBomb).listValue[level(kUpgradeChainedBomb)];
-    mBonusValues.mChainedLightning =
-        table.GetEntry(kUpgradeChainedLightning).listValue[level(kUpgradeChainedLightning)];
+    mBonusValues.mBomb = UpgradeValue(kUpgradeBomb).intValue;
+    mBonusValues.mLightning = UpgradeValue(kUpgradeLightning).intValue;
+    mBonusValues.mChainedBomb = UpgradeValue(kUpgradeChainedBomb).listValue;
+    mBonusValues.mChainedLightning = UpgradeValue(kUpgradeChainedLightning).listValue;
 }
 
 BRResultEnum TavrinBoard::LoadPicture(file::ImageContainer* layout, const std::wstring& name,

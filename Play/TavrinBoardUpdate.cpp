@@ -71,8 +71,10 @@ void TavrinBoard::FinishExecutions() {
     }
     FindGroups();
     BR_LOG(L"the board after the chain, by rows %s\n") % DescribeRows();
-    if (mGameField != nullptr && mGameField->CheckLevelEnd(mInputLocked) != BR_OK) {
-        BR_LOG_ERROR(L"the level's end check failed\n");
+    if (mGameField != nullptr) {
+        const LevelEndDecision decision = mGameField->CheckLevelEnd();
+        mInputLocked = decision.LockFrom(mInputLocked);
+        if (decision.result != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
     }
     ReplayPendingPress();
 }

@@ -21,8 +21,9 @@
 #include "Kit/PlayerProfile.h"
 #include "Play/GameScreen.h"
 #include "Play/PlayScreens.h"
+#include "Shell/GameCursor.h"
 #include "Shell/IngameDialog.h"
-#include "Shell/LevelStartDialog.h"
+#include "Shell/LevelDialogParts.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
 #include "Shell/OptionsDialog.h"
@@ -381,7 +382,7 @@ BRResultEnum Game::RunInitSteps() {
     ShowSystemCursor(false);
 
     // 12
-    return mFrameManager->ShowFrame(new SplashScreen(this), true, true, true);
+    return mFrameManager->ShowFrame(new SplashScreen([this] { return ShowMainMenu(false); }), true, true, true);
 }
 
 BRResultEnum Game::UpdateGame(float dt) {

@@ -10,7 +10,8 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Core/Widget/FrameManager.h"
-#include "Shell/Game.h"
+
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,7 @@ std::wstring LogoFolder() {
     return archive.substr(0, slash + 1) + L"logo/";
 }
 
-SplashScreen::SplashScreen(Game* game) : mGame(game) {
+SplashScreen::SplashScreen(std::function<BRResultEnum()> showMainMenu) : mShowMainMenu(std::move(showMainMenu)) {
     const std::wstring folder = LogoFolder();
     const std::string text = file::ReadTextFile(folder + L"logo.ini", nullptr);
     if (text.empty()) {
@@ -100,7 +101,7 @@ BRResultEnum SplashScreen::OnUpdate(float seconds) {
     if (mCurrent >= kSplashLogoCount || mLogos[mCurrent] == nullptr) {
         mDone = true;
         if (GetFrameManager() != nullptr) GetFrameManager()->HideFrame(this, true, true);
-        if (mGame != nullptr) return mGame->ShowMainMenu(false);
+        if (mShowMainMenu) return mShowMainMenu();
         return BR_OK;
     }
     if (math::Approach(mTime, seconds, kLogoSeconds)) {
@@ -115,29 +116,5 @@ BRResultEnum SplashScreen::OnPreDraw(render::Graphics* graphics, layer::Layer* /
     graphics->SetColor(math::Vector4(1.0f, 1.0f, 1.0f, SplashLogoAlpha(mTime)));
     graphics->DrawImage(mLogos[mCurrent]);
     graphics->SetColor(math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    return BR_OK;
-}
-
-GameCursor::GameCursor() { SetLayer(new layer::Layer, true, false); }
-
-GameCursor::~GameCursor() {
-    if (mImage != nullptr) {
-        if (GetLayer() != nullptr) GetLayer()->RemoveChild(mImage);
-        delete mImage;
-        mImage = nullptr;
-    }
-}
-
-BRResultEnum GameCursor::Load() {
-    if (gRender == nullptr) return BR_FAIL;
-    render::TextureHandle* texture = nullptr;
-    const BRResultEnum result = gRender->GetTexture(L"data/gui/cursor", nullptr, &texture, nullptr);
-    if (result != BR_OK) {
-        BR_LOG_ERROR(L"the cursor image data/gui/cursor cannot be loaded\n");
-        return result;
-    }
-    mImage = new layer::ImageLayer;
-    mImage->SetImage(texture, true);
-    GetLayer()->AddChild(mImage);
     return BR_OK;
 }

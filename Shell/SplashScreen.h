@@ -1,14 +1,12 @@
 #pragma once
 // The first frame after start-up: up to five logos, each faded in and out over 2 s, then the
-// main menu. The cursor the frame manager draws above every frame.
+// main menu.
 #include "Core/Base/Result.h"
-#include "Core/Widget/CursorWidget.h"
 #include "Core/Widget/Frame.h"
 
+#include <functional>
 #include <string>
 #include <vector>
-
-class Game;
 
 namespace layer {
 class ImageLayer;
@@ -30,29 +28,19 @@ std::wstring LogoFolder();
 
 class SplashScreen : public widget::BaseBoard {
 public:
-    explicit SplashScreen(Game* game);
+    // showMainMenu (may be empty) follows the last logo.
+    explicit SplashScreen(std::function<BRResultEnum()> showMainMenu);
     // Releases the logos it holds.
     ~SplashScreen() override;
 
     BRResultEnum OnUpdate(float seconds) override;
     BRResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
 
-    Game* mGame;
+    std::function<BRResultEnum()> mShowMainMenu;
     float mTime = 0.0f;
     int mCurrent = 0;
     render::TextureHandle* mLogos[kSplashLogoCount] = {};
 
 private:
     bool mDone = false;
-};
-
-class GameCursor : public widget::CursorWidget {
-public:
-    GameCursor();
-    ~GameCursor() override;
-    // The picture "data/gui/cursor", its top-left corner at the mouse point; the renderer's
-    // result when it cannot be loaded.
-    BRResultEnum Load();
-
-    layer::ImageLayer* mImage = nullptr;
 };

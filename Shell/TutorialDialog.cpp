@@ -6,11 +6,11 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawTextParam.h"
+#include "Core/Render/Font.h"
 #include "Core/Widget/FrameManager.h"
 #include "Kit/DialogQueue.h"
 #include "Kit/GameButtons.h"
 #include "Kit/PlayerProfile.h"
-#include "Shell/Game.h"
 
 #include <memory>
 #include <sstream>
@@ -82,15 +82,6 @@ BRResultEnum RecordTutorialShown(std::int32_t level) {
     }
     gPlayerProfile->mTutorials[level] = true;
     return gPlayerProfile->Save();
-}
-
-RefCountedPtr<render::Font> GameFontOfSize(int size) {
-    if (gGame != nullptr) {
-        if (size == 24 && gGame->mFont24) return gGame->mFont24;
-        if (size == 32 && gGame->mFont32) return gGame->mFont32;
-        if (size == 42 && gGame->mFont42) return gGame->mFont42;
-    }
-    return GetGameFont(L"data/font/" + std::to_wstring(size));
 }
 
 Page::Page(std::int32_t index) : mIndex(index), mStepsText(GetGuiText(L"TutorialSteps")) {}
@@ -241,7 +232,7 @@ void TutorialDialog::AddTexts() {
         text->mHorizontalBoxAlign = render::TEXT_BOX_H_CENTER;
         text->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
         PlaceOnBack(text, row.element, true);
-        text->mFont = GameFontOfSize(row.fontSize);
+        text->mFont = GetGameFont(L"data/font/" + std::to_wstring(row.fontSize));
         if (row.wrapped && row.item->info != nullptr) {
             text->mTextStyle.mWrapWidth = static_cast<float>(row.item->info->mWidth);
         }

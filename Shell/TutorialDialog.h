@@ -31,8 +31,6 @@ class TutorialDialog;
 std::int32_t TutorialStepForLevel(std::int32_t level);
 // Marks the tutorial of the level (0: the shop's) shown and saves the profile.
 BRResultEnum RecordTutorialShown(std::int32_t level);
-// The game's font of that size (24, 32 or 42), loaded on first use without a game.
-RefCountedPtr<render::Font> GameFontOfSize(int size);
 
 class Page {
 public:

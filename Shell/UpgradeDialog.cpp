@@ -123,7 +123,7 @@ void UpgradeDialog::AddTexts() {
         mTexts[i] = CreateLayoutText(mLayout.get(), row.element, row.text, mBackground.layer);
         auto* text = static_cast<layer::TextLayer*>(mTexts[i].layer);
         const base::ImageInfo& box = *mTexts[i].info;
-        text->mFont = GameFontOfSize(row.fontSize);
+        text->mFont = GetGameFont(L"data/font/" + std::to_wstring(row.fontSize));
         text->mContentBoxValid = false;
         text->mVerticalBoxAlign = render::TEXT_BOX_V_CENTER;
         const float middleY = static_cast<float>(static_cast<std::int32_t>(box.mY + box.mHeight * 0.5f));

@@ -235,6 +235,49 @@ TEST_F(LevelDataTest, NextCostAndAffordabilityByLevelAndCrystals) {
     }
 }
 
+// Every use of an upgrade in play reads the table at the player's level of it, kept within the
+// table's levels; without a player at level 0, without a table nothing.
+TEST_F(LevelDataTest, UpgradeValueIsTheTableAtThePlayersLevel) {
+    ASSERT_EQ(LoadLevels(LevelsDocument(PlainLevels(1))), BR_OK);
+    gLevelData = &mLevelData;
+    PlayerProfile profile;
+    gPlayerProfile = &profile;
+    const struct {
+        std::int32_t stored, used;
+    } rows[] = {{-3, 0}, {0, 0}, {3, 3}, {5, 5}, {9, 5}};
+    const auto expectTableAt = [&](std::int32_t kind, std::int32_t level) {
+        const UpgradeEntry& entry = mLevelData.mUpgrades.GetEntry(kind);
+        const auto at = static_cast<std::size_t>(level);
+        const UpgradeValueAtLevel value = UpgradeValue(kind);
+        EXPECT_EQ(value.level, level);
+        EXPECT_EQ(value.floatValue, entry.floatValue[at]);
+        EXPECT_EQ(value.intValue, entry.intValue[at]);
+        EXPECT_EQ(value.listValue, entry.listValue[at]);
+        EXPECT_EQ(value.moves, entry.moves[at]);
+    };
+    for (const auto& row : rows) {
+        for (std::int32_t kind = 0; kind < kUpgradeKindCount; ++kind) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " stored level " << row.stored);
+            profile.mUpgradeLevels[kind] = row.stored;
+            expectTableAt(kind, row.used);
+        }
+    }
+    EXPECT_EQ(UpgradeValue(kUpgradeTime).moves, mLevelData.mUpgrades.GetEntry(kUpgradeTime).moves[5]);
+    EXPECT_NE(UpgradeValue(kUpgradeTime).moves, mLevelData.mUpgrades.GetEntry(kUpgradeTime).moves[0]) << "levels differ";
+
+    gPlayerProfile = nullptr;
+    for (std::int32_t kind = 0; kind < kUpgradeKindCount; ++kind) expectTableAt(kind, 0);
+
+    gPlayerProfile = &profile;
+    gLevelData = nullptr;
+    const UpgradeValueAtLevel bare = UpgradeValue(kUpgradeChainedBomb);
+    EXPECT_EQ(bare.level, 5);
+    EXPECT_EQ(bare.floatValue, 0.0f);
+    EXPECT_EQ(bare.intValue, 0);
+    EXPECT_TRUE(bare.listValue.empty());
+    EXPECT_EQ(bare.moves, 0);
+}
+
 }  // namespace
 
 namespace {

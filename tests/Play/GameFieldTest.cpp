@@ -97,9 +97,9 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
         mField.mTimeMode = row.timeMode;
         mField.mBar->mMovesLeft = row.movesLeft;
         mField.mState = row.state;
-        bool& lock = mField.mBoard->mInputLocked;
-        lock = true;
-        EXPECT_EQ(mField.CheckLevelEnd(lock), BR_OK);
+        mField.mBoard->mInputLocked = true;
+        EXPECT_EQ(mField.CheckBoardLevelEnd(), BR_OK);
+        const bool lock = mField.mBoard->mInputLocked;
         EXPECT_EQ(mField.mState, row.expected);
         EXPECT_EQ(mField.mBanner != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);
@@ -111,8 +111,7 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
 TEST_F(GameFieldTest, MovesGoneOnlyOncePerLevelAndOnlyInPlay) {
     Level(true, false);
     mField.mBar->mMovesLeft = 0;
-    bool& lock = mField.mBoard->mInputLocked;
-    ASSERT_EQ(mField.CheckLevelEnd(lock), BR_OK);
+    ASSERT_EQ(mField.CheckBoardLevelEnd(), BR_OK);
     ASSERT_EQ(mField.mState, GameFieldState::LimitBanner);
     EXPECT_TRUE(mField.mBoard->mDisabled);
     layer::Layer* first = mField.mBanner.get();

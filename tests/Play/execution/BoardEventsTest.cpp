@@ -25,10 +25,9 @@ public:
     MoviesController* GetMovies() override { return &mMovies; }
     void ShowStartText() override { mJournal.push_back("appeared"); }
     void OnShuffleDone() override { mJournal.push_back("shuffled"); }
-    BRResultEnum CheckLevelEnd(bool& inputLock) override {
+    LevelEndDecision CheckLevelEnd() override {
         mJournal.push_back("end check");
-        inputLock = false;
-        return BR_OK;
+        return {BR_OK, BoardInputLock::Free};
     }
     bool IsInPlay() const override { return true; }
     bool IsFigureUnlocked(std::int32_t) const override { return false; }

@@ -198,7 +198,7 @@ TEST_F(IngameMenu, ResumingDuringAShuffleGivesThePlayerTheBoardAndTheClockWhenIt
         ASSERT_TRUE(StartPlaying(row.level, 11));
         GameField* field = Field();
         ASSERT_NO_FATAL_FAILURE(LeaveNoMove());
-        ASSERT_EQ(field->CheckLevelEnd(Board()->mInputLocked), BR_OK);
+        ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
         ASSERT_EQ(field->mState, S::ShuffleBanner);
         ASSERT_NO_FATAL_FAILURE(OpenMenu());
         ASSERT_TRUE(StepUntil([&] { return InState(row.resumeIn); }, 60 * 5));

@@ -145,8 +145,7 @@ TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary)
         ASSERT_TRUE(StepUntil([&] { return InState(state == S::StartBanner ? S::StartBanner : S::Playing); }));
         if (state == S::LimitBanner) {
             field->mBar->mMovesLeft = 0;
-            bool& lock = field->mBoard->mInputLocked;
-            ASSERT_EQ(field->CheckLevelEnd(lock), BR_OK);
+            ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
             ASSERT_EQ(field->mState, S::LimitBanner);
         } else if (state == S::Shuffling) {
             field->mState = S::Shuffling;

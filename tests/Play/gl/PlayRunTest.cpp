@@ -234,7 +234,7 @@ TEST_F(PlayRun, AShuffleThatLeavesNoMoveEndsTheLevelWithItsLimitBanner) {
         CapturedLog log;
         // The end of a chain regroups the board before its check.
         board->FindGroups();
-        ASSERT_EQ(field->CheckLevelEnd(board->mInputLocked), BR_OK);
+        ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
         EXPECT_EQ(field->mState, GameFieldState::ShuffleBanner);
         ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::LimitBanner); }, 60 * 8));
         EXPECT_EQ(log.Count(L"the shuffle left no move on the board; the level ends out of moves"), 1u);

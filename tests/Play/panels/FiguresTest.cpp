@@ -398,7 +398,10 @@ TEST_F(FigurePanelTest, FoundShapesFlyOneByOneAsTheCollectionReachesTheirFourthC
 
     std::vector<std::pair<int, std::int32_t>> flown;
     for (int step = 1; step <= 9; ++step) {
-        if (const std::int32_t figure = figures.Step(*panel, &quests)) flown.push_back({step, figure});
+        if (const std::int32_t figure = figures.Step(*panel)) {
+            flown.push_back({step, figure});
+            quests.CountFigure(static_cast<std::uint32_t>(figure));
+        }
     }
     EXPECT_EQ(flown, (std::vector<std::pair<int, std::int32_t>>{{5, 2}, {9, 2}}));
     EXPECT_EQ(quests.mEntries[0].current, 2u);
@@ -420,7 +423,7 @@ TEST_F(FigurePanelTest, FoundShapesFlyOneByOneAsTheCollectionReachesTheirFourthC
     // Shapes still queued and in flight go with the queue.
     figures.Find(cells.data(), 9, level, position);
     figures.Release(9, *panel);
-    for (int step = 1; step <= 5; ++step) figures.Step(*panel, nullptr);
+    for (int step = 1; step <= 5; ++step) figures.Step(*panel);
     EXPECT_EQ(figures.mFlying.size(), 1u);
     EXPECT_EQ(figures.mQueue.size(), 1u);
 }
