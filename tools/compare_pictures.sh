@@ -5,6 +5,10 @@
 # compared byte for byte.
 #   tools/compare_pictures.sh render <build folder> <pictures folder> [gtest options]
 #   tools/compare_pictures.sh compare <before folder> <after folder>
+#   tools/compare_pictures.sh shots <build folder> <pictures folder>
+# shots runs every entry of the gl label one after another in a fixed order, each test on its
+# own (not the shuffled or repeated runs, whose particles draw from another random state), and
+# copies every picture they wrote under the build folder (the content's own pictures aside).
 # compare names each picture that differs or is missing on either side and exits 1 if any does.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,6 +32,28 @@ render)
     done
     exit "$failed"
     ;;
+shots)
+    build=$(cd "$2" && pwd)
+    mkdir -p "$3"
+    folder=$(cd "$3" && pwd)
+    marker=$(mktemp "${TMPDIR:-/tmp}/gleamvale-shots.XXXXXX")
+    trap 'rm -f "$marker"' EXIT
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/gleamvale-pictures.XXXXXX")
+    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$runtime"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$root/tests/lsan-fast-unwind.supp"
+    (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest -L gl -E '\.(shuffled|repeated)$' -j1 --output-on-failure) >"$folder/ctest.log" 2>&1
+    failed=$?
+    (cd "$build" && find . -name '*.png' -newer "$marker" -not -path './data/*' -not -path './content_review/*' \
+        -not -path './icons/*' -not -path './logo/*' -print0) |
+        while IFS= read -r -d '' name; do
+            mkdir -p "$folder/$(dirname "$name")"
+            cp "$build/$name" "$folder/$name"
+        done
+    rm -rf "$runtime"
+    echo "$(find "$folder" -name '*.png' | wc -l) pictures in $folder; ctest's output in $folder/ctest.log"
+    exit "$failed"
+    ;;
 compare)
     differing=0
     same=0
@@ -46,7 +72,7 @@ compare)
     [ "$differing" -eq 0 ] && [ "$same" -gt 0 ]
     ;;
 *)
-    echo "usage: $0 render <build folder> <pictures folder> [gtest options] | compare <before> <after>" >&2
+    echo "usage: $0 render <build folder> <pictures folder> [gtest options] | compare <before> <after> | shots <build folder> <pictures folder>" >&2
     exit 2
     ;;
 esac
