@@ -164,13 +164,8 @@ BRResultEnum GameField::StartLevel(std::int32_t level) {
         return BR_FAIL;
     }
     mLevel = level;
-    mEndBannerShown = false;
-    mWaitingForSlotMachine = false;
-    mRestartRequested = false;
-    mFadeOutPending = false;
-    mCheckAfterShuffle = false;
-    mEndCheckPending = false;
-    mLevelOver = false;
+    mEnding = LevelEnding::Running;
+    mWait = LevelWait::None;
     // Only the menu's own close clears its flag: a level started under it stays paused. The
     // tutorial of the level before goes, or one still waiting for the menu.
     CloseTutorial();
@@ -187,8 +182,7 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     file::ImageContainer* layout = mScreen->mInterfaceLayout.get();
     std::vector<std::int32_t> colours;
     MakeColorList(record.colors, colours);
-    mFigureCount = std::clamp(record.figureCount, 0, 4);
-    for (std::int32_t i = 0; i < 4; ++i) mFigures[i] = i < mFigureCount ? record.figures[i] : 0;
+    UnlockFigures(record);
 
     DestroyTypedLayer(mShapePanel);
     mShapePanel = std::make_unique<ShapePanel>();
@@ -242,6 +236,22 @@ BRResultEnum GameField::BuildLevel(const LevelRecord& record) {
     return result;
 }
 
+void GameField::UnlockFigures(const LevelRecord& record) {
+    mFigureCount = std::clamp(record.figureCount, 0, 4);
+    for (std::int32_t i = 0; i < 4; ++i) mFigures[i] = i < mFigureCount ? record.figures[i] : 0;
+}
+
+void GameField::UseBar(std::unique_ptr<TimeLine> bar, bool timeMode) {
+    mBar = std::move(bar);
+    mTimeMode = timeMode;
+}
+
+void GameField::UseScorePanel(std::unique_ptr<ScorePanel> panel) { mScorePanel = std::move(panel); }
+void GameField::UseQuestPanel(std::unique_ptr<QuestPanel> panel) { mQuestPanel = std::move(panel); }
+void GameField::UseShapePanel(std::unique_ptr<ShapePanel> panel) { mShapePanel = std::move(panel); }
+void GameField::UseSlotMachine(std::unique_ptr<SlotMachine> machine) { mSlotMachine = std::move(machine); }
+void GameField::UseBoard(std::unique_ptr<TavrinBoard> board) { mBoard = std::move(board); }
+
 void GameField::SetPaused(bool paused) {
     mPaused = paused;
     if (mBar != nullptr) mBar->mPaused = paused;
@@ -249,7 +259,7 @@ void GameField::SetPaused(bool paused) {
 }
 
 void GameField::ResumeIfFree() {
-    if (mState == GameFieldState::Playing && !mMenuOpen && !mTutorialOpen) SetPaused(false);
+    if (mState == GameFieldState::Playing && !mHolds.HoldPlay()) SetPaused(false);
 }
 
 bool GameField::IsFigureUnlocked(std::int32_t figure) const {
@@ -290,24 +300,24 @@ BRResultEnum GameField::Update(float dt) {
     if (mBar != nullptr) mBar->Update(dt);
     if (mQuestPanel != nullptr) mQuestPanel->Update(dt);
     if (mState != GameFieldState::RestartRequested && mState != GameFieldState::Restarting) UpdateSlotMachine(dt);
-    if (mState == GameFieldState::Playing && mWaitingForSlotMachine && IsSlotMachineIdle()) {
+    if (mState == GameFieldState::Playing && mWait == LevelWait::SpinThenEndCheck && IsSlotMachineIdle()) {
         // The spin after the last move has paid: its prize may have added moves or finished the
         // quests, which then win over "MovesGone" as on a last move.
-        mWaitingForSlotMachine = false;
+        mWait = LevelWait::None;
         if (mBoard != nullptr) {
             if (const BRResultEnum result = CheckBoardLevelEnd(); result != BR_OK) return result;
         } else if (mBar != nullptr && mBar->IsOutOfMoves()) {
             if (const BRResultEnum result = OnMovesGone(); result != BR_OK) return result;
         }
     }
-    if (mFadeOutPending && IsSlotMachineIdle()) {
-        mFadeOutPending = false;
+    if (mWait == LevelWait::SpinThenFadeOut && IsSlotMachineIdle()) {
+        mWait = LevelWait::None;
         if (const BRResultEnum result = FadeOut(); result != BR_OK) return result;
     }
     // Under the menu the level's end waits for the resume.
-    if (mState == GameFieldState::Playing && mCheckAfterShuffle && !mMenuOpen && mBoard != nullptr &&
-        mBoard->mExecutions.empty()) {
-        mCheckAfterShuffle = false;
+    if (mState == GameFieldState::Playing && mWait == LevelWait::PlayThenMoveCheck && !mHolds.IsMenuOpen() &&
+        mBoard != nullptr && mBoard->mExecutions.empty()) {
+        mWait = LevelWait::None;
         if (!mBoard->HasMove()) {
             BR_LOG_ERROR(L"level %d: the shuffle left no move on the board; the level ends out of moves\n") %
                 (mLevel + 1);
@@ -352,71 +362,64 @@ BRResultEnum GameField::Update(float dt) {
 
 BRResultEnum GameField::OnButtonClick(widget::Button* button) {
     if (button == nullptr || button != static_cast<widget::Button*>(mMenuButton.get())) return BR_OK;
-    if (mMenuOpen || mLevelOver) return BR_OK;
+    if (mHolds.IsMenuOpen() || mEnding != LevelEnding::Running) return BR_OK;
     BR_LOG(L"the level is paused: the in-game menu opens\n");
     SetPaused(true);
     return ShowIngameMenu();
 }
 
+BRResultEnum GameField::PressMenuButton() {
+    return mMenuButton != nullptr ? mMenuButton->Press() : BR_OK;
+}
+
 BRResultEnum GameField::ShowIngameMenu() {
-    mMenuOpen = true;
+    mHolds.OpenMenu();
     const PlayScreens& screens = GetPlayScreens();
     IngameDialog* menu = screens.openIngameMenu ? screens.openIngameMenu(this) : nullptr;
     if (menu == nullptr) {
         BR_LOG_ERROR(L"the in-game menu cannot open: the level goes on\n");
-        mMenuOpen = false;
+        mHolds.MenuAnswered();
         ResumeIfFree();
         return BR_OK;
     }
-    mMenu = menu;
+    mHolds.MenuShown(menu);
     return BR_OK;
 }
 
 void GameField::CloseMenu() {
-    mMenuOpen = false;
-    IngameDialog* menu = mMenu;
+    IngameDialog* menu = mHolds.LetMenuGo();
     if (menu == nullptr) return;
-    mMenu = nullptr;
     // A menu still waiting to be shown comes up answering nobody, and its buttons close it.
     if (const PlayScreens& screens = GetPlayScreens(); screens.closeIngameMenu) screens.closeIngameMenu(menu);
 }
 
-void GameField::OnMenuGone(IngameDialog* menu) {
-    if (menu == mMenu) mMenu = nullptr;
-}
+void GameField::OnMenuGone(IngameDialog* menu) { mHolds.MenuGone(menu); }
 
 void GameField::OpenTutorial() {
-    if (mMenuOpen) {
-        mTutorialWaiting = true;
+    if (mHolds.IsMenuOpen()) {
+        mHolds.TutorialWaits();
         return;
     }
-    mTutorialWaiting = false;
     const PlayScreens& screens = GetPlayScreens();
-    mTutorial = screens.showTutorial ? screens.showTutorial(mLevel, this) : nullptr;
-    mTutorialOpen = mTutorial != nullptr;
+    mHolds.TutorialOpened(screens.showTutorial ? screens.showTutorial(mLevel, this) : nullptr);
 }
 
 void GameField::CloseTutorial() {
-    mTutorialWaiting = false;
-    mTutorialOpen = false;
-    TutorialDialog* tutorial = mTutorial;
+    TutorialDialog* tutorial = mHolds.LetTutorialGo();
     if (tutorial == nullptr) return;
-    mTutorial = nullptr;
     if (const PlayScreens& screens = GetPlayScreens(); screens.closeTutorial) screens.closeTutorial(tutorial);
 }
 
 BRResultEnum GameField::OnTutorialDone() {
-    mTutorial = nullptr;
-    mTutorialOpen = false;
+    mHolds.TutorialClosed();
     ResumeIfFree();
     return BR_OK;
 }
 
 void GameField::OnTutorialGone(TutorialDialog* tutorial) {
-    if (tutorial != mTutorial) return;
+    if (tutorial != mHolds.Tutorial()) return;
     // Deleted without its last page: nothing holds the level any more.
-    mTutorial = nullptr;
-    mTutorialOpen = false;
+    mHolds.TutorialClosed();
     ResumeIfFree();
 }
 
@@ -427,23 +430,21 @@ BRResultEnum GameField::CheckBoardLevelEnd() {
 }
 
 BRResultEnum GameField::OnRestart() {
-    mMenuOpen = false;
+    mHolds.MenuAnswered();
     CloseTutorial();
-    mEndCheckPending = false;
-    mLevelOver = true;
+    // Nothing the level waited for runs after a restart; its end is the fade-out's.
+    mWait = LevelWait::None;
+    if (mEnding == LevelEnding::Running) mEnding = LevelEnding::Over;
     RemoveBanner();
     mBannerFade.Cancel();
     StopFinale();
-    mRestartRequested = true;
-    mWaitingForSlotMachine = false;
-    mFadeOutPending = false;
     mState = GameFieldState::RestartRequested;
     if (mBar != nullptr) mBar->StopEffect();
     return FadeOut();
 }
 
 BRResultEnum GameField::OnMainMenu() {
-    mMenuOpen = false;
+    mHolds.MenuAnswered();
     CloseTutorial();
     StopFinale();
     return ShowMainMenuScreen();
@@ -451,12 +452,14 @@ BRResultEnum GameField::OnMainMenu() {
 
 BRResultEnum GameField::OnResume() {
     BR_LOG(L"the level goes on\n");
-    mMenuOpen = false;
-    if (mEndCheckPending) {
-        mEndCheckPending = false;
+    mHolds.MenuAnswered();
+    if (mWait == LevelWait::ResumeThenEndCheck) {
+        mWait = LevelWait::None;
         if (mBoard != nullptr && CheckBoardLevelEnd() != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
     }
-    if (mTutorialWaiting && mState == GameFieldState::Playing && !mLevelOver) OpenTutorial();
+    if (mHolds.IsTutorialWaiting() && mState == GameFieldState::Playing && mEnding == LevelEnding::Running) {
+        OpenTutorial();
+    }
     ResumeIfFree();
     return BR_OK;
 }
@@ -466,6 +469,36 @@ BRResultEnum GameField::OnPlayAgain() {
     BR_LOG_ERROR(L"level %d cannot be played again: back to the main menu\n") % (mLevel + 1);
     ShowMainMenuScreen();
     return BR_OK;
+}
+
+LevelView GameField::View() const { return LevelView(*this); }
+
+IngameDialog* LevelHolds::LetMenuGo() {
+    mMenuOpen = false;
+    IngameDialog* menu = mMenu;
+    mMenu = nullptr;
+    return menu;
+}
+
+void LevelHolds::MenuGone(IngameDialog* menu) {
+    if (menu == mMenu) mMenu = nullptr;
+}
+
+void LevelHolds::TutorialWaits() {
+    // An open tutorial is not waiting for anything.
+    if (mTutorial == nullptr) mTutorialWaiting = true;
+}
+
+void LevelHolds::TutorialOpened(TutorialDialog* tutorial) {
+    mTutorialWaiting = false;
+    mTutorial = tutorial;
+}
+
+TutorialDialog* LevelHolds::LetTutorialGo() {
+    mTutorialWaiting = false;
+    TutorialDialog* tutorial = mTutorial;
+    mTutorial = nullptr;
+    return tutorial;
 }
 
 RefCountedPtr<FadeDoneDelegate> GameField::MakeDelegate(BRResultEnum (GameField::*method)()) {

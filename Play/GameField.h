@@ -24,6 +24,7 @@
 #include "Play/ShuffleListener.h"
 // The level owns its slot machine; the generator's reset comes with it.
 #include "Play/SlotMachine.h"
+#include "Play/LevelView.h"
 #include "Play/TimeLine.h"
 
 #include <cstdint>
@@ -41,18 +42,12 @@ class TavrinBoard;
 class TavrinButton;
 struct LevelRecord;
 
-// Where the level is in its run. Flags of GameField stand beside the state where what they say
-// outlives a state or crosses several: mPaused (the board takes no input: the menu, the
-// tutorial, a banner), mMenuOpen and mTutorialOpen (the dialogs over the level, whatever its
-// state), mTutorialWaiting (play began under the menu: the tutorial opens when it closes),
-// mLevelOver (from the end banner or a restart until the next start), mEndBannerShown,
-// mWaitingForSlotMachine and mFadeOutPending (the level's end waits for a spinning slot machine),
-// mCheckAfterShuffle and mEndCheckPending (an end check held over), mSkipUpdate (one frame after
-// a restart) and mRestartRequested, set together with RestartRequested and read by the
-// fade-out's end (EndLevel): it starts the level again instead of showing the summary. The flag
-// says what the state says; it stays for the fade-out's end, which reads no state. Only the
-// controller writes the state and its flags: the board asks BoardEvents::IsInPlay and reports
-// the rest as events.
+// Where the level is in its run. What outlives a state or crosses several stands beside it in
+// GameField: the dialogs that hold the level (LevelHolds), how far its end has come
+// (LevelEnding) and what its course waits for (LevelWait). A restart asked for is the state
+// RestartRequested itself, which holds until the fade-out's end. Only the controller writes
+// the state and what stands beside it: the board asks BoardEvents::IsInPlay and reports the
+// rest as events; readers see it through LevelView.
 enum class GameFieldState : std::int32_t {
     None = 0,
     Started = 1,
@@ -68,6 +63,64 @@ enum class GameFieldState : std::int32_t {
     ShuffleBanner = 11,
     Shuffling = 12,
     Playing = 13,
+};
+
+// The dialogs that hold a level in play: the in-game menu and the tutorial this controller
+// opened. The tutorial is either open (its dialog known) or waiting for the menu to close,
+// never both; "open" is the dialog itself, so the two cannot disagree.
+class LevelHolds {
+public:
+    bool IsMenuOpen() const { return mMenuOpen; }
+    IngameDialog* Menu() const { return mMenu; }
+    bool IsTutorialOpen() const { return mTutorial != nullptr; }
+    bool IsTutorialWaiting() const { return mTutorialWaiting; }
+    TutorialDialog* Tutorial() const { return mTutorial; }
+    // The menu or the tutorial is over the level.
+    bool HoldPlay() const { return mMenuOpen || mTutorial != nullptr; }
+
+    // The menu is up (its dialog, once made) or has been answered (the dialog stays known
+    // until it is deleted or let go).
+    void OpenMenu() { mMenuOpen = true; }
+    void MenuShown(IngameDialog* menu) { mMenu = menu; }
+    void MenuAnswered() { mMenuOpen = false; }
+    // Forgets the menu's dialog and returns it.
+    IngameDialog* LetMenuGo();
+    void MenuGone(IngameDialog* menu);
+    // The tutorial waits for the menu; an open one (or none) comes next.
+    void TutorialWaits();
+    void TutorialOpened(TutorialDialog* tutorial);
+    // The open tutorial is done or gone: nothing of it holds the level any more.
+    void TutorialClosed() { mTutorial = nullptr; }
+    // Forgets the tutorial, open or waiting, and returns its dialog.
+    TutorialDialog* LetTutorialGo();
+
+private:
+    bool mMenuOpen = false;
+    IngameDialog* mMenu = nullptr;
+    bool mTutorialWaiting = false;
+    TutorialDialog* mTutorial = nullptr;
+};
+
+// How far the level's end has come: it runs; it is over (the quests' banner, the finale, the
+// slide-out, the summary, a restart) and the menu button does nothing until the next start; or
+// it is over with its limit banner ("MovesGone", "TimeGone") shown, which is shown once.
+enum class LevelEnding : std::uint8_t {
+    Running = 0,
+    Over = 1,
+    LimitBannerShown = 2,
+};
+
+// What the level's course waits for before it goes on: one thing at a time.
+enum class LevelWait : std::uint8_t {
+    None = 0,
+    // The moves ran out while the slot machine spun: the end check runs once it is idle.
+    SpinThenEndCheck = 1,
+    // The slide-out was asked for while the machine spun: it starts once it is idle.
+    SpinThenFadeOut = 2,
+    // An end check came under the in-game menu: it runs when the player resumes.
+    ResumeThenEndCheck = 3,
+    // A shuffle has run: once play resumes, a board without a move ends the level.
+    PlayThenMoveCheck = 4,
 };
 
 // The last phase of the finale: every bonus chip fires, one at a time, until none is left.
@@ -188,6 +241,68 @@ public:
     // truncated, at most 2.
     static std::uint32_t ComputeStars(std::vector<QuestResult>& quests);
 
+    // What tools, tests and benches read of the level.
+    LevelView View() const;
+
+    // The level's parts for those that drive them: the play screen's input, the finale.
+    TavrinBoard* GetBoard() { return mBoard.get(); }
+    TimeLine* GetBar() { return mBar.get(); }
+    QuestPanel* GetQuestPanel() { return mQuestPanel.get(); }
+    ScorePanel* GetScorePanel() { return mScorePanel.get(); }
+    SlotMachine* GetSlotMachine() { return mSlotMachine.get(); }
+    TavrinButton* GetMenuButton() { return mMenuButton.get(); }
+    // The Escape key: the menu button is pressed as if clicked.
+    BRResultEnum PressMenuButton();
+
+protected:
+    // A level put together from parts, without a play screen: the parts a subclass hands over
+    // replace the level's own, and the state is the one it names.
+    void UseBar(std::unique_ptr<TimeLine> bar, bool timeMode);
+    void UseScorePanel(std::unique_ptr<ScorePanel> panel);
+    void UseQuestPanel(std::unique_ptr<QuestPanel> panel);
+    void UseShapePanel(std::unique_ptr<ShapePanel> panel);
+    void UseSlotMachine(std::unique_ptr<SlotMachine> machine);
+    void UseBoard(std::unique_ptr<TavrinBoard> board);
+    void UnlockFigures(const LevelRecord& record);
+    void EnterState(GameFieldState state) { mState = state; }
+    layer::Layer* PanelRoot() { return &mPanelRoot; }
+    LayerFade& BannerFade() { return mBannerFade; }
+    RefCountedPtr<animation::AnimData>& BannerMove() { return mBannerMove; }
+    MoviesToBonuses& Finale() { return mFinale; }
+
+private:
+    BRResultEnum OnFadeInDone();
+    BRResultEnum OnStartTextDone();
+    BRResultEnum OnMovesGoneShown();
+    BRResultEnum OnQuestsDoneShown();
+    BRResultEnum OnShuffleMessageShown();
+    BRResultEnum OnEndOfFadeOut();
+    BRResultEnum ShowIngameMenu();
+    // Hides the menu this controller opened, if it is still up, and lets it go: its buttons no
+    // longer reach the controller.
+    void CloseMenu();
+    // The level's tutorial, unless the profile has it: it waits while the menu is open.
+    void OpenTutorial();
+    // Hides the tutorial this controller opened, if it is still up, and lets it go; a waiting
+    // one is dropped.
+    void CloseTutorial();
+    // The fade-out now, or once the slot machine is idle.
+    BRResultEnum RequestFadeOut();
+    // Disables the board (both flags) and requests the fade-out: state 5.
+    BRResultEnum Finish();
+    void OnBannerParticlesFinished(layer::ParticlesLayer* layer);
+    BRResultEnum BuildLevel(const LevelRecord& record);
+    void DeleteLevelObjects();
+    // The unpause of a level in play with nothing over it.
+    void ResumeIfFree();
+    // The slot machine's seams (Play/GameFieldSlot.cpp).
+    bool IsSlotMachineIdle() const;
+    void UpdateSlotMachine(float dt);
+    BRResultEnum CreateSlotMachine();
+    void DeleteSlotMachine();
+
+    friend class LevelView;
+
     GameScreen* mScreen = nullptr;
     // The level is limited by time, not by moves.
     bool mTimeMode = false;
@@ -214,14 +329,16 @@ public:
     std::unique_ptr<TavrinButton> mMenuButton;
     // Index of the level being played, from 0.
     std::int32_t mLevel = 0;
+    // The board and the bar take no input and do not run: a banner, the menu, the tutorial,
+    // the level's end.
     bool mPaused = true;
-    bool mEndBannerShown = false;
-    // The moves ran out while the slot machine was spinning.
-    bool mWaitingForSlotMachine = false;
     GameFieldState mState = GameFieldState::None;
+    // The next frame does nothing but clear this (the frame of a restart's start).
     bool mSkipUpdate = false;
+    LevelHolds mHolds;
+    LevelEnding mEnding = LevelEnding::Running;
+    LevelWait mWait = LevelWait::None;
 
-    // Scoring of the current chain.
     // Chips scored in the current chain.
     std::uint32_t mChainCounter = 0;
 
@@ -237,57 +354,4 @@ public:
     // The figures the level has unlocked (1 to 4).
     std::int32_t mFigures[4] = {};
     std::int32_t mFigureCount = 0;
-
-    // A restart was asked for; the end of the fade-out starts the level again.
-    bool mRestartRequested = false;
-    // The in-game menu is open; the tutorial is open.
-    bool mMenuOpen = false;
-    bool mTutorialOpen = false;
-    // The in-game menu this controller opened, until it is deleted or let go.
-    IngameDialog* mMenu = nullptr;
-    // The tutorial this controller opened, until it is done, deleted or let go.
-    TutorialDialog* mTutorial = nullptr;
-    // Play began while the menu was open: the level's tutorial opens once the player resumes.
-    bool mTutorialWaiting = false;
-    // The level has ended (its end banner, the finale, the slide-out, the summary) or is being
-    // restarted: the menu button does nothing until the next start.
-    bool mLevelOver = false;
-    // A fade-out asked for while the slot machine spins; it starts once the machine is idle.
-    bool mFadeOutPending = false;
-    // A shuffle has run: once play resumes, a board without a move ends the level.
-    bool mCheckAfterShuffle = false;
-    // An end check came while the in-game menu was open; it runs when the player resumes.
-    bool mEndCheckPending = false;
-
-private:
-    BRResultEnum OnFadeInDone();
-    BRResultEnum OnStartTextDone();
-    BRResultEnum OnMovesGoneShown();
-    BRResultEnum OnQuestsDoneShown();
-    BRResultEnum OnShuffleMessageShown();
-    BRResultEnum OnEndOfFadeOut();
-    BRResultEnum ShowIngameMenu();
-    // Hides the menu this controller opened, if it is still up, and lets it go: its buttons no
-    // longer reach the controller.
-    void CloseMenu();
-    // The level's tutorial, unless the profile has it: held (mTutorialWaiting) while the menu is
-    // open.
-    void OpenTutorial();
-    // Hides the tutorial this controller opened, if it is still up, and lets it go; a waiting
-    // one is dropped.
-    void CloseTutorial();
-    // The fade-out now, or once the slot machine is idle.
-    BRResultEnum RequestFadeOut();
-    // Disables the board (both flags) and requests the fade-out: state 5.
-    BRResultEnum Finish();
-    void OnBannerParticlesFinished(layer::ParticlesLayer* layer);
-    BRResultEnum BuildLevel(const LevelRecord& record);
-    void DeleteLevelObjects();
-    // The unpause of a level in play with nothing over it.
-    void ResumeIfFree();
-    // The slot machine's seams (Play/GameFieldSlot.cpp).
-    bool IsSlotMachineIdle() const;
-    void UpdateSlotMachine(float dt);
-    BRResultEnum CreateSlotMachine();
-    void DeleteSlotMachine();
 };

@@ -40,11 +40,11 @@ BRResultEnum MoviesToBonuses::Start(GameField* field, std::uint32_t n) {
     mAllLaunched = false;
     mDone = false;
     mTargetCount = 0;
-    if (n == 0 || field == nullptr || field->mBoard == nullptr) {
+    if (n == 0 || field == nullptr || field->GetBoard() == nullptr) {
         mDone = true;
         return BR_OK;
     }
-    TavrinBoard& board = *field->mBoard;
+    TavrinBoard& board = *field->GetBoard();
     std::vector<math::Point> candidates;
     for (std::uint32_t column = 0; column < board.mColumns; ++column) {
         for (std::uint32_t row = 0; row < board.mRows; ++row) {
@@ -98,7 +98,7 @@ void MoviesToBonuses::OnMeteorFinished(layer::ParticlesLayer* layer) {
 void MoviesToBonuses::Stop() {
     for (FinaleMeteor& target : mTargets) {
         if (target.mMeteor == nullptr) continue;
-        if (mField != nullptr) mField->mScreenParticles.ClearDelegate(target.mMeteor);
+        if (mField != nullptr) mField->GetEffectHolder(BoardEffectLayer::OverBoard)->ClearDelegate(target.mMeteor);
         if (render::ParticleEmitter* emitter = target.mMeteor->GetEmitter(); emitter != nullptr) {
             emitter->SetLoopMode(0);
             emitter->SetState(2);
@@ -111,8 +111,8 @@ void MoviesToBonuses::Stop() {
 }
 
 void MoviesToBonuses::Update(float dt) {
-    if (mDone || mField == nullptr || mField->mBoard == nullptr) return;
-    TavrinBoard& board = *mField->mBoard;
+    if (mDone || mField == nullptr || mField->GetBoard() == nullptr) return;
+    TavrinBoard& board = *mField->GetBoard();
     if (mAllLaunched) {
         for (std::uint32_t column = 0; column < board.mColumns; ++column) {
             for (std::uint32_t row = 0; row < board.mRows; ++row) {
@@ -128,13 +128,15 @@ void MoviesToBonuses::Update(float dt) {
         }
         return;
     }
+    ParticlesController* effects = mField->GetEffectHolder(BoardEffectLayer::OverBoard);
+    TimeLine* bar = mField->GetBar();
     float launchStep = dt;
     while (mLaunched < mTargetCount) {
         if (!math::Approach(mTimer, launchStep, 0.0f)) break;
         mTimer = kLaunchInterval;
         FinaleMeteor& target = mTargets[mLaunched];
         math::Vector3 start;
-        if (mField->mBar != nullptr) mField->mBar->GetCounterCentre(start);
+        if (bar != nullptr) bar->GetCounterCentre(start);
         target.mP0 = math::Vector2(start.x, start.y);
         target.mP1 = math::Vector2(start.x, start.y - kMeteorRise);
         const float dx = target.mP3.x - target.mP0.x, dy = target.mP3.y - target.mP0.y;
@@ -143,16 +145,15 @@ void MoviesToBonuses::Update(float dt) {
         const RefCountedPtr<ParticleFinishDelegate> onFinished(
             new base::MemberDelegate1<MoviesToBonuses, layer::ParticlesLayer*, void>(this,
                                                                                    &MoviesToBonuses::OnMeteorFinished));
-        if (ParticlesController::SpawnTimed(&mField->mScreenParticles, 0.0f, 0.0f, "meteor", 0.0f, false, onFinished,
-                                            &meteor) == BR_OK) {
+        if (ParticlesController::SpawnTimed(effects, 0.0f, 0.0f, "meteor", 0.0f, false, onFinished, &meteor) == BR_OK) {
             target.mMeteor = meteor;
             meteor->GetEmitter()->SetPosition(target.mP0.x, target.mP0.y, 1);
             meteor->GetEmitter()->SetLoopMode(1);
         } else {
             BR_LOG_ERROR(L"finale: the meteor effect is missing; the chip converts all the same\n");
         }
-        ParticlesController::Spawn(&mField->mScreenParticles, start.x, start.y, "blow_01", nullptr);
-        if (mField->mBar != nullptr) mField->mBar->UseMove();
+        ParticlesController::Spawn(effects, start.x, start.y, "blow_01", nullptr);
+        if (bar != nullptr) bar->UseMove();
         ++mLaunched;
         // One launch per frame: the next waits its full interval.
         launchStep = 0.0f;
@@ -194,13 +195,15 @@ BRResultEnum BonusBlast::Init(GameField* field) {
     mField = field;
     mDone = false;
     mCells.clear();
-    if (field != nullptr && field->mBoard != nullptr) mCells.reserve(field->mBoard->mColumns * field->mBoard->mRows);
+    if (const TavrinBoard* board = field != nullptr ? field->GetBoard() : nullptr; board != nullptr) {
+        mCells.reserve(board->mColumns * board->mRows);
+    }
     return BR_OK;
 }
 
 void BonusBlast::Update() {
-    if (mDone || mField == nullptr || mField->mBoard == nullptr) return;
-    TavrinBoard& board = *mField->mBoard;
+    if (mDone || mField == nullptr || mField->GetBoard() == nullptr) return;
+    TavrinBoard& board = *mField->GetBoard();
     if (!board.mExecutions.empty()) return;
     mCells.clear();
     for (std::uint32_t column = 0; column < board.mColumns; ++column) {

@@ -26,23 +26,23 @@ LevelEndDecision GameField::CheckLevelEnd() {
     constexpr LevelEndDecision kLocked{BR_OK, BoardInputLock::Locked};
     // Banners, the finale and the blast keep the board locked: only play unlocks it.
     if (mState != GameFieldState::Playing) return {};
-    if (mMenuOpen) {
+    if (mHolds.IsMenuOpen()) {
         // The player paused before the level's course was decided: it is decided at the resume,
         // so nothing of the level's end opens under the menu.
-        mEndCheckPending = true;
+        mWait = LevelWait::ResumeThenEndCheck;
         return kLocked;
     }
     if (!mTimeMode) {
         if (mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
             mState = GameFieldState::QuestsDoneBanner;
-            mLevelOver = true;
+            if (mEnding == LevelEnding::Running) mEnding = LevelEnding::Over;
             ShowBanner(GetGuiText(L"QuestsDone"), MakeDelegate(&GameField::OnQuestsDoneShown));
             return kLocked;
         }
         if (mBar != nullptr && mBar->IsOutOfMoves()) {
             // The last move's banner, or the wait for the spin, holds the input either way.
             if (IsSlotMachineIdle()) return {OnMovesGone(), BoardInputLock::Locked};
-            mWaitingForSlotMachine = true;
+            mWait = LevelWait::SpinThenEndCheck;
             return kLocked;
         }
     }
@@ -93,7 +93,7 @@ BRResultEnum GameField::OnShuffleMessageShown() {
     if (mState != GameFieldState::ShuffleBanner) return BR_OK;
     mState = GameFieldState::Shuffling;
     if (mBoard != nullptr) mBoard->ShuffleChips();
-    mCheckAfterShuffle = true;
+    mWait = LevelWait::PlayThenMoveCheck;
     RemoveBanner();
     return BR_OK;
 }
@@ -106,9 +106,8 @@ void GameField::OnShuffleDone() {
 }
 
 BRResultEnum GameField::OnMovesGone() {
-    if (mEndBannerShown || mState != GameFieldState::Playing) return BR_OK;
-    mEndBannerShown = true;
-    mLevelOver = true;
+    if (mEnding == LevelEnding::LimitBannerShown || mState != GameFieldState::Playing) return BR_OK;
+    mEnding = LevelEnding::LimitBannerShown;
     if (mBoard != nullptr) {
         mBoard->mInputLocked = true;
         mBoard->SetBoardDisabled(true);
@@ -148,7 +147,7 @@ BRResultEnum GameField::Finish() {
 
 BRResultEnum GameField::RequestFadeOut() {
     if (IsSlotMachineIdle()) return FadeOut();
-    mFadeOutPending = true;
+    mWait = LevelWait::SpinThenFadeOut;
     return BR_OK;
 }
 
@@ -181,8 +180,8 @@ BRResultEnum GameField::OnEndOfFadeOut() {
 }
 
 BRResultEnum GameField::EndLevel() {
-    if (mRestartRequested) {
-        mRestartRequested = false;
+    // A restart asked for holds its state until here: the level starts again.
+    if (mState == GameFieldState::RestartRequested) {
         mState = GameFieldState::Restarting;
         return BR_OK;
     }

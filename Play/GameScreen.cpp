@@ -52,8 +52,8 @@ BRResultEnum GameScreen::Init() {
 void GameScreen::GetName(std::wstring& name) const { name = L"Game"; }
 
 BRResultEnum GameScreen::OnKeyDown(int keyCode) {
-    if (keyCode != input::kKeyEscape || mController == nullptr || mController->mMenuButton == nullptr) return BR_OK;
-    return mController->mMenuButton->Press();
+    if (keyCode != input::kKeyEscape || mController == nullptr || mController->GetMenuButton() == nullptr) return BR_OK;
+    return mController->PressMenuButton();
 }
 
 BRResultEnum GameScreen::OnUpdate(float seconds) {

@@ -6,6 +6,7 @@
 #include "Play/GameField.h"
 #include "Play/ScorePanel.h"
 #include "tests/Play/DrawnBoard.h"
+#include "tests/Support/TestLevel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,8 @@ void BM_ChainWithChainedBomb(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         math::GetRandomSeed() = seed++;
-        GameField field;
-        field.mScorePanel = std::make_unique<ScorePanel>();
+        gvtest::TestLevel field;
+        field.WithScorePanel();
         std::vector<std::string> drawing = Filled('r');
         drawing[0][7] = '#';
         auto board = std::make_unique<DrawnBoard>(drawing);
@@ -45,7 +46,7 @@ void BM_ChainWithChainedBomb(benchmark::State& state) {
         benchmark::DoNotOptimize(board->mChips.size());
 
         state.PauseTiming();
-        collected += field.mChainCounter;
+        collected += field.View().ChainCount();
         board.reset();
         state.ResumeTiming();
     }

@@ -60,9 +60,9 @@ public:
     // A new chain starts once the board takes input; the level never runs out of moves.
     void Play() {
         GameField* field = Field();
-        if (field == nullptr || field->mState != GameFieldState::Playing || field->mPaused) return;
-        if (field->mBar != nullptr) field->mBar->mMovesLeft = 1000;
-        TavrinBoard* board = field->mBoard.get();
+        if (field == nullptr || field->View().State() != GameFieldState::Playing || field->View().IsPaused()) return;
+        if (field->GetBar() != nullptr) field->GetBar()->mMovesLeft = 1000;
+        TavrinBoard* board = field->GetBoard();
         if (board == nullptr) return;
         if (mStep < mChain.size()) {
             const math::Vector2 point = CellPoint(*board, mChain[mStep]);
@@ -152,16 +152,16 @@ BenchGame* StartGame() {
     for (int i = 0; i < 60 * 8; ++i) {
         started->Frame(kTick);
         const GameField* field = started->Field();
-        if (field != nullptr && field->mState == GameFieldState::Playing && !field->mPaused) break;
+        if (field != nullptr && field->View().State() == GameFieldState::Playing && !field->View().IsPaused()) break;
     }
     GameField* field = started->Field();
-    if (field == nullptr || field->mState != GameFieldState::Playing) {
+    if (field == nullptr || field->View().State() != GameFieldState::Playing) {
         std::fprintf(stderr, "level 1 is not in play: %d frames, state %d\n", static_cast<int>(started->mFrameManager->GetStack().size()),
-                     field != nullptr ? static_cast<int>(field->mState) : -1);
+                     field != nullptr ? static_cast<int>(field->View().State()) : -1);
         return nullptr;
     }
     // The quest never completes: the level stays in play.
-    for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) field->mQuestPanel->mEntries[i].target = 1000000;
+    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) field->GetQuestPanel()->mEntries[i].target = 1000000;
     game = started;
     return game;
 }

@@ -12,6 +12,7 @@
 #include "tests/Play/DrawnBoard.h"
 #include "tests/Kit/GuiKitFixture.h"
 #include "tests/Support/LayersXml.h"
+#include "tests/Support/TestLevel.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,8 @@ protected:
         mScratch.Put("data/fx/board.ptc", kBoardEffects);
         render::ParticleSystem::Instance().Load("board", &mRender);
         OpenLayout();
-        mField.mBar = std::make_unique<TimeLine>();
-        ASSERT_EQ(mField.mBar->InitMoves(&mField, 10, mLayout.get()), BR_OK);
-        mField.mState = GameFieldState::Playing;
+        ASSERT_EQ(mField.WithMoves(10, mLayout.get()), BR_OK);
+        mField.InState(GameFieldState::Playing);
         math::GetRandomSeed() = 0;
     }
     void TearDown() override {
@@ -115,9 +115,11 @@ protected:
         ASSERT_NE(mLayout, nullptr);
     }
     // A board over the drawing (or random chips), set up on the layout with the controller.
-    DrawnBoard& MakeBoard(std::vector<std::string> drawing) {
+    DrawnBoard& MakeBoard(std::vector<std::string> drawing) { return MakeBoard(std::move(drawing), mField); }
+    // The same, reporting to another level.
+    DrawnBoard& MakeBoard(std::vector<std::string> drawing, GameField& level) {
         mBoard = std::make_unique<DrawnBoard>(std::move(drawing));
-        EXPECT_EQ(mBoard->Init(mLayout.get(), &mField), BR_OK);
+        EXPECT_EQ(mBoard->Init(mLayout.get(), &level), BR_OK);
         return *mBoard;
     }
     // The board in the frame, so the frame manager routes the mouse to it.
@@ -127,7 +129,7 @@ protected:
         for (float t = 0.0f; t < seconds - dt * 0.5f; t += dt) ASSERT_EQ(mBoard->OnUpdate(dt), BR_OK);
     }
 
-    GameField mField;
+    gvtest::TestLevel mField;
     std::unique_ptr<DrawnBoard> mBoard;
 };
 

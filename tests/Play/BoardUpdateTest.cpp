@@ -101,8 +101,11 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeBoard(Filled('r'));
-        mField.mState = c.state;
+        // Each case a level of its own, its bar with ten moves or none left.
+        gvtest::TestLevel level;
+        ASSERT_EQ(level.WithMoves(c.lastMove ? 0 : 10, mLayout.get()), BR_OK);
+        MakeBoard(Filled('r'), level);
+        level.InState(c.state);
         Execute({{0, 0}, {1, 0}, {2, 0}});
         Press(0, 1);
         EXPECT_TRUE(mBoard->mPendingPress);
@@ -110,12 +113,15 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         EXPECT_EQ(ChainOf(*mBoard), "");
         if (c.released) Release(2, 1);
         mBoard->SetBoardDisabled(c.disabled);
-        mField.mBar->mMovesLeft = c.lastMove ? 0 : 10;
-        mField.mEndBannerShown = false;
         Run(1.0f);
         EXPECT_EQ(ChainOf(*mBoard), c.chain);
         EXPECT_EQ(mBoard->mInputLocked, c.lastMove);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), mBoard->mPath.GetLength());
+        level.RemoveBanner();
+        // The board goes before the level it reports to.
+        mFrames.RemoveAllFrames(false, false);
+        if (mBoard->widget::Widget::GetParent() != nullptr) mFrame->RemoveChild(mBoard.get());
+        mBoard.reset();
     }
 }
 
@@ -145,8 +151,8 @@ TEST_F(BoardUpdate, IdleEffectsWaitWhileTheBoardIsBusy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeBoard(Filled('r'));
-        mField.mScreenParticles.DeleteChildren(false);
-        mField.mScreenParticles.mRecords.clear();
+        mField.ScreenParticles().DeleteChildren(false);
+        mField.ScreenParticles().mRecords.clear();
         const std::string name = c.name;
         if (name == "appearing") {
             mBoard->mAppearing = true;
@@ -164,7 +170,7 @@ TEST_F(BoardUpdate, IdleEffectsWaitWhileTheBoardIsBusy) {
         // Short of the shuffle's fade-ins, which sparkle as they end.
         for (int frame = 0; frame < 140; ++frame) {
             ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
-            sparkled = sparkled || !mField.mScreenParticles.mRecords.empty();
+            sparkled = sparkled || !mField.ScreenParticles().mRecords.empty();
             for (const auto& chip : mBoard->mChips) swept = swept || static_cast<TavrinChip*>(chip.get())->mDelayedSparkle;
         }
         EXPECT_EQ(sparkled, c.sparkles);
@@ -183,10 +189,10 @@ TEST_F(BoardUpdate, SweepFromTheBottomRightCorner) {
     ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
     EXPECT_GE(mBoard->mIdleThreshold, 5.0f);
     // The corner chip sparkles at once, the rest a diagonal later each.
-    ASSERT_EQ(mField.mScreenParticles.mRecords.size(), 1u);
+    ASSERT_EQ(mField.ScreenParticles().mRecords.size(), 1u);
     float x = 0.0f;
     float y = 0.0f;
-    mField.mScreenParticles.mRecords[0].mLayer->GetEmitter()->GetPosition(x, y);
+    mField.ScreenParticles().mRecords[0].mLayer->GetEmitter()->GetPosition(x, y);
     EXPECT_EQ(Vector3(x, y, 0), Vector3(520, 500, 0));
     EXPECT_FALSE(mBoard->ChipAt(7, 7)->mDelayedSparkle);
     EXPECT_FLOAT_EQ(mBoard->ChipAt(0, 0)->mDelayedSparkleDelay, 1.4f);
@@ -238,7 +244,7 @@ TEST_F(BoardUpdate, ShuffleKeepsCountsAndBonusChipsAndLeavesAMove) {
     math::GetRandomSeed() = seed;
     mBoard->ShuffleChips();
     EXPECT_EQ(mBoard->mShuffle.mCount, 15u);
-    mField.mState = GameFieldState::Shuffling;
+    mField.InState(GameFieldState::Shuffling);
     mBoard->mInputLocked = true;
     Run(3.0f);
     ASSERT_TRUE(mBoard->mShuffle.mDone);
@@ -246,7 +252,7 @@ TEST_F(BoardUpdate, ShuffleKeepsCountsAndBonusChipsAndLeavesAMove) {
     EXPECT_EQ(mBoard->ChipAt(3, 0), bomb);
     EXPECT_TRUE(bomb->mBonus);
     EXPECT_TRUE(mBoard->HasMove());
-    EXPECT_EQ(mField.mState, GameFieldState::Playing);
+    EXPECT_EQ(mField.View().State(), GameFieldState::Playing);
     EXPECT_FALSE(mBoard->mInputLocked);
 }
 
@@ -266,7 +272,7 @@ TEST_F(BoardUpdate, ShuffleWaveTimesAndItsEnd) {
     mBoard->ChipAt(0, 0)->mColour = kColorBlue;
     mBoard->ChipAt(0, 0)->mKind = KindOfColor(kColorBlue);
     // A restart asked for during the shuffle keeps its state.
-    mField.mState = GameFieldState::RestartRequested;
+    mField.InState(GameFieldState::RestartRequested);
     mBoard->mInputLocked = true;
     mBoard->ShuffleChips();
     std::map<int, float> out;
@@ -290,14 +296,14 @@ TEST_F(BoardUpdate, ShuffleWaveTimesAndItsEnd) {
         EXPECT_NEAR(in[k], 1.0f + 0.1f * (k + 1), frame * 1.1f) << k;
     }
     EXPECT_NEAR(done, 2.9f, frame * 1.1f);
-    EXPECT_EQ(mField.mState, GameFieldState::RestartRequested);
+    EXPECT_EQ(mField.View().State(), GameFieldState::RestartRequested);
     EXPECT_FALSE(mBoard->mInputLocked);
     EXPECT_EQ(Counts(*mBoard)[kColorBlue], 1);
 }
 
 TEST_F(BoardUpdate, TheEndOfTheAppearanceStartsTheBanner) {
     MakeBoard(Filled('r'));
-    mField.mState = GameFieldState::Appearing;
+    mField.InState(GameFieldState::Appearing);
     mBoard->mAppearing = true;
     for (std::int32_t column = 0; column < 8; ++column) {
         for (std::int32_t row = 0; row < 8; ++row) {
@@ -307,10 +313,10 @@ TEST_F(BoardUpdate, TheEndOfTheAppearanceStartsTheBanner) {
         }
     }
     Run(1.15f);
-    EXPECT_EQ(mField.mState, GameFieldState::Appearing);
+    EXPECT_EQ(mField.View().State(), GameFieldState::Appearing);
     Run(0.05f);
     EXPECT_FALSE(mBoard->mAppearing);
-    EXPECT_EQ(mField.mState, GameFieldState::StartBanner);
+    EXPECT_EQ(mField.View().State(), GameFieldState::StartBanner);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(ChipAnimation, AppearHiddenUntilItsDelayThenGrowsAndSettles) {
     EXPECT_FLOAT_EQ(mChip->mScale.x, 1.0f);
     EXPECT_FLOAT_EQ(mChip->mScale.y, 1.0f);
     // The arrival sparkles once.
-    EXPECT_EQ(mField.mScreenParticles.mRecords.size(), 1u);
+    EXPECT_EQ(mField.ScreenParticles().mRecords.size(), 1u);
 }
 
 TEST_F(ChipAnimation, CollectedChipDipsSwellsAndIsDeleted) {
@@ -95,7 +95,7 @@ TEST_F(ChipAnimation, ConversionSwapsAtItsTurnAndSettles) {
     EXPECT_EQ(mChip->mColour, kColorNone);
     EXPECT_EQ(mChip->mBonusKind, kBonusLightning);
     ASSERT_NE(mChip->mSparkleEmitter, nullptr);
-    EXPECT_EQ(mField.mScreenParticles.mRecords.size(), 1u);
+    EXPECT_EQ(mField.ScreenParticles().mRecords.size(), 1u);
     const float settled = Until([&] { return !mChip->mConversionPending; });
     EXPECT_NEAR(swapped + settled, 0.8f, kSlack2);
     EXPECT_FLOAT_EQ(mChip->mScale.x, 1.0f);
@@ -103,7 +103,7 @@ TEST_F(ChipAnimation, ConversionSwapsAtItsTurnAndSettles) {
     // The chip stays on the board with one sparkle, which follows it.
     Until([] { return false; }, 0.5f);
     EXPECT_EQ(mBoard->ChipAt(3, 4), mChip);
-    EXPECT_EQ(mField.mScreenParticles.mRecords.size(), 1u);
+    EXPECT_EQ(mField.ScreenParticles().mRecords.size(), 1u);
     // A collected chip that keeps its place cannot start a second conversion.
     mChip->StartCollect();
     EXPECT_FALSE(mChip->mCollecting);
@@ -113,14 +113,14 @@ TEST_F(ChipAnimation, ADeletedBonusChipLeavesItsSparkleToFinishAlone) {
     mBoard->MakeBonusChip(Point(3, 4), kBonusBomb, true);
     Until([&] { return mChip->mSparkleEmitter != nullptr; });
     layer::ParticlesLayer* sparkle = mChip->mSparkleEmitter;
-    ASSERT_EQ(mField.mScreenParticles.mRecords.size(), 1u);
+    ASSERT_EQ(mField.ScreenParticles().mRecords.size(), 1u);
     mBoard->GetCell(Point(3, 4)).mChip = nullptr;
     std::erase_if(mBoard->mChips, [&](const auto& chip) { return chip.get() == mChip; });
-    EXPECT_FALSE(mField.mScreenParticles.mRecords[0].mOnFinished);
+    EXPECT_FALSE(mField.ScreenParticles().mRecords[0].mOnFinished);
     EXPECT_EQ(sparkle->GetEmitter()->GetState(), 2u);
     // The interrupted effect ends and is retired without reaching the deleted chip.
-    for (int i = 0; i < 200 && !mField.mScreenParticles.mRecords.empty(); ++i) mField.mScreenParticles.Advance(kFrame);
-    EXPECT_TRUE(mField.mScreenParticles.mRecords.empty());
+    for (int i = 0; i < 200 && !mField.ScreenParticles().mRecords.empty(); ++i) mField.ScreenParticles().Advance(kFrame);
+    EXPECT_TRUE(mField.ScreenParticles().mRecords.empty());
 }
 
 TEST_F(ChipAnimation, LandingBounceSinksATenthOfACell) {

@@ -36,21 +36,24 @@ std::vector<std::string> MoveDrawing() {
 class GameFieldTest : public boardtest::BoardTest {
 protected:
     void TearDown() override {
-        mField.mBoard.reset();
-        mField.mQuestPanel.reset();
+        mField.WithBoard(nullptr);
+        mField.WithoutQuests();
         mField.RemoveBanner();
         BoardTest::TearDown();
     }
-    // The board becomes the controller's, with one quest of the given progress.
-    void Level(bool hasMove, bool questsDone) {
-        MakeBoard(hasMove ? MoveDrawing() : NoMoveDrawing());
-        mField.mBoard = std::move(mBoard);
-        mField.mQuestPanel = std::make_unique<QuestPanel>();
-        mField.mQuestPanel->mCount = 1;
-        mField.mQuestPanel->mEntries[0].kind = kQuestRedChip;
-        mField.mQuestPanel->mEntries[0].target = 5;
-        mField.mQuestPanel->mEntries[0].current = questsDone ? 5 : 2;
+    // The board becomes the level's, with one quest of the given progress.
+    void Level(gvtest::TestLevel& level, bool hasMove, bool questsDone) {
+        auto board = std::make_unique<DrawnBoard>(hasMove ? MoveDrawing() : NoMoveDrawing());
+        EXPECT_EQ(board->Init(mLayout.get(), &level), BR_OK);
+        level.WithBoard(std::move(board));
+        auto quests = std::make_unique<QuestPanel>();
+        quests->mCount = 1;
+        quests->mEntries[0].kind = kQuestRedChip;
+        quests->mEntries[0].target = 5;
+        quests->mEntries[0].current = questsDone ? 5 : 2;
+        level.WithQuestPanel(std::move(quests));
     }
+    void Level(bool hasMove, bool questsDone) { Level(mField, hasMove, questsDone); }
 };
 
 TEST_F(GameFieldTest, CheckLevelEndTable) {
@@ -82,47 +85,51 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        mField.mBoard.reset();
-        mField.RemoveBanner();
-        mField.mEndBannerShown = false;
-        mField.mWaitingForSlotMachine = false;
-        Level(row.hasMove, row.questsDone);
+        // Each row a level of its own, as every start makes one.
+        gvtest::TestLevel level;
+        Level(level, row.hasMove, row.questsDone);
         // A spinning machine without its pictures.
-        std::unique_ptr<SlotMachine> machine;
         if (row.spinning) {
-            machine = std::make_unique<SlotMachine>(&mField, &mField.mPanelRoot, 0);
+            auto machine = std::make_unique<SlotMachine>(&level, level.PanelRoot(), 0);
             machine->StartShuffle();
+            level.WithSlotMachine(std::move(machine));
         }
-        mField.mSlotMachine = std::move(machine);
-        mField.mTimeMode = row.timeMode;
-        mField.mBar->mMovesLeft = row.movesLeft;
-        mField.mState = row.state;
-        mField.mBoard->mInputLocked = true;
-        EXPECT_EQ(mField.CheckBoardLevelEnd(), BR_OK);
-        const bool lock = mField.mBoard->mInputLocked;
-        EXPECT_EQ(mField.mState, row.expected);
-        EXPECT_EQ(mField.mBanner != nullptr, row.banner);
+        if (row.timeMode) {
+            ASSERT_EQ(level.WithTime(30.0f, mLayout.get()), BR_OK);
+        } else {
+            ASSERT_EQ(level.WithMoves(row.movesLeft, mLayout.get()), BR_OK);
+        }
+        level.InState(row.state);
+        level.GetBoard()->mInputLocked = true;
+        EXPECT_EQ(level.CheckBoardLevelEnd(), BR_OK);
+        const bool lock = level.GetBoard()->mInputLocked;
+        EXPECT_EQ(level.View().State(), row.expected);
+        EXPECT_EQ(level.View().Banner() != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);
-        EXPECT_EQ(mField.mWaitingForSlotMachine, row.spinning && row.expected == S::Playing);
-        mField.mSlotMachine.reset();
+        EXPECT_EQ(level.View().IsWaitingForSlotMachine(), row.spinning && row.expected == S::Playing);
+        level.RemoveBanner();
     }
 }
 
 TEST_F(GameFieldTest, MovesGoneOnlyOncePerLevelAndOnlyInPlay) {
     Level(true, false);
-    mField.mBar->mMovesLeft = 0;
+    ASSERT_EQ(mField.WithMoves(0, mLayout.get()), BR_OK);
     ASSERT_EQ(mField.CheckBoardLevelEnd(), BR_OK);
-    ASSERT_EQ(mField.mState, GameFieldState::LimitBanner);
-    EXPECT_TRUE(mField.mBoard->mDisabled);
-    layer::Layer* first = mField.mBanner.get();
-    mField.mState = GameFieldState::Playing;
+    ASSERT_EQ(mField.View().State(), GameFieldState::LimitBanner);
+    EXPECT_TRUE(mField.GetBoard()->mDisabled);
+    const layer::Layer* first = mField.View().Banner();
+    mField.InState(GameFieldState::Playing);
     EXPECT_EQ(mField.OnMovesGone(), BR_OK);
-    EXPECT_EQ(mField.mBanner.get(), first) << "no second banner";
-    EXPECT_EQ(mField.mState, GameFieldState::Playing);
-    mField.mEndBannerShown = false;
-    mField.mState = GameFieldState::RestartRequested;
-    EXPECT_EQ(mField.OnMovesGone(), BR_OK);
-    EXPECT_EQ(mField.mState, GameFieldState::RestartRequested);
+    EXPECT_EQ(mField.View().Banner(), first) << "no second banner";
+    EXPECT_EQ(mField.View().State(), GameFieldState::Playing);
+    // A level whose limit banner was not shown: out of play, none comes.
+    gvtest::TestLevel other;
+    Level(other, true, false);
+    ASSERT_EQ(other.WithMoves(0, mLayout.get()), BR_OK);
+    other.InState(GameFieldState::RestartRequested);
+    EXPECT_EQ(other.OnMovesGone(), BR_OK);
+    EXPECT_EQ(other.View().State(), GameFieldState::RestartRequested);
+    EXPECT_EQ(other.View().Banner(), nullptr);
 }
 
 TEST_F(GameFieldTest, Stars) {
@@ -238,17 +245,17 @@ TEST_F(GameFieldTest, AFadeThatCannotStartCompletesAtItsNextStep) {
 
 TEST_F(GameFieldTest, AReplacedBannerDropsItsCompletionAndMissingPartsAreLogged) {
     mScratch.Put("data/scene/move.scn", MoveSet());
-    ASSERT_EQ(LoadAnimData(L"data/scene/move.scn", mField.mBannerMove), BR_OK);
+    ASSERT_EQ(LoadAnimData(L"data/scene/move.scn", mField.BannerMove()), BR_OK);
     Counter first, second;
     mLog.mText.clear();
     ASSERT_EQ(mField.ShowBanner(L"one", CountInto(first)), BR_OK);
     // No back picture and no trail in this fixture: the text crosses alone.
     EXPECT_NE(mLog.mText.find(L"start_end/start_txt_back"), std::wstring::npos);
     EXPECT_NE(mLog.mText.find(L"sshh"), std::wstring::npos);
-    ASSERT_NE(mField.mBanner, nullptr);
-    mField.mBannerFade.Step(0.2f);
+    ASSERT_NE(mField.View().Banner(), nullptr);
+    mField.BannerFade().Step(0.2f);
     ASSERT_EQ(mField.ShowBanner(L"two", CountInto(second)), BR_OK);
-    for (int frame = 0; frame < 60; ++frame) mField.mBannerFade.Step(1.0f / 60.0f);
+    for (int frame = 0; frame < 60; ++frame) mField.BannerFade().Step(1.0f / 60.0f);
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
 }
@@ -275,13 +282,13 @@ protected:
     // Rows of the drawing; every other cell of the first `bonusRows` rows a bomb.
     void Board(std::vector<std::string> drawing) {
         MakeBoard(std::move(drawing));
-        mField.mBoard = std::move(mBoard);
-        mField.mState = GameFieldState::Finale;
+        mField.WithBoard(std::move(mBoard));
+        mField.InState(GameFieldState::Finale);
     }
     static std::vector<std::string> Ordinary() {
         return {"rbgyrbgy", "bgyrbgyr", "gyrbgyrb", "yrbgyrbg", "rbgyrbgy", "bgyrbgyr", "gyrbgyrb", "yrbgyrbg"};
     }
-    MoviesToBonuses& Finale() { return mField.mFinale; }
+    MoviesToBonuses& Finale() { return mField.Finale(); }
 };
 
 TEST_F(FinaleTest, TargetsAreDistinctOrdinaryChipsAtMostOnePerChip) {
@@ -300,9 +307,9 @@ TEST_F(FinaleTest, TargetsAreDistinctOrdinaryChipsAtMostOnePerChip) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        mField.mBoard.reset();
+        mField.WithBoard(nullptr);
         Board(row.drawing);
-        mField.mBar->mMovesLeft = row.moves;
+        ASSERT_EQ(mField.WithMoves(row.moves, mLayout.get()), BR_OK);
         math::GetRandomSeed() = 3;
         mField.StartFinale();
         EXPECT_EQ(Finale().mTargetCount, row.meteors);
@@ -310,7 +317,7 @@ TEST_F(FinaleTest, TargetsAreDistinctOrdinaryChipsAtMostOnePerChip) {
         std::set<std::pair<std::uint32_t, std::uint32_t>> cells;
         for (const FinaleMeteor& target : Finale().mTargets) {
             cells.insert({target.mColumn, target.mRow});
-            const auto* chip = static_cast<const TavrinChip*>(mField.mBoard->GetChip(
+            const auto* chip = static_cast<const TavrinChip*>(mField.GetBoard()->GetChip(
                 math::Point(static_cast<std::int32_t>(target.mColumn), static_cast<std::int32_t>(target.mRow))));
             ASSERT_NE(chip, nullptr);
             EXPECT_FALSE(chip->mBonus);
@@ -322,12 +329,12 @@ TEST_F(FinaleTest, TargetsAreDistinctOrdinaryChipsAtMostOnePerChip) {
 
 TEST_F(FinaleTest, ALaunchEveryPointThreeSecondsEachUsesAMoveAndA250UnitFlightLandsAtHalfASecond) {
     Board(Ordinary());
-    mField.mBar->mMovesLeft = 3;
+    ASSERT_EQ(mField.WithMoves(3, mLayout.get()), BR_OK);
     math::GetRandomSeed() = 5;
     mField.StartFinale();
     ASSERT_EQ(Finale().mTargetCount, 3u);
     math::Vector3 start;
-    mField.mBar->GetCounterCentre(start);
+    mField.GetBar()->GetCounterCentre(start);
     FinaleMeteor& first = Finale().mTargets[0];
     first.mP2 = first.mP3 = math::Vector2(start.x, start.y + 250.0f);
     std::vector<int> launchFrames;
@@ -335,7 +342,7 @@ TEST_F(FinaleTest, ALaunchEveryPointThreeSecondsEachUsesAMoveAndA250UnitFlightLa
     for (int frame = 1; frame <= 120; ++frame) {
         const std::uint32_t before = Finale().mLaunched;
         Finale().Update(kFrame);
-        mField.mScreenParticles.Advance(kFrame);
+        mField.ScreenParticles().Advance(kFrame);
         if (Finale().mLaunched != before) launchFrames.push_back(frame);
         if (landedFrame < 0 && first.mLanded) landedFrame = frame;
     }
@@ -343,28 +350,28 @@ TEST_F(FinaleTest, ALaunchEveryPointThreeSecondsEachUsesAMoveAndA250UnitFlightLa
     EXPECT_EQ(launchFrames[0], 1) << "the first at once";
     EXPECT_NEAR((launchFrames[1] - launchFrames[0]) * kFrame, 0.3f, 1.5f * kFrame);
     EXPECT_NEAR((launchFrames[2] - launchFrames[1]) * kFrame, 0.3f, 1.5f * kFrame);
-    EXPECT_EQ(mField.mBar->mMovesLeft, 0u) << "one move per launch";
+    EXPECT_EQ(mField.View().MovesLeft(), 0u) << "one move per launch";
     EXPECT_NEAR((landedFrame - launchFrames[0] + 1) * kFrame, 0.5f, 1.5f * kFrame);
     const auto* converted = static_cast<const TavrinChip*>(
-        mField.mBoard->GetChip(math::Point(static_cast<std::int32_t>(first.mColumn), static_cast<std::int32_t>(first.mRow))));
+        mField.GetBoard()->GetChip(math::Point(static_cast<std::int32_t>(first.mColumn), static_cast<std::int32_t>(first.mRow))));
     EXPECT_TRUE(converted->mKeep || converted->mBonus) << "the chip turns into a bonus";
     mField.StopFinale();
 }
 
 TEST_F(FinaleTest, ARestartStopsTheMeteorsInFlightAndTheirEndsReachNobody) {
     Board(Ordinary());
-    mField.mBar->mMovesLeft = 4;
+    ASSERT_EQ(mField.WithMoves(4, mLayout.get()), BR_OK);
     mField.StartFinale();
     for (int frame = 0; frame < 20; ++frame) Finale().Update(kFrame);
     ASSERT_EQ(Finale().mLaunched, 2u);
     ASSERT_NE(Finale().mTargets[0].mMeteor, nullptr);
-    const std::size_t effects = mField.mScreenParticles.mRecords.size();
+    const std::size_t effects = mField.ScreenParticles().mRecords.size();
     EXPECT_GE(effects, 2u);
     mField.StopFinale();
     EXPECT_TRUE(Finale().mTargets.empty());
     // The interrupted trails run out in the holder without calling back into the finale.
-    for (int frame = 0; frame < 120; ++frame) mField.mScreenParticles.Advance(kFrame);
-    EXPECT_TRUE(mField.mScreenParticles.mRecords.empty());
+    for (int frame = 0; frame < 120; ++frame) mField.ScreenParticles().Advance(kFrame);
+    EXPECT_TRUE(mField.ScreenParticles().mRecords.empty());
     Finale().Update(kFrame);
     EXPECT_EQ(Finale().mLaunched, 0u) << "no meteor after a restart";
 }

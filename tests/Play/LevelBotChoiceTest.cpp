@@ -4,6 +4,7 @@
 #include "Play/QuestPanel.h"
 #include "Play/ShapePanel.h"
 #include "tests/Play/DrawnBoard.h"
+#include "tests/Support/TestLevel.h"
 #include "tools/levelbot/Choice.h"
 
 #include <gtest/gtest.h>
@@ -87,17 +88,19 @@ TEST(LevelBotChoice, BoardsAndQuestsToPathAndValue) {
         SCOPED_TRACE(row.name);
         DrawnBoard board(row.drawing);
         ASSERT_EQ(board.InitGrid(), BR_OK);
-        GameField level;
-        level.mQuestPanel = std::make_unique<QuestPanel>();
+        gvtest::TestLevel level;
+        auto quests = std::make_unique<QuestPanel>();
         for (const Quest& quest : row.quests) {
-            QuestEntry& entry = level.mQuestPanel->mEntries[level.mQuestPanel->mCount++];
+            QuestEntry& entry = quests->mEntries[quests->mCount++];
             entry.kind = quest.kind;
             entry.target = quest.target;
             entry.current = quest.current;
         }
-        for (std::int32_t figure : row.figures) level.mFigures[level.mFigureCount++] = figure;
-        level.mShapePanel = std::make_unique<ShapePanel>();
-        for (std::size_t f = 0; f < row.committed.size(); ++f) level.mShapePanel->mFigures[f].committed = row.committed[f];
+        level.WithQuestPanel(std::move(quests));
+        level.WithFigures(row.figures);
+        auto figures = std::make_unique<ShapePanel>();
+        for (std::size_t f = 0; f < row.committed.size(); ++f) figures->mFigures[f].committed = row.committed[f];
+        level.WithFigurePanel(std::move(figures));
 
         const levelbot::Choice choice = levelbot::ChooseChain(board, level);
         EXPECT_EQ(Names(choice.path), row.path);
@@ -142,8 +145,8 @@ TEST(LevelBotPlayers, EachPlayerOnBoardsWhoseBestChainsAreKnown) {
         {"strong on a red board: 10", levelbot::Player::Strong, Filled('r'),
          {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0", "7,0", "7,1", "6,1"}},
     };
-    GameField level;
-    level.mQuestPanel = std::make_unique<QuestPanel>();
+    gvtest::TestLevel level;
+    level.WithQuestPanel(std::make_unique<QuestPanel>());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DrawnBoard board(c.drawing);
@@ -156,8 +159,8 @@ TEST(LevelBotPlayers, EachPlayerOnBoardsWhoseBestChainsAreKnown) {
 TEST(LevelBotPlayers, TheCasualPlayerTakesShortPathsThatRepeatForASeed) {
     DrawnBoard board(kSevenReds);
     ASSERT_EQ(board.InitGrid(), BR_OK);
-    GameField level;
-    level.mQuestPanel = std::make_unique<QuestPanel>();
+    gvtest::TestLevel level;
+    level.WithQuestPanel(std::make_unique<QuestPanel>());
     std::set<std::vector<std::string>> seen;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
@@ -199,9 +202,9 @@ TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
                       "gygygy",
                       "bbbygy"});
     ASSERT_EQ(board.InitGrid(), BR_OK);
-    GameField level;
-    level.mQuestPanel = std::make_unique<QuestPanel>();
-    QuestEntry& entry = level.mQuestPanel->mEntries[level.mQuestPanel->mCount++];
+    gvtest::TestLevel level;
+    level.WithQuestPanel(std::make_unique<QuestPanel>());
+    QuestEntry& entry = level.GetQuestPanel()->mEntries[level.GetQuestPanel()->mCount++];
     entry.kind = kQuestBlueChip;
     entry.target = 10;
     // Of 60 seeds, the choices that take the blue row.

@@ -66,8 +66,8 @@ public:
         return nullptr;
     }
     GameField* Field() const { return Screen() != nullptr ? Screen()->mController.get() : nullptr; }
-    TavrinBoard* Board() const { return Field() != nullptr ? Field()->mBoard.get() : nullptr; }
-    bool InState(GameFieldState state) const { return Field() != nullptr && Field()->mState == state; }
+    TavrinBoard* Board() const { return Field() != nullptr ? Field()->GetBoard() : nullptr; }
+    bool InState(GameFieldState state) const { return Field() != nullptr && Field()->View().State() == state; }
 
     // Frames of the update half; the first failing result.
     BRResultEnum Step(int frames = 1) {

@@ -173,9 +173,10 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
         if (mBoard != nullptr) mFrame->RemoveChild(mBoard.get());
         ASSERT_EQ(mFrames.ShowFrame(mFrame, false, true, false), BR_OK);
         // A new bar each case, as every level start makes one.
-        mField.mBar = std::make_unique<TimeLine>();
-        ASSERT_EQ(mField.mBar->InitMoves(&mField, 10, mLayout.get()), BR_OK);
-        mField.mChainCounter = 7;
+        // The chain before ended (its count back to 0) and seven chips of this one have scored.
+        mField.OnChainPlayed();
+        ASSERT_EQ(mField.WithMoves(10, mLayout.get()), BR_OK);
+        mField.ScoreChips(7);
         MakeBoard(Filled('r'));
         Show();
         Draw(c.cells);
@@ -190,8 +191,8 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
         ASSERT_EQ(mBoard->SetDisabled(c.disabled), BR_OK);
         ASSERT_EQ(mFrames.OnMouseUp(Screen(c.cells.back().x, c.cells.back().y), 1), BR_OK);
         EXPECT_EQ(mBoard->mExecutions.size(), c.executions);
-        EXPECT_EQ(mField.mBar->GetMovesLeft(), c.movesLeft);
-        EXPECT_EQ(mField.mChainCounter, c.counter);
+        EXPECT_EQ(mField.View().MovesLeft(), c.movesLeft);
+        EXPECT_EQ(mField.View().ChainCount(), c.counter);
         // Whatever happened, the chain is over, no chip is left selected and no arrow remains.
         EXPECT_EQ(mBoard->mPath.GetLength(), 0u);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), 0u);
@@ -204,7 +205,7 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
 }
 
 TEST_F(BoardThroughFrames, DisablingTheBoardLetsItsHeldChainGoAndADisabledBoardTakesNone) {
-    mField.mChainCounter = 7;
+    mField.ScoreChips(7);
     MakeBoard(Filled('r'));
     Show();
     Draw({{0, 0}, {1, 0}, {2, 0}});
@@ -229,15 +230,15 @@ TEST_F(BoardThroughFrames, DisablingTheBoardLetsItsHeldChainGoAndADisabledBoardT
     EXPECT_EQ(ChainOf(*mBoard), "");
     EXPECT_FALSE(mBoard->mPendingPress);
     EXPECT_TRUE(mBoard->mExecutions.empty());
-    EXPECT_EQ(mField.mBar->GetMovesLeft(), 10u);
-    EXPECT_EQ(mField.mChainCounter, 7u);
+    EXPECT_EQ(mField.View().MovesLeft(), 10u);
+    EXPECT_EQ(mField.View().ChainCount(), 7u);
 
     // Enabled again, the board takes chains as before.
     ASSERT_EQ(mBoard->SetBoardDisabled(false), BR_OK);
     Draw({{0, 1}, {1, 1}, {2, 1}});
     ASSERT_EQ(mFrames.OnMouseUp(Screen(2, 1), 1), BR_OK);
     EXPECT_EQ(mBoard->mExecutions.size(), 1u);
-    EXPECT_EQ(mField.mBar->GetMovesLeft(), 9u);
+    EXPECT_EQ(mField.View().MovesLeft(), 9u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct OpenQuest {
 class Valuer {
 public:
     Valuer(const TavrinBoard& board, const GameField& level) : mBoard(board), mLevel(level) {
-        if (const QuestPanel* quests = level.mQuestPanel.get(); quests != nullptr) {
+        if (const QuestPanel* quests = level.View().Quests(); quests != nullptr) {
             for (std::uint32_t i = 0; i < quests->mCount && i < QuestPanel::kMaxQuests; ++i) {
                 const QuestEntry& entry = quests->mEntries[i];
                 if (entry.kind == kQuestKindCount || entry.current >= entry.target) continue;
@@ -35,7 +35,7 @@ public:
             }
         }
         for (std::int32_t figure = 1; figure <= 4; ++figure) mAnyFigure = mAnyFigure || level.IsFigureUnlocked(figure);
-        if (const SlotMachine* slot = level.mSlotMachine.get(); slot != nullptr) {
+        if (const SlotMachine* slot = level.View().Slot(); slot != nullptr) {
             for (const SlotColorBar& bar : slot->mBars) {
                 const ProgressLayer* fill = bar.Fill();
                 if (fill == nullptr || bar.colour < kColorRed || bar.colour > kColorYellow) continue;
@@ -68,7 +68,7 @@ public:
         std::array<std::uint32_t, 5> figures{};
         std::uint32_t figureCount = 0;
         if (length >= 4 && (mFigureQuests || mAnyFigure)) {
-            const ShapePanel* panel = mLevel.mShapePanel.get();
+            const ShapePanel* panel = mLevel.View().Figures();
             for (const FigureMatch& match : FindFigureMatches(cells, length, mLevel)) {
                 if (match.figure < 1 || match.figure > 4) continue;
                 const std::uint32_t n = ++figures[static_cast<std::size_t>(match.figure)];

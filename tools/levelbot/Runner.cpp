@@ -27,7 +27,7 @@ const LevelSummaryDialog* FindSummary(const widget::FrameManager& frames) {
 bool TakesChain(const playtest::PlayDriverCore& driver) {
     const GameField* field = driver.Field();
     const TavrinBoard* board = driver.Board();
-    return field != nullptr && board != nullptr && field->mState == GameFieldState::Playing && !field->mPaused &&
+    return field != nullptr && board != nullptr && field->View().IsInPlay() && !field->View().IsPaused() &&
            board->AcceptsChainInput();
 }
 
@@ -65,18 +65,16 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
             if (driver.Step() != BR_OK) return false;
             ++outcome.frames;
             const GameField* field = driver.Field();
-            if (!questsDone && field != nullptr && field->mQuestPanel != nullptr && field->mBar != nullptr &&
-                field->mState == GameFieldState::Playing && field->mQuestPanel->AllComplete()) {
+            if (field == nullptr) continue;
+            const LevelView level = field->View();
+            if (level.Quests() == nullptr || level.Bar() == nullptr) continue;
+            if (!questsDone && level.IsInPlay() && level.AllQuestsComplete()) {
                 questsDone = true;
-                outcome.timeMode = field->mTimeMode;
-                outcome.left = field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft();
+                outcome.timeMode = level.IsTimeMode();
+                outcome.left = level.LimitLeft();
                 outcome.cleared = outcome.limit - outcome.left;
             }
-            if (outcome.firstStar < 0 && field != nullptr && field->mQuestPanel != nullptr && field->mBar != nullptr &&
-                field->MakeResult().stars >= 1) {
-                outcome.firstStar =
-                    outcome.limit - (field->mTimeMode ? field->mBar->mTimeLeft : field->mBar->GetMovesLeft());
-            }
+            if (outcome.firstStar < 0 && level.Result().stars >= 1) outcome.firstStar = outcome.limit - level.LimitLeft();
         }
         return true;
     };
@@ -86,7 +84,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
             outcome.finished = true;
             break;
         }
-        if (const GameField* field = driver.Field(); field != nullptr) outcome.timeMode = field->mTimeMode;
+        if (const GameField* field = driver.Field(); field != nullptr) outcome.timeMode = field->View().IsTimeMode();
         if (!TakesChain(driver)) {
             if (!step(1)) break;
             continue;
@@ -111,7 +109,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
     }
     if (!outcome.finished) {
         const GameField* field = driver.Field();
-        const std::int32_t state = field != nullptr ? static_cast<std::int32_t>(field->mState) : -1;
+        const std::int32_t state = field != nullptr ? static_cast<std::int32_t>(field->View().State()) : -1;
         outcome.failure = "level " + std::to_string(level + 1) + " seed " + std::to_string(seed) + ": " +
                           (outcome.frames >= frameCap ? "no summary within " + std::to_string(frameCap) + " frames"
                                                       : std::string("a frame failed")) +

@@ -384,8 +384,8 @@ int Monkey::Play(bool replaying) {
     std::int64_t stars = 0;
     for (std::int32_t s : gPlayerProfile->mStars) stars += s;
     mEnd = Format("frame %" PRId64 ", top %s, level %d in state %s, %zu levels with %lld stars, %u crystals", mFrames,
-                  scene.top.c_str(), field != nullptr ? field->mLevel + 1 : 0,
-                  field != nullptr ? StateName(field->mState) : "-", gPlayerProfile->mStars.size(), (long long)stars,
+                  scene.top.c_str(), field != nullptr ? field->View().Level() + 1 : 0,
+                  field != nullptr ? StateName(field->View().State()) : "-", gPlayerProfile->mStars.size(), (long long)stars,
                   gPlayerProfile->mCrystals);
     return 0;
 }
@@ -404,7 +404,7 @@ void Monkey::Send(const Event& event) {
     case Event::Down: {
         const Scene scene = Look(frames);
         if (scene.screenReachable && scene.screen->mController != nullptr) {
-            ++mFigures.states[StateName(scene.screen->mController->mState)];
+            ++mFigures.states[StateName(scene.screen->mController->View().State())];
         }
         ++mFigures.frames_on_top[scene.top];
         frames.OnMouseMove(point);
@@ -414,8 +414,8 @@ void Monkey::Send(const Event& event) {
     case Event::Drag: frames.OnMouseDrag(point); break;
     case Event::Up: {
         GameField* field = mStage->Driver().Field();
-        const bool paused = field != nullptr && field->mPaused;
-        const std::size_t executions = field != nullptr && field->mBoard != nullptr ? field->mBoard->mExecutions.size() : 0;
+        const bool paused = field != nullptr && field->View().IsPaused();
+        const std::size_t executions = field != nullptr && field->GetBoard() != nullptr ? field->GetBoard()->mExecutions.size() : 0;
         frames.OnMouseUp(point, 1);
         CheckRelease(field, paused, executions);
         break;
@@ -476,10 +476,10 @@ bool Monkey::CheckKey(int code) {
 
 void Monkey::CheckRelease(GameField* field, bool paused, std::size_t executions) {
     if (!paused || !mSendFailure.empty() || mStage->Driver().Field() != field) return;
-    if (field->mBoard == nullptr || field->mBoard->mExecutions.size() <= executions) return;
+    if (field->GetBoard() == nullptr || field->GetBoard()->mExecutions.size() <= executions) return;
     const Scene scene = Look(mStage->Driver().mFrames);
     mSendFailure = Format("a chain was played while the level was paused (top frame %s, level state %s)",
-                          scene.top.c_str(), StateName(field->mState));
+                          scene.top.c_str(), StateName(field->View().State()));
 }
 
 void Monkey::Plan() {
@@ -536,7 +536,7 @@ void Monkey::Plan() {
     ++mFigures.actions;
 
     TavrinBoard* board = scene.screenReachable && scene.screen->mController != nullptr
-                             ? scene.screen->mController->mBoard.get()
+                             ? scene.screen->mController->GetBoard()
                              : nullptr;
     std::vector<Scene::Target> buttons;
     for (const Scene::Target& target : scene.targets) {
@@ -700,7 +700,7 @@ bool Monkey::Check() {
     widget::FrameManager& frames = mStage->Driver().mFrames;
     const Scene scene = Look(frames);
     GameField* field = scene.screen != nullptr ? scene.screen->mController.get() : nullptr;
-    TavrinBoard* board = field != nullptr ? field->mBoard.get() : nullptr;
+    TavrinBoard* board = field != nullptr ? field->GetBoard() : nullptr;
 
     // What the last input's sending found.
     if (!mSendFailure.empty()) {
@@ -748,8 +748,8 @@ bool Monkey::Check() {
             }
         }
         if (auto* tutorial = dynamic_cast<TutorialDialog*>(entry.mFrame); tutorial != nullptr && tutorial->mLevel > 0) {
-            if (tutorial->mLevel != field->mLevel + 1) {
-                return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, field->mLevel + 1));
+            if (tutorial->mLevel != field->View().Level() + 1) {
+                return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, field->View().Level() + 1));
             }
             if (tutorial->mListener != nullptr && tutorial->mListener != static_cast<TutorialListener*>(field)) {
                 return Fail("a tutorial for a level controller that is gone");
@@ -757,29 +757,29 @@ bool Monkey::Check() {
         }
     }
     // (The summary stands over a level in state Playing whose end is behind it: not in play.)
-    if (field != nullptr && field->mState == GameFieldState::Playing && !field->mLevelOver && !screenCoveredBy.empty()) {
+    if (field != nullptr && field->View().State() == GameFieldState::Playing && !field->View().IsOver() && !screenCoveredBy.empty()) {
         std::string stack;
         for (const auto& entry : frames.GetStack()) stack += (stack.empty() ? "" : ", ") + FrameKind(entry.mFrame);
         return Fail(Format("a level in play under a %s (level %d; the stack from the bottom: %s)", screenCoveredBy.c_str(),
-                           field->mLevel + 1, stack.c_str()));
+                           field->View().Level() + 1, stack.c_str()));
     }
 
     // Soft lock.
     const bool accepts = BoardAccepts(board);
     const bool inReach = scene.screenReachable && accepts;
     const bool open = field != nullptr && !scene.screenCovered;
-    const float clock = field != nullptr && field->mTimeMode && field->mBar != nullptr ? field->mBar->mTimeLeft : -1.0f;
+    const float clock = field != nullptr && field->View().IsTimeMode() && field->GetBar() != nullptr ? field->GetBar()->mTimeLeft : -1.0f;
     const bool clockMoved = field == mLastField && clock >= 0.0f && mLastClock >= 0.0f && clock < mLastClock;
     if (menuShown && clockMoved) return Fail(Format("the clock runs under the in-game menu (%.2f s left)", clock));
-    const bool playing = open && field->mState == GameFieldState::Playing;
+    const bool playing = open && field->View().State() == GameFieldState::Playing;
     const bool idle = board != nullptr && board->mExecutions.empty();
-    if (!open || field->mState != mLastState || !idle) mStuckSince[3] = -1.0;
-    mLastState = open ? field->mState : GameFieldState::None;
+    if (!open || field->View().State() != mLastState || !idle) mStuckSince[3] = -1.0;
+    mLastState = open ? field->View().State() : GameFieldState::None;
     const bool stuck[4] = {
         !scene.enabledButton && !inReach,
         playing && idle && !accepts,
-        playing && field->mTimeMode && !clockMoved && clock > 0.0f,
-        open && field->mState != GameFieldState::Playing && idle,
+        playing && field->View().IsTimeMode() && !clockMoved && clock > 0.0f,
+        open && field->View().State() != GameFieldState::Playing && idle,
     };
     const char* rules[4] = {"nothing accepts input", "the board of the uncovered level in play accepts no chain",
                             "the clock of the uncovered time level in play stands still",
@@ -791,7 +791,7 @@ bool Monkey::Check() {
             mStuckSince[i] = now;
         } else if (now - mStuckSince[i] >= kStuckSeconds) {
             return Fail(Format("soft lock: %s for %.0f game seconds (top frame %s, level state %s)", rules[i],
-                               kStuckSeconds, scene.top.c_str(), field != nullptr ? StateName(field->mState) : "-"));
+                               kStuckSeconds, scene.top.c_str(), field != nullptr ? StateName(field->View().State()) : "-"));
         }
     }
     mLastClock = clock;

@@ -47,13 +47,9 @@ protected:
         OpenLayout();
         mScratch.Put("data/fx/figures.ptc", kFigureEffects);
         render::ParticleSystem::Instance().Load("figures", &mRender);
-        mField.mFigures[0] = 2;
-        mField.mFigures[1] = 4;
-        mField.mFigureCount = 2;
-        mField.mShapePanel = std::make_unique<ShapePanel>();
-        ASSERT_EQ(mField.mShapePanel->Init(&mField, mLayout.get()), BR_OK);
-        mField.mQuestPanel = std::make_unique<QuestPanel>();
-        ASSERT_EQ(mField.mQuestPanel->Init(mLayout.get(), mLayout.get(), {{kQuestLineFigure, 5}}), BR_OK);
+        mField.WithFigures({2, 4});
+        ASSERT_EQ(mField.WithFigurePanel(mLayout.get()), BR_OK);
+        ASSERT_EQ(mField.WithQuests(mLayout.get(), mLayout.get(), {{kQuestLineFigure, 5}}), BR_OK);
         MakeBoard(Filled('r'));
         Show();
     }
@@ -61,8 +57,8 @@ protected:
         // The board's shapes and the panels before the particles and the renderer they use.
         if (mBoard != nullptr) mFrame->RemoveChild(mBoard.get());
         mBoard.reset();
-        mField.mShapePanel.reset();
-        mField.mQuestPanel.reset();
+        mField.WithoutFigurePanel();
+        mField.WithoutQuests();
         ExecutionTest::TearDown();
     }
 
@@ -95,7 +91,7 @@ protected:
     }
 
     FigureQueue& Queue() { return *mBoard->mShapeManager.mQueue; }
-    ShapePanel& Panel() { return *mField.mShapePanel; }
+    ShapePanel& Panel() { return *mField.GetShapePanel(); }
     // With no shape in flight, every figure's lit quarters are those its released chains counted.
     void ExpectPanelInStep() {
         ASSERT_TRUE(Queue().mFlying.empty()) << "shapes still in flight";
@@ -135,7 +131,7 @@ TEST_F(BoardFigures, AReleaseCompletingALineSetConvertsTheLastChipAndTheBoardFli
     // Only the board's frames from here: each line takes off at the step of its fourth cell and
     // counts for the quest then.
     EXPECT_EQ(CellsCollectedAtTakeOffs(), (std::vector<std::uint32_t>{4, 8}));
-    EXPECT_EQ(mField.mQuestPanel->mEntries[0].current, 2u);
+    EXPECT_EQ(mField.GetQuestPanel()->mEntries[0].current, 2u);
     EXPECT_TRUE(mBoard->mExecutions.empty());
     EXPECT_EQ(mBoard->ChipAt(7, 7), last) << "the kept chip never left its cell";
     EXPECT_TRUE(last->mBonus);
@@ -155,9 +151,9 @@ TEST_F(BoardFigures, AReleaseCompletingALineSetConvertsTheLastChipAndTheBoardFli
     ExpectPanelInStep();
     EXPECT_EQ(Lit(2), std::vector<bool>(4, true)) << "lit while their sparkles play";
     std::size_t sparkles = 0;
-    for (const ParticleRecord& record : mField.mScreenParticles.mRecords) sparkles += record.mTimed ? 1 : 0;
+    for (const ParticleRecord& record : mField.ScreenParticles().mRecords) sparkles += record.mTimed ? 1 : 0;
     EXPECT_EQ(sparkles, 4u) << "one on each piece";
-    for (int i = 0; i < 10; ++i) mField.mScreenParticles.Advance(0.1f);
+    for (int i = 0; i < 10; ++i) mField.ScreenParticles().Advance(0.1f);
     EXPECT_EQ(Lit(2), std::vector<bool>(4, false));
 }
 
@@ -177,7 +173,7 @@ TEST_F(BoardFigures, AOneCellExecutionBesideAChainTakesNoFigureStep) {
     EXPECT_EQ(mBoard->mExecutions[1]->mNextIndex, 1u) << "both took their first step";
     EXPECT_EQ(Queue().mStepCount, 1u) << "the chain's step alone";
     EXPECT_EQ(CellsCollectedAtTakeOffs(), (std::vector<std::uint32_t>{4, 8}));
-    EXPECT_EQ(mField.mQuestPanel->mEntries[0].current, 2u);
+    EXPECT_EQ(mField.GetQuestPanel()->mEntries[0].current, 2u);
 
     // Alone, with a figure still queued: its steps leave the queue as it is.
     std::vector<Point> square = {{4, 4}, {5, 4}, {5, 5}, {4, 5}};
@@ -211,7 +207,7 @@ TEST_F(BoardFigures, ATapWhileAChainIsCollectedKeepsThatChainsFigures) {
         MakeBoard(Filled('r'));
         Show();
         for (FigureRecord& record : Panel().mFigures) record.quarters = record.committed = 0;
-        mField.mQuestPanel->mEntries[0].current = 0;
+        mField.GetQuestPanel()->mEntries[0].current = 0;
 
         const std::vector<Point> cells = DrawBottomRow();
         Release(cells.back());
@@ -223,7 +219,7 @@ TEST_F(BoardFigures, ATapWhileAChainIsCollectedKeepsThatChainsFigures) {
         ASSERT_EQ(mFrames.OnMouseUp(Screen(tap.release), 1), BR_OK);
         RunUntilIdle();
         Run(2.0f);
-        EXPECT_EQ(mField.mQuestPanel->mEntries[0].current, 2u) << "both lines counted for the quest";
+        EXPECT_EQ(mField.GetQuestPanel()->mEntries[0].current, 2u) << "both lines counted for the quest";
         EXPECT_EQ(Panel().mFigures[2].quarters, 2u);
         ExpectPanelInStep();
     }

@@ -91,7 +91,7 @@ TEST_F(BonusEffects, ALightningTakesItsCrossInOneFrameAndHoldsTheExecutionASecon
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(chips[i]->mCollecting) << i;
     EXPECT_FALSE(chips[4]->mCollecting);
     // One bolt of one cell along each arm.
-    EXPECT_EQ(mField.mMovies.mRecords.size(), 4u);
+    EXPECT_EQ(mField.Movies().mRecords.size(), 4u);
     const float took = 0.01f + RunUntilIdle();
     EXPECT_GE(took, 1.0f);
     EXPECT_LT(took, 1.6f);
@@ -133,7 +133,7 @@ TEST_F(BonusEffects, ChainedStrikesFollowEachOtherByTheirDistance) {
         EXPECT_EQ(effect.mNext, 1u);
         Run(0.02f);
         EXPECT_EQ(effect.mNext, 2u);
-        EXPECT_TRUE(mField.mMovies.mRecords.empty());
+        EXPECT_TRUE(mField.Movies().mRecords.empty());
         RunUntilIdle();
     }
 }
@@ -178,7 +178,7 @@ protected:
     // The blast effects in the screen holder from record first on, in spawn order.
     std::vector<Spawned> BlastsSince(std::size_t first) const {
         std::vector<Spawned> spawned;
-        const std::vector<ParticleRecord>& records = mField.mScreenParticles.mRecords;
+        const std::vector<ParticleRecord>& records = mField.ScreenParticles().mRecords;
         for (std::size_t i = first; i < records.size(); ++i) {
             render::ParticleEmitter* emitter = records[i].mLayer->GetEmitter();
             if (emitter == nullptr) continue;
@@ -267,7 +267,7 @@ TEST_F(BonusPresentation, EachBonusPlaysItsSoundsAndSpawnsItsBlastEffectsByName)
         MakeBoard(drawing);
         shelltest::RecordedSounds().clear();
         gSoundTable->mLastPlayed.clear();
-        const std::size_t before = mField.mScreenParticles.mRecords.size();
+        const std::size_t before = mField.ScreenParticles().mRecords.size();
         row.fire();
         RunUntilIdle();
         const std::vector<Spawned> spawned = BlastsSince(before);
@@ -310,13 +310,13 @@ TEST_F(BonusPresentation, ALightningTurnsABoltOfEachArmsLengthOnItsCentreAndSoun
         MakeBoard(drawing);
         mBoard->mBonusValues.mLightning = row.value;
         gSoundTable->mClock = row.clock;
-        mField.mMovies.Advance(10.0f);
-        ASSERT_TRUE(mField.mMovies.mRecords.empty());
+        mField.Movies().Advance(10.0f);
+        ASSERT_TRUE(mField.Movies().mRecords.empty());
         CollectBonus(row.cell);
         ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
         std::vector<std::pair<int, float>> bolts;
         const Vector3 centre = mBoard->GetCell(row.cell).mPosition;
-        for (const MovieRecord& record : mField.mMovies.mRecords) {
+        for (const MovieRecord& record : mField.Movies().mRecords) {
             const layer::SceneLWLayer& scene = *record.mScene;
             bolts.emplace_back(BoltSetOf(record), scene.mRotation.z);
             EXPECT_EQ(scene.mPosition, centre);
@@ -350,8 +350,8 @@ TEST_F(BonusPresentation, AChainedBoltOfFourAndAHalfCellsIsStretchedTurnedTimedA
     EXPECT_GE(interval, 0.18f - 1e-5f);
     EXPECT_LE(interval, 0.3f + 1e-5f);
     EXPECT_FLOAT_EQ(effect.mStrikeTimer, interval);
-    ASSERT_EQ(mField.mMovies.mRecords.size(), 1u);
-    const MovieRecord& bolt = mField.mMovies.mRecords.front();
+    ASSERT_EQ(mField.Movies().mRecords.size(), 1u);
+    const MovieRecord& bolt = mField.Movies().mRecords.front();
     EXPECT_EQ(BoltSetOf(bolt), 3);
     EXPECT_EQ(bolt.mScene->mPosition, Vector3(160, 140, 0));
     EXPECT_NEAR(bolt.mScene->mRotation.z, std::atan2(2.0f, 4.0f), 1e-5f);
@@ -364,7 +364,7 @@ TEST_F(BonusPresentation, AChainedBoltOfFourAndAHalfCellsIsStretchedTurnedTimedA
     EXPECT_EQ(effect.mNext, 1u);
     Run(0.02f);
     EXPECT_EQ(effect.mNext, 2u);
-    EXPECT_EQ(mField.mMovies.mRecords.size(), 1u);
+    EXPECT_EQ(mField.Movies().mRecords.size(), 1u);
     EXPECT_EQ(BonusSounds().size(), 1u);
     RunUntilIdle();
 }

@@ -37,8 +37,9 @@ TEST_F(ChainCollection, ChainsScoreByTheChainCounterAndBlastsJoinTheCount) {
         MakeBoard(c.drawing);
         mBoard->mBonusValues.mBomb = 4;
         mBoard->mBonusValues.mLightning = 0;
-        mField.mScorePanel = std::make_unique<ScorePanel>();
-        mField.mChainCounter = 0;
+        mField.WithScorePanel();
+        // A chain released: its chip count starts again.
+        mField.OnChainPlayed();
         Execute(c.cells);
         const float took = RunUntilIdle();
         EXPECT_EQ(Score(), c.score);
@@ -295,7 +296,7 @@ TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
     std::vector<std::string> drawing = Filled('r');
     drawing[0][4] = '+';
     MakeBoard(drawing);
-    mField.mScorePanel = std::make_unique<ScorePanel>();
+    mField.WithScorePanel();
     mBoard->mBonusValues.mLightning = 4;
     // The one-cell bolt's set does not attach.
     mBoard->mLineScenes[0].Release();
@@ -317,7 +318,7 @@ TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
     EXPECT_EQ(mLog.Count(L"a played scene did not attach its set"), 3u);
     // The first chain 50 three times; then (3, 0) 60, and the lightning's right and down arms
     // 70 and 80 (the left arm's cell is empty, its new chip still above the board).
-    EXPECT_EQ(mField.mScorePanel->mScore, 360u);
+    EXPECT_EQ(mField.View().Score(), 360u);
     for (std::int32_t column = 0; column < 8; ++column) EXPECT_NE(mBoard->ChipAt(column, 0), nullptr);
 }
 

@@ -40,11 +40,10 @@ protected:
         mScratch.Put("data/fx/play.ptc", PlayEffects());
         render::ParticleSystem::Instance().Load("play", &mRender);
         mScratch.Put("data/fx/lightning.png", shelltest::SolidPng(64, 32));
-        mField.mScorePanel = std::make_unique<ScorePanel>();
-        mField.mChainCounter = 0;
+        mField.WithScorePanel();
     }
     void TearDown() override {
-        mField.mScorePanel.reset();
+        mField.WithoutScorePanel();
         BoardTest::TearDown();
     }
 
@@ -64,7 +63,7 @@ protected:
         }
         return t;
     }
-    std::uint32_t Score() const { return mField.mScorePanel->mScore; }
+    std::uint32_t Score() const { return mField.View().Score(); }
     TavrinFallingChips* SegmentAt(std::int32_t column, std::int32_t row) {
         return static_cast<TavrinFallingChips*>(mBoard->GetCell(math::Point(column, row)).mFalling);
     }

@@ -13,6 +13,7 @@
 #include "Play/GameField.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/DrawnBoard.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ protected:
     widget::FrameManager mFrames;
     widget::BaseBoard* mFrame = nullptr;
     std::vector<LayoutItem> mItems;
-    GameField mField;
+    gvtest::TestLevel mField;
     std::unique_ptr<DrawnBoard> mBoard;
     std::vector<std::uint32_t> mPixels;
 };

@@ -36,7 +36,7 @@ TEST_F(BoardGlTest, AChainOfFiveWithItsArrows) {
     });
     ASSERT_EQ(mBoard->Init(mLayout.get(), &mField), BR_OK);
     ASSERT_EQ(mFrame->AddChild(mBoard.get(), root), BR_OK);
-    root->AddChild(&mField.mScreenParticles);
+    root->AddChild(&mField.ScreenParticles());
 
     ASSERT_EQ(mFrames.OnMouseDown(Screen(1, 1), 1), BR_OK);
     for (const auto& [column, row] : std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {3, 2}, {3, 3}}) {
@@ -57,7 +57,7 @@ TEST_F(BoardGlTest, AChainOfFiveWithItsArrows) {
     const std::uint32_t green = Pixel(Screen(0, 2) + math::Vector2(0.0f, 10.0f));
     EXPECT_GT(gvtest::Channel(green, 8), gvtest::Channel(green, 16));
     mFrames.OnMouseUp(Screen(3, 3), 1);
-    root->RemoveChild(&mField.mScreenParticles);
+    root->RemoveChild(&mField.ScreenParticles());
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ protected:
     // The frame with the level's effect holders advanced as the level controller does.
     void Tick() {
         ASSERT_EQ(mFrames.Tick(kTick), BR_OK);
-        mField.mFieldParticles.Advance(kTick);
-        mField.mScreenParticles.Advance(kTick);
-        mField.mMovies.Advance(kTick);
+        mField.FieldParticles().Advance(kTick);
+        mField.ScreenParticles().Advance(kTick);
+        mField.Movies().Advance(kTick);
     }
 };
 
@@ -46,12 +46,12 @@ TEST_F(ExecutionGlTest, TheChainsLightningAndABombBlast) {
     });
     ASSERT_EQ(mBoard->Init(mLayout.get(), &mField), BR_OK);
     mBoard->mBonusValues.mBomb = 8;
-    mField.mScorePanel = std::make_unique<ScorePanel>();
-    mField.mState = GameFieldState::Playing;
-    root->AddChild(&mField.mFieldParticles);
+    mField.WithScorePanel();
+    mField.InState(GameFieldState::Playing);
+    root->AddChild(&mField.FieldParticles());
     ASSERT_EQ(mFrame->AddChild(mBoard.get(), root), BR_OK);
-    root->AddChild(&mField.mMovies);
-    root->AddChild(&mField.mScreenParticles);
+    root->AddChild(&mField.Movies());
+    root->AddChild(&mField.ScreenParticles());
 
     ASSERT_EQ(mFrames.OnMouseDown(Screen(1, 1), 1), BR_OK);
     for (const auto& [column, row] :
@@ -73,13 +73,13 @@ TEST_F(ExecutionGlTest, TheChainsLightningAndABombBlast) {
     ASSERT_FALSE(execution.mEffects.empty());
     ASSERT_NO_FATAL_FAILURE(mDevice.DrawAndCapture(mFrames, boardgl::fs::path(GV_BUILD_FOLDER) / "board_blast.png", mPixels));
     // Six rubies: 50 three times, 60, 70, 80; the bomb scores nothing.
-    EXPECT_EQ(mField.mScorePanel->mScore, 360u);
+    EXPECT_EQ(mField.View().Score(), 360u);
 
     for (int i = 0; i < 240 && !mBoard->mExecutions.empty(); ++i) Tick();
     EXPECT_TRUE(mBoard->mExecutions.empty());
-    root->RemoveChild(&mField.mScreenParticles);
-    root->RemoveChild(&mField.mMovies);
-    root->RemoveChild(&mField.mFieldParticles);
+    root->RemoveChild(&mField.ScreenParticles());
+    root->RemoveChild(&mField.Movies());
+    root->RemoveChild(&mField.FieldParticles());
 }
 
 }  // namespace

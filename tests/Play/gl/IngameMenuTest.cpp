@@ -43,7 +43,7 @@ protected:
     bool TakesInput() const {
         const TavrinBoard* board = Board();
         return InState(S::Playing) && board != nullptr && board->AcceptsChainInput() && !board->mDisabled &&
-               !Field()->mPaused;
+               !Field()->View().IsPaused();
     }
     template <class FrameType>
     FrameType* Find() const {
@@ -69,7 +69,7 @@ protected:
         return math::Vector2(point.x, point.y);
     }
     // The play screen's menu button clicked as a player clicks it.
-    void ClickMenuButton() { Click(Centre(Field()->mMenuButton.get())); }
+    void ClickMenuButton() { Click(Centre(Field()->GetMenuButton())); }
     // The menu opened by its button, once it takes clicks.
     void OpenMenu() {
         ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
@@ -91,7 +91,7 @@ protected:
         ASSERT_FALSE(Board()->mExecutions.empty()) << "the chain is played";
     }
     void CompleteQuests() {
-        QuestPanel& quests = *Field()->mQuestPanel;
+        QuestPanel& quests = *Field()->GetQuestPanel();
         for (std::uint32_t i = 0; i < quests.mCount; ++i) {
             quests.mEntries[i].current = quests.mEntries[i].target;
             quests.UpdateQuest(i);
@@ -110,9 +110,9 @@ protected:
         ASSERT_FALSE(board->HasMove());
     }
     bool ClockRuns() {
-        const float before = Field()->mBar->mTimeLeft;
+        const float before = Field()->GetBar()->mTimeLeft;
         Step(30);
-        return Field()->mBar->mTimeLeft < before;
+        return Field()->GetBar()->mTimeLeft < before;
     }
 };
 
@@ -141,9 +141,9 @@ TEST_F(IngameMenu, TheMenuButtonDoesNothingOnceTheLevelHasEndedAndTheSummaryLead
             // The last move, or the quests done with moves left for the finale's meteors.
             if (row.questsDone) {
                 CompleteQuests();
-                field->mBar->mMovesLeft = 3;
+                field->GetBar()->mMovesLeft = 3;
             } else {
-                field->mBar->mMovesLeft = 1;
+                field->GetBar()->mMovesLeft = 1;
             }
             ASSERT_NO_FATAL_FAILURE(PlayChain(3));
         }
@@ -151,7 +151,7 @@ TEST_F(IngameMenu, TheMenuButtonDoesNothingOnceTheLevelHasEndedAndTheSummaryLead
         ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
         Step(30);
         EXPECT_EQ(Menu(), nullptr) << "no menu opens";
-        EXPECT_FALSE(field->mMenuOpen);
+        EXPECT_FALSE(field->View().IsMenuOpen());
         if (row.clickIn == S::RestartRequested) {
             ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
             continue;
@@ -199,15 +199,15 @@ TEST_F(IngameMenu, ResumingDuringAShuffleGivesThePlayerTheBoardAndTheClockWhenIt
         GameField* field = Field();
         ASSERT_NO_FATAL_FAILURE(LeaveNoMove());
         ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
-        ASSERT_EQ(field->mState, S::ShuffleBanner);
+        ASSERT_EQ(field->View().State(), S::ShuffleBanner);
         ASSERT_NO_FATAL_FAILURE(OpenMenu());
         ASSERT_TRUE(StepUntil([&] { return InState(row.resumeIn); }, 60 * 5));
         ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
-        ASSERT_EQ(field->mState, row.resumeIn) << "the resume landed in the state";
+        ASSERT_EQ(field->View().State(), row.resumeIn) << "the resume landed in the state";
         ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 10));
         Step();
         EXPECT_TRUE(TakesInput()) << "the board takes chains";
-        if (field->mTimeMode) {
+        if (field->View().IsTimeMode()) {
             EXPECT_TRUE(ClockRuns());
         }
     }
@@ -222,8 +222,8 @@ TEST_F(IngameMenu, PlayingAgainUnderAnOpenMenuKeepsTheNewLevelPausedUntilResume)
     ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
     Step(120);
     ASSERT_NE(Menu(), nullptr);
-    EXPECT_TRUE(field->mMenuOpen);
-    EXPECT_TRUE(field->mPaused) << "the menu still pauses the level";
+    EXPECT_TRUE(field->View().IsMenuOpen());
+    EXPECT_TRUE(field->View().IsPaused()) << "the menu still pauses the level";
     EXPECT_TRUE(Board()->mDisabled);
     EXPECT_FALSE(ClockRuns());
     ASSERT_NO_FATAL_FAILURE(ChooseInMenu(&IngameDialog::mResumeButton));
@@ -248,16 +248,16 @@ TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary
         if (row.questsDone) {
             CompleteQuests();
         } else {
-            field->mBar->mMovesLeft = 1;
+            field->GetBar()->mMovesLeft = 1;
         }
         // The menu opens while the level's last chain is collected.
         ASSERT_NO_FATAL_FAILURE(PlayChain(8));
         ASSERT_NO_FATAL_FAILURE(ClickMenuButton());
-        ASSERT_TRUE(field->mMenuOpen);
+        ASSERT_TRUE(field->View().IsMenuOpen());
         ASSERT_FALSE(Board()->mExecutions.empty()) << "the menu came before the chain's end";
         ASSERT_TRUE(StepUntil([&] { return Board()->mExecutions.empty(); }, 60 * 5));
         Step(60 * 4);
-        EXPECT_EQ(field->mState, S::Playing) << "no banner under the menu";
+        EXPECT_EQ(field->View().State(), S::Playing) << "no banner under the menu";
         EXPECT_EQ(Find<LevelSummaryDialog>(), nullptr);
         ASSERT_NE(Menu(), nullptr);
         ASSERT_NO_FATAL_FAILURE(ChooseInMenu(row.choice));
@@ -266,7 +266,7 @@ TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary
             ASSERT_TRUE(StepUntil([&] { return TakesInput(); }, 60 * 8)) << "the level plays again";
             continue;
         }
-        EXPECT_EQ(field->mState, row.questsDone ? S::QuestsDoneBanner : S::LimitBanner);
+        EXPECT_EQ(field->View().State(), row.questsDone ? S::QuestsDoneBanner : S::LimitBanner);
         ASSERT_TRUE(StepUntil([&] { return Find<LevelSummaryDialog>() != nullptr; }, 60 * 10));
         EXPECT_EQ(Menu(), nullptr) << "the summary alone";
         if (row.questsDone) {
@@ -295,7 +295,7 @@ TEST_F(IngameMenu, ATutorialDueUnderTheMenuWaitsForItAndNeverOutlivesItsLevel) {
         ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 5));
         Step(30);
         EXPECT_EQ(Tutorials(), 0u) << "no tutorial over the menu";
-        EXPECT_TRUE(field->mPaused);
+        EXPECT_TRUE(field->View().IsPaused());
         ASSERT_NO_FATAL_FAILURE(ChooseInMenu(row.choice));
         if (row.choice == &IngameDialog::mMainMenuButton) {
             ASSERT_TRUE(StepUntil([&] { return Screen() == nullptr && Find<MainMenu>() != nullptr; }, 60 * 3));
@@ -310,7 +310,7 @@ TEST_F(IngameMenu, ATutorialDueUnderTheMenuWaitsForItAndNeverOutlivesItsLevel) {
         }
         Step(30);
         ASSERT_EQ(Tutorials(), 1u);
-        EXPECT_TRUE(field->mPaused) << "the tutorial holds the level";
+        EXPECT_TRUE(field->View().IsPaused()) << "the tutorial holds the level";
         EXPECT_EQ(Find<TutorialDialog>()->mLevel, kTutorialLevel + 1);
     }
 }
@@ -378,11 +378,11 @@ TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlaye
         EXPECT_EQ(board->mPath.GetLength(), 0u);
         EXPECT_TRUE(board->mExecutions.empty());
         ASSERT_TRUE(StepUntil([&] { return TakesInput(); }, 60 * 8));
-        const std::uint32_t moves = field->mBar->mMovesLeft;
-        const std::uint32_t score = field->mScorePanel->mScore;
+        const std::uint32_t moves = field->GetBar()->mMovesLeft;
+        const std::uint32_t score = field->GetScorePanel()->mScore;
         std::vector<std::uint32_t> quests;
-        for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
-            quests.push_back(field->mQuestPanel->mEntries[i].current);
+        for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) {
+            quests.push_back(field->GetQuestPanel()->mEntries[i].current);
         }
         // Three chips drawn: a chain that a release would play.
         ASSERT_EQ(mFrames.OnMouseDown(CellPoint(chain[0]), 1), BR_OK);
@@ -395,9 +395,9 @@ TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlaye
         if (row.escape) {
             ASSERT_EQ(mFrames.OnKeyDown(input::kKeyEscape), BR_OK);
             ASSERT_EQ(mFrames.OnKeyUp(input::kKeyEscape), BR_OK);
-            ASSERT_TRUE(field->mPaused) << "Escape paused the level";
+            ASSERT_TRUE(field->View().IsPaused()) << "Escape paused the level";
         } else {
-            field->mBar->mTimeLeft = 0.05f;
+            field->GetBar()->mTimeLeft = 0.05f;
             ASSERT_TRUE(StepUntil([&] { return InState(S::LimitBanner); }, 60)) << "the time is up";
         }
         Step();
@@ -421,9 +421,9 @@ TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlaye
         Step(60);
         EXPECT_TRUE(board->mExecutions.empty()) << "nothing was played";
         EXPECT_EQ(board->mPath.GetLength(), 0u);
-        EXPECT_EQ(field->mBar->mMovesLeft, moves) << "no move was spent";
-        EXPECT_EQ(field->mScorePanel->mScore, score);
-        for (std::uint32_t i = 0; i < quests.size(); ++i) EXPECT_EQ(field->mQuestPanel->mEntries[i].current, quests[i]);
+        EXPECT_EQ(field->GetBar()->mMovesLeft, moves) << "no move was spent";
+        EXPECT_EQ(field->GetScorePanel()->mScore, score);
+        for (std::uint32_t i = 0; i < quests.size(); ++i) EXPECT_EQ(field->GetQuestPanel()->mEntries[i].current, quests[i]);
         if (!row.escape) continue;
         ASSERT_NE(Menu(), nullptr);
         // The menu over the board, no chain left drawn under it.

@@ -26,7 +26,7 @@ protected:
     }
     bool TakesChain() const {
         const GameField* field = Field();
-        return field != nullptr && Board() != nullptr && field->mState == GameFieldState::Playing && !field->mPaused &&
+        return field != nullptr && Board() != nullptr && field->View().State() == GameFieldState::Playing && !field->View().IsPaused() &&
                Board()->AcceptsChainInput();
     }
 };
@@ -41,7 +41,7 @@ TEST_F(LevelCleared, TheTypicalPlayerClearsLevelEightAndSeesItsFinale) {
         for (int i = 0; i < count; ++i) {
             Step();
             if (!finaleShot && InState(GameFieldState::Finale) && ++finaleFrames == 20) {
-                EXPECT_TRUE(Field()->mQuestPanel->AllComplete());
+                EXPECT_TRUE(Field()->GetQuestPanel()->AllComplete());
                 Shot("level8_finale.png");
                 finaleShot = true;
             }

@@ -101,7 +101,7 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     CapturedLog log;
     ASSERT_EQ(start->OnButtonClick(start->mStartButton.get()), BR_OK);
     ASSERT_TRUE(StepUntil([&] { return Screen() != nullptr && InState(GameFieldState::Playing); }, 60 * 10));
-    EXPECT_EQ(Field()->mLevel, 0);
+    EXPECT_EQ(Field()->View().Level(), 0);
     EXPECT_FALSE(mGame->mInMainMenu) << "the level started";
     // The cells stand where the interface layout's corner marks put them (the whole-game
     // script drags at these places): the first and last centres on them, the rest evenly apart.
@@ -121,10 +121,10 @@ TEST_F(LevelRoundTrip, TheFirstLevelIsWonCreditedAndLeadsToTheNextStartAndBackTo
     // Two cells of a chain are too short: let go, no move used.
     const std::vector<math::Point> chain = FindChain();
     ASSERT_GE(chain.size(), 3u);
-    const std::uint32_t moves = Field()->mBar->GetMovesLeft();
+    const std::uint32_t moves = Field()->GetBar()->GetMovesLeft();
     Drag({chain[0], chain[1]});
     EXPECT_EQ(log.Count(L"the board lets a chain of 2 chips go: too short\n"), 1u);
-    EXPECT_EQ(Field()->mBar->GetMovesLeft(), moves);
+    EXPECT_EQ(Field()->GetBar()->GetMovesLeft(), moves);
     EXPECT_EQ(Board()->DescribeRows(), rows);
     EXPECT_EQ(log.Count(L"the board after the chain"), 0u) << "nothing was played";
     // The first chain: once it has run, the log names the board it left.

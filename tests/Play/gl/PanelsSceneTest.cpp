@@ -98,10 +98,7 @@ TEST_F(PanelsScene, ScoreQuestsFiguresAndTheBarBesideTheBoard) {
     file::ImageContainer* const icons = mIcons.get();
     file::ImageContainer* const menu = mMenu.get();
     Level level;
-    level.mFigures[0] = 1;
-    level.mFigures[1] = 2;
-    level.mFigures[2] = 4;
-    level.mFigureCount = 3;
+    level.WithFigures({1, 2, 4});
     {
         layer::Layer root;
         layer::ImageLayer* sky = nullptr;

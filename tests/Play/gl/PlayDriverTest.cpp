@@ -12,6 +12,7 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Resource/ResourceManager.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,20 @@ TEST_F(PlayDriver, ALevelStartsSlidesInShowsItsBannerAndTakesAChain) {
     ASSERT_TRUE(Start(0, 12345)) << base::FromWide(mStartLog, base::ENCODING_UTF8);
     GameField* field = Field();
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->mState, GameFieldState::Started);
-    EXPECT_TRUE(field->mPaused);
+    EXPECT_EQ(field->View().State(), GameFieldState::Started);
+    EXPECT_TRUE(field->View().IsPaused());
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::StartBanner); }, 60 * 5));
     // Halfway through the banner.
     Step(60);
-    ASSERT_NE(field->mBanner, nullptr);
+    ASSERT_NE(field->View().Banner(), nullptr);
     Shot("play_start_banner.png");
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 5));
-    EXPECT_FALSE(field->mPaused);
-    EXPECT_EQ(field->mBanner, nullptr);
-    EXPECT_EQ(field->mPanelRoot.mPosition.x, 0.0f);
-    EXPECT_EQ(field->mFieldRoot.mPosition.x, 0.0f);
+    EXPECT_FALSE(field->View().IsPaused());
+    EXPECT_EQ(field->View().Banner(), nullptr);
+    EXPECT_EQ(field->View().PanelRoot().mPosition.x, 0.0f);
+    EXPECT_EQ(field->View().FieldRoot().mPosition.x, 0.0f);
 
-    const std::uint32_t moves = field->mBar->GetMovesLeft();
+    const std::uint32_t moves = field->GetBar()->GetMovesLeft();
     const std::vector<math::Point> chain = FindChain(5);
     ASSERT_GE(chain.size(), 3u);
     ASSERT_NE(mFrames.OnMouseDown(CellPoint(chain[0]), 1), BR_FAIL);
@@ -47,9 +48,9 @@ TEST_F(PlayDriver, ALevelStartsSlidesInShowsItsBannerAndTakesAChain) {
     Step(2);
     Shot("play_chain.png");
     ASSERT_EQ(mFrames.OnMouseUp(CellPoint(chain.back()), 1), BR_OK);
-    EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1) << "the chain was played";
-    EXPECT_FALSE(field->mBoard->mExecutions.empty());
-    ASSERT_TRUE(StepUntil([&] { return field->mBoard->mExecutions.empty(); }, 60 * 5));
+    EXPECT_EQ(field->GetBar()->GetMovesLeft(), moves - 1) << "the chain was played";
+    EXPECT_FALSE(field->GetBoard()->mExecutions.empty());
+    ASSERT_TRUE(StepUntil([&] { return field->GetBoard()->mExecutions.empty(); }, 60 * 5));
 }
 
 }  // namespace
@@ -112,28 +113,28 @@ TEST_F(PlayTiming, TheStatesFollowTheSlidesTheAppearanceAndTheBanner) {
     const float slack = 2.5f * kFrame;
     EXPECT_NEAR(SecondsUntil(GameFieldState::Appearing), 0.5f, slack);
     EXPECT_NEAR(SecondsUntil(GameFieldState::StartBanner), 0.5f + 0.98f + 0.2f, slack);
-    EXPECT_TRUE(Field()->mPaused);
+    EXPECT_TRUE(Field()->View().IsPaused());
     EXPECT_NEAR(SecondsUntil(GameFieldState::Playing), 0.5f + 0.98f + 0.2f + 1.5f, slack);
-    EXPECT_FALSE(Field()->mPaused);
+    EXPECT_FALSE(Field()->View().IsPaused());
 }
 
 TEST_F(PlayTiming, AMenuOpenedInTheStartBannerKeepsTheLevelPausedUntilResume) {
     ASSERT_TRUE(Start(0, 77));
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::StartBanner); }));
     GameField* field = Field();
-    ASSERT_EQ(field->OnButtonClick(field->mMenuButton.get()), BR_OK);
-    EXPECT_TRUE(field->mMenuOpen);
+    ASSERT_EQ(field->OnButtonClick(field->GetMenuButton()), BR_OK);
+    EXPECT_TRUE(field->View().IsMenuOpen());
     EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
     // A second click while it is open opens nothing more.
-    ASSERT_EQ(field->OnButtonClick(field->mMenuButton.get()), BR_OK);
+    ASSERT_EQ(field->OnButtonClick(field->GetMenuButton()), BR_OK);
     EXPECT_EQ(mGame->mDialogQueue.mOpenCount, 1u);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }));
     Step(30);
-    EXPECT_TRUE(field->mPaused) << "no clock under the menu";
-    EXPECT_TRUE(field->mBoard->mDisabled);
+    EXPECT_TRUE(field->View().IsPaused()) << "no clock under the menu";
+    EXPECT_TRUE(field->GetBoard()->mDisabled);
     ASSERT_EQ(field->OnResume(), BR_OK);
-    EXPECT_FALSE(field->mPaused);
-    EXPECT_FALSE(field->mBoard->mDisabled);
+    EXPECT_FALSE(field->View().IsPaused());
+    EXPECT_FALSE(field->GetBoard()->mDisabled);
 }
 
 TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary) {
@@ -144,27 +145,27 @@ TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary)
         GameField* field = Field();
         ASSERT_TRUE(StepUntil([&] { return InState(state == S::StartBanner ? S::StartBanner : S::Playing); }));
         if (state == S::LimitBanner) {
-            field->mBar->mMovesLeft = 0;
+            field->GetBar()->mMovesLeft = 0;
             ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
-            ASSERT_EQ(field->mState, S::LimitBanner);
+            ASSERT_EQ(field->View().State(), S::LimitBanner);
         } else if (state == S::Shuffling) {
-            field->mState = S::Shuffling;
-            field->mBoard->ShuffleChips();
+            gvtest::TestLevel::PutInState(*field, S::Shuffling);
+            field->GetBoard()->ShuffleChips();
         } else if (state == S::Finale) {
-            field->mState = S::Finale;
+            gvtest::TestLevel::PutInState(*field, S::Finale);
             field->StartFinale();
         } else if (state != S::StartBanner) {
-            field->mState = state;
+            gvtest::TestLevel::PutInState(*field, state);
         }
-        const TavrinBoard* oldBoard = field->mBoard.get();
+        const TavrinBoard* oldBoard = field->GetBoard();
         CapturedLog log;
         ASSERT_EQ(field->OnRestart(), BR_OK);
         ASSERT_TRUE(StepUntil([&] { return InState(S::Started); }, 60 * 5));
-        EXPECT_NE(field->mBoard.get(), oldBoard) << "a new board";
-        EXPECT_EQ(field->mScorePanel->mScore, 0u);
+        EXPECT_NE(field->GetBoard(), oldBoard) << "a new board";
+        EXPECT_EQ(field->GetScorePanel()->mScore, 0u);
         EXPECT_EQ(log.Count(L"summary"), 0u) << "never the results";
         ASSERT_TRUE(StepUntil([&] { return InState(S::Playing); }, 60 * 8));
-        EXPECT_FALSE(field->mPaused);
+        EXPECT_FALSE(field->View().IsPaused());
     }
 }
 
@@ -178,23 +179,23 @@ TEST_F(PlayDriver, ATimeLevelEndsOnTimeGoneAtItsSecondsAndTheResultGoesToTheSumm
     // Level 16: 90 seconds, one quest of 60 chips.
     ASSERT_TRUE(Start(15, 9));
     GameField* field = Field();
-    ASSERT_TRUE(field->mTimeMode);
+    ASSERT_TRUE(field->View().IsTimeMode());
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
-    const float seconds = field->mBar->mTimeLeft;
+    const float seconds = field->GetBar()->mTimeLeft;
     EXPECT_GE(seconds, 90.0f);
     // Every quest done does not end a time level: only the clock does.
-    for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
-        field->mQuestPanel->mEntries[i].current = field->mQuestPanel->mEntries[i].target;
-        field->mQuestPanel->UpdateQuest(i);
+    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) {
+        field->GetQuestPanel()->mEntries[i].current = field->GetQuestPanel()->mEntries[i].target;
+        field->GetQuestPanel()->UpdateQuest(i);
     }
     int frames = 0;
     ASSERT_TRUE(StepUntil([&] {
         ++frames;
         return !InState(GameFieldState::Playing);
     }, static_cast<int>(seconds * 60.0f) + 120));
-    EXPECT_EQ(field->mState, GameFieldState::LimitBanner);
+    EXPECT_EQ(field->View().State(), GameFieldState::LimitBanner);
     EXPECT_NEAR(static_cast<float>(frames - 1) * playtest::kFrame, seconds, 3.0f * playtest::kFrame);
-    ASSERT_NE(field->mBanner, nullptr);
+    ASSERT_NE(field->View().Banner(), nullptr);
     // The banner at the middle of its crossing.
     Step(55);
     Shot("play_time_gone.png");
@@ -213,26 +214,26 @@ TEST_F(PlayDriver, QuestsDoneOnAFigureLevelPlaysTheMeteorFinale) {
     // Level 5 opens the line figure.
     ASSERT_TRUE(Start(4, 21));
     GameField* field = Field();
-    ASSERT_GT(field->mFigureCount, 0);
+    ASSERT_GT(field->View().FigureCount(), 0);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
-    for (std::uint32_t i = 0; i < field->mQuestPanel->mCount; ++i) {
-        field->mQuestPanel->mEntries[i].current = field->mQuestPanel->mEntries[i].target;
-        field->mQuestPanel->UpdateQuest(i);
+    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) {
+        field->GetQuestPanel()->mEntries[i].current = field->GetQuestPanel()->mEntries[i].target;
+        field->GetQuestPanel()->UpdateQuest(i);
     }
-    const std::uint32_t moves = field->mBar->GetMovesLeft();
+    const std::uint32_t moves = field->GetBar()->GetMovesLeft();
     Drag(FindChain(3));
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::QuestsDoneBanner); }, 60 * 3));
-    EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1);
+    EXPECT_EQ(field->GetBar()->GetMovesLeft(), moves - 1);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 4));
-    EXPECT_TRUE(field->mBoard->mDisabled) << "the finale is not for the player's hands";
+    EXPECT_TRUE(field->GetBoard()->mDisabled) << "the finale is not for the player's hands";
     Step(40);
-    EXPECT_GE(field->mFinale.mLaunched, 2u);
-    EXPECT_EQ(field->mBar->GetMovesLeft(), moves - 1 - field->mFinale.mLaunched);
+    EXPECT_GE(field->View().Finale().mLaunched, 2u);
+    EXPECT_EQ(field->GetBar()->GetMovesLeft(), moves - 1 - field->View().Finale().mLaunched);
     Shot("play_finale.png");
     // The first meteors land and convert their chips.
     const auto landed = [field] {
         std::uint32_t converted = 0;
-        for (const FinaleMeteor& target : field->mFinale.mTargets) converted += target.mLanded ? 1 : 0;
+        for (const FinaleMeteor& target : field->View().Finale().mTargets) converted += target.mLanded ? 1 : 0;
         return converted;
     };
     EXPECT_TRUE(StepUntil([&] { return landed() >= 1; }, 60 * 2));

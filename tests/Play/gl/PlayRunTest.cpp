@@ -49,7 +49,7 @@ protected:
     bool TakesInput() const {
         const TavrinBoard* board = Board();
         return InState(GameFieldState::Playing) && board != nullptr && board->mExecutions.empty() &&
-               !board->mInputLocked && !board->mDisabled && !Field()->mPaused;
+               !board->mInputLocked && !board->mDisabled && !Field()->View().IsPaused();
     }
     // Waits for the board to take input, then drags the longest chain of at most `limit`
     // chips; its length, or 0 when the board never took input.
@@ -97,7 +97,7 @@ protected:
         return count;
     }
     void CompleteQuests() {
-        QuestPanel& quests = *Field()->mQuestPanel;
+        QuestPanel& quests = *Field()->GetQuestPanel();
         for (std::uint32_t i = 0; i < quests.mCount; ++i) {
             quests.mEntries[i].current = quests.mEntries[i].target;
             quests.UpdateQuest(i);
@@ -140,10 +140,10 @@ TEST_F(PlayRun, PlannedChainsWinAMovesLevelWithTheScoreTheirChipsEarn) {
         ASSERT_EQ(PlayChain(chain.length), chain.length) << "the seed's board holds the planned chain";
         score += chain.points;
         chips += static_cast<std::uint32_t>(chain.length);
-        EXPECT_EQ(Field()->mChainCounter, 0u) << "the release starts the chain's count again";
+        EXPECT_EQ(Field()->View().ChainCount(), 0u) << "the release starts the chain's count again";
         ASSERT_TRUE(FramesUntil([&] { return Board()->mExecutions.empty(); }, 60 * 5));
-        EXPECT_EQ(Field()->mScorePanel->mScore, score);
-        EXPECT_EQ(Field()->mQuestPanel->mEntries[0].current, std::min(chips, 30u));
+        EXPECT_EQ(Field()->GetScorePanel()->mScore, score);
+        EXPECT_EQ(Field()->GetQuestPanel()->mEntries[0].current, std::min(chips, 30u));
     }
     ASSERT_EQ(chips, 30u);
     ASSERT_TRUE(FramesUntil([&] { return Summary() != nullptr; }, 60 * 8));
@@ -152,7 +152,7 @@ TEST_F(PlayRun, PlannedChainsWinAMovesLevelWithTheScoreTheirChipsEarn) {
     EXPECT_EQ(result.stars, 3u);
     ASSERT_EQ(result.quests.size(), 1u);
     EXPECT_EQ(result.quests[0].current, 30u);
-    EXPECT_EQ(Field()->mBar->GetMovesLeft(), 20u - 5u);
+    EXPECT_EQ(Field()->GetBar()->GetMovesLeft(), 20u - 5u);
 }
 
 TEST_F(PlayRun, ADrawnRunPlaysAsTheSameRunUndrawn) {
@@ -166,7 +166,7 @@ TEST_F(PlayRun, ADrawnRunPlaysAsTheSameRunUndrawn) {
         if (Summary() != nullptr) end.result = Summary()->mResult;
         end.board = Colours();
         end.frames = mFrameCount;
-        end.movesLeft = Field()->mBar->GetMovesLeft();
+        end.movesLeft = Field()->GetBar()->GetMovesLeft();
         return end;
     };
     const RunEnd undrawn = run(false);
@@ -188,23 +188,23 @@ TEST_F(PlayRun, TheFinalesBlastFiresEveryBonusChipOnTheLastChainsCounter) {
     ASSERT_TRUE(Start(4, 21));
     GameField* field = Field();
     ASSERT_TRUE(FramesUntil([&] { return TakesInput(); }, 60 * 6));
-    field->mBar->mMovesLeft = 3;
+    field->GetBar()->mMovesLeft = 3;
     CompleteQuests();
     ASSERT_EQ(PlayChain(3), 3u);
     ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::Finale); }, 60 * 4));
-    const std::uint32_t counter = field->mChainCounter;
-    const std::uint32_t score = field->mScorePanel->mScore;
+    const std::uint32_t counter = field->View().ChainCount();
+    const std::uint32_t score = field->GetScorePanel()->mScore;
     EXPECT_GE(counter, 3u);
     ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::BonusBlast); }, 60 * 5));
-    EXPECT_EQ(field->mFinale.mLaunched, 2u);
+    EXPECT_EQ(field->View().Finale().mLaunched, 2u);
     EXPECT_GE(BonusChips(), 2u) << "each meteor made a bonus chip";
-    ASSERT_TRUE(FramesUntil([&] { return field->mBonusBlast.mDone; }, 60 * 30));
+    ASSERT_TRUE(FramesUntil([&] { return field->View().Blast().mDone; }, 60 * 30));
     EXPECT_EQ(BonusChips(), 0u) << "no bonus chip is left";
     // The blast's chips scored as further chips of the last chain.
-    EXPECT_GT(field->mChainCounter, counter);
+    EXPECT_GT(field->View().ChainCount(), counter);
     std::uint32_t blastPoints = 0;
-    for (std::uint32_t place = counter + 1; place <= field->mChainCounter; ++place) blastPoints += ChipPoints(place);
-    EXPECT_EQ(field->mScorePanel->mScore, score + blastPoints);
+    for (std::uint32_t place = counter + 1; place <= field->View().ChainCount(); ++place) blastPoints += ChipPoints(place);
+    EXPECT_EQ(field->GetScorePanel()->mScore, score + blastPoints);
     ASSERT_TRUE(FramesUntil([&] { return Summary() != nullptr; }, 60 * 6));
     EXPECT_EQ(Summary()->mResult.score, score + blastPoints);
     EXPECT_EQ(Summary()->mResult.stars, 3u);
@@ -235,18 +235,18 @@ TEST_F(PlayRun, AShuffleThatLeavesNoMoveEndsTheLevelWithItsLimitBanner) {
         // The end of a chain regroups the board before its check.
         board->FindGroups();
         ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
-        EXPECT_EQ(field->mState, GameFieldState::ShuffleBanner);
+        EXPECT_EQ(field->View().State(), GameFieldState::ShuffleBanner);
         ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::LimitBanner); }, 60 * 8));
         EXPECT_EQ(log.Count(L"the shuffle left no move on the board; the level ends out of moves"), 1u);
         EXPECT_TRUE(board->mDisabled) << "nobody plays the board";
-        if (field->mTimeMode) {
-            EXPECT_GT(field->mBar->mTimeLeft, 60.0f);
+        if (field->View().IsTimeMode()) {
+            EXPECT_GT(field->GetBar()->mTimeLeft, 60.0f);
         } else {
-            EXPECT_GT(field->mBar->GetMovesLeft(), 0u);
+            EXPECT_GT(field->GetBar()->GetMovesLeft(), 0u);
         }
-        ASSERT_NE(field->mBanner, nullptr);
+        ASSERT_NE(field->View().Banner(), nullptr);
         std::wstring banner;
-        for (const layer::Layer* child : field->mBanner->GetChildren()) {
+        for (const layer::Layer* child : field->View().Banner()->GetChildren()) {
             if (const auto* text = dynamic_cast<const layer::TextLayer*>(child)) banner = text->GetText();
         }
         EXPECT_EQ(banner, GetGuiText(row.banner));

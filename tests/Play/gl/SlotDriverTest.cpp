@@ -5,6 +5,7 @@
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Kit/GameButtons.h"
+#include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -35,7 +36,7 @@ constexpr int kTimeScoreTimeCrystal = 4;
 
 class SlotDriver : public playtest::PlayDriver {
 protected:
-    SlotMachine* Machine() const { return Field() != nullptr ? Field()->mSlotMachine.get() : nullptr; }
+    SlotMachine* Machine() const { return Field() != nullptr ? Field()->GetSlotMachine() : nullptr; }
 
     // The level in play and not paused; a failure says which step fell short: what the start
     // logged, the state reached, or what keeps the level paused.
@@ -47,12 +48,12 @@ protected:
         CapturedLog log;
         if (!StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6)) {
             return ::testing::AssertionFailure()
-                   << "not in play after 6 s: state " << (Field() != nullptr ? static_cast<int>(Field()->mState) : -1)
+                   << "not in play after 6 s: state " << (Field() != nullptr ? static_cast<int>(Field()->View().State()) : -1)
                    << "; logged: " << base::FromWide(log.mText, base::ENCODING_UTF8);
         }
-        if (Field()->mPaused) {
-            return ::testing::AssertionFailure() << "in play but paused: menu open " << Field()->mMenuOpen
-                                                 << ", tutorial open " << Field()->mTutorialOpen
+        if (Field()->View().IsPaused()) {
+            return ::testing::AssertionFailure() << "in play but paused: menu open " << Field()->View().IsMenuOpen()
+                                                 << ", tutorial open " << Field()->View().IsTutorialOpen()
                                                  << "; logged: " << base::FromWide(log.mText, base::ENCODING_UTF8);
         }
         return ::testing::AssertionSuccess();
@@ -74,7 +75,7 @@ protected:
         ASSERT_FALSE(machine->IsIdle());
     }
     void CompleteQuests() {
-        QuestPanel& quests = *Field()->mQuestPanel;
+        QuestPanel& quests = *Field()->GetQuestPanel();
         for (std::uint32_t i = 0; i < quests.mCount; ++i) {
             quests.mEntries[i].current = quests.mEntries[i].target;
             quests.UpdateQuest(i);
@@ -120,35 +121,39 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
         const std::int32_t level = ending == Ending::kQuestsDone ? kSlotQuestLevel
                                    : ending == Ending::kTimeGone ? kTimeLevel
                                                                  : kFigureLevel;
+        // The quests' level without its figures: the banner leads straight to the slide-out.
+        LevelRecord& record = gLevelData->mLevels[static_cast<std::size_t>(level)];
+        const std::int32_t figures = record.figureCount;
+        if (ending == Ending::kQuestsDone) record.figureCount = 0;
         ASSERT_TRUE(StartPlaying(level, 31));
+        record.figureCount = figures;
         GameField* field = Field();
         ASSERT_NE(Machine(), nullptr) << "four colours, a machine";
         NextSpinIs(kScoreAndTwoCrystals);
         const std::uint32_t crystals = gPlayerProfile->mCrystals;
         switch (ending) {
         case Ending::kQuestsDone:
-            // No figure: the banner leads straight to the slide-out.
-            field->mFigureCount = 0;
+            ASSERT_EQ(field->View().FigureCount(), 0);
             CompleteQuests();
             Drag(FindChain(3));
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::QuestsDoneBanner); }, 60 * 3));
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             break;
         case Ending::kTimeGone:
-            field->mBar->mTimeLeft = 0.5f;
+            field->GetBar()->mTimeLeft = 0.5f;
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::LimitBanner); }, 60));
             break;
         case Ending::kBlast: {
-            ASSERT_GT(field->mFigureCount, 0);
-            field->mBar->mMovesLeft = 3;
+            ASSERT_GT(field->View().FigureCount(), 0);
+            field->GetBar()->mMovesLeft = 3;
             CompleteQuests();
             Drag(FindChain(3));
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 5));
             // One chip of each colour short: the blast's chips start the spin.
             for (const SlotColorBar& bar : Machine()->mBars) bar.Fill()->mValue = bar.Fill()->mMaximum - 1;
             ASSERT_TRUE(StepUntil([&] { return !Machine()->IsIdle(); }, 60 * 20));
-            EXPECT_EQ(field->mState, GameFieldState::BonusBlast) << "the blast's chips spun it";
+            EXPECT_EQ(field->View().State(), GameFieldState::BonusBlast) << "the blast's chips spun it";
             break;
         }
         }
@@ -158,10 +163,10 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
         std::uint32_t scoreBeforePrize = 0;
         int waited = 0;
         while (!Machine()->IsIdle() && waited < 60 * 6) {
-            EXPECT_TRUE(field->mFadeOutPending);
-            EXPECT_TRUE(field->mPanelFade.IsIdle()) << "no slide-out before the prize";
-            EXPECT_EQ(field->mPanelRoot.mPosition.x, 0.0f);
-            scoreBeforePrize = field->mScorePanel->mScore;
+            EXPECT_TRUE(field->View().IsFadeOutPending());
+            EXPECT_TRUE(field->View().PanelFade().IsIdle()) << "no slide-out before the prize";
+            EXPECT_EQ(field->View().PanelRoot().mPosition.x, 0.0f);
+            scoreBeforePrize = field->GetScorePanel()->mScore;
             Step();
             ++waited;
         }
@@ -171,8 +176,8 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
         // The crystal is saved at once (the summary may add its own later).
         EXPECT_EQ(gPlayerProfile->mCrystals, crystals + 1);
         EXPECT_NE(Stored().find(CrystalsStored()), std::string::npos) << Stored();
-        EXPECT_FALSE(field->mFadeOutPending);
-        EXPECT_FALSE(field->mPanelFade.IsIdle()) << "the slide-out follows the prize at once";
+        EXPECT_FALSE(field->View().IsFadeOutPending());
+        EXPECT_FALSE(field->View().PanelFade().IsIdle()) << "the slide-out follows the prize at once";
         const LevelSummaryDialog* summary = WaitForSummary(60 * 6);
         ASSERT_NE(summary, nullptr);
         EXPECT_EQ(summary->mResult.score, scoreBeforePrize + 100);
@@ -200,7 +205,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 5));
         GameField* field = Field();
-        QuestPanel& quests = *field->mQuestPanel;
+        QuestPanel& quests = *field->GetQuestPanel();
         ASSERT_EQ(quests.mCount, 1u);
         ASSERT_EQ(quests.mEntries[0].kind, kQuestSlot);
         if (c.lastSpinForTheQuest) {
@@ -208,32 +213,32 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
             quests.UpdateQuest(0);
         }
         NextSpinIs(c.spin);
-        field->mBar->mMovesLeft = 1;
+        field->GetBar()->mMovesLeft = 1;
         ASSERT_NO_FATAL_FAILURE(PlantSpin());
         Drag(FindChain(3));
-        ASSERT_TRUE(StepUntil([&] { return field->mBoard->mExecutions.empty(); }, 60 * 3));
+        ASSERT_TRUE(StepUntil([&] { return field->GetBoard()->mExecutions.empty(); }, 60 * 3));
         Step();
         ASSERT_FALSE(Machine()->IsIdle()) << "the chain ended before the spin";
-        EXPECT_EQ(field->mBar->GetMovesLeft(), 0u);
-        EXPECT_TRUE(field->mWaitingForSlotMachine);
-        EXPECT_TRUE(field->mBoard->mInputLocked) << "no chain while the last spin runs";
-        EXPECT_EQ(field->mState, GameFieldState::Playing);
-        EXPECT_EQ(field->mBanner, nullptr) << "no \"MovesGone\" yet";
+        EXPECT_EQ(field->GetBar()->GetMovesLeft(), 0u);
+        EXPECT_TRUE(field->View().IsWaitingForSlotMachine());
+        EXPECT_TRUE(field->GetBoard()->mInputLocked) << "no chain while the last spin runs";
+        EXPECT_EQ(field->View().State(), GameFieldState::Playing);
+        EXPECT_EQ(field->View().Banner(), nullptr) << "no \"MovesGone\" yet";
         ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
-        EXPECT_FALSE(field->mWaitingForSlotMachine);
-        EXPECT_EQ(field->mState, c.after);
-        EXPECT_EQ(field->mBar->GetMovesLeft(), c.movesAfter);
-        EXPECT_FALSE(field->mEndBannerShown);
+        EXPECT_FALSE(field->View().IsWaitingForSlotMachine());
+        EXPECT_EQ(field->View().State(), c.after);
+        EXPECT_EQ(field->GetBar()->GetMovesLeft(), c.movesAfter);
+        EXPECT_FALSE(field->View().LimitBannerShown());
         if (c.after == GameFieldState::Playing) {
-            EXPECT_FALSE(field->mBoard->mInputLocked) << "play goes on with the won moves";
-            EXPECT_FALSE(field->mBoard->mDisabled);
+            EXPECT_FALSE(field->GetBoard()->mInputLocked) << "play goes on with the won moves";
+            EXPECT_FALSE(field->GetBoard()->mDisabled);
             // The won moves are played: the second one ends the level out of moves.
             for (int move = 0; move < 2; ++move) {
                 Drag(FindChain(3));
-                ASSERT_TRUE(StepUntil([&] { return field->mBoard->mExecutions.empty(); }, 60 * 4));
+                ASSERT_TRUE(StepUntil([&] { return field->GetBoard()->mExecutions.empty(); }, 60 * 4));
                 Step(2);
             }
-            EXPECT_EQ(field->mState, GameFieldState::LimitBanner);
+            EXPECT_EQ(field->View().State(), GameFieldState::LimitBanner);
         } else {
             EXPECT_TRUE(quests.AllComplete());
         }
@@ -248,8 +253,8 @@ TEST_F(SlotDriver, ARestartMidSpinSlidesOutAtOnceAndTheNewLevelsMachineStandsSti
     const SlotMachine* spinning = Machine();
     const float scrolled = spinning->mAnimators[0]->mElapsed;
     ASSERT_EQ(field->OnRestart(), BR_OK);
-    EXPECT_FALSE(field->mFadeOutPending);
-    EXPECT_FALSE(field->mPanelFade.IsIdle()) << "the slide-out starts at once";
+    EXPECT_FALSE(field->View().IsFadeOutPending());
+    EXPECT_FALSE(field->View().PanelFade().IsIdle()) << "the slide-out starts at once";
     Step(10);
     EXPECT_EQ(spinning->mAnimators[0]->mElapsed, scrolled) << "the machine rests while the level goes";
     int frames = 0;
@@ -262,11 +267,11 @@ TEST_F(SlotDriver, ARestartMidSpinSlidesOutAtOnceAndTheNewLevelsMachineStandsSti
     ASSERT_NE(Machine(), nullptr);
     EXPECT_TRUE(Machine()->IsIdle());
     EXPECT_EQ(Machine()->mSpinReels, 0u);
-    EXPECT_EQ(field->mQuestPanel->mEntries[0].current, 0u) << "the old spin pays nothing";
+    EXPECT_EQ(field->GetQuestPanel()->mEntries[0].current, 0u) << "the old spin pays nothing";
     for (const SlotColorBar& bar : Machine()->mBars) EXPECT_EQ(bar.Fill()->mValue, 0u);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
     Step(60 * 5);
-    EXPECT_EQ(field->mQuestPanel->mEntries[0].current, 0u);
+    EXPECT_EQ(field->GetQuestPanel()->mEntries[0].current, 0u);
 }
 
 // Buying through real clicks: the picture opens the dialog, its button buys; the level's
@@ -277,7 +282,7 @@ TEST_F(SlotDriver, ASlotBoughtByClicksStaysBoughtInTheLevelsReplaysAndNowhereEls
     EXPECT_EQ(Machine()->mAnimators.size(), 4u);
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
-    EXPECT_FALSE(Field()->mPaused) << "the dialog does not pause the level";
+    EXPECT_FALSE(Field()->View().IsPaused()) << "the dialog does not pause the level";
     ASSERT_NO_FATAL_FAILURE(ClickDialogsBuyButton());
     EXPECT_FALSE(DialogShown());
     EXPECT_TRUE(Machine()->mBuyButton->mBought);
@@ -320,10 +325,10 @@ TEST_F(SlotDriver, ASlotBoughtMidSpinIsPaidAfterFourStopsAndTheNextSpinTurnsFive
     EXPECT_EQ(gPlayerProfile->mCrystals, 2u);
     EXPECT_EQ(Machine()->mAnimators.size(), 5u);
     EXPECT_EQ(Machine()->mSpinReels, 4u) << "the spin keeps its reels";
-    const std::uint32_t moves = field->mBar->GetMovesLeft();
+    const std::uint32_t moves = field->GetBar()->GetMovesLeft();
     ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6)) << "never waits for a fifth stop";
     EXPECT_EQ(Machine()->ColumnSymbols(), (std::vector<std::int32_t>{0, 2, 0, 3}));
-    EXPECT_EQ(field->mBar->GetMovesLeft(), moves + 2) << "paid";
+    EXPECT_EQ(field->GetBar()->GetMovesLeft(), moves + 2) << "paid";
     ASSERT_NO_FATAL_FAILURE(PlantSpin());
     EXPECT_EQ(Machine()->mSpinReels, 5u);
     ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
@@ -382,7 +387,7 @@ TEST_F(SlotDriver, ThePlayScreenWithItsMachineMidSpinAndTheBuyDialog) {
     Shot("play_slot_buy.png");
     ASSERT_NO_FATAL_FAILURE(Click(CellPoint(math::Point(4, 4))));
     ASSERT_FALSE(DialogShown());
-    ASSERT_TRUE(StepUntil([&] { return Field()->mBoard->mExecutions.empty(); }, 60 * 3));
+    ASSERT_TRUE(StepUntil([&] { return Field()->GetBoard()->mExecutions.empty(); }, 60 * 3));
     ASSERT_NO_FATAL_FAILURE(PlantSpin());
     Step(100);
     Shot("play_slot_spin.png");

@@ -42,24 +42,24 @@ protected:
         Step();
         ASSERT_EQ(mFrames.OnMouseUp(point, 1), BR_OK);
     }
-    std::wstring Clock() const { return Field()->mBar->mCounterText->GetText(); }
+    std::wstring Clock() const { return Field()->GetBar()->mCounterText->GetText(); }
 };
 
 TEST_F(TutorialClock, Level16sTutorialHoldsTheClockAtNinetySecondsUntilNext) {
     ASSERT_TRUE(Start(15, 5)) << base::FromWide(mStartLog, base::ENCODING_UTF8);
     GameField* field = Field();
-    ASSERT_TRUE(field->mTimeMode);
+    ASSERT_TRUE(field->View().IsTimeMode());
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
     TutorialDialog* tutorial = Tutorial();
     ASSERT_NE(tutorial, nullptr) << "level 16 opens its tutorial when play begins";
     EXPECT_EQ(tutorial->mLevel, 16);
-    EXPECT_TRUE(field->mTutorialOpen);
+    EXPECT_TRUE(field->View().IsTutorialOpen());
 
     // Ten seconds with the page open.
     Step(600);
-    EXPECT_TRUE(field->mPaused);
-    EXPECT_TRUE(field->mBoard->mDisabled) << "no chains under the page";
-    EXPECT_EQ(field->mBar->mTimeLeft, 90.0f);
+    EXPECT_TRUE(field->View().IsPaused());
+    EXPECT_TRUE(field->GetBoard()->mDisabled) << "no chains under the page";
+    EXPECT_EQ(field->GetBar()->mTimeLeft, 90.0f);
     EXPECT_EQ(Clock(), L"90");
     Shot("play_tutorial_clock.png");
 
@@ -67,13 +67,13 @@ TEST_F(TutorialClock, Level16sTutorialHoldsTheClockAtNinetySecondsUntilNext) {
     EXPECT_TRUE(gPlayerProfile->IsTutorialComplete(16)) << "recorded when its page is left";
     EXPECT_NE(Stored().find("<Tutorial level=\"16\" complete=\"1\"/>"), std::string::npos) << Stored();
     ASSERT_TRUE(StepUntil([&] { return Tutorial() == nullptr; }, 60 * 3)) << "the page hides";
-    EXPECT_FALSE(field->mTutorialOpen);
-    EXPECT_FALSE(field->mPaused);
-    EXPECT_FALSE(field->mBoard->mDisabled);
+    EXPECT_FALSE(field->View().IsTutorialOpen());
+    EXPECT_FALSE(field->View().IsPaused());
+    EXPECT_FALSE(field->GetBoard()->mDisabled);
 
     // The clock runs from there: two and a half seconds later it shows 87.
     Step(150);
-    EXPECT_NEAR(field->mBar->mTimeLeft, 87.5f, 2.0f * playtest::kFrame);
+    EXPECT_NEAR(field->GetBar()->mTimeLeft, 87.5f, 2.0f * playtest::kFrame);
     EXPECT_EQ(Clock(), L"87");
 }
 

@@ -40,7 +40,7 @@ std::vector<math::Point> Chain(math::Point start, const std::string& moves) {
 class Level : public Controller {
 public:
     explicit Level(std::vector<std::int32_t> figures) {
-        for (std::int32_t f : figures) mFigures[mFigureCount++] = f;
+        WithFigures(figures);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Kit/GameButtons.h"
 #include "Play/GameField.h"
+#include "tests/Support/TestLevel.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
 #include "Play/SlotBuy.h"
@@ -245,17 +246,19 @@ TEST_F(SlotTest, AClickElsewhereClosesTheDialogAndALevelLeftWithItOpenTakesItAlo
 }
 
 TEST_F(SlotTest, TheLevelControllerPaysIntoItsOwnBarPanelsAndTheProfile) {
-    GameField field;
-    field.mBar = std::make_unique<TimeLine>();
-    field.mBar->mMovesLeft = field.mBar->mMovesMax = 4;
-    field.mScorePanel = std::make_unique<ScorePanel>();
-    field.mQuestPanel = std::make_unique<QuestPanel>();
-    SetQuests(*field.mQuestPanel, {{kQuestSlot, 2, 0}});
+    gvtest::TestLevel field;
+    // A bar of four moves that is not drawn.
+    auto bar = std::make_unique<TimeLine>();
+    bar->mMovesLeft = bar->mMovesMax = 4;
+    field.WithBar(std::move(bar));
+    field.WithScorePanel();
+    field.WithQuestPanel(std::make_unique<QuestPanel>());
+    SetQuests(*field.GetQuestPanel(), {{kQuestSlot, 2, 0}});
     mProfile.mCrystals = 0;
     field.OnSlotResult({2, 0, 2, 3});
-    EXPECT_EQ(field.mBar->mMovesLeft, 5u);
-    EXPECT_EQ(field.mScorePanel->mScore, 25u);
-    EXPECT_EQ(field.mQuestPanel->mEntries[0].current, 1u);
+    EXPECT_EQ(field.View().MovesLeft(), 5u);
+    EXPECT_EQ(field.View().Score(), 25u);
+    EXPECT_EQ(field.GetQuestPanel()->mEntries[0].current, 1u);
     EXPECT_EQ(mProfile.mCrystals, 0u);
     field.OnSlotResult({3, 3, 3, 3});
     EXPECT_EQ(mProfile.mCrystals, 5u);
@@ -300,14 +303,14 @@ TEST_F(SlotTest, TheLuckUpgradeGrowsBothLuckPrizesByItsShareRoundedDown) {
 TEST_F(SlotTest, TheLevelControllerReadsTheLuckShareAtThePlayersLevel) {
     UpgradeEntry& luck = mLevelData.mUpgrades.GetEntry(kUpgradeLuck);
     luck.floatValue = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
-    GameField field;
-    field.mQuestPanel = std::make_unique<QuestPanel>();
-    SetQuests(*field.mQuestPanel, {{kQuestAnyChips, 100, 0}});
+    gvtest::TestLevel field;
+    field.WithQuestPanel(std::make_unique<QuestPanel>());
+    SetQuests(*field.GetQuestPanel(), {{kQuestAnyChips, 100, 0}});
     for (const auto& [level, paid] : {std::pair{0, 10u}, std::pair{5, 15u}}) {
         mProfile.mUpgradeLevels[kUpgradeLuck] = level;
-        field.mQuestPanel->mEntries[0].current = 0;
+        field.GetQuestPanel()->mEntries[0].current = 0;
         field.OnSlotResult({1, 1, 1, 3});  // three of luck: 4
         field.OnSlotResult({1, 1, 1, 1});  // four of luck: 6
-        EXPECT_EQ(field.mQuestPanel->mEntries[0].current, paid) << "luck level " << level;
+        EXPECT_EQ(field.GetQuestPanel()->mEntries[0].current, paid) << "luck level " << level;
     }
 }
