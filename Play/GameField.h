@@ -244,14 +244,15 @@ public:
     // What tools, tests and benches read of the level.
     LevelView View() const;
 
-    // The level's parts for those that drive them: the play screen's input, the finale.
+    // The level's parts for those that drive them: the finale, and the tools and tests that
+    // play the level through its board, its bar and its button.
     TavrinBoard* GetBoard() { return mBoard.get(); }
     TimeLine* GetBar() { return mBar.get(); }
     QuestPanel* GetQuestPanel() { return mQuestPanel.get(); }
     ScorePanel* GetScorePanel() { return mScorePanel.get(); }
     SlotMachine* GetSlotMachine() { return mSlotMachine.get(); }
     TavrinButton* GetMenuButton() { return mMenuButton.get(); }
-    // The Escape key: the menu button is pressed as if clicked.
+    // The Escape key: the menu button is pressed as if clicked (nothing without the button).
     BRResultEnum PressMenuButton();
 
 protected:

@@ -52,7 +52,7 @@ BRResultEnum GameScreen::Init() {
 void GameScreen::GetName(std::wstring& name) const { name = L"Game"; }
 
 BRResultEnum GameScreen::OnKeyDown(int keyCode) {
-    if (keyCode != input::kKeyEscape || mController == nullptr || mController->GetMenuButton() == nullptr) return BR_OK;
+    if (keyCode != input::kKeyEscape || mController == nullptr) return BR_OK;
     return mController->PressMenuButton();
 }
 

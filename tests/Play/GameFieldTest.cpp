@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -258,6 +259,50 @@ TEST_F(GameFieldTest, AReplacedBannerDropsItsCompletionAndMissingPartsAreLogged)
     for (int frame = 0; frame < 60; ++frame) mField.BannerFade().Step(1.0f / 60.0f);
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
+}
+
+// The dialogs over a level, step by step: the tutorial is open or waits for the menu, never
+// both, and letting one go forgets it whichever it was.
+TEST(LevelHoldsTest, TheTutorialIsOpenOrWaitingNeverBoth) {
+    auto* const tutorial = reinterpret_cast<TutorialDialog*>(alignof(std::max_align_t));
+    auto* const menu = reinterpret_cast<IngameDialog*>(2 * alignof(std::max_align_t));
+    struct Step {
+        const char* name;
+        void (*apply)(LevelHolds&, TutorialDialog*, IngameDialog*);
+        bool menuOpen, tutorialOpen, tutorialWaiting, holdsPlay;
+    };
+    const Step steps[] = {
+        {"the menu opens", [](LevelHolds& h, TutorialDialog*, IngameDialog* m) { h.OpenMenu(); h.MenuShown(m); },
+         true, false, false, true},
+        {"play begins under it: the tutorial waits", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialWaits(); },
+         true, false, true, true},
+        {"the menu is answered", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.MenuAnswered(); },
+         false, false, true, false},
+        {"the waiting tutorial opens", [](LevelHolds& h, TutorialDialog* t, IngameDialog*) { h.TutorialOpened(t); },
+         false, true, false, true},
+        {"an open tutorial does not wait", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialWaits(); },
+         false, true, false, true},
+        {"it is done", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialClosed(); },
+         false, false, false, false},
+    };
+    LevelHolds holds;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(holds, tutorial, menu);
+        EXPECT_EQ(holds.IsMenuOpen(), step.menuOpen);
+        EXPECT_EQ(holds.IsTutorialOpen(), step.tutorialOpen);
+        EXPECT_EQ(holds.IsTutorialWaiting(), step.tutorialWaiting);
+        EXPECT_EQ(holds.HoldPlay(), step.holdsPlay);
+    }
+    EXPECT_EQ(holds.Menu(), menu) << "an answered menu is known until it is let go";
+    EXPECT_EQ(holds.LetMenuGo(), menu);
+    EXPECT_EQ(holds.Menu(), nullptr);
+    holds.TutorialWaits();
+    EXPECT_EQ(holds.LetTutorialGo(), nullptr) << "a waiting tutorial has no dialog yet";
+    EXPECT_FALSE(holds.IsTutorialWaiting());
+    holds.TutorialOpened(tutorial);
+    EXPECT_EQ(holds.LetTutorialGo(), tutorial);
+    EXPECT_FALSE(holds.IsTutorialOpen());
 }
 
 }  // namespace
