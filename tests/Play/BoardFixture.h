@@ -114,9 +114,12 @@ protected:
         mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"gui/interface"));
         ASSERT_NE(mLayout, nullptr);
     }
-    // A board over the drawing (or random chips), set up on the layout with the controller.
-    DrawnBoard& MakeBoard(std::vector<std::string> drawing) {
+    // A board over the drawing (or random chips), set up on the layout with the controller; its
+    // new chips take the colours given.
+    DrawnBoard& MakeBoard(std::vector<std::string> drawing,
+                          std::vector<std::int32_t> colours = {kColorRed, kColorBlue, kColorGreen, kColorYellow}) {
         mBoard = std::make_unique<DrawnBoard>(std::move(drawing));
+        mBoard->mColourList = std::move(colours);
         EXPECT_EQ(mBoard->Init(mLayout.get(), &mField), BR_OK);
         return *mBoard;
     }

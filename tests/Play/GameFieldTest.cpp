@@ -97,9 +97,9 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
         mField.mTimeMode = row.timeMode;
         mField.mBar->mMovesLeft = row.movesLeft;
         mField.mState = row.state;
-        mField.mBoard->mInputLocked = true;
+        mField.mBoard->ApplyInputLock(BoardInputLock::Locked);
         EXPECT_EQ(mField.CheckBoardLevelEnd(), BR_OK);
-        const bool lock = mField.mBoard->mInputLocked;
+        const bool lock = mField.mBoard->IsInputLocked();
         EXPECT_EQ(mField.mState, row.expected);
         EXPECT_EQ(mField.mBanner != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);

@@ -216,7 +216,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         ASSERT_FALSE(Machine()->IsIdle()) << "the chain ended before the spin";
         EXPECT_EQ(field->mBar->GetMovesLeft(), 0u);
         EXPECT_TRUE(field->mWaitingForSlotMachine);
-        EXPECT_TRUE(field->mBoard->mInputLocked) << "no chain while the last spin runs";
+        EXPECT_TRUE(field->mBoard->IsInputLocked()) << "no chain while the last spin runs";
         EXPECT_EQ(field->mState, GameFieldState::Playing);
         EXPECT_EQ(field->mBanner, nullptr) << "no \"MovesGone\" yet";
         ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
@@ -225,7 +225,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         EXPECT_EQ(field->mBar->GetMovesLeft(), c.movesAfter);
         EXPECT_FALSE(field->mEndBannerShown);
         if (c.after == GameFieldState::Playing) {
-            EXPECT_FALSE(field->mBoard->mInputLocked) << "play goes on with the won moves";
+            EXPECT_FALSE(field->mBoard->IsInputLocked()) << "play goes on with the won moves";
             EXPECT_FALSE(field->mBoard->mDisabled);
             // The won moves are played: the second one ends the level out of moves.
             for (int move = 0; move < 2; ++move) {
