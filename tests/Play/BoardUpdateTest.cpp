@@ -50,10 +50,10 @@ TEST_F(BoardUpdate, AnExecutionOfThreeEndsOnceItsChipsHaveLanded) {
     Drag(2, 0);
     Release(2, 0);
     ASSERT_EQ(mBoard->mExecutions.size(), 1u);
-    mBoard->ChipAt(5, 5)->mKeep = true;
+    mBoard->ChipAt(5, 5)->KeepForConversion();
     mBoard->ChipAt(6, 6)->mConverting = true;
     // A chip that changed meanwhile shows in the groups only after the execution.
-    mBoard->ChipAt(7, 7)->mKind = KindOfColor(kColorBlue);
+    mBoard->ChipAt(7, 7)->SetUp(mBoard.get(), kColorBlue);
     mBoard->ApplyInputLock(BoardInputLock::Locked);
     mBoard->SetIdleClock(4.0f, mBoard->mSparkleTimer, mBoard->mIdleThreshold);
     for (int frame = 1; frame <= 2; ++frame) {

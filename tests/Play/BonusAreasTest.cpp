@@ -1,4 +1,5 @@
 #include "Core/Base/Random.h"
+#include "Play/BonusEffect.h"
 #include "Play/ChipColor.h"
 #include "tests/Play/DrawnBoard.h"
 
@@ -137,7 +138,9 @@ TEST_F(BonusAreasTest, AFiredBonusChipIsAnOrdinaryChipForTheStrikes) {
     ASSERT_EQ(board.InitGrid(), BR_OK);
     for (const Point cell : {Point(0, 0), Point(0, 1), Point(1, 1)}) board.GetCell(cell).mBlocked = true;
     // The bomb has fired: it keeps its wildcard kind, but it is no bonus chip any more.
-    board.ChipAt(1, 0)->mBonus = false;
+    BonusEffect blast(nullptr, &board);
+    board.ChipAt(1, 0)->FireBonus(Point(1, 0), blast);
+    ASSERT_FALSE(board.ChipAt(1, 0)->mBonus);
     math::GetRandomSeed() = 0;
     EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(1, 0));
 }
