@@ -1,10 +1,11 @@
 #pragma once
 // What the board, its chips, its chain executions and its bonus effects tell the level they are
 // played in, and the little they ask of it. The level controller implements it; nothing on the
-// board reaches the controller's fields or its panels, but for the one panel it is handed here:
-// the shape panel, the target its figures fly to and advance.
+// board reaches the controller's fields or its panels: the figures' panel is driven by the level
+// from what the board reports here as a figure target.
 
 #include "Core/Base/Result.h"
+#include "Play/FigureTarget.h"
 
 #include <cstdint>
 
@@ -13,13 +14,10 @@ enum class BoardInputLock { Unchanged, Locked, Free };
 struct LevelEndDecision {
     BRResultEnum result = BR_OK;
     BoardInputLock lock = BoardInputLock::Unchanged;
-    // The board's lock after the decision, from the lock it had.
-    bool LockFrom(bool locked) const { return lock == BoardInputLock::Unchanged ? locked : lock == BoardInputLock::Locked; }
 };
 
 class MoviesController;
 class ParticlesController;
-class ShapePanel;
 
 // Where an effect of the board is drawn.
 enum class BoardEffectLayer : std::int32_t {
@@ -29,7 +27,7 @@ enum class BoardEffectLayer : std::int32_t {
     OverBoard = 1,
 };
 
-class BoardEvents {
+class BoardEvents : public FigureTarget {
 public:
     // Scoring. A chip of the colour (0 for a bonus chip) was collected by the current chain.
     virtual void AddChipScore(std::uint32_t colour) = 0;
@@ -56,10 +54,11 @@ public:
     // a new one.
     virtual bool IsInPlay() const = 0;
 
-    // Figures. Whether the level has unlocked the figure (1 to 4), and the panel the figures fly
-    // to (null while the level has none).
+    // Figures. Whether the level has unlocked the figure (1 to 4), and whether it has a figure
+    // panel: without one the board keeps no figure of a released chain. A released chain's
+    // figures, their flights and their arrivals are reported as to a figure target.
     virtual bool IsFigureUnlocked(std::int32_t figure) const = 0;
-    virtual ShapePanel* GetShapePanel() = 0;
+    virtual bool HasFigurePanel() const = 0;
 
 protected:
     ~BoardEvents() = default;

@@ -44,7 +44,7 @@ void BonusAreas::Init(match3::Board* board) {
     for (auto& [square, offsets] : bySquare) {
         BonusRing ring;
         ring.mOffsets = std::move(offsets);
-        ring.mDistance = math::Sqrt(static_cast<float>(square));
+        ring.mRadius = math::Sqrt(static_cast<float>(square));
         mRings.push_back(std::move(ring));
     }
     mScratch.assign(board->mColumns * board->mRows, math::Point());
@@ -82,8 +82,8 @@ void BonusAreas::BombArea(BonusStrike& strike, const math::Point& centre, std::u
         complete = true;
     }
     if (!complete) return;
-    const float reach = 1.5f * mRings[strike.mExtent].mDistance;
-    for (std::uint32_t index = strike.mExtent; index < mRings.size() && mRings[index].mDistance <= reach; ++index) {
+    const float reach = 1.5f * mRings[strike.mExtent].mRadius;
+    for (std::uint32_t index = strike.mExtent; index < mRings.size() && mRings[index].mRadius <= reach; ++index) {
         for (const math::Point& offset : mRings[index].mOffsets) strike.mOuter.push_back(Add(centre, offset));
     }
 }

@@ -15,7 +15,7 @@ class Board;
 // Offsets of one squared distance from a centre, in the order they were found.
 struct BonusRing {
     std::vector<math::Point> mOffsets;
-    float mDistance = 0.0f;
+    float mRadius = 0.0f;
 };
 
 class BonusAreas {

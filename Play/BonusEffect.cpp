@@ -65,8 +65,8 @@ BonusEffect::BonusEffect(ChainExecution* execution, TavrinBoard* board) : mExecu
 BonusEffect::~BonusEffect() { ReleaseMeteor(); }
 
 ParticlesController* BonusEffect::ScreenParticles() const {
-    if (mBoard == nullptr || mBoard->mGameField == nullptr) return nullptr;
-    return mBoard->mGameField->GetEffectHolder(BoardEffectLayer::OverBoard);
+    BoardEvents* level = mBoard != nullptr ? mBoard->Events() : nullptr;
+    return level != nullptr ? level->GetEffectHolder(BoardEffectLayer::OverBoard) : nullptr;
 }
 
 void BonusEffect::Init(const BonusLinks& links) {
@@ -86,13 +86,13 @@ void BonusEffect::Init(const BonusLinks& links) {
     }
     if (mKind == kBonusChainedBomb && mStrikes.size() > 1) {
         const math::Vector3 at = mBoard->GetCell(mStrikes.front().mCentre).mPosition;
-        if (SpawnLevelEffect(ScreenParticles(), at, "meteor", &mMeteor) == BR_OK) {
-            if (render::ParticleEmitter* emitter = mMeteor->GetEmitter()) {
+        if (SpawnLevelEffect(ScreenParticles(), at, "meteor", &mMeteorLayer) == BR_OK) {
+            if (render::ParticleEmitter* emitter = mMeteorLayer->GetEmitter()) {
                 emitter->SetRandomMode(1);
                 emitter->SetLoopMode(1);
             }
         } else {
-            mMeteor = nullptr;
+            mMeteorLayer = nullptr;
         }
     }
 }
@@ -104,7 +104,7 @@ void BonusEffect::Update(float dt) {
         mDone = false;
         math::Approach(mStrikeTimer, dt, 0.0f);
         if (mStrikeTimer <= 0.0f) Fire(mNext);
-        if (mMeteor != nullptr) {
+        if (mMeteorLayer != nullptr) {
             // Strikes on one centre leave no interval to fly through.
             const float flown = mStrikeInterval > 0.0f ? 1.0f - mStrikeTimer / mStrikeInterval : 1.0f;
             PlaceMeteor(mMeteorStart + mMeteorTravel * flown);
@@ -147,7 +147,7 @@ void BonusEffect::Fire(std::uint32_t index) {
                 PlayBolt(cells, strike.mCentre, mStrikeInterval, rotation, d / static_cast<float>(cells));
                 PlayGuiSound(L"game_bonus_chained_lightning");
             }
-        } else if (mMeteor != nullptr) {
+        } else if (mMeteorLayer != nullptr) {
             mMeteorStart = centre;
             mMeteorTravel = mBoard->GetCell(next).mPosition - centre;
             PlaceMeteor(centre);
@@ -209,7 +209,7 @@ void BonusEffect::UpdateLightning(EffectStrike& strike, float dt) {
 
 void BonusEffect::PlayBolt(std::uint32_t cells, const math::Point& at, float duration, float rotation,
                            float stretch) {
-    MoviesController* movies = mBoard->mGameField != nullptr ? mBoard->mGameField->GetMovies() : nullptr;
+    MoviesController* movies = mBoard->Events() != nullptr ? mBoard->Events()->GetMovies() : nullptr;
     if (movies == nullptr || cells < 1 || cells > kLongestBolt) return;
     const RefCountedPtr<animation::AnimData>& set = mBoard->mLineScenes[cells - 1];
     layer::SceneLWLayer* scene = nullptr;
@@ -220,20 +220,20 @@ void BonusEffect::PlayBolt(std::uint32_t cells, const math::Point& at, float dur
 }
 
 void BonusEffect::PlaceMeteor(const math::Vector3& position) {
-    if (mMeteor == nullptr) return;
-    if (render::ParticleEmitter* emitter = mMeteor->GetEmitter()) emitter->SetPosition(position.x, position.y, 1);
+    if (mMeteorLayer == nullptr) return;
+    if (render::ParticleEmitter* emitter = mMeteorLayer->GetEmitter()) emitter->SetPosition(position.x, position.y, 1);
 }
 
 void BonusEffect::ReleaseMeteor() {
-    if (mMeteor == nullptr) return;
+    if (mMeteorLayer == nullptr) return;
     ParticlesController* holder = ScreenParticles();
     const bool held = holder != nullptr && std::any_of(holder->mRecords.begin(), holder->mRecords.end(),
-                                                       [this](const ParticleRecord& r) { return r.mLayer == mMeteor; });
+                                                       [this](const ParticleRecord& r) { return r.mLayer == mMeteorLayer; });
     if (held) {
-        if (render::ParticleEmitter* emitter = mMeteor->GetEmitter()) {
+        if (render::ParticleEmitter* emitter = mMeteorLayer->GetEmitter()) {
             emitter->SetLoopMode(0);
             emitter->SetState(2);
         }
     }
-    mMeteor = nullptr;
+    mMeteorLayer = nullptr;
 }

@@ -65,7 +65,7 @@ public:
     float mStrikeInterval = 0.0f;
     bool mDone = false;
     // Held by the level's screen effects; null when none.
-    layer::ParticlesLayer* mMeteor = nullptr;
+    layer::ParticlesLayer* mMeteorLayer = nullptr;
     math::Vector3 mMeteorStart;
     math::Vector3 mMeteorTravel;
 

@@ -3,6 +3,7 @@
 #include "Core/Sound/SoundTable.h"
 #include "Play/BonusEffect.h"
 #include "Play/PathExecutionLightning.h"
+#include "Play/ShapeManager.h"
 #include "Play/TavrinBoard.h"
 #include "Play/TavrinChip.h"
 #include "Play/TavrinFallingChips.h"
@@ -30,7 +31,7 @@ ChainExecution::~ChainExecution() {
     if (mLightning != nullptr && mLightning->GetParent() != nullptr) mLightning->GetParent()->RemoveChild(mLightning.get());
     mLightning.reset();
     mEffects.clear();
-    mFalling.clear();
+    mSegments.clear();
 }
 
 BRResultEnum ChainExecution::Init(TavrinBoard* board, const math::Point* cells, std::uint32_t count) {
@@ -40,10 +41,7 @@ BRResultEnum ChainExecution::Init(TavrinBoard* board, const math::Point* cells, 
     for (const math::Point& cell : mCells) {
         match3::Cell& boardCell = board->GetCell(cell);
         boardCell.mBlocked = true;
-        TavrinChip* chip = ChipIn(boardCell);
-        if (chip == nullptr) continue;
-        if (chip->mBonus) board->RemoveBonusPreview(chip->mLinks);
-        chip->Deselect();
+        if (TavrinChip* chip = ChipIn(boardCell)) chip->Deselect();
     }
     if (count < 2) return BR_OK;
     auto lightning = std::make_unique<PathExecutionLightning>();
@@ -57,14 +55,14 @@ BRResultEnum ChainExecution::Init(TavrinBoard* board, const math::Point* cells, 
 
 bool ChainExecution::IsConverting(const TavrinChip* chip) { return chip->mKeep && chip->mConverting; }
 
-void ChainExecution::Step(float dt) {
+void ChainExecution::Step(float dt, ShapeManager& figures) {
     mStepTimer += dt;
     while (mStepTimer >= kStepTime && mNextIndex < mCount) {
         const math::Point cell = mCells[mNextIndex];
         match3::Cell& boardCell = mBoard->GetCell(cell);
         if (mLightning != nullptr) mLightning->Advance(mNextIndex == 0, mNextIndex + 1 == mCount, kLightningDelay);
         boardCell.mBlocked = false;
-        if (mCount != 1) mBoard->mShapeManager.Step();
+        if (mCount != 1) figures.Step();
         TavrinChip* chip = ChipIn(boardCell);
         if (chip == nullptr || IsConverting(chip)) {
             StartFalling(cell);
@@ -90,7 +88,7 @@ void ChainExecution::Step(float dt) {
     mDone = true;
     StepFalling(dt);
     if (mLightning != nullptr) mLightning->Fade(dt);
-    mDone = mDone && mNextIndex >= mCount && mEffects.empty() && mFalling.empty();
+    mDone = mDone && mNextIndex >= mCount && mEffects.empty() && mSegments.empty();
     if (mDone) {
         for (const auto& chip : mBoard->mChips) {
             const auto* tavrin = static_cast<const TavrinChip*>(chip.get());
@@ -103,8 +101,8 @@ void ChainExecution::Step(float dt) {
 }
 
 void ChainExecution::StepFalling(float dt) {
-    for (std::size_t i = 0; i < mFalling.size();) {
-        TavrinFallingChips* segment = mFalling[i].get();
+    for (std::size_t i = 0; i < mSegments.size();) {
+        TavrinFallingChips* segment = mSegments[i].get();
         segment->Update(dt);
         if (!segment->mDone) {
             mDone = false;
@@ -112,7 +110,7 @@ void ChainExecution::StepFalling(float dt) {
             continue;
         }
         segment->GiveBack();
-        mFalling.erase(mFalling.begin() + static_cast<std::ptrdiff_t>(i));
+        mSegments.erase(mSegments.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -133,9 +131,9 @@ void ChainExecution::Collect(const math::Point& cell, TavrinChip* chip, bool sta
         const math::Point up(cell.x, cell.y - 1);
         const match3::Cell& above = mBoard->GetCell(up);
         if (TavrinChip* resting = ChipIn(above)) {
-            resting->mBumpTimer = kBumpTime;
+            resting->Bump(kBumpTime);
         } else if (TavrinChip* falling = FallingChipAt(up, nullptr, nullptr)) {
-            falling->mBumpTimer = kBumpTime;
+            falling->Bump(kBumpTime);
         }
     }
     if (startFalling) StartFalling(cell);
@@ -174,12 +172,11 @@ void ChainExecution::CollectFalling(const math::Point& cell, bool bumpAbove) {
         return;
     }
     TavrinChip* above = index > 0 ? segment->mChips[static_cast<std::size_t>(index - 1)] : nullptr;
-    segment->mChips.erase(segment->mChips.begin() + index);
-    chip->mFalling = false;
+    segment->RemoveChip(index);
     Collect(cell, chip, false, false);
     segment->Refill(*this);
     segment->SetTargets(*this);
-    if (bumpAbove && above != nullptr) above->mBumpTimer = kBumpTime;
+    if (bumpAbove && above != nullptr) above->Bump(kBumpTime);
 }
 
 void ChainExecution::StartFalling(const math::Point& cell) {
@@ -219,20 +216,18 @@ void ChainExecution::StartFalling(const math::Point& cell) {
     if (above == nullptr && below == nullptr) {
         auto created = std::make_unique<TavrinFallingChips>(mBoard, c, top, bottom);
         segment = created.get();
-        segment->mChips = std::move(run);
-        mFalling.push_back(std::move(created));
+        segment->ExtendUp(top, run);
+        mSegments.push_back(std::move(created));
     } else if (above == nullptr) {
         segment = below;
-        segment->mTopRow = top;
-        segment->mChips.insert(segment->mChips.begin(), run.begin(), run.end());
+        segment->ExtendUp(top, run);
     } else if (below == nullptr) {
         segment = above;
-        segment->mBottomRow = bottom;
-        segment->mChips.insert(segment->mChips.end(), run.begin(), run.end());
+        segment->ExtendDown(bottom, run);
     } else {
         // The run lies between the two: in front of the lower one's chips, the merge keeps it.
         segment = below;
-        segment->mChips.insert(segment->mChips.begin(), run.begin(), run.end());
+        segment->ExtendUp(segment->mTopRow, run);
         MergeFalling(above, below);
         return;
     }
@@ -253,9 +248,7 @@ TavrinFallingChips* ChainExecution::MergeFalling(TavrinFallingChips* above, Tavr
         if (TavrinChip* chip = ChipIn(here)) chips.push_back(chip);
         here.mChip = nullptr;
     }
-    chips.insert(chips.end(), below->mChips.begin(), below->mChips.end());
-    below->mChips = std::move(chips);
-    below->mTopRow = above->mTopRow;
+    below->ExtendUp(above->mTopRow, chips);
     for (std::int32_t row = below->mTopRow; row <= below->mBottomRow; ++row) {
         match3::Cell& here = mBoard->GetCell(math::Point(c, row));
         here.mChip = nullptr;
@@ -274,8 +267,8 @@ void ChainExecution::DeleteSegment(TavrinFallingChips* segment) {
         list.erase(it);
         return true;
     };
-    if (take(mFalling)) return;
+    if (take(mSegments)) return;
     for (const auto& execution : mBoard->mExecutions) {
-        if (execution.get() != this && take(execution->mFalling)) return;
+        if (execution.get() != this && take(execution->mSegments)) return;
     }
 }

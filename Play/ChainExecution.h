@@ -14,6 +14,7 @@
 
 class BonusEffect;
 class PathExecutionLightning;
+class ShapeManager;
 class TavrinBoard;
 class TavrinChip;
 class TavrinFallingChips;
@@ -26,13 +27,14 @@ public:
     ChainExecution(const ChainExecution&) = delete;
     ChainExecution& operator=(const ChainExecution&) = delete;
 
-    // Blocks the chain's cells, ends their bonus previews and deselects their chips; copies the
-    // cells; from two cells, the lightning along the chain. 0, or the lightning's failure (the
-    // execution then runs without it).
+    // Blocks the chain's cells and deselects their chips (the board has ended the bonus chips'
+    // previews); copies the cells; from two cells, the lightning along the chain. 0, or the
+    // lightning's failure (the execution then runs without it).
     BRResultEnum Init(TavrinBoard* board, const math::Point* cells, std::uint32_t count);
-    // One frame: the cells whose step has come are collected, then the effects, the falling
-    // and the lightning's fade.
-    void Step(float dt);
+    // One frame: the cells whose step has come are collected (each step of a chain of two or
+    // more cells steps the board's figures), then the effects, the falling and the lightning's
+    // fade.
+    void Step(float dt, ShapeManager& figures);
     // Collects the chip (sound, score, its animation, a bonus chip's effect), then bumps the
     // chip above and starts the cell's falling as asked. A null chip: the chip falling through
     // the cell's square, if any.
@@ -50,7 +52,8 @@ public:
     float mStepTimer = 0.0f;
     // Index in mCells of the next cell to reach.
     std::uint32_t mNextIndex = 0;
-    std::vector<std::unique_ptr<TavrinFallingChips>> mFalling;
+    // The falling column segments it started, owned.
+    std::vector<std::unique_ptr<TavrinFallingChips>> mSegments;
     std::vector<std::unique_ptr<BonusEffect>> mEffects;
     std::vector<math::Point> mCells;
     std::uint32_t mCount = 0;

@@ -4,8 +4,8 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/TextureHandle.h"
 #include "Kit/LayoutHelpers.h"
+#include "Play/FigureTarget.h"
 #include "Play/Shape.h"
-#include "Play/ShapePanel.h"
 
 #include <string>
 
@@ -62,7 +62,7 @@ void FigureQueue::Find(const math::Point* cells, std::uint32_t length, const Boa
     }
 }
 
-std::vector<FigureBonus> FigureQueue::Release(std::uint32_t length, ShapePanel& panel) {
+std::vector<FigureBonus> FigureQueue::Release(std::uint32_t length, FigureTarget& panel) {
     std::vector<std::int32_t> figures;
     for (const Entry& entry : mQueue) {
         if (entry.shape != nullptr) figures.push_back(entry.shape->mFigure);
@@ -71,7 +71,7 @@ std::vector<FigureBonus> FigureQueue::Release(std::uint32_t length, ShapePanel& 
     return ReleaseFigures(figures, length, panel);
 }
 
-std::int32_t FigureQueue::Step(const ShapePanel& panel) {
+std::int32_t FigureQueue::Step(const FigureTarget& panel) {
     Entry entry;
     if (!StepFigureQueue(mQueue, mStepCount, entry) || entry.shape == nullptr) return 0;
     Shape* shape = entry.shape;
@@ -83,7 +83,7 @@ std::int32_t FigureQueue::Step(const ShapePanel& panel) {
     return shape->mFigure;
 }
 
-void FigureQueue::UpdateFlights(float dt, ShapePanel& panel) {
+void FigureQueue::UpdateFlights(float dt, FigureTarget& panel) {
     std::size_t index = 0;
     while (index < mFlying.size()) {
         Shape* shape = mFlying[index];

@@ -24,8 +24,8 @@ class TextureHandle;
 }
 
 class BoardEvents;
+class FigureTarget;
 class Shape;
-class ShapePanel;
 
 class FigureQueue {
 public:
@@ -51,12 +51,12 @@ public:
     // The figures along the chain, each a new shape over its cells (the piece pictures in turn).
     void Find(const math::Point* cells, std::uint32_t length, const BoardEvents& level, const CellPosition& position);
     // The release: the queued figures advance the panel; the chips that become bonuses.
-    std::vector<FigureBonus> Release(std::uint32_t length, ShapePanel& panel);
+    std::vector<FigureBonus> Release(std::uint32_t length, FigureTarget& panel);
     // One collection step: a figure whose fourth cell it collects starts flying to the panel.
     // The figure (for the level to count), or 0.
-    std::int32_t Step(const ShapePanel& panel);
+    std::int32_t Step(const FigureTarget& panel);
     // The flights' frame; arrivals light the panel's next quarter and are deleted.
-    void UpdateFlights(float dt, ShapePanel& panel);
+    void UpdateFlights(float dt, FigureTarget& panel);
 
     layer::Layer* mParent;
     render::TextureHandle* mPieces[3] = {nullptr, nullptr, nullptr};

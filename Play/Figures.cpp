@@ -1,7 +1,7 @@
 #include "Play/Figures.h"
 
 #include "Play/BoardEvents.h"
-#include "Play/ShapePanel.h"
+#include "Play/FigureTarget.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::vector<FigureMatch> FindFigureMatches(const math::Point* cells, std::uint32
 }
 
 std::vector<FigureBonus> ReleaseFigures(const std::vector<std::int32_t>& figures, std::uint32_t length,
-                                        ShapePanel& panel) {
+                                        FigureTarget& panel) {
     std::uint32_t counters[5] = {};
     std::vector<std::int32_t> kinds;
     for (std::int32_t figure : figures) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 class BoardEvents;
-class ShapePanel;
+class FigureTarget;
 
 // The figures are numbered 1 to kFigureCount.
 constexpr std::int32_t kFigureCount = 4;
@@ -61,4 +61,4 @@ struct FigureBonus {
 // set turns one of the chain's last chips into that figure's bonus, the set completed first on
 // the earlier chip.
 std::vector<FigureBonus> ReleaseFigures(const std::vector<std::int32_t>& figures, std::uint32_t length,
-                                        ShapePanel& panel);
+                                        FigureTarget& panel);

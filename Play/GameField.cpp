@@ -276,15 +276,7 @@ void GameField::OnTimeUp() {
 void GameField::StopChipEffects() {
     if (mBoard == nullptr) return;
     for (const auto& chip : mBoard->mChips) {
-        auto* tavrin = static_cast<TavrinChip*>(chip.get());
-        if (tavrin->mSparkleEmitter == nullptr) continue;
-        // The record must not call back into the chip once it has forgotten its emitter.
-        mScreenParticles.ClearDelegate(tavrin->mSparkleEmitter);
-        if (render::ParticleEmitter* emitter = tavrin->mSparkleEmitter->GetEmitter(); emitter != nullptr) {
-            emitter->SetLoopMode(0);
-            emitter->SetState(2);
-        }
-        tavrin->mSparkleEmitter = nullptr;
+        static_cast<TavrinChip*>(chip.get())->StopBonusSparkle();
     }
 }
 
@@ -425,7 +417,7 @@ void GameField::OnTutorialGone(TutorialDialog* tutorial) {
 
 BRResultEnum GameField::CheckBoardLevelEnd() {
     const LevelEndDecision decision = CheckLevelEnd();
-    mBoard->mInputLocked = decision.LockFrom(mBoard->mInputLocked);
+    mBoard->ApplyInputLock(decision.lock);
     return decision.result;
 }
 

@@ -187,7 +187,11 @@ public:
     // The field particles under the board, the screen particles over it.
     ParticlesController* GetEffectHolder(BoardEffectLayer layer) override;
     MoviesController* GetMovies() override { return &mMovies; }
-    ShapePanel* GetShapePanel() override { return mShapePanel.get(); }
+    // The figures go to the figure panel; nothing without one.
+    bool HasFigurePanel() const override { return mShapePanel != nullptr; }
+    std::int32_t AdvanceFigure(std::int32_t figure, std::uint32_t& counter) override;
+    bool GetFlightTarget(std::int32_t figure, const Shape& shape, math::Vector3& target, float& scale) const override;
+    void OnShapeArrived(std::int32_t figure) override;
     // The limit was reached: the "MovesGone" or "TimeGone" banner, once per level.
     BRResultEnum OnMovesGone();
     // The bar's clock has reached 0; called again on every later frame at 0.
@@ -250,6 +254,7 @@ public:
     TimeLine* GetBar() { return mBar.get(); }
     QuestPanel* GetQuestPanel() { return mQuestPanel.get(); }
     ScorePanel* GetScorePanel() { return mScorePanel.get(); }
+    ShapePanel* GetShapePanel() { return mShapePanel.get(); }
     SlotMachine* GetSlotMachine() { return mSlotMachine.get(); }
     TavrinButton* GetMenuButton() { return mMenuButton.get(); }
     // The Escape key: the menu button is pressed as if clicked (nothing without the button).

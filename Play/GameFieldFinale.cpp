@@ -121,11 +121,7 @@ void MoviesToBonuses::Update(float dt) {
             }
         }
         mDone = true;
-        for (const auto& chip : board.mChips) {
-            auto* tavrin = static_cast<TavrinChip*>(chip.get());
-            tavrin->mKeep = false;
-            tavrin->mConverting = false;
-        }
+        for (const auto& chip : board.mChips) static_cast<TavrinChip*>(chip.get())->ForgetConversion();
         return;
     }
     ParticlesController* effects = mField->GetEffectHolder(BoardEffectLayer::OverBoard);

@@ -58,17 +58,7 @@ BRResultEnum GameField::OnFadeInDone() {
     if (mState != GameFieldState::Started) return BR_OK;
     mState = GameFieldState::Appearing;
     if (mBoard == nullptr) return BR_OK;
-    mBoard->mAppearing = true;
-    for (std::uint32_t column = 0; column < mBoard->mColumns; ++column) {
-        for (std::uint32_t row = 0; row < mBoard->mRows; ++row) {
-            auto* chip = static_cast<TavrinChip*>(
-                mBoard->GetChip(math::Point(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row))));
-            if (chip == nullptr) continue;
-            chip->mAppearOn = true;
-            chip->mAppearDelay = static_cast<float>(column + row) * 0.07f;
-            chip->mAppearProgress = 0.0f;
-        }
-    }
+    mBoard->StartAppearing();
     return BR_OK;
 }
 
@@ -109,7 +99,7 @@ BRResultEnum GameField::OnMovesGone() {
     if (mEnding == LevelEnding::LimitBannerShown || mState != GameFieldState::Playing) return BR_OK;
     mEnding = LevelEnding::LimitBannerShown;
     if (mBoard != nullptr) {
-        mBoard->mInputLocked = true;
+        mBoard->ApplyInputLock(BoardInputLock::Locked);
         mBoard->SetBoardDisabled(true);
     }
     mState = GameFieldState::LimitBanner;

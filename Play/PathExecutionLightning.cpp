@@ -82,22 +82,22 @@ BRResultEnum PathExecutionLightning::Build(TavrinBoard* board, const math::Point
 
 void PathExecutionLightning::Advance(bool first, bool last, float delay) {
     if (mNextSegment >= mSegments.size()) return;
-    mSegments[mNextSegment++].mAppearing = true;
+    mSegments[mNextSegment++].mFadingIn = true;
     if (first || last || mNextSegment >= mSegments.size()) return;
     LightningSegment& second = mSegments[mNextSegment++];
-    second.mAppearing = true;
-    second.mDelay = delay;
+    second.mFadingIn = true;
+    second.mWait = delay;
 }
 
 void PathExecutionLightning::Fade(float dt) {
     for (LightningSegment& segment : mSegments) {
-        if (segment.mAppearing) {
-            if (segment.mDelay > 0.0f) {
-                math::Approach(segment.mDelay, dt, 0.0f);
+        if (segment.mFadingIn) {
+            if (segment.mWait > 0.0f) {
+                math::Approach(segment.mWait, dt, 0.0f);
                 continue;
             }
             if (math::Approach(segment.mAlpha, kFadeRate * dt, 1.0f)) {
-                segment.mAppearing = false;
+                segment.mFadingIn = false;
                 segment.mFading = true;
             }
         } else if (segment.mFading) {

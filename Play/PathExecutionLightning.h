@@ -25,8 +25,8 @@ struct LightningSegment {
     float mSource[4] = {};
     float mRotation = 0.0f;
     float mAlpha = 0.0f;
-    float mDelay = 0.0f;
-    bool mAppearing = false;
+    float mWait = 0.0f;
+    bool mFadingIn = false;
     bool mFading = false;
 };
 

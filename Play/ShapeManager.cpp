@@ -3,16 +3,16 @@
 #include "Core/Base/Log.h"
 #include "Play/BoardEvents.h"
 #include "Play/FigureQueue.h"
-#include "Play/ShapePanel.h"
 #include "Play/TavrinBoard.h"
 
 namespace {
 
-BoardEvents* FieldOf(const TavrinBoard* board) { return board != nullptr ? board->mGameField : nullptr; }
+BoardEvents* FieldOf(const TavrinBoard* board) { return board != nullptr ? board->Events() : nullptr; }
 
-ShapePanel* PanelOf(const TavrinBoard* board) {
+// The level, when it has a figure panel for the figures to go to.
+BoardEvents* PanelOf(const TavrinBoard* board) {
     BoardEvents* field = FieldOf(board);
-    return field != nullptr ? field->GetShapePanel() : nullptr;
+    return field != nullptr && field->HasFigurePanel() ? field : nullptr;
 }
 
 }  // namespace
@@ -40,25 +40,27 @@ void ShapeManager::FindFigures(const math::Point* cells, std::uint32_t length) {
     mQueue->Find(cells, length, *field, [board](const math::Point& cell) { return board->CellPosition(cell); });
 }
 
-void ShapeManager::OnChainReleased(const math::Point* cells, std::uint32_t length) {
-    ShapePanel* panel = PanelOf(mBoard);
+std::vector<FigureBonus> ShapeManager::OnChainReleased(const math::Point* cells, std::uint32_t length) {
+    std::vector<FigureBonus> bonuses;
+    BoardEvents* panel = PanelOf(mBoard);
     if (panel == nullptr || cells == nullptr) {
         mQueue->Clear();
-        return;
+        return bonuses;
     }
     for (const FigureBonus& bonus : mQueue->Release(length, *panel)) {
-        if (bonus.cell < length) mBoard->MakeBonusChip(cells[bonus.cell], static_cast<std::uint32_t>(bonus.kind), false);
+        if (bonus.cell < length) bonuses.push_back(bonus);
     }
+    return bonuses;
 }
 
 void ShapeManager::Step() {
-    if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) {
+    if (BoardEvents* panel = PanelOf(mBoard); panel != nullptr) {
         if (const std::int32_t figure = mQueue->Step(*panel); figure != 0) {
-            FieldOf(mBoard)->CountFigure(static_cast<std::uint32_t>(figure));
+            panel->CountFigure(static_cast<std::uint32_t>(figure));
         }
     }
 }
 
 void ShapeManager::UpdateFlights(float dt) {
-    if (ShapePanel* panel = PanelOf(mBoard); panel != nullptr) mQueue->UpdateFlights(dt, *panel);
+    if (BoardEvents* panel = PanelOf(mBoard); panel != nullptr) mQueue->UpdateFlights(dt, *panel);
 }

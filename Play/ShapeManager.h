@@ -7,9 +7,11 @@
 #include "Core/Base/Point.h"
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
+#include "Play/Figures.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace file {
 class ImageContainer;
@@ -29,9 +31,11 @@ public:
     void Clear();
     // The figures along the chain being drawn, shown over its cells.
     void FindFigures(const math::Point* cells, std::uint32_t length);
-    // The release: the figure panel advances and the chips of completed sets become bonus chips.
-    void OnChainReleased(const math::Point* cells, std::uint32_t length);
-    // One collection step of the execution.
+    // The release: the level's figure panel advances; the chips of completed sets, by their
+    // index in cells, and the bonus kind each is to become.
+    std::vector<FigureBonus> OnChainReleased(const math::Point* cells, std::uint32_t length);
+    // One collection step of an execution: a figure it completes starts flying, and the level
+    // counts it.
     void Step();
     void UpdateFlights(float dt);
 

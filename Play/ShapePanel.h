@@ -7,6 +7,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Base/Vector.h"
 #include "Core/Layer/Layer.h"
+#include "Play/FigureTarget.h"
 #include "Play/ScreenEffects.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ struct FigureRecord {
     std::vector<layer::ParticlesLayer*> effects[4];
 };
 
-class ShapePanel : public layer::Layer {
+class ShapePanel : public layer::Layer, public FigureTarget {
 public:
     ShapePanel() = default;
     // Takes its sparkles out of the screen particles (their ends no longer call the panel) and
@@ -64,19 +65,19 @@ public:
     BRResultEnum Init(ShapePanelListener* controller, file::ImageContainer* layout);
     // One more quarter of the figure for a released chain (counter counts the release's figures
     // of that kind); the bonus kind when it completes a set, else 0.
-    std::int32_t AdvanceFigure(std::int32_t figure, std::uint32_t& counter);
+    std::int32_t AdvanceFigure(std::int32_t figure, std::uint32_t& counter) override;
     // Whether the n-th figure of that kind in a chain (from 1) would complete a set, counting
     // nothing.
     bool WouldEarn(std::int32_t figure, std::uint32_t n) const;
     // A shape has arrived: the next piece lights with a sparkle; the fourth flashes the bonus.
-    void OnShapeArrived(std::int32_t figure);
+    void OnShapeArrived(std::int32_t figure) override;
     void OnPieceEffectDone(layer::ParticlesLayer* layer);
     void UpdateProgress(std::int32_t figure);
     // The fade of the progress pictures towards the lit share.
     void Update(float dt);
     // Where a shape of the figure flies and the scale it reaches there; false for a figure
     // outside 1 to 4.
-    bool GetFlightTarget(std::int32_t figure, const Shape& shape, math::Vector3& target, float& scale) const;
+    bool GetFlightTarget(std::int32_t figure, const Shape& shape, math::Vector3& target, float& scale) const override;
 
     // The level controller (not owned).
     ShapePanelListener* mController = nullptr;

@@ -38,10 +38,7 @@ void ShuffleWave::Update(float dt) {
         for (std::uint32_t i = 0; i < mCount; ++i) {
             const ShuffleEntry& entry = mEntries[i];
             if (static_cast<std::uint32_t>(entry.mColumn + entry.mRow) != mOutIndex) continue;
-            if (TavrinChip* chip = chipOf(entry)) {
-                chip->mFadeOutOn = true;
-                chip->mFadeOutProgress = 0.0f;
-            }
+            if (TavrinChip* chip = chipOf(entry)) chip->StartShuffleFadeOut();
         }
         ++mOutIndex;
     }

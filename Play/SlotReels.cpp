@@ -48,19 +48,23 @@ void ShuffleState::Update(float dt) {
         }
         return;
     }
-    strip.mElapsed = std::min(strip.mElapsed + dt, kMaxScrollSeconds);
-    const float duration = strip.ScrollDuration();
-    if (strip.mElapsed > duration) {
-        strip.mElapsed = duration;
-        strip.PlaceStrip();
-        if (!strip.mFinished) {
-            if (strip.mStopped) strip.mStopped(&strip);
-            strip.mRunning = false;
-            strip.mFinished = true;
+    strip.Scroll(dt);
+}
+
+void ShuffleAnimator::Scroll(float dt) {
+    mElapsed = std::min(mElapsed + dt, kMaxScrollSeconds);
+    const float duration = ScrollDuration();
+    if (mElapsed > duration) {
+        mElapsed = duration;
+        PlaceStrip();
+        if (!mFinished) {
+            if (mStopped) mStopped(this);
+            mRunning = false;
+            mFinished = true;
         }
         return;
     }
-    strip.PlaceStrip();
+    PlaceStrip();
 }
 
 ShuffleAnimator::ShuffleAnimator(layer::Layer* parent, StoppedCallback stopped)

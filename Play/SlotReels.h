@@ -92,6 +92,9 @@ public:
     float ScrollDuration() const { return static_cast<float>(mTarget) * 2.0f / 33.0f; }
     // Places the icons for mElapsed; only those within the window's 0 to 106 show.
     void PlaceStrip();
+    // The scroll's frame: the strip moves on, and stops once at the end of its duration (the
+    // stopped callback first).
+    void Scroll(float dt);
     // The y of icon i as last placed.
     std::int32_t IconY(std::int32_t i) const;
 

@@ -92,10 +92,9 @@ void TavrinBoard::ReleasePictures() {
 
 void TavrinBoard::LoadBonusValues() {
     if (gLevelData == nullptr || gPlayerProfile == nullptr) return;
-    mBonusValues.mBomb = UpgradeValue(kUpgradeBomb).intValue;
-    mBonusValues.mLightning = UpgradeValue(kUpgradeLightning).intValue;
-    mBonusValues.mChainedBomb = UpgradeValue(kUpgradeChainedBomb).listValue;
-    mBonusValues.mChainedLightning = UpgradeValue(kUpgradeChainedLightning).listValue;
+    mBonusValues = BonusValues{UpgradeValue(kUpgradeBomb).intValue, UpgradeValue(kUpgradeLightning).intValue,
+                               UpgradeValue(kUpgradeChainedBomb).listValue,
+                               UpgradeValue(kUpgradeChainedLightning).listValue};
 }
 
 BRResultEnum TavrinBoard::LoadPicture(file::ImageContainer* layout, const std::wstring& name,
@@ -119,8 +118,8 @@ BRResultEnum TavrinBoard::LoadPicture(file::ImageContainer* layout, const std::w
 BRResultEnum TavrinBoard::Init(file::ImageContainer* layout, std::uint32_t columns, std::uint32_t rows,
                                BoardEvents* field, const std::vector<std::int32_t>& colours) {
     mGameField = field;
-    mSparkleTimer = math::RandomRange(1.0f, 2.0f);
-    mIdleThreshold = math::RandomRange(5.0f, 10.0f);
+    const float sparkleIn = math::RandomRange(1.0f, 2.0f);
+    SetIdleClock(mIdleTimer, sparkleIn, math::RandomRange(5.0f, 10.0f));
     mColours = colours;
     LoadBonusValues();
     // Every new chip draws its colour from the list.
@@ -238,10 +237,7 @@ BRResultEnum TavrinBoard::CreateRandomChip(TavrinChip*& out) {
     if (mColours.empty()) return BR_FAIL;
     const std::int32_t colour = mColours[math::Random() % static_cast<std::uint32_t>(mColours.size())];
     auto chip = std::make_unique<TavrinChip>();
-    chip->mBoard = this;
-    chip->mKind = KindOfColor(colour);
-    chip->mColour = colour;
-    chip->mBonus = false;
+    chip->SetUp(this, colour);
     chip->SetPicture(mChipTextures[colour], mChipOffsets[colour]);
     mChipsLayer.AddChild(chip.get());
     out = chip.get();
@@ -252,8 +248,7 @@ BRResultEnum TavrinBoard::CreateRandomChip(TavrinChip*& out) {
 void TavrinBoard::MakeBonusChip(const math::Point& cell, std::uint32_t kind, bool startNow) {
     auto* chip = static_cast<TavrinChip*>(GetChip(cell));
     if (chip == nullptr || kind < kBonusBomb || kind > kBonusChainedLightning) return;
-    chip->mKeep = true;
-    chip->mConverting = false;
+    chip->KeepForConversion();
     chip->PrepareConversion(kind, mBonusTextures[kind], mBonusOffsets[kind]);
     if (startNow) chip->StartCollect();
 }

@@ -15,6 +15,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Match3/Board.h"
+#include "Play/BoardEvents.h"
 #include "Play/BonusAreas.h"
 #include "Play/BonusLinks.h"
 #include "Play/ChainExecution.h"
@@ -112,13 +113,28 @@ public:
     // one (no move, nothing scored, no chip left selected) and gives up the pointer capture.
     // A failing step is logged and returned; callers may go on without it.
     BRResultEnum SetBoardDisabled(bool disabled);
+    // The level's lock on chain input: on, off, or as it was.
+    void ApplyInputLock(BoardInputLock lock);
+    bool IsInputLocked() const { return mInputLocked; }
+    // The chips start to appear, one diagonal after the other from the top-left cell; the level
+    // is told once none is appearing any more.
+    void StartAppearing();
+    bool IsAppearing() const { return mAppearing; }
+    // The idle clock: seconds since the last move or sweep, seconds until the next random
+    // sparkle, idle seconds before the next sweep.
+    void SetIdleClock(float idle, float sparkleIn, float sweepAfter);
+    // The sizes of the bonus areas, in place of those of the player's upgrade levels.
+    void SetBonusValues(const BonusValues& values) { mBonusValues = values; }
     // The chips row by row from the top, rows apart by "/": "R", "B", "G", "Y" by colour, "*" a
     // bonus chip, "." an empty cell.
     std::wstring DescribeRows() const;
     PathArrows* GetPathArrows() const { return mPathArrows.get(); }
 
-    // The level controller (not owned), as the events the board reports to it.
-    BoardEvents* mGameField = nullptr;
+    // The level controller, as the events the board and its parts report to it; null without one.
+    BoardEvents* Events() const { return mGameField; }
+    // The level the board reports to, for a board set up without Init.
+    void SetEvents(BoardEvents* events) { mGameField = events; }
+
     BonusAreas mBonusAreas;
     // The sizes of the bonus areas at the player's upgrade levels.
     BonusValues mBonusValues;
@@ -133,10 +149,6 @@ public:
     math::Vector3 mBonusOffsets[5];
     // The level's colours new chips are drawn from; an entry may repeat.
     std::vector<std::int32_t> mColours;
-    // Set when the chips start to appear; cleared once none is appearing.
-    bool mAppearing = false;
-    // While set, presses, drags and releases leave the chain alone, as on a disabled board.
-    bool mInputLocked = false;
     math::Point mPressCell;
     math::Point mCurrentCell;
     // A press inside the grid arrived while the board was busy.
@@ -158,6 +170,13 @@ public:
     float mIdleThreshold = 0.0f;
 
 private:
+    // The level controller (not owned), as the events the board reports to it.
+    BoardEvents* mGameField = nullptr;
+    // Set when the chips start to appear; cleared once none is appearing.
+    bool mAppearing = false;
+    // While set, presses, drags and releases leave the chain alone, as on a disabled board.
+    bool mInputLocked = false;
+
     // Ends a drawn chain that is not played: no chip stays selected, no arrow point or figure
     // preview is left over. Nothing without a drawn chain.
     void LetChainGo(const wchar_t* why);
@@ -173,4 +192,6 @@ private:
     void ReleasePictures();
     // The chips of the first strike ripple towards the bonus cell.
     void StartBonusPreview(const math::Point& cell, const BonusLinks& links);
+    // A released chain's bonus chips end the previews of their areas (their links stay).
+    void EndBonusPreviews(const math::Point* cells, std::uint32_t count);
 };

@@ -23,9 +23,7 @@ void TavrinBoard::StartBonusPreview(const math::Point& cell, const BonusLinks& l
         match3::Cell& here = GetCell(area);
         auto* chip = static_cast<TavrinChip*>(here.mChip);
         if (chip == nullptr) continue;
-        chip->mPreviewPosition = here.mPosition;
-        chip->mPreviewSources.push_back(source);
-        chip->UpdatePreviewRipple();
+        chip->AddPreviewSource(source, here.mPosition);
     }
 }
 
@@ -35,14 +33,14 @@ void TavrinBoard::RemoveBonusPreview(BonusLinks& links) {
     const match3::Cell* source = &GetCell(area.front());
     for (const math::Point& cell : area) {
         auto* chip = static_cast<TavrinChip*>(GetCell(cell).mChip);
-        if (chip == nullptr) continue;
-        std::vector<const match3::Cell*>& sources = chip->mPreviewSources;
-        if (!sources.empty() && sources.back() == source) {
-            sources.pop_back();
-        } else {
-            sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
-        }
-        chip->UpdatePreviewRipple();
+        if (chip != nullptr) chip->RemovePreviewSource(source);
+    }
+}
+
+void TavrinBoard::EndBonusPreviews(const math::Point* cells, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* chip = static_cast<TavrinChip*>(GetChip(cells[i]));
+        if (chip != nullptr && chip->mBonus) RemoveBonusPreview(chip->mLinks);
     }
 }
 
@@ -67,9 +65,5 @@ void TavrinBoard::PopChipAt(const math::Point& centre, const math::Point& cell) 
     const math::Vector3 d = chip->mPosition - GetCell(centre).mPosition;
     const float length = d.Length();
     if (length <= kPushMinimum) return;
-    chip->mPopVector = d * (kPushReach * mCellWidth / length);
-    chip->mPopProgress = 0.0f;
-    chip->mPopHold = kPushHold;
-    chip->mPopOn = true;
-    chip->mPopOut = true;
+    chip->StartPop(d * (kPushReach * mCellWidth / length), kPushHold);
 }

@@ -68,7 +68,11 @@ BRResultEnum TavrinBoard::OnCapturedMouseUp(const widget::MouseCapture& capture,
         return BR_OK;
     }
     BR_LOG(L"the board plays a released chain of %u chips\n") % length;
-    mShapeManager.OnChainReleased(mPath.GetCellData(), mPath.GetLength());
+    const math::Point* cells = mPath.GetCellData();
+    for (const FigureBonus& bonus : mShapeManager.OnChainReleased(cells, length)) {
+        MakeBonusChip(cells[bonus.cell], static_cast<std::uint32_t>(bonus.kind), false);
+    }
+    EndBonusPreviews(cells, length);
     auto execution = std::make_unique<ChainExecution>();
     execution->Init(this, mPath.GetCellData(), mPath.GetLength());
     mExecutions.push_back(std::move(execution));

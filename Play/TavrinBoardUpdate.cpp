@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint32_t kShuffleAttempts = 100;
 // Seconds per diagonal of the idle sweep.
 constexpr float kSweepStep = 0.1f;
+// Seconds per diagonal of the chips' appearance.
+constexpr float kAppearStep = 0.07f;
 
 TavrinChip* ChipIn(const match3::Cell& cell) { return static_cast<TavrinChip*>(cell.mChip); }
 
@@ -27,7 +29,7 @@ BRResultEnum TavrinBoard::OnUpdate(float dt) {
     if (!mExecutions.empty()) {
         mIdleTimer = 0.0f;
         for (std::size_t i = 0; i < mExecutions.size();) {
-            mExecutions[i]->Step(dt);
+            mExecutions[i]->Step(dt, mShapeManager);
             if (mExecutions[i]->mDone) {
                 mExecutions.erase(mExecutions.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
@@ -57,6 +59,26 @@ BRResultEnum TavrinBoard::OnUpdate(float dt) {
     return BR_OK;
 }
 
+void TavrinBoard::ApplyInputLock(BoardInputLock lock) {
+    if (lock != BoardInputLock::Unchanged) mInputLocked = lock == BoardInputLock::Locked;
+}
+
+void TavrinBoard::SetIdleClock(float idle, float sparkleIn, float sweepAfter) {
+    mIdleTimer = idle;
+    mSparkleTimer = sparkleIn;
+    mIdleThreshold = sweepAfter;
+}
+
+void TavrinBoard::StartAppearing() {
+    mAppearing = true;
+    for (std::uint32_t column = 0; column < mColumns; ++column) {
+        for (std::uint32_t row = 0; row < mRows; ++row) {
+            TavrinChip* chip = ChipIn(mCells[column][row]);
+            if (chip != nullptr) chip->StartAppear(static_cast<float>(column + row) * kAppearStep);
+        }
+    }
+}
+
 void TavrinBoard::FinishExecutions() {
     for (std::uint32_t column = 0; column < mColumns; ++column) {
         for (std::uint32_t row = 0; row < mRows; ++row) {
@@ -65,15 +87,14 @@ void TavrinBoard::FinishExecutions() {
                 BR_LOG_ERROR(L"board cell (%u, %u) has no chip after the chain\n") % column % row;
                 continue;
             }
-            chip->mKeep = false;
-            chip->mConverting = false;
+            chip->ForgetConversion();
         }
     }
     FindGroups();
     BR_LOG(L"the board after the chain, by rows %s\n") % DescribeRows();
     if (mGameField != nullptr) {
         const LevelEndDecision decision = mGameField->CheckLevelEnd();
-        mInputLocked = decision.LockFrom(mInputLocked);
+        ApplyInputLock(decision.lock);
         if (decision.result != BR_OK) BR_LOG_ERROR(L"the level's end check failed\n");
     }
     ReplayPendingPress();

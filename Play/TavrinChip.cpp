@@ -62,8 +62,8 @@ TavrinChip::~TavrinChip() {
 }
 
 ParticlesController* TavrinChip::ScreenParticles() const {
-    if (mBoard == nullptr || mBoard->mGameField == nullptr) return nullptr;
-    return mBoard->mGameField->GetEffectHolder(BoardEffectLayer::OverBoard);
+    BoardEvents* level = mBoard != nullptr ? mBoard->Events() : nullptr;
+    return level != nullptr ? level->GetEffectHolder(BoardEffectLayer::OverBoard) : nullptr;
 }
 
 BRResultEnum TavrinChip::Select() {

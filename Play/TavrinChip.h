@@ -63,6 +63,45 @@ public:
     // The wave towards the bonus chips whose previewed areas hold this chip.
     void UpdatePreviewRipple();
 
+    // A new chip of the board: the colour's kind, the colour, no bonus chip.
+    void SetUp(TavrinBoard* board, std::int32_t colour);
+    // A bonus chip of the kind on the board from the start (a board laid out from a description).
+    void SetUpBonus(TavrinBoard* board, std::int32_t kind);
+    // The chip is to turn into a bonus chip when collected: kept, its conversion not started.
+    void KeepForConversion();
+    // Neither kept nor converting any more: the chain or the finale that kept it is over.
+    void ForgetConversion();
+    // The appear channel starts from nothing after delay seconds.
+    void StartAppear(float delay);
+    // The shuffle's fade-out channel starts from the beginning.
+    void StartShuffleFadeOut();
+    // The chip may not fall for that many seconds.
+    void Bump(float seconds) { mBumpTimer = seconds; }
+    // A blast's push: out along vector, held for hold seconds at the far point, then back.
+    void StartPop(const math::Vector3& vector, float hold);
+    // The landing bounce starts: a dip, then back to rest.
+    void StartBounce();
+    // The bonus chip in source previews an area that holds this chip, resting at position; the
+    // ripple follows.
+    void AddPreviewSource(const match3::Cell* source, const math::Vector3& position);
+    // That bonus chip's preview ends (the latest source is looked at first); the ripple follows.
+    void RemovePreviewSource(const match3::Cell* source);
+
+    // The fall, driven by the chip's falling segment. Aims the chip at its landing position: a
+    // chip not yet falling waits delay seconds and starts from rest, a falling one keeps the
+    // shorter of its own delay and delay.
+    void AimFall(const math::Vector3& target, float delay);
+    // Out of its segment: the chip falls no more.
+    void StopFalling() { mFallOn = false; }
+    // One frame of the fall at the height y: once no delay, push or bump holds it, it speeds up
+    // towards topSpeed and y moves down to the landing target, unless held (by the chip below:
+    // it loses its speed). True when it lands this frame; the landing bounce has then started.
+    bool StepFall(float dt, float acceleration, float topSpeed, bool held, float& y);
+
+    // Ends a running "bonus_sp" at once: it stops emitting, its particles finish without the
+    // chip, and the chip forgets it.
+    void StopBonusSparkle();
+
     // False while a started conversion has not yet swapped its picture in.
     bool ConversionSettled() const { return !(mConverting && mConversionPending); }
     // The screen effects' record of "bonus_sp" ends: the chip forgets the layer.
@@ -97,7 +136,7 @@ public:
     bool mCollecting = false;
     float mCollectProgress = 0.0f;
 
-    bool mFalling = false;
+    bool mFallOn = false;
     float mFallDelay = 0.0f;
     math::Vector3 mLandingTarget;
     float mFallSpeed = 0.0f;
@@ -169,7 +208,6 @@ private:
     // The conversion's turning point: the bonus picture replaces the old one.
     void SwapInBonusPicture();
     void StartBonusSparkle();
-    void StopBonusSparkle();
     // The level controller's screen effects, or null.
     ParticlesController* ScreenParticles() const;
 };

@@ -19,7 +19,7 @@ constexpr float kRipplePhaseScale = 200.0f;
 }  // namespace
 
 void TavrinChip::OnCollect() {
-    BoardEvents* field = mBoard != nullptr ? mBoard->mGameField : nullptr;
+    BoardEvents* field = mBoard != nullptr ? mBoard->Events() : nullptr;
     if (field == nullptr) return;
     if (mBonus) {
         field->CountBonus(static_cast<std::uint32_t>(mBonusKind));

@@ -54,15 +54,8 @@ void TavrinFallingChips::SetTargets(ChainExecution& execution) {
         TavrinChip* chip = mChips[static_cast<std::size_t>(i)];
         const std::int32_t k = n - 1 - i;
         const std::int32_t row = std::max(mBottomRow - k, 0);
-        chip->mLandingTarget = mBoard->GetCell(math::Point(mBottomColumn, row)).mPosition;
-        const float delay = kFirstDelay + kDelayStep * static_cast<float>(k);
-        if (!chip->mFalling) {
-            chip->mFallDelay = delay;
-            chip->mFallSpeed = 0.0f;
-        } else {
-            chip->mFallDelay = std::min(chip->mFallDelay, delay);
-        }
-        chip->mFalling = true;
+        chip->AimFall(mBoard->GetCell(math::Point(mBottomColumn, row)).mPosition,
+                      kFirstDelay + kDelayStep * static_cast<float>(k));
     }
 }
 
@@ -73,7 +66,7 @@ void TavrinFallingChips::Update(float dt) {
     const float top = originY - gap / 2.0f;
     for (std::size_t index = mChips.size(); index-- > 0;) {
         TavrinChip* chip = mChips[index];
-        if (!chip->mFalling) continue;
+        if (!chip->mFallOn) continue;
         const TavrinChip* below = index + 1 < mChips.size() ? mChips[index + 1] : nullptr;
         float y = chip->mPosition.y;
         bool held = false;
@@ -81,22 +74,7 @@ void TavrinFallingChips::Update(float dt) {
             y = below->mPosition.y - gap;
             held = true;
         }
-        math::Approach(chip->mFallDelay, dt, 0.0f);
-        const bool popping = chip->mPopOn && chip->mPopOut;
-        if (chip->mFallDelay == 0.0f && !popping && chip->mBumpTimer == 0.0f) {
-            if (!held) {
-                math::Approach(chip->mFallSpeed, kFallAcceleration * dt, kFallSpeed);
-                if (math::Approach(y, chip->mFallSpeed * dt, chip->mLandingTarget.y)) {
-                    chip->mBounceProgress = 0.0f;
-                    chip->mFalling = false;
-                    chip->mBounceOn = true;
-                    chip->mBounceDip = true;
-                    PlayChipFallSound(chip->mColour);
-                }
-            } else {
-                chip->mFallSpeed = 0.0f;
-            }
-        }
+        if (chip->StepFall(dt, kFallAcceleration, kFallSpeed, held, y)) PlayChipFallSound(chip->mColour);
         if (y != chip->mPosition.y) chip->SetPosition(math::Vector3(chip->mPosition.x, y, chip->mPosition.z));
         if (y <= top) {
             chip->mAlpha = 0.0f;
@@ -105,7 +83,7 @@ void TavrinFallingChips::Update(float dt) {
         } else {
             chip->mAlpha = (y - top) / (originY - top);
         }
-        if (chip->mFalling) mDone = false;
+        if (chip->mFallOn) mDone = false;
     }
 }
 
@@ -131,6 +109,22 @@ void TavrinFallingChips::GiveBack() {
     for (std::size_t index = mChips.size(); index-- > 0 && row >= 0; --row) {
         mBoard->GetCell(math::Point(mBottomColumn, row)).mChip = mChips[index];
     }
+}
+
+void TavrinFallingChips::ExtendUp(std::int32_t top, const std::vector<TavrinChip*>& chips) {
+    mTopRow = top;
+    mChips.insert(mChips.begin(), chips.begin(), chips.end());
+}
+
+void TavrinFallingChips::ExtendDown(std::int32_t bottom, const std::vector<TavrinChip*>& chips) {
+    mBottomRow = bottom;
+    mChips.insert(mChips.end(), chips.begin(), chips.end());
+}
+
+void TavrinFallingChips::RemoveChip(std::int32_t index) {
+    TavrinChip* chip = mChips[static_cast<std::size_t>(index)];
+    mChips.erase(mChips.begin() + index);
+    chip->StopFalling();
 }
 
 void PlayChipFallSound(std::int32_t colour) {

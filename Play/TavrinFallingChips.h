@@ -30,6 +30,13 @@ public:
     std::int32_t ChipInSquare(const math::Vector3& centre) const;
     // Every cell of the span forgets the segment; the chips rest in the bottom cells.
     void GiveBack();
+    // The span grows up to the row top (or keeps its top); chips, top to bottom, go above the
+    // segment's own.
+    void ExtendUp(std::int32_t top, const std::vector<TavrinChip*>& chips);
+    // The span grows down to the row bottom; chips, top to bottom, go below the segment's own.
+    void ExtendDown(std::int32_t bottom, const std::vector<TavrinChip*>& chips);
+    // The chip at index leaves the segment (collected on its way down) and falls no more.
+    void RemoveChip(std::int32_t index);
 
     std::int32_t mTopColumn = 0;
     std::int32_t mTopRow = 0;

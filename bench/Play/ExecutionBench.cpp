@@ -28,7 +28,7 @@ void BM_ChainWithChainedBomb(benchmark::State& state) {
         std::vector<std::string> drawing = Filled('r');
         drawing[0][7] = '#';
         auto board = std::make_unique<DrawnBoard>(drawing);
-        board->mGameField = &field;
+        board->SetEvents(&field);
         board->InitGrid();
         board->mColours = {kColorRed, kColorBlue, kColorGreen, kColorYellow};
         board->mBonusValues.mChainedBomb = {3, 2, 2};

@@ -77,7 +77,7 @@ public:
             mChain.clear();
             return;
         }
-        if (!board->mExecutions.empty() || board->mInputLocked || board->mDisabled) return;
+        if (!board->mExecutions.empty() || board->IsInputLocked() || board->mDisabled) return;
         // Greedy walks through the groups, one neighbour at a time, from each of their chips:
         // the first that reaches six, or the longest.
         std::vector<math::Point> chain;

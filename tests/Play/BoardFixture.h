@@ -114,11 +114,17 @@ protected:
         mLayout.reset(file::FileManager::Instance().OpenImageContainer(L"gui/interface"));
         ASSERT_NE(mLayout, nullptr);
     }
-    // A board over the drawing (or random chips), set up on the layout with the controller.
-    DrawnBoard& MakeBoard(std::vector<std::string> drawing) { return MakeBoard(std::move(drawing), mField); }
+    // A board over the drawing (or random chips), set up on the layout with the controller; its
+    // new chips take the colours given.
+    DrawnBoard& MakeBoard(std::vector<std::string> drawing,
+                          std::vector<std::int32_t> colours = {kColorRed, kColorBlue, kColorGreen, kColorYellow}) {
+        return MakeBoard(std::move(drawing), mField, std::move(colours));
+    }
     // The same, reporting to another level.
-    DrawnBoard& MakeBoard(std::vector<std::string> drawing, GameField& level) {
+    DrawnBoard& MakeBoard(std::vector<std::string> drawing, GameField& level,
+                          std::vector<std::int32_t> colours = {kColorRed, kColorBlue, kColorGreen, kColorYellow}) {
         mBoard = std::make_unique<DrawnBoard>(std::move(drawing));
+        mBoard->mColourList = std::move(colours);
         EXPECT_EQ(mBoard->Init(mLayout.get(), &level), BR_OK);
         return *mBoard;
     }

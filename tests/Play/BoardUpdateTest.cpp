@@ -43,20 +43,19 @@ protected:
 };
 
 TEST_F(BoardUpdate, AnExecutionOfThreeEndsOnceItsChipsHaveLanded) {
-    MakeBoard(Filled('r'));
     // The new chips are red too.
-    mBoard->mColours = {kColorRed};
+    MakeBoard(Filled('r'), {kColorRed});
     Press(0, 0);
     Drag(1, 0);
     Drag(2, 0);
     Release(2, 0);
     ASSERT_EQ(mBoard->mExecutions.size(), 1u);
-    mBoard->ChipAt(5, 5)->mKeep = true;
+    mBoard->ChipAt(5, 5)->KeepForConversion();
     mBoard->ChipAt(6, 6)->mConverting = true;
     // A chip that changed meanwhile shows in the groups only after the execution.
-    mBoard->ChipAt(7, 7)->mKind = KindOfColor(kColorBlue);
-    mBoard->mInputLocked = true;
-    mBoard->mIdleTimer = 4.0f;
+    mBoard->ChipAt(7, 7)->SetUp(mBoard.get(), kColorBlue);
+    mBoard->ApplyInputLock(BoardInputLock::Locked);
+    mBoard->SetIdleClock(4.0f, mBoard->mSparkleTimer, mBoard->mIdleThreshold);
     for (int frame = 1; frame <= 2; ++frame) {
         ASSERT_EQ(mBoard->OnUpdate(0.04f), BR_OK);
         EXPECT_EQ(mBoard->mExecutions.size(), 1u);
@@ -79,7 +78,7 @@ TEST_F(BoardUpdate, AnExecutionOfThreeEndsOnceItsChipsHaveLanded) {
     EXPECT_FALSE(mBoard->ChipAt(6, 6)->mConverting);
     EXPECT_EQ(mBoard->mGroups.size(), 2u);
     // The level's end check ran and let the input go.
-    EXPECT_FALSE(mBoard->mInputLocked);
+    EXPECT_FALSE(mBoard->IsInputLocked());
 }
 
 TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
@@ -115,7 +114,7 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
         mBoard->SetBoardDisabled(c.disabled);
         Run(1.0f);
         EXPECT_EQ(ChainOf(*mBoard), c.chain);
-        EXPECT_EQ(mBoard->mInputLocked, c.lastMove);
+        EXPECT_EQ(mBoard->IsInputLocked(), c.lastMove);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), mBoard->mPath.GetLength());
         level.RemoveBanner();
         // The board goes before the level it reports to.
@@ -128,10 +127,14 @@ TEST_F(BoardUpdate, APressHeldThroughTheExecutionIsReplayed) {
 TEST_F(BoardUpdate, HeldReplaysNeverOverrunTheArrows) {
     MakeBoard(Filled('r'));
     Press(0, 0);
-    mBoard->mPendingPress = true;
+    Drag(7, 7);
+    // The same press again while the first execution runs: it waits, with the drag.
+    Execute({{0, 7}});
+    Press(0, 0);
+    ASSERT_TRUE(mBoard->mPendingPress);
     Drag(7, 7);
     for (int replay = 0; replay < 30; ++replay) {
-        Execute({{replay % 8, 7}});
+        if (replay > 0) Execute({{replay % 8, 7}});
         Run(0.05f);
         ASSERT_GT(mBoard->mPath.GetLength(), 1u);
         EXPECT_EQ(mBoard->GetPathArrows()->GetCount(), mBoard->mPath.GetLength());
@@ -155,16 +158,18 @@ TEST_F(BoardUpdate, IdleEffectsWaitWhileTheBoardIsBusy) {
         mField.ScreenParticles().mRecords.clear();
         const std::string name = c.name;
         if (name == "appearing") {
-            mBoard->mAppearing = true;
-            mBoard->ChipAt(0, 0)->mAppearOn = true;
-            mBoard->ChipAt(0, 0)->mAppearDelay = 100.0f;
+            // Every chip but one has appeared, and their sparkles are gone.
+            mBoard->StartAppearing();
+            mBoard->ChipAt(0, 0)->StartAppear(100.0f);
+            Run(1.3f);
+            mField.ScreenParticles().DeleteChildren(false);
+            mField.ScreenParticles().mRecords.clear();
         }
         mBoard->SetBoardDisabled(name == "disabled");
         if (name == "shuffling") mBoard->ShuffleChips();
         if (name == "executing") Execute(std::vector<Point>(100, Point(0, 0)));
         mBoard->mPressed = name == "held";
-        mBoard->mSparkleTimer = 0.3f;
-        mBoard->mIdleThreshold = 0.5f;
+        mBoard->SetIdleClock(0.0f, 0.3f, 0.5f);
         bool sparkled = false;
         bool swept = false;
         // Short of the shuffle's fade-ins, which sparkle as they end.
@@ -180,12 +185,11 @@ TEST_F(BoardUpdate, IdleEffectsWaitWhileTheBoardIsBusy) {
 
 TEST_F(BoardUpdate, SweepFromTheBottomRightCorner) {
     MakeBoard(Filled('r'));
-    mBoard->mSparkleTimer = 100.0f;
     // The sweep draws its next threshold, then its corner.
     std::uint32_t seed = 0;
     while ((math::Hash(seed + 2) & 3) != 3) ++seed;
     math::GetRandomSeed() = seed;
-    mBoard->mIdleThreshold = 0.005f;
+    mBoard->SetIdleClock(0.0f, 100.0f, 0.005f);
     ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
     EXPECT_GE(mBoard->mIdleThreshold, 5.0f);
     // The corner chip sparkles at once, the rest a diagonal later each.
@@ -245,7 +249,7 @@ TEST_F(BoardUpdate, ShuffleKeepsCountsAndBonusChipsAndLeavesAMove) {
     mBoard->ShuffleChips();
     EXPECT_EQ(mBoard->mShuffle.mCount, 15u);
     mField.InState(GameFieldState::Shuffling);
-    mBoard->mInputLocked = true;
+    mBoard->ApplyInputLock(BoardInputLock::Locked);
     Run(3.0f);
     ASSERT_TRUE(mBoard->mShuffle.mDone);
     EXPECT_EQ(Counts(*mBoard), before);
@@ -253,12 +257,11 @@ TEST_F(BoardUpdate, ShuffleKeepsCountsAndBonusChipsAndLeavesAMove) {
     EXPECT_TRUE(bomb->mBonus);
     EXPECT_TRUE(mBoard->HasMove());
     EXPECT_EQ(mField.View().State(), GameFieldState::Playing);
-    EXPECT_FALSE(mBoard->mInputLocked);
+    EXPECT_FALSE(mBoard->IsInputLocked());
 }
 
 TEST_F(BoardUpdate, CountsThatAllowNoMoveTakeFreshColours) {
-    MakeBoard({"rb", "br"});
-    mBoard->mColours = {kColorRed, kColorBlue};
+    MakeBoard({"rb", "br"}, {kColorRed, kColorBlue});
     mBoard->ShuffleChips();
     Run(2.5f);
     ASSERT_TRUE(mBoard->mShuffle.mDone);
@@ -269,11 +272,10 @@ TEST_F(BoardUpdate, CountsThatAllowNoMoveTakeFreshColours) {
 
 TEST_F(BoardUpdate, ShuffleWaveTimesAndItsEnd) {
     MakeBoard(Filled('r'));
-    mBoard->ChipAt(0, 0)->mColour = kColorBlue;
-    mBoard->ChipAt(0, 0)->mKind = KindOfColor(kColorBlue);
+    mBoard->ChipAt(0, 0)->SetUp(mBoard.get(), kColorBlue);
     // A restart asked for during the shuffle keeps its state.
     mField.InState(GameFieldState::RestartRequested);
-    mBoard->mInputLocked = true;
+    mBoard->ApplyInputLock(BoardInputLock::Locked);
     mBoard->ShuffleChips();
     std::map<int, float> out;
     std::map<int, float> in;
@@ -297,25 +299,18 @@ TEST_F(BoardUpdate, ShuffleWaveTimesAndItsEnd) {
     }
     EXPECT_NEAR(done, 2.9f, frame * 1.1f);
     EXPECT_EQ(mField.View().State(), GameFieldState::RestartRequested);
-    EXPECT_FALSE(mBoard->mInputLocked);
+    EXPECT_FALSE(mBoard->IsInputLocked());
     EXPECT_EQ(Counts(*mBoard)[kColorBlue], 1);
 }
 
 TEST_F(BoardUpdate, TheEndOfTheAppearanceStartsTheBanner) {
     MakeBoard(Filled('r'));
     mField.InState(GameFieldState::Appearing);
-    mBoard->mAppearing = true;
-    for (std::int32_t column = 0; column < 8; ++column) {
-        for (std::int32_t row = 0; row < 8; ++row) {
-            TavrinChip* chip = mBoard->ChipAt(column, row);
-            chip->mAppearOn = true;
-            chip->mAppearDelay = static_cast<float>(column + row) * 0.07f;
-        }
-    }
+    mBoard->StartAppearing();
     Run(1.15f);
     EXPECT_EQ(mField.View().State(), GameFieldState::Appearing);
     Run(0.05f);
-    EXPECT_FALSE(mBoard->mAppearing);
+    EXPECT_FALSE(mBoard->IsAppearing());
     EXPECT_EQ(mField.View().State(), GameFieldState::StartBanner);
 }
 

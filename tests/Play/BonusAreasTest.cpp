@@ -1,4 +1,5 @@
 #include "Core/Base/Random.h"
+#include "Play/BonusEffect.h"
 #include "Play/ChipColor.h"
 #include "tests/Play/DrawnBoard.h"
 
@@ -32,8 +33,8 @@ TEST_F(BonusAreasTest, RingsGroupOffsetsBySquaredDistance) {
     EXPECT_EQ(rings[1].mOffsets, (Cells{{-1, 0}, {0, -1}, {0, 1}, {1, 0}}));
     EXPECT_EQ(rings[2].mOffsets, (Cells{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}));
     EXPECT_EQ(rings[3].mOffsets, (Cells{{-2, 0}, {0, -2}, {0, 2}, {2, 0}}));
-    EXPECT_FLOAT_EQ(rings[2].mDistance, 1.41421354f);
-    EXPECT_FLOAT_EQ(rings[4].mDistance, 2.23606801f);
+    EXPECT_FLOAT_EQ(rings[2].mRadius, 1.41421354f);
+    EXPECT_FLOAT_EQ(rings[4].mRadius, 2.23606801f);
     EXPECT_EQ(rings.back().mOffsets, (Cells{{-7, -7}, {-7, 7}, {7, -7}, {7, 7}}));
     EXPECT_EQ(Areas().mScratch.size(), 64u);
 }
@@ -137,7 +138,9 @@ TEST_F(BonusAreasTest, AFiredBonusChipIsAnOrdinaryChipForTheStrikes) {
     ASSERT_EQ(board.InitGrid(), BR_OK);
     for (const Point cell : {Point(0, 0), Point(0, 1), Point(1, 1)}) board.GetCell(cell).mBlocked = true;
     // The bomb has fired: it keeps its wildcard kind, but it is no bonus chip any more.
-    board.ChipAt(1, 0)->mBonus = false;
+    BonusEffect blast(nullptr, &board);
+    board.ChipAt(1, 0)->FireBonus(Point(1, 0), blast);
+    ASSERT_FALSE(board.ChipAt(1, 0)->mBonus);
     math::GetRandomSeed() = 0;
     EXPECT_EQ(board.mBonusAreas.RandomStrikeCell(), Point(1, 0));
 }
@@ -180,8 +183,7 @@ TEST_F(ChainedBonusTest, StrikesPerListEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        mBoard->mBonusValues.mChainedBomb = c.list;
-        mBoard->mBonusValues.mChainedLightning = c.list;
+        mBoard->SetBonusValues(BonusSizes(0, 0, c.list, c.list));
         BonusLinks links;
         mBoard->ApplyBonus(c.kind, Point(1, 1), false, links);
         EXPECT_EQ(links.mKind, c.kind);
@@ -207,8 +209,7 @@ TEST_F(ChainedBonusTest, SingleBonusesUseTheirValuePlusTheBonusCell) {
         {kBonusBomb, INT32_MAX, 0, 64}, {kBonusLightning, 0, INT32_MAX, 15},
     };
     for (const auto& c : cases) {
-        mBoard->mBonusValues.mBomb = c.bomb;
-        mBoard->mBonusValues.mLightning = c.lightning;
+        mBoard->SetBonusValues(BonusSizes(c.bomb, c.lightning));
         BonusLinks links;
         mBoard->ApplyBonus(c.kind, Point(3, 3), false, links);
         ASSERT_EQ(links.mStrikes.size(), 1u);
@@ -218,7 +219,7 @@ TEST_F(ChainedBonusTest, SingleBonusesUseTheirValuePlusTheBonusCell) {
 }
 
 TEST_F(ChainedBonusTest, ApplyingAgainReplacesTheArea) {
-    mBoard->mBonusValues.mChainedBomb = {3, 2, 2};
+    mBoard->SetBonusValues(BonusSizes(0, 0, {3, 2, 2}));
     BonusLinks links;
     mBoard->ApplyBonus(kBonusChainedBomb, Point(1, 1), false, links);
     mBoard->ApplyBonus(kBonusBomb, Point(2, 2), false, links);

@@ -42,9 +42,7 @@ protected:
 
 TEST_F(ChipAnimation, AppearHiddenUntilItsDelayThenGrowsAndSettles) {
     mChip->mAlpha = 0.0f;
-    mChip->mAppearOn = true;
-    mChip->mAppearDelay = (3 + 4) * 0.07f;
-    mChip->mAppearProgress = 0.0f;
+    mChip->StartAppear((3 + 4) * 0.07f);
     const float shown = Until([&] { return mChip->mAlpha > 0.0f; });
     EXPECT_NEAR(shown, 0.49f + kFrame, kSlack);
     EXPECT_NEAR(mChip->mScale.x, 0.8f, 0.05f);
@@ -124,9 +122,7 @@ TEST_F(ChipAnimation, ADeletedBonusChipLeavesItsSparkleToFinishAlone) {
 }
 
 TEST_F(ChipAnimation, LandingBounceSinksATenthOfACell) {
-    mChip->mBounceOn = true;
-    mChip->mBounceDip = true;
-    mChip->mBounceProgress = 0.0f;
+    mChip->StartBounce();
     float deepest = 0.0f;
     const float up = Until([&] {
         deepest = std::max(deepest, ImageOffset().y);
@@ -141,11 +137,7 @@ TEST_F(ChipAnimation, LandingBounceSinksATenthOfACell) {
 
 TEST_F(ChipAnimation, PopOutHoldAndBack) {
     // What a blast on the left gives the chip: a fifth of a cell to the right.
-    mChip->mPopVector = Vector3(12, 0, 0);
-    mChip->mPopProgress = 0.0f;
-    mChip->mPopHold = 0.2f;
-    mChip->mPopOn = true;
-    mChip->mPopOut = true;
+    mChip->StartPop(Vector3(12, 0, 0), 0.2f);
     const float out = Until([&] { return ImageOffset().x >= 12.0f - 1e-3f; });
     EXPECT_NEAR(out, 0.2f, kSlack);
     const float held = Until([&] { return !mChip->mPopOut; });
@@ -157,22 +149,26 @@ TEST_F(ChipAnimation, PopOutHoldAndBack) {
 }
 
 TEST_F(ChipAnimation, WaveCirclesOrSwingsAndShakeFadesOut) {
-    mChip->mWaveOn = true;
+    // A bonus chip previewing from the chip's own cell makes it circle; one beside it, swing.
+    const match3::Cell* own = &mBoard->GetCell(Point(3, 4));
+    const match3::Cell* beside = &mBoard->GetCell(Point(2, 4));
+    mChip->AddPreviewSource(own, own->mPosition);
     Until([] { return false; }, 1.0f);
     for (int i = 0; i < 30; ++i) {
         ASSERT_EQ(mBoard->OnUpdate(kFrame), BR_OK);
         EXPECT_NEAR(ImageOffset().Length(), 2.0f, 0.2f);
     }
-    mChip->mWaveDirection = Vector3(1, 0, 0);
+    mChip->RemovePreviewSource(own);
+    mChip->AddPreviewSource(beside, own->mPosition);
     Until([] { return false; }, 0.5f);
     for (int i = 0; i < 30; ++i) {
         ASSERT_EQ(mBoard->OnUpdate(kFrame), BR_OK);
         EXPECT_NEAR(ImageOffset().y, 0.0f, 1e-3f);
         EXPECT_LE(std::abs(ImageOffset().x), 2.0f + 1e-3f);
     }
-    mChip->mWaveOn = false;
+    mChip->RemovePreviewSource(beside);
     Until([&] { return mChip->mWaveFade == 0.0f; });
-    mChip->mWaveTargetOffset = Vector3();
+    EXPECT_EQ(mChip->mWaveTargetOffset, Vector3()) << "the faded wave aims at the rest position";
     Until([] { return false; }, 0.1f);
 
     mChip->Select();

@@ -61,8 +61,11 @@ public:
     // A board of random chips.
     DrawnBoard(std::uint32_t columns, std::uint32_t rows) : mColumnCount(columns), mRowCount(rows) {}
 
-    // The grid alone, cells one unit apart from (0, 0): no layout, no pictures.
-    BRResultEnum InitGrid() {
+    // The grid alone, cells one unit apart from (0, 0): no layout, no pictures. The pointer is
+    // read in cells of pointerCell units (the pictures' cell size), when given.
+    BRResultEnum InitGrid(float pointerCell = 0.0f) {
+        mCellWidth = pointerCell;
+        mCellHeight = pointerCell;
         const BRResultEnum result =
             match3::Board::Init(mColumnCount, mRowCount, math::Vector3(), math::Vector3(1, 1, 0));
         mBonusAreas.Init(this);
@@ -79,13 +82,11 @@ public:
                 const math::Point cell(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
                 auto chip = std::make_unique<JournalChip>(gridboard::CellName(cell), &mJournal);
                 const char symbol = mDrawing[row][column];
-                chip->mBoard = this;
-                chip->mColour = ColourOfSymbol(symbol);
-                chip->mKind = KindOfColor(chip->mColour);
                 const std::int32_t bonus = BonusOfSymbol(symbol);
                 if (bonus != kBonusNone) {
-                    chip->mBonus = true;
-                    chip->mBonusKind = bonus;
+                    chip->SetUpBonus(this, bonus);
+                } else {
+                    chip->SetUp(this, ColourOfSymbol(symbol));
                 }
                 chip->SetPicture(chip->mBonus ? mBonusTextures[bonus] : mChipTextures[chip->mColour],
                                  chip->mBonus ? mBonusOffsets[bonus] : mChipOffsets[chip->mColour]);
@@ -108,6 +109,13 @@ public:
     std::vector<std::int32_t> mColourList{kColorRed, kColorBlue, kColorGreen, kColorYellow};
     std::vector<std::string> mJournal;
 };
+
+// The sizes of the bonus areas as the upgrades give them: cells a bomb and a lightning collect
+// besides the bonus cell, and the chained ones' strikes.
+inline BonusValues BonusSizes(std::int32_t bomb, std::int32_t lightning, std::vector<std::int32_t> chainedBomb = {},
+                              std::vector<std::int32_t> chainedLightning = {}) {
+    return BonusValues{bomb, lightning, std::move(chainedBomb), std::move(chainedLightning)};
+}
 
 // Eight rows of eight copies of one chip.
 inline std::vector<std::string> Filled(char symbol) { return std::vector<std::string>(8, std::string(8, symbol)); }

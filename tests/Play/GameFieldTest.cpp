@@ -101,9 +101,9 @@ TEST_F(GameFieldTest, CheckLevelEndTable) {
             ASSERT_EQ(level.WithMoves(row.movesLeft, mLayout.get()), BR_OK);
         }
         level.InState(row.state);
-        level.GetBoard()->mInputLocked = true;
+        level.GetBoard()->ApplyInputLock(BoardInputLock::Locked);
         EXPECT_EQ(level.CheckBoardLevelEnd(), BR_OK);
-        const bool lock = level.GetBoard()->mInputLocked;
+        const bool lock = level.GetBoard()->IsInputLocked();
         EXPECT_EQ(level.View().State(), row.expected);
         EXPECT_EQ(level.View().Banner() != nullptr, row.banner);
         EXPECT_EQ(lock, row.lock);

@@ -30,9 +30,7 @@ std::string ChainOf(const TavrinBoard& board) {
 class BoardInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(mBoard.InitGrid(), BR_OK);
-        mBoard.mCellWidth = kCell;
-        mBoard.mCellHeight = kCell;
+        ASSERT_EQ(mBoard.InitGrid(kCell), BR_OK);
     }
     bool Journaled(const std::string& event) const {
         return std::find(mBoard.mJournal.begin(), mBoard.mJournal.end(), event) != mBoard.mJournal.end();
@@ -83,7 +81,7 @@ TEST_F(BoardInput, PressInTheMarginStartsNothing) {
 TEST_F(BoardInput, LockedInputRemembersThePressAndEndsTheChainOnRelease) {
     Press(0, 0);
     Drag(1, 0);
-    mBoard.mInputLocked = true;
+    mBoard.ApplyInputLock(BoardInputLock::Locked);
     Drag(2, 0);
     EXPECT_EQ(mBoard.mCurrentCell, Point(2, 0));
     EXPECT_EQ(ChainOf(mBoard), "0,0 1,0");
@@ -187,7 +185,7 @@ TEST_F(BoardThroughFrames, ReleaseTable) {
             other->Init(mBoard.get(), &cell, 1);
             mBoard->mExecutions.push_back(std::move(other));
         }
-        mBoard->mInputLocked = c.locked;
+        mBoard->ApplyInputLock(c.locked ? BoardInputLock::Locked : BoardInputLock::Free);
         ASSERT_EQ(mBoard->SetDisabled(c.disabled), BR_OK);
         ASSERT_EQ(mFrames.OnMouseUp(Screen(c.cells.back().x, c.cells.back().y), 1), BR_OK);
         EXPECT_EQ(mBoard->mExecutions.size(), c.executions);
@@ -210,7 +208,11 @@ TEST_F(BoardThroughFrames, DisablingTheBoardLetsItsHeldChainGoAndADisabledBoardT
     Show();
     Draw({{0, 0}, {1, 0}, {2, 0}});
     ASSERT_EQ(ChainOf(*mBoard), "0,0 1,0 2,0");
-    mBoard->mPendingPress = true;
+    // A second press while the input is locked waits, as behind a running execution.
+    mBoard->ApplyInputLock(BoardInputLock::Locked);
+    mBoard->OnWidgetMouseDown(math::Vector3(3.5f * 60.0f, 1.5f * 60.0f, 0.0f), 1);
+    mBoard->ApplyInputLock(BoardInputLock::Free);
+    ASSERT_TRUE(mBoard->mPendingPress);
     ASSERT_EQ(mBoard->SetBoardDisabled(true), BR_OK);
     EXPECT_TRUE(mBoard->IsDisabled());
     // The chain ends as a cancelled one, the pointer is free and no press waits.

@@ -31,7 +31,10 @@ public:
     }
     bool IsInPlay() const override { return true; }
     bool IsFigureUnlocked(std::int32_t) const override { return false; }
-    ShapePanel* GetShapePanel() override { return nullptr; }
+    bool HasFigurePanel() const override { return false; }
+    std::int32_t AdvanceFigure(std::int32_t, std::uint32_t&) override { return 0; }
+    bool GetFlightTarget(std::int32_t, const Shape&, math::Vector3&, float&) const override { return false; }
+    void OnShapeArrived(std::int32_t) override {}
 
     std::vector<std::string> mJournal;
     ParticlesController mUnder;
@@ -52,7 +55,7 @@ protected:
         mLevel = std::make_unique<ListeningLevel>();
         mBoard = std::make_unique<DrawnBoard>(drawing);
         ASSERT_EQ(mBoard->Init(mLayout.get(), mLevel.get()), BR_OK);
-        mBoard->mBonusValues.mBomb = 4;
+        mBoard->SetBonusValues(BonusSizes(4, 0));
         Execute(cells);
         RunUntilIdle();
     }

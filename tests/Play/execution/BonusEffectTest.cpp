@@ -64,7 +64,7 @@ TEST_F(BonusEffects, ABombCollectsItsRingsOutwardsAtPoint14SecondsACell) {
     drawing[3][3] = '*';
     MakeBoard(drawing);
     // 13 cells: rings 0 to 3, the last at distance 2.
-    mBoard->mBonusValues.mBomb = 12;
+    mBoard->SetBonusValues(BonusSizes(12, 0));
     const std::vector<TavrinChip*> chips = ChipsAt({{3, 3}, {4, 3}, {4, 4}, {5, 3}, {6, 3}});
     ChainExecution& blasts = Blasts();
     blasts.CollectCell(Point(3, 3), false);
@@ -84,7 +84,7 @@ TEST_F(BonusEffects, ALightningTakesItsCrossInOneFrameAndHoldsTheExecutionASecon
     std::vector<std::string> drawing = Filled('r');
     drawing[3][3] = '+';
     MakeBoard(drawing);
-    mBoard->mBonusValues.mLightning = 4;
+    mBoard->SetBonusValues(BonusSizes(0, 4));
     const std::vector<TavrinChip*> chips = ChipsAt({{4, 3}, {3, 4}, {2, 3}, {3, 2}, {5, 3}});
     Blasts().CollectCell(Point(3, 3), false);
     ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
@@ -103,8 +103,8 @@ TEST_F(BonusEffects, ChainedStrikesFollowEachOtherByTheirDistance) {
         SCOPED_TRACE("meteor");
         MakeBoard(Filled('r'));
         BonusEffect& effect = Fire(TwoStrikes(kBonusChainedBomb, Point(1, 1), Point(4, 5)));
-        ASSERT_NE(effect.mMeteor, nullptr);
-        render::ParticleEmitter* meteor = effect.mMeteor->GetEmitter();
+        ASSERT_NE(effect.mMeteorLayer, nullptr);
+        render::ParticleEmitter* meteor = effect.mMeteorLayer->GetEmitter();
         ASSERT_EQ(mBoard->OnUpdate(0.01f), BR_OK);
         EXPECT_NEAR(effect.mStrikeInterval, 0.7f, 1e-5f);
         Run(0.34f);
@@ -217,7 +217,7 @@ TEST_F(BonusPresentation, EachBonusPlaysItsSoundsAndSpawnsItsBlastEffectsByName)
     // A bomb of that value at (3, 3), collected.
     auto bomb = [this](std::int32_t value) {
         return [this, value] {
-            mBoard->mBonusValues.mBomb = value;
+            mBoard->SetBonusValues(BonusSizes(value, 0));
             CollectBonus(Point(3, 3));
         };
     };
@@ -243,13 +243,13 @@ TEST_F(BonusPresentation, EachBonusPlaysItsSoundsAndSpawnsItsBlastEffectsByName)
          {"4"}, {280, 260, 0}, {L"game_bonus_bomb"}, false},
         {"a lightning: bolts and a limited sound, no particle effect", '+',
          [this] {
-             mBoard->mBonusValues.mLightning = 4;
+             mBoard->SetBonusValues(BonusSizes(0, 4));
              CollectBonus(Point(3, 3));
          },
          {}, {}, {}, true},
         {"a chained bomb of 4 + 1 and 1: its meteor, then one blast per strike", '#',
          [this] {
-             mBoard->mBonusValues.mChainedBomb = {4, 1};
+             mBoard->SetBonusValues(BonusSizes(0, 0, {4, 1}));
              CollectBonus(Point(3, 3));
          },
          {"meteor", "2", "1"}, {}, {L"game_bonus_chained_bomb", L"game_bonus_chained_bomb"}, false},
@@ -308,7 +308,7 @@ TEST_F(BonusPresentation, ALightningTurnsABoltOfEachArmsLengthOnItsCentreAndSoun
         std::vector<std::string> drawing = Filled('r');
         drawing[static_cast<std::size_t>(row.cell.y)][static_cast<std::size_t>(row.cell.x)] = '+';
         MakeBoard(drawing);
-        mBoard->mBonusValues.mLightning = row.value;
+        mBoard->SetBonusValues(BonusSizes(0, row.value));
         gSoundTable->mClock = row.clock;
         mField.Movies().Advance(10.0f);
         ASSERT_TRUE(mField.Movies().mRecords.empty());
@@ -373,7 +373,7 @@ TEST_F(BonusPresentation, AChainedBombPreviewedWhileDrawingFiresTheStrikesChosen
     std::vector<std::string> drawing = Filled('r');
     drawing[0][2] = '#';
     MakeBoard(drawing);
-    mBoard->mBonusValues.mChainedBomb = {1, 2, 2};
+    mBoard->SetBonusValues(BonusSizes(0, 0, {1, 2, 2}));
     Show();
     auto screen = [](std::int32_t column, std::int32_t row) {
         return math::Vector2(100.0f + 60.0f * static_cast<float>(column), 80.0f + 60.0f * static_cast<float>(row));
@@ -465,7 +465,7 @@ TEST_F(BonusEffects, APreviewedAreaRipplesTowardsItsBonusChips) {
     drawing[0][2] = '*';
     drawing[1][3] = '*';
     MakeBoard(drawing);
-    mBoard->mBonusValues.mBomb = 4;
+    mBoard->SetBonusValues(BonusSizes(4, 0));
     Show();
     // A chain of three with the bomb previews ring 1: the chip left of it swings towards it.
     TavrinChip* bomb = mBoard->ChipAt(2, 0);

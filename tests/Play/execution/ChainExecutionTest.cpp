@@ -35,8 +35,7 @@ TEST_F(ChainCollection, ChainsScoreByTheChainCounterAndBlastsJoinTheCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeBoard(c.drawing);
-        mBoard->mBonusValues.mBomb = 4;
-        mBoard->mBonusValues.mLightning = 0;
+        mBoard->SetBonusValues(BonusSizes(4, 0));
         mField.WithScorePanel();
         // A chain released: its chip count starts again.
         mField.OnChainPlayed();
@@ -52,7 +51,7 @@ TEST_F(ChainCollection, StepsCarryTheirTimeAndEmptiedCellsOnlyFall) {
     MakeBoard(Filled('r'));
     ChainExecution& chain = Execute({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_NE(chain.mLightning, nullptr);
-    chain.Step(0.1f);
+    chain.Step(0.1f, mBoard->mShapeManager);
     EXPECT_EQ(chain.mNextIndex, 2u);
     EXPECT_NEAR(chain.mStepTimer, 0.02f, 1e-5f);
     EXPECT_FALSE(mBoard->GetCell(Point(1, 0)).mBlocked);
@@ -60,7 +59,7 @@ TEST_F(ChainCollection, StepsCarryTheirTimeAndEmptiedCellsOnlyFall) {
     EXPECT_EQ(Score(), 100u);
 
     ChainExecution& slow = Execute({{5, 5}, {6, 5}, {7, 5}});
-    slow.Step(0.039f);
+    slow.Step(0.039f, mBoard->mShapeManager);
     EXPECT_EQ(slow.mNextIndex, 0u);
 
     // One cell: no lightning along it.
@@ -77,7 +76,7 @@ TEST_F(ChainCollection, StepsCarryTheirTimeAndEmptiedCellsOnlyFall) {
     chain.CollectCell(Point(2, 0), false);
     EXPECT_EQ(Score(), 150u);
     EXPECT_EQ(mBoard->GetChip(Point(2, 0)), nullptr);
-    chain.Step(0.02f);
+    chain.Step(0.02f, mBoard->mShapeManager);
     EXPECT_EQ(chain.mNextIndex, 3u);
     EXPECT_EQ(Score(), 150u);
     EXPECT_NE(SegmentAt(2, 0), nullptr);
@@ -136,8 +135,8 @@ TEST_F(Falling, SegmentsTable) {
         ChainExecution& chain = Execute({{3, 0}, {3, 1}, {3, 2}});
         const std::size_t chips = mBoard->mChips.size();
         Run(0.13f);
-        ASSERT_EQ(chain.mFalling.size(), 1u);
-        EXPECT_EQ(chain.mFalling[0]->mChips.size(), 3u);
+        ASSERT_EQ(chain.mSegments.size(), 1u);
+        EXPECT_EQ(chain.mSegments[0]->mChips.size(), 3u);
         EXPECT_EQ(mBoard->mChips.size(), chips + 3);
     }
     // A blocked cell stops the fall above it and the refill.
@@ -173,7 +172,7 @@ TEST_F(Falling, SegmentsTable) {
         ASSERT_NE(merged, nullptr);
         for (std::int32_t row = 0; row <= 6; ++row) EXPECT_EQ(SegmentAt(3, row), merged);
         EXPECT_EQ(merged->mChips.size(), 7u);
-        EXPECT_EQ(blasts.mFalling.size(), 1u);
+        EXPECT_EQ(blasts.mSegments.size(), 1u);
         RunUntilIdle();
         for (std::int32_t row = 0; row < 8; ++row) EXPECT_NE(mBoard->ChipAt(3, row), nullptr);
     }
@@ -185,10 +184,8 @@ TEST_F(Falling, SegmentsTable) {
         Blasts().CollectCell(Point(5, 5), false);
         TavrinChip* bumped = SegmentAt(3, 5)->mChips.back();
         TavrinChip* pushed = SegmentAt(5, 5)->mChips.back();
-        bumped->mBumpTimer = 0.5f;
-        pushed->mPopOn = true;
-        pushed->mPopOut = true;
-        pushed->mPopHold = 0.5f;
+        bumped->Bump(0.5f);
+        pushed->StartPop(pushed->mPopVector, 0.5f);
         const float y = bumped->mPosition.y;
         Run(0.4f);
         EXPECT_FLOAT_EQ(bumped->mPosition.y, y);
@@ -248,7 +245,7 @@ TEST_F(ChainCollection, AfterTheLastExecutionEveryCellHoldsOneChip) {
             for (char& c : row) c = symbols[math::Random() % 16];
         }
         MakeBoard(drawing);
-        mBoard->mBonusValues = BonusValues{4, 4, {2, 2, 1}, {2, 1, 1}};
+        mBoard->SetBonusValues(BonusValues{4, 4, {2, 2, 1}, {2, 1, 1}});
         // A random walk of distinct cells.
         std::vector<Point> cells{Point(static_cast<std::int32_t>(math::Random() % 8), static_cast<std::int32_t>(math::Random() % 8))};
         const std::uint32_t length = 3 + math::Random() % 6;
@@ -297,7 +294,7 @@ TEST_F(MissingContent, EachMissingNameIsLoggedOnceAndPlayGoesOn) {
     drawing[0][4] = '+';
     MakeBoard(drawing);
     mField.WithScorePanel();
-    mBoard->mBonusValues.mLightning = 4;
+    mBoard->SetBonusValues(BonusSizes(0, 4));
     // The one-cell bolt's set does not attach.
     mBoard->mLineScenes[0].Release();
     mLog.mText.clear();

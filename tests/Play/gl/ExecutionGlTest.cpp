@@ -45,7 +45,7 @@ TEST_F(ExecutionGlTest, TheChainsLightningAndABombBlast) {
         "ygbyr@gy",
     });
     ASSERT_EQ(mBoard->Init(mLayout.get(), &mField), BR_OK);
-    mBoard->mBonusValues.mBomb = 8;
+    mBoard->SetBonusValues(BonusSizes(8, 0));
     mField.WithScorePanel();
     mField.InState(GameFieldState::Playing);
     root->AddChild(&mField.FieldParticles());

@@ -49,7 +49,7 @@ protected:
     bool TakesInput() const {
         const TavrinBoard* board = Board();
         return InState(GameFieldState::Playing) && board != nullptr && board->mExecutions.empty() &&
-               !board->mInputLocked && !board->mDisabled && !Field()->View().IsPaused();
+               !board->IsInputLocked() && !board->mDisabled && !Field()->View().IsPaused();
     }
     // Waits for the board to take input, then drags the longest chain of at most `limit`
     // chips; its length, or 0 when the board never took input.

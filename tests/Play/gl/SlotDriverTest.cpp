@@ -221,7 +221,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         ASSERT_FALSE(Machine()->IsIdle()) << "the chain ended before the spin";
         EXPECT_EQ(field->GetBar()->GetMovesLeft(), 0u);
         EXPECT_TRUE(field->View().IsWaitingForSlotMachine());
-        EXPECT_TRUE(field->GetBoard()->mInputLocked) << "no chain while the last spin runs";
+        EXPECT_TRUE(field->GetBoard()->IsInputLocked()) << "no chain while the last spin runs";
         EXPECT_EQ(field->View().State(), GameFieldState::Playing);
         EXPECT_EQ(field->View().Banner(), nullptr) << "no \"MovesGone\" yet";
         ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
@@ -230,7 +230,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         EXPECT_EQ(field->GetBar()->GetMovesLeft(), c.movesAfter);
         EXPECT_FALSE(field->View().LimitBannerShown());
         if (c.after == GameFieldState::Playing) {
-            EXPECT_FALSE(field->GetBoard()->mInputLocked) << "play goes on with the won moves";
+            EXPECT_FALSE(field->GetBoard()->IsInputLocked()) << "play goes on with the won moves";
             EXPECT_FALSE(field->GetBoard()->mDisabled);
             // The won moves are played: the second one ends the level out of moves.
             for (int move = 0; move < 2; ++move) {
