@@ -134,8 +134,7 @@ BRResultEnum ShowExitConfirmation() {
         return BR_OK;
     }
     auto* dialog = new CommonDialog(L"ExitTitle", L"ExitText");
-    dialog->mOnNext = &QuitGame;
-    dialog->mOnMenu = &CloseConfirmation;
+    dialog->SetActions(&QuitGame, &CloseConfirmation);
     dialog->mName = "Exit";
     if (gDialogQueue == nullptr) {
         delete dialog;

@@ -37,6 +37,11 @@ public:
     BRResultEnum OnMenu(CommonDialog* dialog) override;
     BRResultEnum OnBack(CommonDialog* dialog) override;
     BRResultEnum OnNext(CommonDialog* dialog) override;
+    // What "next" and "menu" do when no listener takes them.
+    void SetActions(CommonDialogAction next, CommonDialogAction menu) {
+        mOnNext = next;
+        mOnMenu = menu;
+    }
 
     BRResultEnum AddTitleText();
     BRResultEnum AddBodyText();

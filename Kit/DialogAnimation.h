@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace animation {
@@ -63,6 +64,8 @@ public:
     void Update(float dt);
     // Both queues empty.
     bool IsDone() const { return mMovePhases.empty() && mFadePhases.empty(); }
+    // The phases run from the next update on.
+    void Start() { mActive = true; }
 
     layer::Layer* mLayer;
     std::deque<std::unique_ptr<Animation>> mMovePhases;
@@ -80,6 +83,9 @@ public:
     void Update(float dt);
     // A counter without a value phase counts as finished.
     bool IsFinished() const { return mValuePhase == nullptr || mValuePhase->IsFinished(); }
+    // The count's animation, run once the counter is started.
+    void SetValuePhase(std::unique_ptr<Animation> phase) { mValuePhase = std::move(phase); }
+    void Start() { mActive = true; }
 
     layer::TextLayer* mText;
     float mShareSoFar = 0.0f;

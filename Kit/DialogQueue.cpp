@@ -4,9 +4,10 @@
 #include "Core/Base/MathUtil.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
-#include "Kit/GameButtons.h"
+#include "Kit/GuiSound.h"
 
 #include <cmath>
+#include <utility>
 
 DialogQueue* gDialogQueue = nullptr;
 widget::FrameManager* gFrameManager = nullptr;
@@ -26,10 +27,8 @@ DialogQueue& DialogQueue::operator=(DialogQueue&& other) noexcept {
     mScreen = other.mScreen;
     mFade = other.mFade;
     mOpenCount = other.mOpenCount;
-    mPending = other.mPending;
-    mReplaced = other.mReplaced;
-    other.mPending = nullptr;
-    other.mReplaced = nullptr;
+    mPending = std::exchange(other.mPending, nullptr);
+    mReplaced = std::exchange(other.mReplaced, nullptr);
     return *this;
 }
 
@@ -92,13 +91,13 @@ void DialogQueue::ShowFade() {
             BR_LOG_ERROR(L"dimming frame could not be shown\n");
         }
     }
-    if (mFade != nullptr) mFade->mFadeIn = true;
-    if (mScreen != nullptr) mScreen->mInteractive = false;
+    if (mFade != nullptr) mFade->SetFadingIn(true);
+    if (mScreen != nullptr) mScreen->SetInteractive(false);
 }
 
 BRResultEnum DialogQueue::HideFade() {
-    if (mFade != nullptr) mFade->mFadeIn = false;
-    if (mScreen != nullptr) mScreen->mInteractive = true;
+    if (mFade != nullptr) mFade->SetFadingIn(false);
+    if (mScreen != nullptr) mScreen->SetInteractive(true);
     return BR_OK;
 }
 
@@ -141,7 +140,7 @@ FadeFrame::FadeFrame() {
 }
 
 FadeFrame::~FadeFrame() {
-    if (gDialogQueue != nullptr && gDialogQueue->mFade == this) gDialogQueue->mFade = nullptr;
+    if (gDialogQueue != nullptr) gDialogQueue->ForgetFade(this);
     if (gFrameManager != nullptr) gFrameManager->RefreshMouse();
 }
 

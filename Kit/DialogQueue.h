@@ -19,6 +19,8 @@ class FrameManager;
 class CoveredScreen {
 public:
     virtual ~CoveredScreen() = default;
+    void SetInteractive(bool interactive) { mInteractive = interactive; }
+
     bool mInteractive = true;
 };
 
@@ -51,6 +53,16 @@ public:
     // Deletes a pending replacement, never shown, and forgets the dialog it was to replace:
     // the frames went before the replaced one finished hiding (the end of a run).
     void DropPending();
+    // The screen made not interactive while a dialog covers it (null: none).
+    void SetScreen(CoveredScreen* screen) { mScreen = screen; }
+    // The screen is going: the queue no longer drives it.
+    void ForgetScreen(const CoveredScreen* screen) {
+        if (mScreen == screen) mScreen = nullptr;
+    }
+    // The dimming frame is going: the queue makes a new one for the next dialog.
+    void ForgetFade(const FadeFrame* fade) {
+        if (mFade == fade) mFade = nullptr;
+    }
 
     CoveredScreen* mScreen = nullptr;
     FadeFrame* mFade = nullptr;
@@ -71,6 +83,8 @@ public:
     BRResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // 0.25 - 0.25 cos(pi alpha): 0 clear .. 0.5 dimmed.
     float GetOpacity() const;
+    // Towards dimmed (true) or clear (false), from where the fade stands.
+    void SetFadingIn(bool fadingIn) { mFadeIn = fadingIn; }
 
     bool mFadeIn = false;
     float mDuration = 0.8f;

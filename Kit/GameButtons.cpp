@@ -6,7 +6,6 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Core/Sound/SoundTable.h"
 #include "Core/Widget/WidgetHitTestListener.h"
 #include "Kit/LayoutHelpers.h"
 
@@ -16,10 +15,6 @@ float gButtonHoverSpeed = 3.0f;
 float gButtonPressSpeed = 5.0f;
 
 namespace {
-
-void PlayThroughTable(const std::wstring& name) {
-    if (gSoundTable != nullptr) gSoundTable->PlaySound(name, -1.0);
-}
 
 void SetHitTestable(layer::ImageLayer* image, bool on) {
     if (image != nullptr) image->mHitTestable = on;
@@ -44,12 +39,6 @@ void ReleaseStateImages(layer::ImageLayer** images, std::uint32_t count) {
         delete images[i];
         images[i] = nullptr;
     }
-}
-
-GuiSoundPlayer gGuiSoundPlayer = &PlayThroughTable;
-
-void PlayGuiSound(const std::wstring& name) {
-    if (gGuiSoundPlayer != nullptr) gGuiSoundPlayer(name);
 }
 
 float PressScale(float press) {

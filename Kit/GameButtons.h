@@ -6,6 +6,7 @@
 #include "Core/Base/Result.h"
 #include "Core/Widget/Button.h"
 #include "Core/Widget/GameControl.h"
+#include "Kit/GuiSound.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,12 +28,6 @@ class ParticleEmitter;
 // Per second; the game sets them at start-up.
 extern float gButtonHoverSpeed;
 extern float gButtonPressSpeed;
-
-// Single-event interface sounds go through this player: the sound table by default, a
-// recorder in tests.
-using GuiSoundPlayer = void (*)(const std::wstring& name);
-extern GuiSoundPlayer gGuiSoundPlayer;
-void PlayGuiSound(const std::wstring& name);
 
 // Deletes a control's state images itself, before the control's own parts go.
 void ReleaseStateImages(layer::ImageLayer** images, std::uint32_t count);

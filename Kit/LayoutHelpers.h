@@ -82,6 +82,17 @@ public:
     BRResultEnum DoDraw(render::Graphics* graphics) override;
     // 0 at the minimum, 1 at the maximum or when both are equal; clamped to 0..1.
     float Fill() const;
+    // A new maximum, the value back at the minimum.
+    void StartOver(std::uint32_t maximum) {
+        mMaximum = maximum;
+        mValue = mMinimum;
+    }
+    // The caller keeps it between the minimum and the maximum.
+    void SetValue(std::uint32_t value) { mValue = value; }
+    void SetRange(std::uint32_t minimum, std::uint32_t maximum) {
+        mMinimum = minimum;
+        mMaximum = maximum;
+    }
 
     std::uint32_t mMinimum = 0;
     std::uint32_t mMaximum = 0;

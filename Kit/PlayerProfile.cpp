@@ -300,6 +300,10 @@ std::int32_t PlayerProfile::GetUpgradeLevel(std::int32_t kind) const {
     return std::uint32_t(kind) < std::uint32_t(kUpgradeKindCount) ? mUpgradeLevels[kind] : 0;
 }
 
+void PlayerProfile::RaiseUpgradeLevel(std::int32_t kind) {
+    if (std::uint32_t(kind) < std::uint32_t(kUpgradeKindCount)) mUpgradeLevels[kind] += 1;
+}
+
 std::int32_t AwardLevelStars(std::int32_t level, std::int32_t stars) {
     if (gPlayerProfile == nullptr || level < 0 || level >= ContentLevelCount()) return 0;
     auto triangle = [](std::int32_t n) { return 5 * n * (n + 1) / 2; };

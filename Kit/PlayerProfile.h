@@ -35,6 +35,14 @@ public:
     bool IsTutorialComplete(std::int32_t level) const;
     // The player's level of an upgrade kind; 0 for a kind outside 0 to 6.
     std::int32_t GetUpgradeLevel(std::int32_t kind) const;
+    // One level more of an upgrade kind (0 to 6); the caller saves.
+    void RaiseUpgradeLevel(std::int32_t kind);
+    // The tutorial of a level (0: the shop's) has been shown; the caller saves.
+    void MarkTutorialShown(std::int32_t level) { mTutorials[level] = true; }
+    // The slot machine's fifth slot is the player's on that level; the caller saves.
+    void MarkSlotBought(std::int32_t level) { mBoughtSlots.insert(level); }
+    // The chapter the level select screen shows next time; the caller saves.
+    void SetLastCluster(std::int32_t chapter) { mLastCluster = chapter; }
 
     // Stars of each level by level index; its size is the number of levels reached.
     std::vector<std::int32_t> mStars;

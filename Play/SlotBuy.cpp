@@ -91,7 +91,7 @@ void SlotBuyButton::Buy() {
     if (mBought) return;
     if (gPlayerProfile == nullptr || gPlayerProfile->mCrystals < mPrice) return;
     gPlayerProfile->ChangeCrystals(-static_cast<std::int64_t>(mPrice), L"slot purchase");
-    gPlayerProfile->mBoughtSlots.insert(mLevel);
+    gPlayerProfile->MarkSlotBought(mLevel);
     gPlayerProfile->Save();
     if (mDialog != nullptr) mDialog->HideNow();
     SetShown(mPurpleBack, true);

@@ -28,6 +28,8 @@ class TavrinButton;
 class Buyer : public layer::HitTestListener {
 public:
     explicit Buyer(SlotBuyButton* owner) : mOwner(owner) {}
+    // While disabled a press opens nothing.
+    void SetEnabled(bool enabled) { mEnabled = enabled; }
     BRResultEnum OnMouseDown(const math::Vector3& point, std::uint32_t button) override;
     BRResultEnum OnMouseUp(const math::Vector3& point, std::uint32_t button) override;
 
@@ -53,7 +55,7 @@ public:
     // Opens the dialog on top (its hint chosen for the crystals of this moment).
     void ShowDialog();
     // The slot machine's spin: no dialog while the reels turn.
-    void SetEnabled(bool enabled) { mBuyer->mEnabled = enabled; }
+    void SetEnabled(bool enabled) { mBuyer->SetEnabled(enabled); }
     layer::Layer* PurpleBack() const { return mPurpleBack.layer; }
 
     layer::Layer* mParent;

@@ -18,47 +18,12 @@ namespace {
 
 std::uint32_t gSlotState = 1;
 
-struct ColourElements {
-    std::int32_t colour;
-    const wchar_t* back;
-    const wchar_t* fill;
-};
-
-constexpr ColourElements kColourElements[] = {
-    {0, L"slot/colors/purple/purple_back", L""},
-    {1, L"slot/colors/red/red_back", L"slot/colors/red/red_full"},
-    {2, L"slot/colors/blue/blue_back", L"slot/colors/blue/blue_full"},
-    {3, L"slot/colors/green/green_back", L"slot/colors/green/green_full"},
-    {4, L"slot/colors/yellow/yellow_back", L"slot/colors/yellow/yellow_full"},
-};
-
 // The bars from left to right.
 constexpr std::int32_t kBarColours[] = {3, 4, 2, 1};
 
 constexpr float kMiddleFadeSeconds = 0.5f;
 
 }  // namespace
-
-std::wstring SlotSymbolIcon(std::int32_t symbol) {
-    static const wchar_t* const kIcons[] = {L"slot/icons/time_ico", L"slot/icons/luck_ico", L"slot/icons/score_ico",
-                                            L"slot/icons/gem_ico"};
-    if (symbol < 0 || symbol >= kSlotSymbolCount) return {};
-    return kIcons[symbol];
-}
-
-std::wstring SlotBackElement(std::int32_t colour) {
-    for (const ColourElements& e : kColourElements) {
-        if (e.colour == colour) return e.back;
-    }
-    return {};
-}
-
-std::wstring SlotFillElement(std::int32_t colour) {
-    for (const ColourElements& e : kColourElements) {
-        if (e.colour == colour) return e.fill;
-    }
-    return {};
-}
 
 std::uint32_t SlotRandom() {
     gSlotState = gSlotState * 214013u + 2531011u;
@@ -157,8 +122,7 @@ void SlotMachine::ResetBars() {
     for (SlotColorBar& bar : mBars) {
         ProgressLayer* fill = bar.Fill();
         if (fill == nullptr) continue;
-        fill->mMaximum = maximum;
-        fill->mValue = fill->mMinimum;
+        fill->StartOver(maximum);
     }
 }
 
@@ -171,7 +135,7 @@ void SlotMachine::AddCharge(std::uint32_t colour) {
             continue;
         }
         if (static_cast<std::uint32_t>(bar.colour) == colour && fill->mValue != fill->mMaximum) {
-            fill->mValue = std::clamp(fill->mValue + 1, fill->mMinimum, fill->mMaximum);
+            fill->SetValue(std::clamp(fill->mValue + 1, fill->mMinimum, fill->mMaximum));
         }
         if (fill->mValue != fill->mMaximum) allFull = false;
     }
@@ -191,15 +155,13 @@ void SlotMachine::StartShuffle() {
     mBuyButton->SetEnabled(false);
     // A spin started over during the reveal or the flight: no prize of the old one may arrive.
     for (auto& prize : mPrizes) {
-        prize->Reset();
-        prize->mCurrent = nullptr;
+        prize->Cancel();
     }
     for (std::int32_t& drawn : mDrawn) drawn = DrawSlotIndex();
     mSpinReels = static_cast<std::uint32_t>(std::min<std::size_t>(mAnimators.size(), 5));
     for (std::uint32_t k = 0; k < mSpinReels; ++k) mPrizes[k]->SetSymbol(mDrawn[k] % 4);
     for (std::uint32_t k = 0; k < mSpinReels; ++k) {
-        mAnimators[k]->mTarget = static_cast<std::uint32_t>(mDrawn[k]);
-        mAnimators[k]->Layout();
+        mAnimators[k]->Layout(static_cast<std::uint32_t>(mDrawn[k]));
     }
     for (std::uint32_t k = 0; k < mSpinReels; ++k) mAnimators[k]->Start();
     PlayGuiSound(L"shuffle_start");

@@ -6,6 +6,7 @@
 
 #include "Kit/LayoutHelpers.h"
 #include "Play/ShuffleListener.h"
+#include "Play/SlotSymbols.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,22 +24,6 @@ class ParticleEmitter;
 class ShuffleAnimator;
 class SlotBuyButton;
 class SlotPrize;
-
-enum SlotSymbol : std::int32_t {
-    kSlotTime = 0,
-    kSlotLuck = 1,
-    kSlotScore = 2,
-    kSlotCrystal = 3,
-    kSlotSymbolCount = 4,
-};
-
-// "slot/icons/time_ico" and so on; empty for any other number.
-std::wstring SlotSymbolIcon(std::int32_t symbol);
-// The bar's back element of a chip colour 1 to 4, "slot/colors/purple/purple_back" for 0;
-// empty otherwise.
-std::wstring SlotBackElement(std::int32_t colour);
-// The bar's fill element of a chip colour 1 to 4; empty otherwise.
-std::wstring SlotFillElement(std::int32_t colour);
 
 // The machine's generator, one for the whole process: state 1 at start, never reseeded by play.
 // Each call advances it and gives bits 16 to 30 of the new state (0 to 32767).

@@ -7,7 +7,7 @@
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Play/SlotMachine.h"
+#include "Play/SlotSymbols.h"
 
 #include <algorithm>
 
@@ -77,8 +77,7 @@ ShuffleAnimator::ShuffleAnimator(layer::Layer* parent, StoppedCallback stopped)
         mIcons[i] = CreateLayoutImage(layout.get(), SlotSymbolIcon(i % 4), mWindow.layer);
         mIcons[i].layer->mHitTestable = false;
     }
-    mTarget = 0;
-    Layout();
+    Layout(0);
 }
 
 ShuffleAnimator::~ShuffleAnimator() {
@@ -87,7 +86,8 @@ ShuffleAnimator::~ShuffleAnimator() {
     LayoutItem::Release(mWindow);
 }
 
-void ShuffleAnimator::Layout() {
+void ShuffleAnimator::Layout(std::uint32_t target) {
+    mTarget = target;
     mWindow.layer->mVisible = false;
     const std::int32_t windowWidth = mWindow.info->mWidth;
     for (std::int32_t i = 0; i < kIconCount; ++i) {
@@ -126,7 +126,7 @@ void ShuffleAnimator::Start() {
 }
 
 void ShuffleAnimator::StartFadeOut() {
-    if (mState != nullptr) mState->mFadeOut = true;
+    if (mState != nullptr) mState->FadeOut();
 }
 
 void ShuffleAnimator::Stop() {
@@ -140,21 +140,23 @@ void ScaleState::Update(float dt) {
     mTime = std::min(mTime + dt, kScaleSeconds);
     const float s = 1.0f + 0.8f * mTime;
     mOwner->mGroup->SetScale(math::Vector3(s, s, 1.0f));
-    if (mTime >= kScaleSeconds) mOwner->mCurrent = mOwner->mFly.get();
+    if (mTime >= kScaleSeconds) mOwner->StartFlight();
 }
 
 void FlyState::Update(float dt) {
     mTime = std::min(mTime + dt, kFlySeconds);
     const float x = static_cast<float>(mStartX) + static_cast<float>(mEndX - mStartX) * mTime;
     const float y = static_cast<float>(mStartY) + static_cast<float>(mEndY - mStartY) * mTime;
-    SlotPrize& prize = *mOwner;
-    if (mTime >= kFlySeconds && !prize.mDone) {
-        if (prize.mShown) prize.mShown();
-        prize.mActive = false;
-        prize.mDone = true;
-        if (prize.mFlash != nullptr) prize.mFlash->SetState(render::PARTICLE_STATE_PLAYING);
-    }
-    prize.mGroup->SetPosition(math::Vector3(x, y, 0.0f));
+    if (mTime >= kFlySeconds) mOwner->Arrive();
+    mOwner->mGroup->SetPosition(math::Vector3(x, y, 0.0f));
+}
+
+void SlotPrize::Arrive() {
+    if (mDone) return;
+    if (mShown) mShown();
+    mActive = false;
+    mDone = true;
+    if (mFlash != nullptr) mFlash->SetState(render::PARTICLE_STATE_PLAYING);
 }
 
 SlotPrize::SlotPrize(layer::Layer* parent, std::int32_t colour, ShownCallback shown)
@@ -234,6 +236,11 @@ void SlotPrize::Reset() {
     mDone = false;
     if (mFlash != nullptr) mFlash->SetState(render::PARTICLE_STATE_INTERRUPTED);
     SetVisible(mIcon, false);
+}
+
+void SlotPrize::Cancel() {
+    Reset();
+    mCurrent = nullptr;
 }
 
 void SlotPrize::Update(float dt) {

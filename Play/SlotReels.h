@@ -36,6 +36,9 @@ public:
     explicit ShuffleState(ShuffleAnimator* owner) : mOwner(owner) {}
     void Update(float dt) override;
 
+    // The fade-out runs once the scroll has ended (or at once when it has).
+    void FadeOut() { mFadeOut = true; }
+
     ShuffleAnimator* mOwner;
     bool mFadeIn = true;
     bool mFadeOut = false;
@@ -79,9 +82,9 @@ public:
     ShuffleAnimator(const ShuffleAnimator&) = delete;
     ShuffleAnimator& operator=(const ShuffleAnimator&) = delete;
 
-    // Hides the window and lays the strip out for mTarget: the scroll ends with that icon
-    // centred in the window.
-    void Layout();
+    // Hides the window and lays the strip out for the target icon: the scroll ends with that
+    // icon centred in the window.
+    void Layout(std::uint32_t target);
     // Shows the window and starts a fresh fade-in.
     void Start();
     void StartFadeOut();
@@ -126,6 +129,12 @@ public:
     void Reveal();
     // Stops where it is, hidden; a reset prize never reports.
     void Reset();
+    // Reset, and the state it was in forgotten: a spin started over.
+    void Cancel();
+    // The growth has ended: the flight runs from the next update.
+    void StartFlight() { mCurrent = mFly.get(); }
+    // The flight has reached the panel: reported once, the flash played.
+    void Arrive();
     // The flash, and the current state of an active prize.
     void Update(float dt);
 

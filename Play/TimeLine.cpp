@@ -62,10 +62,7 @@ BRResultEnum TimeLine::EffectLayer::DoDraw(render::Graphics* graphics) {
     return BR_OK;
 }
 
-TimeLine::TimeLine() {
-    mHitTestable = false;
-    mEffectLayer.mOwner = this;
-}
+TimeLine::TimeLine() : mEffectLayer(this) { mHitTestable = false; }
 
 TimeLine::~TimeLine() {
     DropEffect();

@@ -38,10 +38,11 @@ public:
     // Draws the part of the fill texture below the badge's middle.
     class EffectLayer : public layer::Layer {
     public:
+        explicit EffectLayer(TimeLine* owner) : mOwner(owner) {}
         ~EffectLayer() override;
         BRResultEnum DoDraw(render::Graphics* graphics) override;
 
-        TimeLine* mOwner = nullptr;
+        TimeLine* mOwner;
     };
 
     TimeLine();

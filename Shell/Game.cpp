@@ -272,7 +272,7 @@ void ConnectScreens() {
         return gDialogQueue->Show(menu, nullptr) == BR_OK ? menu : nullptr;
     };
     screens.closeIngameMenu = [](IngameDialog* menu) {
-        menu->mListener = nullptr;
+        menu->LetGo();
         if (menu->GetFrameManager() != nullptr) menu->Hide(true);
     };
     screens.showTutorial = [](std::int32_t levelIndex, TutorialListener* listener) {
@@ -286,7 +286,7 @@ void ConnectScreens() {
     LevelDialogActions actions;
     actions.inMainMenu = [] { return gGame == nullptr || gGame->mInMainMenu; };
     actions.leaveMainMenu = [] {
-        if (gGame != nullptr) gGame->mInMainMenu = false;
+        if (gGame != nullptr) gGame->LeaveMainMenu();
     };
     actions.playMusic = [](const std::string& context) {
         if (gGame != nullptr) framework::PlayContextMusic(*gGame, context);
@@ -397,7 +397,7 @@ BRResultEnum Game::UpdateGame(float dt) {
 
 BRResultEnum Game::ShowMainMenu(bool openLevels) {
     mInMainMenu = true;
-    auto* menu = new MainMenu;
+    auto* menu = new MainMenu(OptionsScreen{this, mWindow});
     std::wstring name;
     menu->GetName(name);
     framework::PlayContextMusic(*this, base::FromWide(name, base::ENCODING_UTF8));

@@ -59,6 +59,8 @@ public:
     BRResultEnum UpdateGame(float dt) override;
     // A new main menu as the current screen, in return mode when openLevels.
     BRResultEnum ShowMainMenu(bool openLevels);
+    // A level has started: the player no longer came through the menus alone.
+    void LeaveMainMenu() { mInMainMenu = false; }
 
     RefCountedPtr<render::Font> mFont24;
     RefCountedPtr<render::Font> mFont32;

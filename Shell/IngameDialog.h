@@ -39,7 +39,10 @@ public:
         return OnSliderValue(slider, value);
     }
 
-    // Null once the listener has let the menu go (IngameDialog::mListener = nullptr).
+    // The listener lets the menu go: nothing is told to it from now on.
+    void LetGo() { mListener = nullptr; }
+
+    // Null once the listener has let the menu go (LetGo).
     IngameDialogListener* mListener;
     std::uint32_t mAction = kNone;
     TavrinButton* mRestartButton = nullptr;

@@ -88,6 +88,9 @@ public:
     std::uint32_t GetStarImageCount() const { return mStarImageCount; }
     layer::ImageLayer* GetStarImage(std::uint32_t index) const { return mStarImages[index]; }
     layer::ImageLayer* GetLockImage() const { return mLockImage; }
+    // The button belongs to the chapter being left: it goes once its slide has ended.
+    void MarkOld() { mOld = true; }
+    bool IsOld() const { return mOld; }
 
     LevelSelectDialog* mDialog;
     std::int32_t mLevel = 0;

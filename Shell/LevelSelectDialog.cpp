@@ -194,7 +194,7 @@ BRResultEnum LevelSelectDialog::ShowChapter() {
 
 BRResultEnum LevelSelectDialog::BuildLevelButtons(std::int32_t chapter, bool animate, bool forward) {
     for (LevelButton* button : mButtons) {
-        if (button != nullptr) button->mOld = true;
+        if (button != nullptr) button->MarkOld();
     }
     mButtons.assign(kLevelsPerChapter, nullptr);
     using Index = LevelButtonImages::Index;
@@ -252,7 +252,7 @@ void LevelSelectDialog::DeleteOldButtons() {
     for (widget::Widget* child : std::vector<widget::Widget*>(GetChildren())) {
         if (!child->GetClassId().IsKindOf(LevelButton::StaticClassId())) continue;
         auto* button = static_cast<LevelButton*>(static_cast<widget::Button*>(child));
-        if (!button->mOld) continue;
+        if (!button->IsOld()) continue;
         RemoveChild(child);
         delete button;
     }
@@ -275,7 +275,7 @@ BRResultEnum LevelSelectDialog::OnUpdate(float seconds) {
             if (ShowChapter() != BR_OK) BR_LOG_ERROR(L"level select: chapter %d keeps the old picture\n") % (mChapter + 1);
             mLock.ShowFor(mChapter);
             if (gPlayerProfile != nullptr) {
-                gPlayerProfile->mLastCluster = mChapter;
+                gPlayerProfile->SetLastCluster(mChapter);
                 gPlayerProfile->Save();
             }
         }

@@ -172,7 +172,7 @@ void LevelStartDialog::BuildCells() {
         QuestCell& made = *mCells.back();
         mCellAnimations.push_back(MakeCellAnimation(plan, mPlaces, made.mCell.layer));
         auto counter = std::make_unique<QuestCounter>(static_cast<layer::TextLayer*>(made.mCounter.layer));
-        counter->mValuePhase = MakeCountPhase(static_cast<float>(mQuests[i].target), plan.valueDelay);
+        counter->SetValuePhase(MakeCountPhase(static_cast<float>(mQuests[i].target), plan.valueDelay));
         mCounters.push_back(std::move(counter));
     }
 }
@@ -197,8 +197,8 @@ BRResultEnum LevelStartDialog::OnUpdate(float seconds) {
 
 BRResultEnum LevelStartDialog::OnShown() {
     TavrinDialog::OnShown();
-    for (auto& animation : mCellAnimations) animation->mActive = true;
-    for (auto& counter : mCounters) counter->mActive = true;
+    for (auto& animation : mCellAnimations) animation->Start();
+    for (auto& counter : mCounters) counter->Start();
     return BR_OK;
 }
 

@@ -95,9 +95,8 @@ BRResultEnum LevelSummaryDialog::Show(std::int32_t level, const LevelResult& res
     // The result is the player's before anything can fail.
     const std::int32_t crystals = CreditLevelResult(level, result.stars);
     auto* dialog = new LevelSummaryDialog(level, result);
-    dialog->mCredited = true;
-    dialog->mCrystals = crystals;
-    dialog->mListener = listener;
+    dialog->SetCredited(crystals);
+    dialog->SetListener(listener);
     if (gDialogQueue == nullptr) {
         BR_LOG_ERROR(L"the summary of level %d has no dialog queue\n") % (level + 1);
         delete dialog;
@@ -199,9 +198,8 @@ void LevelSummaryDialog::BuildTexts() {
         text(mQuestsCaption, L"end/quests_competed", GetGuiText(L"SummaryQuestComplete"), L"data/font/24", kCentre);
     caption->mTextStyle.mWrapWidth = static_cast<float>(mQuestsCaption.info->mWidth);
     auto* score = text(mScoreCount, L"end/score_count", L"", L"data/font/24", kLeft);
-    mScoreCounter = std::make_unique<ScoreCounter>(score);
-    mScoreCounter->mValuePhase =
-        std::make_unique<Animation>("phase_2", 0.0f, static_cast<float>(mResult.score), 1.0f, 2.0f);
+    mScoreCounter = std::make_unique<ScoreCounter>(
+        score, std::make_unique<Animation>("phase_2", 0.0f, static_cast<float>(mResult.score), 1.0f, 2.0f));
 }
 
 CellPlan LevelSummaryDialog::PlanOf(std::size_t index, std::size_t count) {
@@ -236,7 +234,7 @@ void LevelSummaryDialog::BuildCells() {
         mCellAnimations.push_back(MakeCellAnimation(plan, mPlaces, made.mCell.layer));
         auto counter =
             std::make_unique<QuestCounter>(static_cast<layer::TextLayer*>(made.mCounter.layer), quest.current, quest.share);
-        counter->mValuePhase = MakeCountPhase(static_cast<float>(quest.current), plan.valueDelay);
+        counter->SetValuePhase(MakeCountPhase(static_cast<float>(quest.current), plan.valueDelay));
         mCounters.push_back(std::move(counter));
     }
 }
@@ -264,7 +262,7 @@ void LevelSummaryDialog::FillStars(float shares) {
         ProgressLayer* fill = star->Fill();
         std::uint32_t value = remainder > fill->mMaximum ? fill->mMaximum : remainder;
         if (value < fill->mMinimum) value = fill->mMinimum;
-        fill->mValue = value;
+        fill->SetValue(value);
         if (remainder >= fill->mMaximum) star->Light();
         remainder = remainder > value ? remainder - value : 0;
     }
@@ -296,9 +294,9 @@ BRResultEnum LevelSummaryDialog::OnShown() {
     const BRResultEnum result = TavrinDialog::OnShown();
     if (result != BR_OK) return result;
     PlayGuiSound(mResult.stars > 0 ? L"level_win" : L"level_lose");
-    for (auto& animation : mCellAnimations) animation->mActive = true;
-    for (auto& counter : mCounters) counter->mActive = true;
-    if (mScoreCounter != nullptr) mScoreCounter->mActive = true;
+    for (auto& animation : mCellAnimations) animation->Start();
+    for (auto& counter : mCounters) counter->Start();
+    if (mScoreCounter != nullptr) mScoreCounter->Start();
     return BR_OK;
 }
 

@@ -63,7 +63,10 @@ public:
 
 class ScoreCounter {
 public:
-    explicit ScoreCounter(layer::TextLayer* text) : mText(text) {}
+    ScoreCounter(layer::TextLayer* text, std::unique_ptr<Animation> valuePhase)
+        : mText(text), mValuePhase(std::move(valuePhase)) {}
+    // The count runs from the dialog's next update on.
+    void Start() { mActive = true; }
 
     layer::TextLayer* mText;
     bool mActive = false;
@@ -95,6 +98,8 @@ public:
     void FillStars(float shares);
     // Shows the crystals credited in Show.
     void SetCredited(std::int32_t crystals);
+    // Told of the player's choice; not owned.
+    void SetListener(LevelSummaryDialogListener* listener) { mListener = listener; }
     static CellPlan PlanOf(std::size_t index, std::size_t count);
 
     std::int32_t mAction = kNone;

@@ -59,8 +59,8 @@ std::string Narrow(const wchar_t* name) {
 
 }  // namespace
 
-MainMenu::MainMenu() {
-    if (gDialogQueue != nullptr) gDialogQueue->mScreen = this;
+MainMenu::MainMenu(const OptionsScreen& screen) : mScreen(screen) {
+    if (gDialogQueue != nullptr) gDialogQueue->SetScreen(this);
 }
 
 MainMenu::~MainMenu() {
@@ -69,7 +69,7 @@ MainMenu::~MainMenu() {
         delete child;
     }
     mPlayButton = mOptionsButton = mExitButton = nullptr;
-    if (gDialogQueue != nullptr && gDialogQueue->mScreen == this) gDialogQueue->mScreen = nullptr;
+    if (gDialogQueue != nullptr) gDialogQueue->ForgetScreen(this);
     mEmitters.clear();
 }
 
@@ -196,7 +196,7 @@ BRResultEnum MainMenu::OnPlay() {
 
 BRResultEnum MainMenu::OpenOptions() {
     if (gDialogQueue == nullptr) return BR_FAIL;
-    return gDialogQueue->Show(new OptionsDialog, nullptr);
+    return gDialogQueue->Show(new OptionsDialog(mScreen), nullptr);
 }
 
 BRResultEnum MainMenu::OnKeyDown(int keyCode) {

@@ -8,6 +8,7 @@
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/GameControlHelper.h"
 #include "Kit/DialogQueue.h"
+#include "Shell/OptionsDialog.h"
 
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ class MainMenu : public widget::BaseBoard,
                  public gui::GameControlHelper,
                  public CoveredScreen {
 public:
-    // Registers itself as the queue's screen.
-    MainMenu();
+    // Registers itself as the queue's screen; its options dialog shows and switches the mode
+    // of that screen.
+    explicit MainMenu(const OptionsScreen& screen);
     // Unregisters only when it is still the queue's screen.
     ~MainMenu() override;
 
@@ -55,4 +57,7 @@ public:
     MainMenuButton* mExitButton = nullptr;
     bool mSkipUpdate = false;
     bool mOpenLevels = false;
+
+private:
+    OptionsScreen mScreen;
 };

@@ -7,13 +7,13 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Sound/SoundSystem.h"
+#include "Framework/GameApplication.h"
 #include "Framework/GameWindow.h"
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/GameButtons.h"
 #include "Kit/LayoutHelpers.h"
 #include "Kit/PlayerProfile.h"
 #include "Kit/TavrinSlider.h"
-#include "Shell/Game.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,7 +49,7 @@ void SaveProfile() {
 
 }  // namespace
 
-OptionsDialog::OptionsDialog() { mName = "Options"; }
+OptionsDialog::OptionsDialog(const OptionsScreen& screen) : mScreen(screen) { mName = "Options"; }
 
 OptionsDialog::~OptionsDialog() {
     for (widget::Widget* child : std::vector<widget::Widget*>(GetChildren())) {
@@ -163,8 +163,8 @@ BRResultEnum OptionsDialog::Init() {
     const SoundSystem& sound = SoundSystem::Instance();
     mSoundSlider->SetValue(sound.GetSoundVolume(), true);
     mMusicSlider->SetValue(sound.GetMusicVolume(), true);
-    ShowMode(gWindow != nullptr ? gWindow->mWindowed : true);
-    if (gGame != nullptr && !gGame->WindowFits()) ShowWindowRefused();
+    ShowMode(mScreen.window != nullptr ? mScreen.window->mWindowed : true);
+    if (mScreen.application != nullptr && !mScreen.application->WindowFits()) ShowWindowRefused();
     SubscribeScreenMode();
     return BR_OK;
 }
@@ -209,14 +209,14 @@ BRResultEnum OptionsDialog::OnButtonClick(widget::Button* button) {
     if (button == static_cast<widget::Button*>(mCloseButton)) return Hide(true);
     if (button != static_cast<widget::Button*>(mWindowSwitch) && button != static_cast<widget::Button*>(mFullscreenSwitch))
         return BR_OK;
-    if (gGame == nullptr) {
+    if (mScreen.application == nullptr) {
         BR_LOG_ERROR(L"options: no game to switch the screen mode of\n");
-    } else if (gGame->SwitchScreenMode() != BR_OK) {
+    } else if (mScreen.application->SwitchScreenMode() != BR_OK) {
         BR_LOG_ERROR(L"options: the screen mode did not switch\n");
     }
     // Records the mode the window is in now, whatever the switch did.
     SaveProfile();
-    if (gWindow != nullptr) ShowMode(gWindow->mWindowed);
+    if (mScreen.window != nullptr) ShowMode(mScreen.window->mWindowed);
     return BR_OK;
 }
 
@@ -287,7 +287,7 @@ WindowRefusedNotice* WindowRefusedNotice::Current() { return gNotice; }
 void WindowRefusedNotice::OnScreenModeChanged(const framework::SwitchScreenModeMessage& message) {
     if (!message.mRefused || gFrameManager == nullptr || OptionsOnTop()) return;
     if (gNotice != nullptr && !gNotice->mHideAsked) {
-        gNotice->mSeconds = 0.0f;
+        gNotice->Restart();
         return;
     }
     auto* notice = new WindowRefusedNotice;

@@ -18,12 +18,21 @@ class TavrinButton;
 class TavrinSlider;
 class TavrinSwitchButton;
 namespace framework {
+class GameApplication;
+class GameWindow;
 struct SwitchScreenModeMessage;
-}
+}  // namespace framework
+
+// The game's screen as the options see it: the application that switches its mode (null:
+// nothing to switch, said in the log) and the window whose mode they show (null: windowed).
+struct OptionsScreen {
+    framework::GameApplication* application = nullptr;
+    const framework::GameWindow* window = nullptr;
+};
 
 class OptionsDialog : public TavrinDialog, public widget::ButtonListener, public widget::SliderListener {
 public:
-    OptionsDialog();
+    explicit OptionsDialog(const OptionsScreen& screen);
     // The child widgets, then the screen-mode subscription.
     ~OptionsDialog() override;
 
@@ -60,6 +69,8 @@ public:
     std::unique_ptr<layer::TextLayer> mRefusedText;
 
 private:
+    OptionsScreen mScreen;
+
     BRResultEnum CreateSlider(const std::wstring& kind, TavrinSlider*& out);
     BRResultEnum CreateSwitch(const std::wstring& kind, TavrinSwitchButton*& out);
     // A switch's name and, under it at 0.6 of its size, its subtitle.
@@ -89,6 +100,8 @@ public:
     BRResultEnum OnPreDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // 1 while shown, falling to 0 over the fade.
     float GetOpacity() const;
+    // Shown for its whole time again from now.
+    void Restart() { mSeconds = 0.0f; }
 
     float mSeconds = 0.0f;
     std::unique_ptr<layer::TextLayer> mText;

@@ -80,7 +80,7 @@ BRResultEnum RecordTutorialShown(std::int32_t level) {
         BR_LOG_ERROR(L"tutorial %d shown without a player profile: not recorded\n") % level;
         return BR_FAIL;
     }
-    gPlayerProfile->mTutorials[level] = true;
+    gPlayerProfile->MarkTutorialShown(level);
     return gPlayerProfile->Save();
 }
 
@@ -151,7 +151,7 @@ TutorialDialog* TutorialDialog::Open(std::int32_t level, TutorialListener* liste
         return nullptr;
     }
     // Set only once shown: a dialog deleted here was never the listener's.
-    dialog->mListener = listener;
+    dialog->SetListener(listener);
     BR_LOG(L"the tutorial of level %d opens\n") % level;
     return dialog;
 }

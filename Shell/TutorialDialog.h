@@ -139,6 +139,9 @@ public:
     std::size_t mCurrentPage = 0;
     // Init's result, which decides whether the dialog is shown at all.
     BRResultEnum mInitResult = BR_OK;
+    // Told of the end; not owned.
+    void SetListener(TutorialListener* listener) { mListener = listener; }
+
     // Not owned; null once let go or told.
     TutorialListener* mListener = nullptr;
 

@@ -42,8 +42,7 @@ void SetShown(layer::Layer* layer, bool shown) {
 
 BRResultEnum UpgradeDialog::ShowForLevel(std::int32_t level, TavrinDialog* replaced) {
     auto* dialog = new UpgradeDialog;
-    dialog->mFromLevelStart = true;
-    dialog->mLevel = level;
+    dialog->OpenFromLevelStart(level);
     if (gDialogQueue == nullptr) {
         BR_LOG_ERROR(L"upgrade shop: no dialog queue to show it\n");
         delete dialog;
@@ -94,7 +93,7 @@ BRResultEnum UpgradeDialog::Init() {
     mPageDots = std::make_unique<PageDots>(mBackground.layer);
     AddTexts();
     SetText(kCrystals, Decimal(Crystals()));
-    mStrip = std::make_unique<UpgradeWidget>(this);
+    mStrip = std::make_unique<UpgradeWidget>([this](std::int32_t kind) { ShowUpgrade(kind); });
     AddChild(mStrip.get());
     const BRResultEnum result = AddButtons();
     AddLevelBar();
@@ -224,7 +223,7 @@ void UpgradeDialog::Buy() {
     if (!CanBuyUpgrade(mSelected)) return;
     // Level and crystals change together; a failed write keeps both for the next save.
     const std::uint32_t price = NextCost(mSelected);
-    gPlayerProfile->mUpgradeLevels[mSelected] += 1;
+    gPlayerProfile->RaiseUpgradeLevel(mSelected);
     gPlayerProfile->ChangeCrystals(-static_cast<std::int64_t>(price), L"upgrade");
     if (gPlayerProfile->Save() != BR_OK) {
         BR_LOG_ERROR(L"upgrade shop: the purchase of upgrade %d level %d is not saved yet\n") % mSelected %

@@ -9,6 +9,7 @@
 #include "Core/Widget/Button.h"
 #include "Kit/DialogQueue.h"
 #include "Kit/LayoutHelpers.h"
+#include "Kit/UpgradesTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ class UpgradeWidget;
 class UpgradeDialog : public TavrinDialog, public widget::ButtonListener {
 public:
     // No upgrade selected until the strip's first frame.
-    static constexpr std::int32_t kNoUpgrade = 7;
+    static constexpr std::int32_t kNoUpgrade = kUpgradeKindCount;
 
     // In place of the level's start dialog, returning to it.
     static BRResultEnum ShowForLevel(std::int32_t level, TavrinDialog* replaced);
@@ -67,6 +68,13 @@ public:
     std::int32_t mSelected = kNoUpgrade;
     bool mFromLevelStart = false;
     std::int32_t mLevel = 0;
+
+public:
+    // Opened from the start dialog of the level: closing leads back to it.
+    void OpenFromLevelStart(std::int32_t level) {
+        mFromLevelStart = true;
+        mLevel = level;
+    }
 
 private:
     void AddTexts();

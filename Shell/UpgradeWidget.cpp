@@ -7,7 +7,6 @@
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Shell/UpgradeDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +151,7 @@ float StripSnap::Update(float dt) {
     return mFrom + (mTo - mFrom) * (mElapsed / mDuration);
 }
 
-UpgradeWidget::UpgradeWidget(UpgradeDialog* dialog) : mDialog(dialog) {
+UpgradeWidget::UpgradeWidget(SelectionCallback selected) : mSelected(std::move(selected)) {
     mLayout.reset(OpenShopLayout());
     const base::ImageInfo* slide = mLayout != nullptr ? mLayout->FindImageInfo(L"icons/slide_box") : nullptr;
     const base::ImageInfo* tale = mLayout != nullptr ? mLayout->FindImageInfo(L"tale") : nullptr;
@@ -204,7 +203,7 @@ std::int32_t UpgradeWidget::NearestSnap(std::int32_t x) {
 }
 
 std::int32_t UpgradeWidget::SelectedKind() const {
-    std::int32_t selected = UpgradeDialog::kNoUpgrade;
+    std::int32_t selected = kUpgradeKindCount;
     for (std::size_t k = 0; k < mItems.size(); ++k) {
         const std::int32_t x = mStripX + static_cast<std::int32_t>(k) * mStep;
         if (x >= 413 && x <= 611) selected = static_cast<std::int32_t>(k);
@@ -228,7 +227,7 @@ BRResultEnum UpgradeWidget::OnUpdate(float seconds) {
         mItems[k]->SetX(x);
         mItems[k]->SetInView(view.x <= x && x <= view.x + view.width);
     }
-    if (mDialog != nullptr) mDialog->ShowUpgrade(SelectedKind());
+    if (mSelected) mSelected(SelectedKind());
     return BR_OK;
 }
 

@@ -11,8 +11,10 @@
 #include "Core/Widget/WidgetHitTestListener.h"
 #include "Core/Widget/WidgetListener.h"
 #include "Kit/LayoutHelpers.h"
+#include "Kit/UpgradesTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,6 @@ class ViewportLayer;
 namespace render {
 class ParticleEmitter;
 }
-class UpgradeDialog;
 
 // The icon element of a kind: "icons/inactive/" or "icons/activ/" and the kind's name.
 std::wstring UpgradeIconName(std::int32_t kind, bool active);
@@ -87,7 +88,10 @@ public:
     // A release this near (pixels, sideways) to its press is a click, not a drag.
     static constexpr float kClickSlop = 4.0f;
 
-    explicit UpgradeWidget(UpgradeDialog* dialog);
+    // Told the selected kind (kUpgradeKindCount: none) at every update.
+    using SelectionCallback = std::function<void(std::int32_t kind)>;
+
+    explicit UpgradeWidget(SelectionCallback selected);
     ~UpgradeWidget() override;
 
     BRResultEnum OnUpdate(float seconds) override;
@@ -98,11 +102,11 @@ public:
 
     // The snap position nearest to item 0 at x (the first of two equally near).
     static std::int32_t NearestSnap(std::int32_t x);
-    // The item whose x lies in 413 to 611 (the last in kind order), or 7.
+    // The item whose x lies in 413 to 611 (the last in kind order), or kUpgradeKindCount.
     std::int32_t SelectedKind() const;
 
     std::unique_ptr<file::ImageContainer> mLayout;
-    UpgradeDialog* mDialog;
+    SelectionCallback mSelected;
     // The widget's owned root layer: the widget's own destructor deletes it.
     layer::ViewportLayer* mViewport = nullptr;
     std::vector<std::unique_ptr<UpgradeItem>> mItems;

@@ -69,7 +69,7 @@ public:
         gFrameManager = &mFrames;
         gPlayerProfile = &mProfile;
         gLevelData = mLevels.get();
-        auto* menu = new MainMenu;
+        auto* menu = new MainMenu(OptionsScreen{});
         if (menu->Init() != BR_OK || mFrames.ShowFrame(menu, false, true, false) != BR_OK) return false;
         return Ticks(8);
     }

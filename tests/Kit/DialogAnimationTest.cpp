@@ -146,7 +146,7 @@ TEST_F(DialogAnimationTest, ACellRestsBetweenItsPhasesAndAFinishedPhaseLeavesOne
     EXPECT_EQ(animation.mMovePhases.size(), 2u) << "null is not added";
     animation.Update(0.1f);
     EXPECT_FLOAT_EQ(cell.mPosition.x, 0.0f) << "inactive";
-    animation.mActive = true;
+    animation.Start();
     const float dt = 0.1f;
     std::vector<float> xs, alphas;
     std::vector<std::size_t> queued;
@@ -178,8 +178,8 @@ TEST_F(DialogAnimationTest, ACounterShowsWholeNumbersEndsOnItsCountAndAddsUpItsS
     {
         SCOPED_TRACE("0 -> 25 in 0.5 s");
         QuestCounter counter(&text, 25, 1.5f);
-        counter.mValuePhase = std::make_unique<Animation>(0.0f, 25.0f, 0.5f, 0.0f);
-        counter.mActive = true;
+        counter.SetValuePhase(std::make_unique<Animation>(0.0f, 25.0f, 0.5f, 0.0f));
+        counter.Start();
         std::vector<std::wstring> shown;
         for (int i = 0; i < 8; ++i) {
             counter.Update(0.0625f);
@@ -192,16 +192,16 @@ TEST_F(DialogAnimationTest, ACounterShowsWholeNumbersEndsOnItsCountAndAddsUpItsS
     {
         SCOPED_TRACE("share so far while counting");
         QuestCounter counter(&text, 10, 1.0f);
-        counter.mValuePhase = std::make_unique<Animation>(0.0f, 10.0f, 1.0f, 0.0f);
-        counter.mActive = true;
+        counter.SetValuePhase(std::make_unique<Animation>(0.0f, 10.0f, 1.0f, 0.0f));
+        counter.Start();
         counter.Update(0.5f);
         EXPECT_NEAR(counter.mShareSoFar, 0.5f, 1e-6f);
     }
     {
         SCOPED_TRACE("current 0: no share until the end");
         QuestCounter counter(&text, 0, 1.0f);
-        counter.mValuePhase = std::make_unique<Animation>(0.0f, 0.0f, 0.5f, 0.0f);
-        counter.mActive = true;
+        counter.SetValuePhase(std::make_unique<Animation>(0.0f, 0.0f, 0.5f, 0.0f));
+        counter.Start();
         counter.Update(0.25f);
         EXPECT_FLOAT_EQ(counter.mShareSoFar, 0.0f);
         EXPECT_EQ(text.GetText(), L"0");
@@ -212,7 +212,7 @@ TEST_F(DialogAnimationTest, ACounterShowsWholeNumbersEndsOnItsCountAndAddsUpItsS
         SCOPED_TRACE("no value phase: finished, nothing written");
         layer::TextLayer untouched;
         QuestCounter counter(&untouched);
-        counter.mActive = true;
+        counter.Start();
         counter.Update(0.25f);
         EXPECT_TRUE(counter.IsFinished());
         EXPECT_EQ(untouched.GetText(), L"");

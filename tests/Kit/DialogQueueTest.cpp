@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(Load(kEffects), BR_OK);
         gDialogQueue = &mQueue;
         gFrameManager = &mFrames;
-        mQueue.mScreen = &mScreen;
+        mQueue.SetScreen(&mScreen);
     }
     void TearDown() override {
         mFrames.RemoveAllFrames(true, false);

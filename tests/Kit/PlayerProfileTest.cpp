@@ -65,7 +65,7 @@ const char kGolden[] =
 TEST_F(PlayerProfileTest, TheSavedElementIsExactAndStable) {
     LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
     mProfile.mCrystals = 12;
-    mProfile.mLastCluster = 1;
+    mProfile.SetLastCluster(1);
     mProfile.mStars = {3, 0, 2};
     mProfile.mBoughtSlots = {14, 1};
     mProfile.mUpgradeLevels[0] = 2;

@@ -36,9 +36,8 @@ TEST_F(ProgressLayerTest, TheFillIsTheLowerPartOfThePictureAtTwiceItsPosition) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        bar->mMinimum = row.minimum;
-        bar->mMaximum = row.maximum;
-        bar->mValue = row.value;
+        bar->SetRange(row.minimum, row.maximum);
+        bar->SetValue(row.value);
         EXPECT_FLOAT_EQ(bar->Fill(), row.fill);
         render::test::DrawFixture draw(mRender);
         ASSERT_EQ(bar->DoDraw(draw.mGraphics.get()), BR_OK);
@@ -66,8 +65,8 @@ TEST_F(ProgressLayerTest, TheFillIsTheLowerPartOfThePictureAtTwiceItsPosition) {
     auto* empty = dynamic_cast<ProgressLayer*>(missing.layer);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetImage(), nullptr);
-    empty->mMaximum = 2;
-    empty->mValue = 1;
+    empty->SetRange(0, 2);
+    empty->SetValue(1);
     render::test::DrawFixture draw(mRender);
     EXPECT_EQ(empty->DoDraw(draw.mGraphics.get()), BR_OK);
     EXPECT_TRUE(draw.Vertices2D().empty());

@@ -34,7 +34,7 @@ public:
     // when it did not come up (what was logged is in mStartLog).
     bool Start(std::int32_t level, std::uint32_t seed, bool showTutorials = false) {
         if (!showTutorials && gPlayerProfile != nullptr) {
-            for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->mTutorials[tutorial] = true;
+            for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->MarkTutorialShown(tutorial);
         }
         mFrames.RemoveAllFrames(true, false);
         mGame.mCurrentScreen = nullptr;

@@ -10,7 +10,6 @@
 #include "Framework/SwitchScreenModeMessage.h"
 #include "Kit/GameButtons.h"
 #include "Kit/TavrinSlider.h"
-#include "Shell/Game.h"
 #include "Kit/LayoutHelpers.h"
 #include "Shell/OptionsDialog.h"
 
@@ -31,12 +30,9 @@ protected:
         SoundSystem::Instance().SetSoundVolume(0.5f);
         SoundSystem::Instance().SetMusicVolume(0.5f);
     }
-    void TearDown() override {
-        gWindow = nullptr;
-        DialogKitTest::TearDown();
-    }
-    OptionsDialog* OpenOptions() {
-        OptionsDialog* dialog = Open(new OptionsDialog);
+    // No game behind it (nothing to switch), on the window given (none: taken as windowed).
+    OptionsDialog* OpenOptions(const framework::GameWindow* window = nullptr) {
+        OptionsDialog* dialog = Open(new OptionsDialog(OptionsScreen{nullptr, window}));
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
@@ -135,8 +131,7 @@ TEST_F(OptionsDialogTest, ABarClickSavesOnceAtTheGlidesEndAndAClosingMidGlideSav
 TEST_F(OptionsDialogTest, TheSwitchesFollowTheBroadcastWithoutASaveAndItIsHarmlessOnceTheDialogIsGone) {
     framework::GameWindow window(nullptr);
     window.mWindowed = false;
-    gWindow = &window;
-    OptionsDialog* dialog = OpenOptions();
+    OptionsDialog* dialog = OpenOptions(&window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->mFullscreenSwitch->mSelected) << "the window's mode at the opening";
     EXPECT_FALSE(dialog->mWindowSwitch->mSelected);
@@ -162,10 +157,8 @@ TEST_F(OptionsDialogTest, ASwitchClickSavesAndTheSwitchesShowTheModeTheWindowIsI
     // No game to switch: the switch is refused and the switches show the mode as it stays.
     framework::GameWindow window(nullptr);
     window.mWindowed = true;
-    gWindow = &window;
-    OptionsDialog* dialog = OpenOptions();
+    OptionsDialog* dialog = OpenOptions(&window);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(gGame, nullptr);
     mLog.mText.clear();
     ASSERT_EQ(dialog->OnButtonClick(dialog->mFullscreenSwitch), BR_OK);
     EXPECT_EQ(mSaves, 1);
@@ -204,7 +197,7 @@ TEST_F(OptionsDialogTest, ALayoutWithoutAnElementFailsWithItsNameAndTheMenuStays
         std::filesystem::remove_all(mScratch.Root() / "data/gui/options");
         PutLayout("data/gui/options", layout);
         mLog.mText.clear();
-        EXPECT_NE(mQueue.Show(new OptionsDialog, nullptr), BR_OK);
+        EXPECT_NE(mQueue.Show(new OptionsDialog(OptionsScreen{}), nullptr), BR_OK);
         EXPECT_NE(mLog.mText.find(std::wstring(element, element + std::strlen(element))), std::wstring::npos);
         EXPECT_EQ(mQueue.mOpenCount, 0u);
         EXPECT_TRUE(framework::SwitchScreenModeMessage::Subscribers().empty());

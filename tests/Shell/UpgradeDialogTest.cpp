@@ -56,8 +56,7 @@ protected:
     // The shop shown through the queue from the map, its first frames run.
     UpgradeDialog* Open(bool fromLevelStart = false, std::int32_t level = 0) {
         auto* dialog = new UpgradeDialog;
-        dialog->mFromLevelStart = fromLevelStart;
-        dialog->mLevel = level;
+        if (fromLevelStart) dialog->OpenFromLevelStart(level);
         EXPECT_EQ(mQueue.Show(dialog, nullptr), BR_OK);
         Tick(kTick);
         Tick(kTick);

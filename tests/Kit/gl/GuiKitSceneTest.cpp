@@ -229,7 +229,7 @@ TEST(GuiKitScene, AnOptionsDialogOverTheDimmedMenu) {
         gDialogQueue = &queue;
         auto* menu = new MenuBoard;
         ASSERT_EQ(menu->Init(), BR_OK);
-        queue.mScreen = menu;
+        queue.SetScreen(menu);
         ASSERT_EQ(manager.ShowFrame(menu, false, true, false), BR_OK);
         auto* dialog = new OptionsDialog(titleFont, labelFont);
         ASSERT_EQ(queue.Show(dialog, nullptr), BR_OK);

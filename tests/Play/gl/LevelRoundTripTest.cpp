@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(gPlayerProfile, nullptr);
         gPlayerProfile->mCrystals = 0;
         gPlayerProfile->mStars.clear();
-        for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->mTutorials[tutorial] = true;
+        for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->MarkTutorialShown(tutorial);
     }
 
     template <class FrameType>

@@ -144,8 +144,7 @@ TEST_F(SlotTest, StripsStopAtTheirDrawnIndexAndTheFirstPrizeToArrivePaysOnce) {
 TEST_F(SlotTest, TheTargetIconEndsCentredInItsWindowAndTheLongestScrollTakesItsTime) {
     ShuffleAnimator strip(mRoot, nullptr);
     for (std::uint32_t target : {8u, 31u}) {
-        strip.mTarget = target;
-        strip.Layout();
+        strip.Layout(target);
         strip.Start();
         float clock = 0.0f;
         float stopped = -1.0f;
@@ -161,8 +160,7 @@ TEST_F(SlotTest, TheTargetIconEndsCentredInItsWindowAndTheLongestScrollTakesItsT
     }
     EXPECT_NEAR(1.0f + 31.0f * 2.0f / 33.0f, 2.88f, 0.01f);
     // A strip without a scroll time rests at its end.
-    strip.mTarget = 0;
-    strip.Layout();
+    strip.Layout(0);
     strip.PlaceStrip();
     EXPECT_EQ(strip.IconY(0), 53);
 }
@@ -230,7 +228,7 @@ TEST_F(SlotTest, ASpinStartedOverDuringTheRevealOrTheFlightPaysOnlyItsOwnResultO
 }
 
 TEST_F(SlotTest, ABoughtSlotSpinsFiveReelsAndOneBoughtMidSpinJoinsTheNextSpin) {
-    mProfile.mBoughtSlots.insert(3);
+    mProfile.MarkSlotBought(3);
     {
         SlotMachine& machine = Make(3);
         ASSERT_EQ(machine.mAnimators.size(), 5u);

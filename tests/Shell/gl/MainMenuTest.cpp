@@ -169,7 +169,7 @@ TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBrin
 
 TEST_F(MainMenuTest, PlayWithStarsOpensTheMapOverTheMenuAndItsMenuButtonBringsTheMenuBack) {
     mProfile.mStars = {3, 2};
-    mProfile.mLastCluster = 0;
+    mProfile.SetLastCluster(0);
     MainMenu* menu = ShowMenu();
     Ticks(2);
     ASSERT_EQ(menu->OnButtonClick(menu->mPlayButton), BR_OK);

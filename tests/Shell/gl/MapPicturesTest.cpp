@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         LevelScreensTest::SetUp();
         // The shop opens on its own picture, not on its tutorial.
-        mProfile.mTutorials[0] = true;
+        mProfile.MarkTutorialShown(0);
     }
 
     static fs::path Folder() {
@@ -50,7 +50,7 @@ protected:
     // Levels 1 to won won with three stars each.
     void Won(int won) { mProfile.mStars = std::vector<std::int32_t>(static_cast<std::size_t>(won), 3); }
     LevelSelectDialog* ShowMap(std::int32_t chapter) {
-        mProfile.mLastCluster = chapter;
+        mProfile.SetLastCluster(chapter);
         ShowMenu();
         Ticks(2);
         EXPECT_EQ(mQueue.Show(new LevelSelectDialog, nullptr), BR_OK);
@@ -135,7 +135,7 @@ protected:
         ShowMenu();
         Ticks(8);
         ASSERT_NO_FATAL_FAILURE(Picture("menu"));
-        ASSERT_EQ(mQueue.Show(new OptionsDialog, nullptr), BR_OK);
+        ASSERT_EQ(mQueue.Show(new OptionsDialog(OptionsScreen{}), nullptr), BR_OK);
         Ticks(6);
         ASSERT_NO_FATAL_FAILURE(Picture("menu_options_halfway"));
         Ticks(42);

@@ -61,7 +61,7 @@ protected:
 TEST_F(MapScreensTest, AnOpenChapterWithItsStarsAndCrystals) {
     mProfile.mStars = {3, 3, 2, 3, 1, 2, 3, 3, 2, 2, 3, 1};
     mProfile.mCrystals = 1250;
-    mProfile.mLastCluster = 0;
+    mProfile.SetLastCluster(0);
     LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->mStarsText->GetText(), L"28/60");
@@ -84,7 +84,7 @@ TEST_F(MapScreensTest, ALockedChapterUnderItsVeil) {
     // Chapter 1 won with 30 stars: chapter 2 stays locked.
     mProfile.mStars = std::vector<std::int32_t>(20, 2);
     for (int i = 0; i < 10; ++i) mProfile.mStars[static_cast<std::size_t>(i)] = 1;
-    mProfile.mLastCluster = 0;
+    mProfile.SetLastCluster(0);
     LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->OnButtonClick(map->mRightArrow), BR_OK);
@@ -234,7 +234,7 @@ TEST_F(MapScreensTest, AHoveredLevelButtonDrawsItsCachedGroupLiveUntilItIsStill)
 }
 
 TEST_F(MapScreensTest, TheOptions) {
-    OptionsDialog* options = ShowOverMenu(new OptionsDialog);
+    OptionsDialog* options = ShowOverMenu(new OptionsDialog(OptionsScreen{}));
     ASSERT_NE(options, nullptr);
     EXPECT_FLOAT_EQ(options->mSoundSlider->GetValue(), 0.7f);
     EXPECT_FLOAT_EQ(options->mMusicSlider->GetValue(), 0.35f);
@@ -246,7 +246,7 @@ TEST_F(MapScreensTest, TheOptions) {
 // window switch takes no hover; elsewhere (the main menu here) a notice at the top says it and
 // fades after its time. Written to options_window_refused.png and window_refused_notice.png.
 TEST_F(MapScreensTest, ARefusedWindowIsSaidOnScreen) {
-    OptionsDialog* options = ShowOverMenu(new OptionsDialog);
+    OptionsDialog* options = ShowOverMenu(new OptionsDialog(OptionsScreen{}));
     ASSERT_NE(options, nullptr);
     WindowRefusedNotice::Subscribe();
     framework::SwitchScreenModeMessage refused;

@@ -154,8 +154,9 @@ protected:
         mEffects.reset();
     }
 
+    // No game behind it: its options have no screen mode to switch.
     MainMenu* ShowMenu() {
-        auto* menu = new MainMenu;
+        auto* menu = new MainMenu(OptionsScreen{});
         EXPECT_EQ(menu->Init(), BR_OK);
         EXPECT_EQ(mFrames.ShowFrame(menu, false, true, false), BR_OK);
         return menu;

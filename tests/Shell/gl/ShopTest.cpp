@@ -75,8 +75,8 @@ protected:
         gFrameManager = &mFrames;
         gPlayerProfile = &mProfile;
         // The shop's own tutorial is shown on its own picture.
-        mProfile.mTutorials[0] = true;
-        auto* menu = new MainMenu;
+        mProfile.MarkTutorialShown(0);
+        auto* menu = new MainMenu(OptionsScreen{});
         ASSERT_EQ(menu->Init(), BR_OK);
         ASSERT_EQ(mFrames.ShowFrame(menu, false, true, false), BR_OK);
     }
