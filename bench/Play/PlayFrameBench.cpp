@@ -161,7 +161,8 @@ BenchGame* StartGame() {
         return nullptr;
     }
     // The quest never completes: the level stays in play.
-    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) field->GetQuestPanel()->mEntries[i].target = 1000000;
+    QuestPanel* quests = field->GetQuestPanel();
+    for (std::uint32_t i = 0; i < quests->mCount; ++i) quests->mEntries[i].target = 1000000;
     game = started;
     return game;
 }

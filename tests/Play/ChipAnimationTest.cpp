@@ -117,7 +117,8 @@ TEST_F(ChipAnimation, ADeletedBonusChipLeavesItsSparkleToFinishAlone) {
     EXPECT_FALSE(mField.ScreenParticles().mRecords[0].mOnFinished);
     EXPECT_EQ(sparkle->GetEmitter()->GetState(), 2u);
     // The interrupted effect ends and is retired without reaching the deleted chip.
-    for (int i = 0; i < 200 && !mField.ScreenParticles().mRecords.empty(); ++i) mField.ScreenParticles().Advance(kFrame);
+    ParticlesController& effects = mField.ScreenParticles();
+    for (int i = 0; i < 200 && !effects.mRecords.empty(); ++i) effects.Advance(kFrame);
     EXPECT_TRUE(mField.ScreenParticles().mRecords.empty());
 }
 

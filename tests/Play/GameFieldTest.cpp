@@ -266,29 +266,32 @@ TEST_F(GameFieldTest, AReplacedBannerDropsItsCompletionAndMissingPartsAreLogged)
 TEST(LevelHoldsTest, TheTutorialIsOpenOrWaitingNeverBoth) {
     auto* const tutorial = reinterpret_cast<TutorialDialog*>(alignof(std::max_align_t));
     auto* const menu = reinterpret_cast<IngameDialog*>(2 * alignof(std::max_align_t));
-    struct Step {
+    enum class Act { OpenMenu, TutorialWaits, AnswerMenu, OpenTutorial, CloseTutorial };
+    const struct Step {
         const char* name;
-        void (*apply)(LevelHolds&, TutorialDialog*, IngameDialog*);
+        Act act;
         bool menuOpen, tutorialOpen, tutorialWaiting, holdsPlay;
-    };
-    const Step steps[] = {
-        {"the menu opens", [](LevelHolds& h, TutorialDialog*, IngameDialog* m) { h.OpenMenu(); h.MenuShown(m); },
-         true, false, false, true},
-        {"play begins under it: the tutorial waits", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialWaits(); },
-         true, false, true, true},
-        {"the menu is answered", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.MenuAnswered(); },
-         false, false, true, false},
-        {"the waiting tutorial opens", [](LevelHolds& h, TutorialDialog* t, IngameDialog*) { h.TutorialOpened(t); },
-         false, true, false, true},
-        {"an open tutorial does not wait", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialWaits(); },
-         false, true, false, true},
-        {"it is done", [](LevelHolds& h, TutorialDialog*, IngameDialog*) { h.TutorialClosed(); },
-         false, false, false, false},
+    } steps[] = {
+        {"the menu opens", Act::OpenMenu, true, false, false, true},
+        {"play begins under it: the tutorial waits", Act::TutorialWaits, true, false, true, true},
+        {"the menu is answered", Act::AnswerMenu, false, false, true, false},
+        {"the waiting tutorial opens", Act::OpenTutorial, false, true, false, true},
+        {"an open tutorial does not wait", Act::TutorialWaits, false, true, false, true},
+        {"it is done", Act::CloseTutorial, false, false, false, false},
     };
     LevelHolds holds;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        step.apply(holds, tutorial, menu);
+        switch (step.act) {
+        case Act::OpenMenu:
+            holds.OpenMenu();
+            holds.MenuShown(menu);
+            break;
+        case Act::TutorialWaits: holds.TutorialWaits(); break;
+        case Act::AnswerMenu: holds.MenuAnswered(); break;
+        case Act::OpenTutorial: holds.TutorialOpened(tutorial); break;
+        case Act::CloseTutorial: holds.TutorialClosed(); break;
+        }
         EXPECT_EQ(holds.IsMenuOpen(), step.menuOpen);
         EXPECT_EQ(holds.IsTutorialOpen(), step.tutorialOpen);
         EXPECT_EQ(holds.IsTutorialWaiting(), step.tutorialWaiting);
@@ -397,8 +400,8 @@ TEST_F(FinaleTest, ALaunchEveryPointThreeSecondsEachUsesAMoveAndA250UnitFlightLa
     EXPECT_NEAR((launchFrames[2] - launchFrames[1]) * kFrame, 0.3f, 1.5f * kFrame);
     EXPECT_EQ(mField.View().MovesLeft(), 0u) << "one move per launch";
     EXPECT_NEAR((landedFrame - launchFrames[0] + 1) * kFrame, 0.5f, 1.5f * kFrame);
-    const auto* converted = static_cast<const TavrinChip*>(
-        mField.GetBoard()->GetChip(math::Point(static_cast<std::int32_t>(first.mColumn), static_cast<std::int32_t>(first.mRow))));
+    const math::Point firstCell(static_cast<std::int32_t>(first.mColumn), static_cast<std::int32_t>(first.mRow));
+    const auto* converted = static_cast<const TavrinChip*>(mField.GetBoard()->GetChip(firstCell));
     EXPECT_TRUE(converted->mKeep || converted->mBonus) << "the chip turns into a bonus";
     mField.StopFinale();
 }

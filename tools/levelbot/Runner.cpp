@@ -74,7 +74,9 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
                 outcome.left = level.LimitLeft();
                 outcome.cleared = outcome.limit - outcome.left;
             }
-            if (outcome.firstStar < 0 && level.Result().stars >= 1) outcome.firstStar = outcome.limit - level.LimitLeft();
+            if (outcome.firstStar < 0 && level.Result().stars >= 1) {
+                outcome.firstStar = outcome.limit - level.LimitLeft();
+            }
         }
         return true;
     };

@@ -385,8 +385,8 @@ int Monkey::Play(bool replaying) {
     for (std::int32_t s : gPlayerProfile->mStars) stars += s;
     mEnd = Format("frame %" PRId64 ", top %s, level %d in state %s, %zu levels with %lld stars, %u crystals", mFrames,
                   scene.top.c_str(), field != nullptr ? field->View().Level() + 1 : 0,
-                  field != nullptr ? StateName(field->View().State()) : "-", gPlayerProfile->mStars.size(), (long long)stars,
-                  gPlayerProfile->mCrystals);
+                  field != nullptr ? StateName(field->View().State()) : "-", gPlayerProfile->mStars.size(),
+                  (long long)stars, gPlayerProfile->mCrystals);
     return 0;
 }
 
@@ -415,7 +415,8 @@ void Monkey::Send(const Event& event) {
     case Event::Up: {
         GameField* field = mStage->Driver().Field();
         const bool paused = field != nullptr && field->View().IsPaused();
-        const std::size_t executions = field != nullptr && field->GetBoard() != nullptr ? field->GetBoard()->mExecutions.size() : 0;
+        const std::size_t executions =
+            field != nullptr && field->GetBoard() != nullptr ? field->GetBoard()->mExecutions.size() : 0;
         frames.OnMouseUp(point, 1);
         CheckRelease(field, paused, executions);
         break;
@@ -748,8 +749,8 @@ bool Monkey::Check() {
             }
         }
         if (auto* tutorial = dynamic_cast<TutorialDialog*>(entry.mFrame); tutorial != nullptr && tutorial->mLevel > 0) {
-            if (tutorial->mLevel != field->View().Level() + 1) {
-                return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, field->View().Level() + 1));
+            if (const std::int32_t level = field->View().Level() + 1; tutorial->mLevel != level) {
+                return Fail(Format("the tutorial of level %d above level %d", tutorial->mLevel, level));
             }
             if (tutorial->mListener != nullptr && tutorial->mListener != static_cast<TutorialListener*>(field)) {
                 return Fail("a tutorial for a level controller that is gone");
@@ -757,7 +758,7 @@ bool Monkey::Check() {
         }
     }
     // (The summary stands over a level in state Playing whose end is behind it: not in play.)
-    if (field != nullptr && field->View().State() == GameFieldState::Playing && !field->View().IsOver() && !screenCoveredBy.empty()) {
+    if (field != nullptr && field->View().IsInPlay() && !field->View().IsOver() && !screenCoveredBy.empty()) {
         std::string stack;
         for (const auto& entry : frames.GetStack()) stack += (stack.empty() ? "" : ", ") + FrameKind(entry.mFrame);
         return Fail(Format("a level in play under a %s (level %d; the stack from the bottom: %s)", screenCoveredBy.c_str(),
@@ -768,7 +769,8 @@ bool Monkey::Check() {
     const bool accepts = BoardAccepts(board);
     const bool inReach = scene.screenReachable && accepts;
     const bool open = field != nullptr && !scene.screenCovered;
-    const float clock = field != nullptr && field->View().IsTimeMode() && field->GetBar() != nullptr ? field->GetBar()->mTimeLeft : -1.0f;
+    const float clock =
+        field != nullptr && field->View().IsTimeMode() && field->View().Bar() != nullptr ? field->View().TimeLeft() : -1.0f;
     const bool clockMoved = field == mLastField && clock >= 0.0f && mLastClock >= 0.0f && clock < mLastClock;
     if (menuShown && clockMoved) return Fail(Format("the clock runs under the in-game menu (%.2f s left)", clock));
     const bool playing = open && field->View().State() == GameFieldState::Playing;
@@ -791,7 +793,8 @@ bool Monkey::Check() {
             mStuckSince[i] = now;
         } else if (now - mStuckSince[i] >= kStuckSeconds) {
             return Fail(Format("soft lock: %s for %.0f game seconds (top frame %s, level state %s)", rules[i],
-                               kStuckSeconds, scene.top.c_str(), field != nullptr ? StateName(field->View().State()) : "-"));
+                               kStuckSeconds, scene.top.c_str(),
+                               field != nullptr ? StateName(field->View().State()) : "-"));
         }
     }
     mLastClock = clock;

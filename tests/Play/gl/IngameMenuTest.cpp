@@ -423,7 +423,9 @@ TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlaye
         EXPECT_EQ(board->mPath.GetLength(), 0u);
         EXPECT_EQ(field->GetBar()->mMovesLeft, moves) << "no move was spent";
         EXPECT_EQ(field->GetScorePanel()->mScore, score);
-        for (std::uint32_t i = 0; i < quests.size(); ++i) EXPECT_EQ(field->GetQuestPanel()->mEntries[i].current, quests[i]);
+        for (std::uint32_t i = 0; i < quests.size(); ++i) {
+            EXPECT_EQ(field->GetQuestPanel()->mEntries[i].current, quests[i]);
+        }
         if (!row.escape) continue;
         ASSERT_NE(Menu(), nullptr);
         // The menu over the board, no chain left drawn under it.

@@ -26,8 +26,8 @@ protected:
     }
     bool TakesChain() const {
         const GameField* field = Field();
-        return field != nullptr && Board() != nullptr && field->View().State() == GameFieldState::Playing && !field->View().IsPaused() &&
-               Board()->AcceptsChainInput();
+        return field != nullptr && Board() != nullptr && field->View().State() == GameFieldState::Playing &&
+               !field->View().IsPaused() && Board()->AcceptsChainInput();
     }
 };
 

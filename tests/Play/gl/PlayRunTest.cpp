@@ -203,7 +203,8 @@ TEST_F(PlayRun, TheFinalesBlastFiresEveryBonusChipOnTheLastChainsCounter) {
     // The blast's chips scored as further chips of the last chain.
     EXPECT_GT(field->View().ChainCount(), counter);
     std::uint32_t blastPoints = 0;
-    for (std::uint32_t place = counter + 1; place <= field->View().ChainCount(); ++place) blastPoints += ChipPoints(place);
+    const std::uint32_t last = field->View().ChainCount();
+    for (std::uint32_t place = counter + 1; place <= last; ++place) blastPoints += ChipPoints(place);
     EXPECT_EQ(field->GetScorePanel()->mScore, score + blastPoints);
     ASSERT_TRUE(FramesUntil([&] { return Summary() != nullptr; }, 60 * 6));
     EXPECT_EQ(Summary()->mResult.score, score + blastPoints);

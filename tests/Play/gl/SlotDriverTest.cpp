@@ -48,7 +48,8 @@ protected:
         CapturedLog log;
         if (!StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6)) {
             return ::testing::AssertionFailure()
-                   << "not in play after 6 s: state " << (Field() != nullptr ? static_cast<int>(Field()->View().State()) : -1)
+                   << "not in play after 6 s: state "
+                   << (Field() != nullptr ? static_cast<int>(Field()->View().State()) : -1)
                    << "; logged: " << base::FromWide(log.mText, base::ENCODING_UTF8);
         }
         if (Field()->View().IsPaused()) {
