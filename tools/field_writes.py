@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes into another object's fields: `x->mField = ...`, `x.mField += ...`, `++x->mField` and the
-like, in the folders given, where mField is a data member of a class with behaviour (a `class`, or
+like (the object also reached through a call: `level.GetBar()->mMovesLeft = 1`), in the folders
+given, where mField is a data member of a class with behaviour (a `class`, or
 a `struct` with member functions). Writes into plain records (structs of data only: a level
 record, a quest's result, a layer's set-up) are what such records are for and are not counted;
 writes through `this->` are the object's own.
@@ -21,9 +22,9 @@ CLASS_HEAD = re.compile(r'^\s*(?:template\s*<[^>]*>\s*)?(class|struct)\s+(?:\w+\
 FIELD = re.compile(r'^\s*(?:static\s+|mutable\s+|const\s+|inline\s+)*[\w:<>,\s\*&\[\]]+?[\s\*&>](m[A-Z]\w*)\s*(?:\[[^\]]*\])*\s*(?:=[^=]|\{|;)')
 METHOD = re.compile(r'(?:^|[\s\*&~:])(~?[A-Za-z_]\w*|operator\s*\S+)\s*\([^;]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:final\s*)?(?:=\s*(?:0|default|delete)\s*)?[;{]')
 WRITE = re.compile(
-    r'(?P<base>(?:[A-Za-z_]\w*(?:\[[^\]]*\])?\s*(?:->|\.)\s*)+)(?P<field>m[A-Z]\w*)\s*(?:\[[^\]]*\])*\s*'
+    r'(?P<base>(?:[A-Za-z_]\w*(?:\([^()]*\))?(?:\[[^\]]*\])?\s*(?:->|\.)\s*)+)(?P<field>m[A-Z]\w*)\s*(?:\[[^\]]*\])*\s*'
     r'(?P<op>(?:[-+*/|&^%]|<<|>>)?=(?!=)|\+\+|--)')
-PREFIX = re.compile(r'(?:\+\+|--)\s*(?P<base>(?:[A-Za-z_]\w*(?:\[[^\]]*\])?\s*(?:->|\.)\s*)+)(?P<field>m[A-Z]\w*)')
+PREFIX = re.compile(r'(?:\+\+|--)\s*(?P<base>(?:[A-Za-z_]\w*(?:\([^()]*\))?(?:\[[^\]]*\])?\s*(?:->|\.)\s*)+)(?P<field>m[A-Z]\w*)')
 
 
 def strip_comments(text):
