@@ -17,6 +17,9 @@ namespace levelbot {
 
 namespace {
 
+// A figure's share of the bonus chip its set earns.
+constexpr double kFigureShareOfBonus = 0.25;
+
 struct OpenQuest {
     QuestKind kind;
     std::uint32_t left;
@@ -88,9 +91,15 @@ public:
             } else if (kind >= kQuestGFigure && kind <= kQuestBombFigure) {
                 done = figures[static_cast<std::size_t>(kind - kQuestAnyFigures)];
             } else if (kind == kQuestAnyBonus) {
-                done = terms.bonusChips;
+                done = terms.bonusChips + kFigureShareOfBonus * figureCount;
             } else if (kind >= kQuestBomb && kind <= kQuestChainLight) {
-                done = bonuses[static_cast<std::size_t>(kind - kQuestAnyBonus)];
+                // The chips of the kind it fires, and a quarter of one for each figure that makes
+                // that kind: four figures of a kind earn its chip.
+                const std::int32_t bonusKind = kind - kQuestAnyBonus;
+                done = bonuses[static_cast<std::size_t>(bonusKind)];
+                for (std::size_t f = 1; f <= 4; ++f) {
+                    if (FigureBonusKind(static_cast<std::int32_t>(f)) == bonusKind) done += kFigureShareOfBonus * figures[f];
+                }
             } else if (kind == kQuestScores) {
                 done = score;
             } else if (kind == kQuestSlot) {

@@ -57,7 +57,9 @@ private:
 
 // The parts of a path's value.
 struct ValueTerms {
-    // Sum over the unfinished quests of 1000 x the share of what is left that the path does.
+    // Sum over the unfinished quests of 1000 x the share of what is left that the path does; a
+    // bonus-chip quest counts the chips of its kind the path fires and a quarter chip for each
+    // figure in it that makes that kind (four figures earn a chip).
     double quests = 0.0;
     // Bonus chips the release earns through the figure panel (300 each).
     std::uint32_t bonusesEarned = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The typical player clears level 8 with seed 2 after 15 of its 24 moves.
+// The typical player clears level 8 with seed 2 after 13 of its 18 moves.
 constexpr std::uint32_t kClearingSeed = 2;
 constexpr std::int32_t kLevel8 = 7;
 
