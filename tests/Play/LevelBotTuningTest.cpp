@@ -24,7 +24,8 @@ TEST(LevelBotSeeds, TheSetsAreFixedSpreadAndApart) {
         // The first seed drawn: a changed rule would quietly change every set.
         std::uint32_t first;
     };
-    const Row rows[] = {{"test", 16, 1430394432u}, {"tuning", 64, 3428884121u}, {"check", 128, 2945247904u}};
+    const Row rows[] = {{"test", 16, 1430394432u}, {"tuning", 64, 3428884121u}, {"check", 128, 2945247904u},
+                      {"report", 128, 2478575176u}};
     std::set<std::uint32_t> all;
     std::size_t total = 0;
     for (const Row& row : rows) {

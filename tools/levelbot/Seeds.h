@@ -3,11 +3,12 @@
 // the sets are spread over the 32-bit range and kept apart: the levels' numbers are tuned on
 // one set, the curve is reported on another, and ./test checks a third.
 //   tuning  64 seeds, used only to tune moves, seconds and targets;
-//   check  128 seeds, used only to report the curve;
+//   check  128 seeds, used to report the curve of an earlier tuning pass (played since);
+//   report 128 seeds, used only to report the curve of the levels as they stand now;
 //   test    16 seeds, the level check of ./test.
 // Each set is drawn once by a fixed rule: its seed i (from 1) is the high 32 bits of
 // splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before (the sets
-// are drawn test, tuning, check) is skipped.
+// are drawn test, tuning, check, report) is skipped.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@
 namespace levelbot {
 
 struct SeedSet {
-    // "check", "tuning", "test", or a description of the seeds given ("seeds 1 to 16",
+    // "check", "report", "tuning", "test", or a description of the seeds given ("seeds 1 to 16",
     // "3 seeds listed").
     std::string name;
     std::vector<std::uint32_t> seeds;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Hand tuning on the tuning set: plays the given levels with their attributes changed (the rest of
-the levels file as it is) as one player and prints each level's clear rate, one-star rate and
-bounds; --apply writes the changes into the levels file.
+"""Hand tuning on the tuning set (or the seeds LEVELBOT_SEEDS names): plays the given levels with
+their attributes changed (the rest of the levels file as it is) as one player and prints each
+level's clear rate, one-star rate and bounds; --apply writes the changes into the levels file.
 Usage: tools/levelbot/trylevels.py [--player P] [--apply] "L:attr=v,attr=v" ["L:..." ...]"""
 import csv
 import os
@@ -49,7 +49,7 @@ with tempfile.TemporaryDirectory() as scratch:
     open(variant, "w").write(text)
     for level in sorted(edits):
         out = os.path.join(scratch, f"{level}.csv")
-        subprocess.run([bot, "check", "--range", str(level), str(level), "--seeds", "tuning", "--player", player,
+        subprocess.run([bot, "check", "--range", str(level), str(level), "--seeds", os.environ.get("LEVELBOT_SEEDS", "tuning"), "--player", player,
                         "--workers", os.environ.get("LEVELBOT_WORKERS", "8"), "--content",
                         os.path.join(root, "build/levelbot"), "--levels", variant, "--csv", out],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
