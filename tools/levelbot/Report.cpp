@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -21,6 +22,22 @@ namespace {
 
 constexpr int kLevels = 160;
 constexpr int kChapter = kLevelsPerChapter;
+
+// "tuning and check sets": the sets the levels as they stand were tuned on.
+std::string TunedOn() {
+    std::string text;
+    const std::size_t count = std::size(kTunedOn);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string(kTunedOn[i]);
+    }
+    return text + (count == 1 ? " set" : " sets");
+}
+
+std::size_t TunedOnCount() {
+    std::size_t seeds = 0;
+    for (const char* name : kTunedOn) seeds += NamedSeeds(name).size();
+    return seeds;
+}
 
 std::string QuestKeys(const LevelResult& result) {
     std::string text;
@@ -426,8 +443,8 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     // Title and legend.
     cairo_set_source_rgb(cr, 0.30, 0.18, 0.12);
     cairo_set_font_size(cr, 20);
-    const std::string title = "Level bot at upgrade level 0 on " + seedSet + "; tuned on the " + kTuningSet + " set (" +
-                              std::to_string(NamedSeeds(kTuningSet).size()) + " seeds); " + Fixed(gamesPerSecond, 1) +
+    const std::string title = "Level bot at upgrade level 0 on " + seedSet + "; tuned on the " + TunedOn() + " (" +
+                              std::to_string(TunedOnCount()) + " seeds); " + Fixed(gamesPerSecond, 1) +
                               " games per second";
     cairo_move_to(cr, left, 30);
     cairo_show_text(cr, title.c_str());
@@ -514,8 +531,8 @@ std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, cons
     };
     const auto clear = [](const LevelStats& s) { return s.clearRate; };
     const auto star = [](const LevelStats& s) { return s.winRate; };
-    lines.push_back("seeds played: " + seedSet + "; the levels were tuned on the " + kTuningSet +
-                    " set; upgrade level 0; C is the planned clear rate; 35 stars open the next chapter");
+    lines.push_back("seeds played: " + seedSet + "; the levels were tuned on the " + TunedOn() +
+                    "; upgrade level 0; C is the planned clear rate; 35 stars open the next chapter");
     for (Player player : PlayersPlayed(stats)) {
         const auto levels = ByLevel(stats, player, 0);
         const std::string name = PlayerName(player);

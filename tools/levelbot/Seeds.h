@@ -23,8 +23,11 @@ struct SeedSet {
     std::vector<std::uint32_t> seeds;
 };
 
-// The set the levels' numbers were tuned on.
+// The set the levels' numbers are tuned on by default.
 inline constexpr const char* kTuningSet = "tuning";
+// The sets the levels as they stand were tuned on (the second pass took the check set in too),
+// named in the reports.
+inline constexpr const char* kTunedOn[] = {"tuning", "check"};
 
 // The named set; empty for an unknown name.
 std::vector<std::uint32_t> NamedSeeds(const std::string& name);
