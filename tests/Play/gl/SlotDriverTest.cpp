@@ -16,6 +16,7 @@
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -141,13 +142,13 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             break;
         case Ending::kTimeGone:
-            field->GetBar()->mTimeLeft = 0.5f;
+            gvtest::LeaveTime(*field, 0.5f);
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::LimitBanner); }, 60));
             break;
         case Ending::kBlast: {
             ASSERT_GT(field->View().FigureCount(), 0);
-            field->GetBar()->mMovesLeft = 3;
+            gvtest::LeaveMoves(*field, 3);
             CompleteQuests();
             Drag(FindChain(3));
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 5));
@@ -214,7 +215,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
             quests.UpdateQuest(0);
         }
         NextSpinIs(c.spin);
-        field->GetBar()->mMovesLeft = 1;
+        gvtest::LeaveMoves(*field, 1);
         ASSERT_NO_FATAL_FAILURE(PlantSpin());
         Drag(FindChain(3));
         ASSERT_TRUE(StepUntil([&] { return field->GetBoard()->mExecutions.empty(); }, 60 * 3));

@@ -60,10 +60,10 @@ TEST_F(SlotTest, EachSymbolShownPaysItsRewardForTheNumberOfColumnsShowingIt) {
         {"luck without quests", {1, 2, 2, 2}, false, {}, 10, 50, 0, 0.0f, {}},
     };
     for (const Row& row : rows) {
+        // A bar of ten moves or sixty seconds that is not drawn.
         TimeLine bar;
-        bar.mTimeMode = row.timeMode;
-        bar.mMovesLeft = bar.mMovesMax = row.timeMode ? 0 : 10;
-        bar.mTimeLeft = bar.mTimeMax = row.timeMode ? 60.0f : 0.0f;
+        if (row.timeMode) bar.InitTime(nullptr, nullptr, 60.0f);
+        else bar.InitMoves(nullptr, 10, nullptr);
         QuestPanel quests;
         SetQuests(quests, row.quests);
         ScorePanel score;
@@ -249,7 +249,7 @@ TEST_F(SlotTest, TheLevelControllerPaysIntoItsOwnBarPanelsAndTheProfile) {
     gvtest::TestLevel field;
     // A bar of four moves that is not drawn.
     auto bar = std::make_unique<TimeLine>();
-    bar->mMovesLeft = bar->mMovesMax = 4;
+    bar->InitMoves(nullptr, 4, nullptr);
     field.WithBar(std::move(bar));
     field.WithScorePanel();
     field.WithQuestPanel(std::make_unique<QuestPanel>());

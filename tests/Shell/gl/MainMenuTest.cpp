@@ -293,7 +293,7 @@ TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
         // Put the content back for the next case.
         fs::remove_all(mScratch->Root() / "data");
         fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
-        mGame->mProfileLoaded = false;
+        mGame->ReleaseRun();
     }
 }
 

@@ -274,11 +274,10 @@ protected:
     static void UnloadFonts() { UnloadGameFonts(); }
     void TearDown() override {
         mFrames.RemoveAllFrames(true, false);
-        // A set-up that failed before the game was made leaves nothing of it to release.
+        // A set-up that failed before the game was made leaves nothing of it to release. The
+        // game outlives the case: the dialogs its queue counts open (a map left showing) went
+        // with the frames, or the next case would find its screen dimmed and deaf.
         if (mGame != nullptr) ReleaseGameRun(*mGame);
-        // The game outlives the case: the dialogs its queue counts open (a map left showing)
-        // went with the frames, or the next case would find its screen dimmed and deaf.
-        if (mGame != nullptr) mGame->mDialogQueue = DialogQueue();
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
         mScratch.reset();

@@ -170,7 +170,7 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
     EXPECT_TRUE(lightning.mActiveIcon.layer->mVisible);
 
     mProfile.mUpgradeLevels[kUpgradeBomb] = 5;
-    shop->mStrip->mStripX = shop->mStrip->mRestX = 512 - 3 * 256;
+    shop->mStrip->RestAt(512 - 3 * 256);
     Ticks(8);
     EXPECT_EQ(shop->mSelected, kUpgradeBomb);
     EXPECT_FALSE(shop->mPlusButton->GetControlLayer()->mVisible);
@@ -180,7 +180,7 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
 
     // Too few crystals: no plus button, the price in red says why.
     mProfile.mCrystals = 5;
-    shop->mStrip->mStripX = shop->mStrip->mRestX = 512 - 4 * 256;
+    shop->mStrip->RestAt(512 - 4 * 256);
     Ticks(8);
     EXPECT_EQ(shop->mSelected, 4);
     EXPECT_FALSE(shop->mPlusButton->GetControlLayer()->mVisible);
