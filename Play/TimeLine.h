@@ -65,6 +65,8 @@ public:
     void GetCounterCentre(math::Vector3& out) const;
     void StartEffect();
     void StopEffect();
+    // A paused clock stands still; the badge and the effect go on.
+    void SetPaused(bool paused) { mPaused = paused; }
     // The frame's step: the clock (time mode, not paused), the badge's slide, the effect's run.
     void Update(float dt);
 
