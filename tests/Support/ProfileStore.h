@@ -32,6 +32,8 @@ struct StoredProfile {
     std::set<int> boughtSlots = {};
     // Tutorials by level: shown (true) or recorded as not complete.
     std::map<int, bool> tutorials = {};
+    // The window mode stored by the last run ("is_windowed").
+    bool windowed = true;
 };
 
 // The store text of a single current profile "Ann" holding the record.
@@ -48,8 +50,8 @@ inline std::string ProfileStoreText(const StoredProfile& record) {
         body += "<Tutorial level=\"" + std::to_string(level) + "\" complete=\"" + (complete ? "1" : "0") + "\"/>";
     }
     return "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"" + record.crystals +
-           "\" last_cluster=\"" + std::to_string(record.lastCluster) + "\" is_windowed=\"1\">" + body +
-           "</GameProfile></Profile></Profiles>\n";
+           "\" last_cluster=\"" + std::to_string(record.lastCluster) + "\" is_windowed=\"" +
+           (record.windowed ? "1" : "0") + "\">" + body + "</GameProfile></Profile></Profiles>\n";
 }
 
 // Drops the store's document without the save its destructor would make.
@@ -66,8 +68,9 @@ inline void ForgetProfileStore() {
 inline BRResultEnum LoadProfileStore(const std::string& text, PlayerProfile& profile) {
     ForgetProfileStore();
     {
-        std::ofstream out(std::filesystem::path(file::UserDataFileContainer::Instance().GetRootPath()) / "profiles.xml",
-                          std::ios::binary | std::ios::trunc);
+        const std::filesystem::path folder(file::UserDataFileContainer::Instance().GetRootPath());
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / "profiles.xml", std::ios::binary | std::ios::trunc);
         out << text;
     }
     file::Profiles::Instance().Load();
@@ -85,6 +88,11 @@ inline BRResultEnum LoadStoredProfile(const StoredProfile& record, PlayerProfile
 // change of the count is).
 inline void SetCrystals(PlayerProfile& profile, std::uint32_t count) {
     profile.ChangeCrystals(std::int64_t(count) - std::int64_t(profile.mCrystals), L"test");
+}
+
+// Raises an upgrade kind to the level one step at a time, as the shop does; never lowers it.
+inline void RaiseUpgradeTo(PlayerProfile& profile, std::int32_t kind, std::int32_t level) {
+    while (profile.GetUpgradeLevel(kind) < level) profile.RaiseUpgradeLevel(kind);
 }
 
 }  // namespace gvtest
