@@ -138,7 +138,7 @@ BenchGame* StartGame() {
         return nullptr;
     }
     // Every tutorial seen: nothing covers the board.
-    for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->mTutorials[tutorial] = true;
+    for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->MarkTutorialShown(tutorial);
     // The splash and whatever it queued make way for the level, as a level opened from the map.
     started->mFrameManager->RemoveAllFrames(true, false);
     started->mCurrentScreen = nullptr;

@@ -226,11 +226,13 @@ TEST_F(LevelDataTest, NextCostAndAffordabilityByLevelAndCrystals) {
     };
     for (const Row& row : {Row{0, 20}, Row{4, 160}, Row{5, 0}}) {
         SCOPED_TRACE(row.level);
-        profile.mUpgradeLevels[kUpgradeBomb] = row.level;
+        const std::uint32_t tooFew = row.nextCost == 0 ? 1000000 : row.nextCost - 1;
+        ASSERT_EQ(gvtest::LoadStoredProfile({.crystals = std::to_string(tooFew), .upgrades = {{kUpgradeBomb, row.level}}},
+                                            profile),
+                  BR_OK);
         EXPECT_EQ(bomb.GetNextCost(), row.nextCost);
-        profile.mCrystals = row.nextCost == 0 ? 1000000 : row.nextCost - 1;
         EXPECT_FALSE(CanBuyUpgrade(kUpgradeBomb));
-        profile.mCrystals = row.nextCost;
+        gvtest::SetCrystals(profile, row.nextCost);
         EXPECT_EQ(CanBuyUpgrade(kUpgradeBomb), row.level != 5);
     }
 }

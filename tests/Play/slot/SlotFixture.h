@@ -15,6 +15,7 @@
 #include "Play/SlotMachine.h"
 #include "tests/Play/panels/PanelFixture.h"
 #include "tests/Kit/GuiKitFixture.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,7 @@
 #include "tests/CairoArt.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
+#include "tests/Support/ProfileStore.h"
 #include "tests/Shell/GameRelease.h"
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -152,6 +153,17 @@ protected:
         gFrameManager = nullptr;
         gPlayerProfile = nullptr;
         mEffects.reset();
+        if (mUserFolder != nullptr) gvtest::ForgetProfileStore();
+        mUserFolder.reset();
+    }
+
+    // The player's record as a profile store in a user folder of the case's own, loaded as the
+    // game loads it at start; stored full screen, as the device's window is.
+    void LoadProfile(gvtest::StoredProfile record) {
+        if (mUserFolder == nullptr) mUserFolder = std::make_unique<gvtest::ScratchFolder>();
+        file::UserDataFileContainer::Instance().SetRootPath(mUserFolder->Path("user/"));
+        record.windowed = false;
+        ASSERT_EQ(gvtest::LoadStoredProfile(record, mProfile), BR_OK);
     }
 
     // No game behind it: its options have no screen mode to switch.
@@ -216,6 +228,7 @@ protected:
     widget::FrameManager mFrames;
     DialogQueue mQueue;
     PlayerProfile mProfile;
+    std::unique_ptr<gvtest::ScratchFolder> mUserFolder;
     std::vector<std::uint32_t> mPixels;
 };
 
