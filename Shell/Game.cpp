@@ -154,6 +154,11 @@ Game::~Game() {
 
 app::Application* Game::CreateInstance() { return new Game; }
 
+void Game::UseGameDocument(const tinyxml2::XMLDocument& document) {
+    mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
+    document.DeepCopy(mGameDocument.get());
+}
+
 void Game::ReleaseRun() {
     mProfileLoaded = false;
     mEndRun = false;

@@ -65,6 +65,9 @@ public:
     // longer counted read, so nothing writes it back), a finish still asked for, and the dialogs
     // the queue holds or counts open.
     void ReleaseRun();
+    // A copy of the document in place of the game document ("data/game.xml"), for a game set
+    // up without the start-up that reads it.
+    void UseGameDocument(const tinyxml2::XMLDocument& document);
 
     RefCountedPtr<render::Font> mFont24;
     RefCountedPtr<render::Font> mFont32;

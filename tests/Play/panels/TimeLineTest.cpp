@@ -225,7 +225,7 @@ TEST_F(TimeLineTest, TheFillIsDrawnFromTheBadgesMiddleDown) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.counterY);
-        bar->mCounterY = row.counterY;
+        bar->PlaceCounter(row.counterY);
         render::test::DrawFixture draw(mRender);
         ASSERT_EQ(bar->mEffectLayer.DoDraw(draw.mGraphics.get()), BR_OK);
         const std::vector<render::SVertex2D> vertices = draw.Vertices2D();

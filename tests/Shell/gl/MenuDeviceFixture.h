@@ -274,8 +274,7 @@ protected:
         if (!factorySet) app::SetApplicationFactory(&Game::CreateInstance);
         factorySet = true;
         mGame = static_cast<Game*>(&app::Application::Instance());
-        mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
-        mGameDocument.DeepCopy(mGame->mGameDocument.get());
+        mGame->UseGameDocument(mGameDocument);
         mGame->mRender = sRender;
         mGame->mFrameManager = &mFrames;
         const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};
