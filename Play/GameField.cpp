@@ -254,7 +254,7 @@ void GameField::UseBoard(std::unique_ptr<TavrinBoard> board) { mBoard = std::mov
 
 void GameField::SetPaused(bool paused) {
     mPaused = paused;
-    if (mBar != nullptr) mBar->mPaused = paused;
+    if (mBar != nullptr) mBar->SetPaused(paused);
     if (mBoard != nullptr) mBoard->SetBoardDisabled(paused);
 }
 

@@ -125,6 +125,9 @@ public:
     void SetIdleClock(float idle, float sparkleIn, float sweepAfter);
     // The sizes of the bonus areas, in place of those of the player's upgrade levels.
     void SetBonusValues(const BonusValues& values) { mBonusValues = values; }
+    // The colours new chips are drawn from, for a board set up without Init (which takes the
+    // level's).
+    void SetColours(const std::vector<std::int32_t>& colours) { mColours = colours; }
     // The chips row by row from the top, rows apart by "/": "R", "B", "G", "Y" by colour, "*" a
     // bonus chip, "." an empty cell.
     std::wstring DescribeRows() const;

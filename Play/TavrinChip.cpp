@@ -109,7 +109,7 @@ void TavrinChip::StartCollect() {
     if (!mKeep) {
         mCollecting = true;
     } else if (!mConverting) {
-        mConverting = true;
+        StartConversion();
         mCollecting = true;
     }
 }

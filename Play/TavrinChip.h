@@ -69,6 +69,9 @@ public:
     void SetUpBonus(TavrinBoard* board, std::int32_t kind);
     // The chip is to turn into a bonus chip when collected: kept, its conversion not started.
     void KeepForConversion();
+    // The conversion is under way: the chip stays on the board when its collect animation ends,
+    // until its conversion is forgotten.
+    void StartConversion() { mConverting = true; }
     // Neither kept nor converting any more: the chain or the finale that kept it is over.
     void ForgetConversion();
     // The appear channel starts from nothing after delay seconds.

@@ -107,7 +107,7 @@ BRResultEnum TimeLine::Build(file::ImageContainer* layout) {
     AddChild(mFrame);
 
     SetFraction(1.0f);
-    mCounterY = mCounterTargetY;
+    PlaceCounter(mCounterTargetY);
     return BR_OK;
 }
 

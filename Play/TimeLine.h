@@ -65,6 +65,11 @@ public:
     void GetCounterCentre(math::Vector3& out) const;
     void StartEffect();
     void StopEffect();
+    // A paused clock stands still; the badge and the effect go on.
+    void SetPaused(bool paused) { mPaused = paused; }
+    // The badge's top edge at y at once; from there the frame's step glides it to its place for
+    // the amount left.
+    void PlaceCounter(float y) { mCounterY = y; }
     // The frame's step: the clock (time mode, not paused), the badge's slide, the effect's run.
     void Update(float dt);
 

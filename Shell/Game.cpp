@@ -144,22 +144,34 @@ Game::~Game() {
     store.mRootElement = nullptr;
     store.mCurrentProfile = nullptr;
     if (mFrameManager != nullptr) mFrameManager->RemoveAllFrames(true, false);
-    // A replacement waiting for a dialog that will now never finish hiding.
-    mDialogQueue.DropPending();
     mCurrentScreen = nullptr;
     render::ParticleSystem::Instance().ClearAtlases();
-    mFont24 = RefCountedPtr<render::Font>();
-    mFont32 = RefCountedPtr<render::Font>();
-    mFont42 = RefCountedPtr<render::Font>();
-    mLevelData.reset();
-    mPlayerProfile.reset();
+    ReleaseRun();
     gDialogQueue = nullptr;
     gWindow = nullptr;
-    gLevelData = nullptr;
     gPlayerProfile = nullptr;
 }
 
 app::Application* Game::CreateInstance() { return new Game; }
+
+void Game::UseGameDocument(const tinyxml2::XMLDocument& document) {
+    mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
+    document.DeepCopy(mGameDocument.get());
+}
+
+void Game::ReleaseRun() {
+    mProfileLoaded = false;
+    mEndRun = false;
+    mFont24 = RefCountedPtr<render::Font>();
+    mFont32 = RefCountedPtr<render::Font>();
+    mFont42 = RefCountedPtr<render::Font>();
+    mLevelData.reset();
+    gLevelData = nullptr;
+    if (gPlayerProfile == mPlayerProfile.get()) gPlayerProfile = nullptr;
+    mPlayerProfile.reset();
+    // A replacement waiting for a dialog that will now never finish hiding goes with the rest.
+    mDialogQueue = DialogQueue();
+}
 
 BRResultEnum Game::Init() {
     // A wrong option count is the framework's to refuse.

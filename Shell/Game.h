@@ -61,6 +61,13 @@ public:
     BRResultEnum ShowMainMenu(bool openLevels);
     // A level has started: the player no longer came through the menus alone.
     void LeaveMainMenu() { mInMainMenu = false; }
+    // Lets go of what a run loaded, unsaved: the fonts, the level table, the progress (no
+    // longer counted read, so nothing writes it back), a finish still asked for, and the dialogs
+    // the queue holds or counts open.
+    void ReleaseRun();
+    // A copy of the document in place of the game document ("data/game.xml"), for a game set
+    // up without the start-up that reads it.
+    void UseGameDocument(const tinyxml2::XMLDocument& document);
 
     RefCountedPtr<render::Font> mFont24;
     RefCountedPtr<render::Font> mFont32;

@@ -65,9 +65,8 @@ SummaryStar::SummaryStar(layer::Layer* parent, std::int32_t index) : mParent(par
         layer->SetPosition(half);
         fill->AddChild(layer);
     }
-    Fill()->mMinimum = 0;
-    Fill()->mValue = 0;
-    Fill()->mMaximum = kStarUnits;
+    Fill()->SetRange(0, kStarUnits);
+    Fill()->SetValue(0);
 }
 
 SummaryStar::~SummaryStar() {

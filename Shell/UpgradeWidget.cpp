@@ -170,7 +170,7 @@ UpgradeWidget::UpgradeWidget(SelectionCallback selected) : mSelected(std::move(s
     mViewport->mHitTestListener = static_cast<widget::WidgetHitTestListener*>(this);
     mCapturesOnPress = true;
     mRestY = mStripY = box.mY;
-    mStripX = mRestX = mStep;
+    RestAt(mStep);
     std::int32_t top = std::numeric_limits<std::int32_t>::max();
     for (std::int32_t kind = 0; kind < 7; ++kind) {
         auto item = std::make_unique<UpgradeItem>(mViewport, kind);
@@ -213,8 +213,7 @@ std::int32_t UpgradeWidget::SelectedKind() const {
 
 BRResultEnum UpgradeWidget::OnUpdate(float seconds) {
     if (mSnap != nullptr && !mSnap->IsFinished()) {
-        mStripX = static_cast<std::int32_t>(mSnap->Update(seconds));
-        mRestX = mStripX;
+        RestAt(static_cast<std::int32_t>(mSnap->Update(seconds)));
         mRestY = mStripY;
         if (mSnap->IsFinished()) BR_LOG(L"upgrade shop: the strip stops at upgrade %d\n") % SelectedKind();
     }

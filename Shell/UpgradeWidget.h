@@ -104,6 +104,8 @@ public:
     static std::int32_t NearestSnap(std::int32_t x);
     // The item whose x lies in 413 to 611 (the last in kind order), or kUpgradeKindCount.
     std::int32_t SelectedKind() const;
+    // Puts the strip at rest with item 0 at x: where a finished snap, or the first frame, leaves it.
+    void RestAt(std::int32_t x) { mStripX = mRestX = x; }
 
     std::unique_ptr<file::ImageContainer> mLayout;
     SelectionCallback mSelected;

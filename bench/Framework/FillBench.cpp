@@ -133,7 +133,7 @@ MenuScene* Scene(Screen screen) {
         tried = true;
         auto* started = new MenuScene;
         // Level 1 won: Play opens the map.
-        started->mProfile.mStars = {3};
+        started->mProfile.SetLevelStars(0, 3);
         if (started->Start()) scene = started;
     }
     if (scene == nullptr || screen < shown) return nullptr;

@@ -30,7 +30,7 @@ void BM_ChainWithChainedBomb(benchmark::State& state) {
         auto board = std::make_unique<DrawnBoard>(drawing);
         board->SetEvents(&field);
         board->InitGrid();
-        board->mColours = {kColorRed, kColorBlue, kColorGreen, kColorYellow};
+        board->SetColours({kColorRed, kColorBlue, kColorGreen, kColorYellow});
         board->mBonusValues.mChainedBomb = {3, 2, 2};
         std::vector<math::Point> cells;
         for (std::int32_t column = 0; column < 8; ++column) cells.emplace_back(column, 0);

@@ -61,7 +61,8 @@ public:
     void Play() {
         GameField* field = Field();
         if (field == nullptr || field->View().State() != GameFieldState::Playing || field->View().IsPaused()) return;
-        if (field->GetBar() != nullptr) field->GetBar()->mMovesLeft = 1000;
+        // Moves given as a slot prize gives them, whenever fewer than a thousand are left.
+        if (TimeLine* bar = field->GetBar(); bar != nullptr && bar->GetMovesLeft() < 1000) bar->AddMoves(100000);
         TavrinBoard* board = field->GetBoard();
         if (board == nullptr) return;
         if (mStep < mChain.size()) {
@@ -137,16 +138,13 @@ BenchGame* StartGame() {
         return nullptr;
     }
     // Every tutorial seen: nothing covers the board.
-    for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->mTutorials[tutorial] = true;
+    for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->MarkTutorialShown(tutorial);
     // The splash and whatever it queued make way for the level, as a level opened from the map.
     started->mFrameManager->RemoveAllFrames(true, false);
     started->mCurrentScreen = nullptr;
+    // An empty queue: no screen covered, no fade, nothing counted open or waiting.
     DialogQueue& queue = started->mDialogQueue;
-    queue.mScreen = nullptr;
-    queue.mFade = nullptr;
-    queue.mOpenCount = 0;
-    queue.mPending = nullptr;
-    queue.mReplaced = nullptr;
+    queue = DialogQueue();
     math::GetRandomSeed() = 1;
     if (GameScreen::Open(0) != BR_OK) return nullptr;
     for (int i = 0; i < 60 * 8; ++i) {

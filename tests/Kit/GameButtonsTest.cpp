@@ -103,9 +103,14 @@ TEST_F(GameButtonsTest, TheSquashIsWrittenOnlyPastItsThreshold) {
     } rows[] = {{0.03f, false}, {0.05f, true}};
     for (const auto& row : rows) {
         layer->mScale = math::Vector3(1, 1, 1);
-        button->mPress = row.press;
-        ASSERT_EQ(button->OnUpdate(0.0f), BR_OK);
+        // Held down for as long as the press takes to reach row.press, pressed off the button.
+        ASSERT_EQ(mFrames.OnMouseDown(math::Vector2(140, 120), 0), BR_OK);
+        ASSERT_EQ(button->OnUpdate(row.press / gButtonPressSpeed), BR_OK);
+        ASSERT_FLOAT_EQ(button->mPress, row.press);
         EXPECT_EQ(layer->mScale.x != 1.0f, row.written) << row.press;
+        ASSERT_EQ(mFrames.OnMouseUp(math::Vector2(600, 600), 0), BR_OK);
+        ASSERT_EQ(button->OnUpdate(1.0f), BR_OK);
+        ASSERT_EQ(button->mPress, 0.0f);
     }
 }
 
@@ -168,11 +173,16 @@ TEST_F(GameButtonsTest, HoverEffectsStartAtMostEveryHalfSecondAndLeaveWhenStoppe
     for (int i = 0; i < 40; ++i) Tick(kTick);
     EXPECT_TRUE(button->mEffects.empty());
 
-    // An unknown effect records nothing.
-    button->mEffectName = "none";
+    // An unknown effect records nothing: the same button made with it in the same place.
+    std::unique_ptr<MainMenuButton> known(button);
+    ReleaseButton(mFrame, known);
+    auto* unknown = new MainMenuButton;
+    ASSERT_EQ(unknown->Init(mLayout.get(), "none", L"btn/in", L"btn/ac", L"btn/sh"), BR_OK);
+    Add(unknown);
     Tick(0.6f);
     enterAndLeave();
-    EXPECT_TRUE(button->mEffects.empty());
+    EXPECT_EQ(Sounds().size(), 4u) << "the pointer entered it";
+    EXPECT_TRUE(unknown->mEffects.empty());
 }
 
 TEST_F(GameButtonsTest, ASelectedSwitchIsInertAndSwitchesAreSilent) {

@@ -8,6 +8,7 @@
 #include "Kit/PlayerProfile.h"
 #include "Platform/Win32/File.h"
 #include "tests/Core/File/FileLayerFixture.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <tinyxml2.h>
 
@@ -57,15 +58,6 @@ inline std::string PlainLevels(int n) {
         text += "<Element num=\"" + std::to_string(num) + "\" moves=\"20\" time=\"0\" chips=\"3\" AA=\"30\"/>\n";
     }
     return text;
-}
-
-// Drops the store's document without the save its destructor would make.
-inline void ForgetProfileStore() {
-    file::Profiles& store = file::Profiles::Instance();
-    delete store.mDocument;
-    store.mDocument = nullptr;
-    store.mRootElement = nullptr;
-    store.mCurrentProfile = nullptr;
 }
 
 class GameDataTest : public FileLayerTest {

@@ -226,11 +226,13 @@ TEST_F(LevelDataTest, NextCostAndAffordabilityByLevelAndCrystals) {
     };
     for (const Row& row : {Row{0, 20}, Row{4, 160}, Row{5, 0}}) {
         SCOPED_TRACE(row.level);
-        profile.mUpgradeLevels[kUpgradeBomb] = row.level;
+        const std::uint32_t tooFew = row.nextCost == 0 ? 1000000 : row.nextCost - 1;
+        ASSERT_EQ(gvtest::LoadStoredProfile({.crystals = std::to_string(tooFew), .upgrades = {{kUpgradeBomb, row.level}}},
+                                            profile),
+                  BR_OK);
         EXPECT_EQ(bomb.GetNextCost(), row.nextCost);
-        profile.mCrystals = row.nextCost == 0 ? 1000000 : row.nextCost - 1;
         EXPECT_FALSE(CanBuyUpgrade(kUpgradeBomb));
-        profile.mCrystals = row.nextCost;
+        gvtest::SetCrystals(profile, row.nextCost);
         EXPECT_EQ(CanBuyUpgrade(kUpgradeBomb), row.level != 5);
     }
 }
@@ -255,10 +257,19 @@ TEST_F(LevelDataTest, UpgradeValueIsTheTableAtThePlayersLevel) {
         EXPECT_EQ(value.listValue, entry.listValue[at]);
         EXPECT_EQ(value.moves, entry.moves[at]);
     };
+    // One stored profile per row, every kind at the row's level. The profile's load keeps a
+    // stored level within 0 to 5 itself (-3 reads as 0, 9 as 5), so those two rows check the load
+    // and UpgradeValue together. The row 9 then raises each kind on to 9 through the profile's
+    // own raise (the shop stops at 5, the raise does not), so UpgradeValue's own bound above the
+    // table is checked as well; no call lowers a level below 0, so the row -3 reaches
+    // UpgradeValue at 0.
     for (const auto& row : rows) {
+        gvtest::StoredProfile stored;
+        for (std::int32_t kind = 0; kind < kUpgradeKindCount; ++kind) stored.upgrades[kind] = row.stored;
+        ASSERT_EQ(gvtest::LoadStoredProfile(stored, profile), BR_OK);
         for (std::int32_t kind = 0; kind < kUpgradeKindCount; ++kind) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " stored level " << row.stored);
-            profile.mUpgradeLevels[kind] = row.stored;
+            gvtest::RaiseUpgradeTo(profile, kind, row.stored);
             expectTableAt(kind, row.used);
         }
     }

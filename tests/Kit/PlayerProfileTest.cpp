@@ -1,6 +1,7 @@
 // The player profile: its element written exactly, read back tolerantly, and saved safely.
 #include "Core/Sound/SoundSystem.h"
 #include "tests/Kit/GameDataFixture.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,12 @@ const char kGolden[] =
     "</Profiles>\n";
 
 TEST_F(PlayerProfileTest, TheSavedElementIsExactAndStable) {
-    LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
-    mProfile.mCrystals = 12;
+    LoadStore(gvtest::ProfileStoreText({.stars = {3, 0, 2},
+                                        .crystals = "12",
+                                        .upgrades = {{0, 2}, {3, 5}, {6, 1}},
+                                        .boughtSlots = {14, 1},
+                                        .tutorials = {{2, false}, {0, true}}}));
     mProfile.SetLastCluster(1);
-    mProfile.mStars = {3, 0, 2};
-    mProfile.mBoughtSlots = {14, 1};
-    mProfile.mUpgradeLevels[0] = 2;
-    mProfile.mUpgradeLevels[3] = 5;
-    mProfile.mUpgradeLevels[6] = 1;
-    mProfile.mTutorials = {{2, false}, {0, true}};
     mProfile.mIsWindowed = [] { return true; };
     ASSERT_EQ(mProfile.Save(), BR_OK);
     EXPECT_EQ(StoredProfiles(), kGolden);
@@ -235,9 +233,11 @@ TEST_F(PlayerProfileTest, CrystalsSaturateInsteadOfWrapping) {
         std::uint32_t after;
     } rows[] = {{4294967290u, 30, most}, {most, 1, most}, {most - 30, 30, most}, {10, -4, 6}, {3, -5, 0}, {0, 0, 0}};
     for (const auto& row : rows) {
-        mProfile.mCrystals = row.before;
+        LoadStore(gvtest::ProfileStoreText({.crystals = std::to_string(row.before)}));
+        ASSERT_EQ(mProfile.mCrystals, row.before);
         mProfile.ChangeCrystals(row.added, L"a test");
         EXPECT_EQ(mProfile.mCrystals, row.after) << row.before << " + " << row.added;
+        ForgetStore();
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(PlayerProfileTest, AGarbageStoreStartsFreshAndKeepsTheDamagedFile) {
     EXPECT_EQ(mProfile.mCrystals, 0u);
     EXPECT_TRUE(mProfile.mStars.empty());
     EXPECT_TRUE(mScratch.Exists("user/profiles.xml.bad"));
-    mProfile.mCrystals = 3;
+    mProfile.ChangeCrystals(3, L"a test");
     ASSERT_EQ(mProfile.Save(), BR_OK);
     EXPECT_NE(StoredProfiles().find("crystals=\"3\""), std::string::npos);
 }
@@ -255,7 +255,7 @@ TEST_F(PlayerProfileTest, AFailedWriteFailsTheSaveAndKeepsTheStoredFile) {
     for (auto fault : {win32::test::FileFault::kRenameFails, win32::test::FileFault::kDiskFull}) {
         SCOPED_TRACE(int(fault));
         LoadStore(kGolden);
-        mProfile.mCrystals = 500;
+        gvtest::SetCrystals(mProfile, 500);
         win32::test::SetFileFault(fault);
         EXPECT_EQ(mProfile.Save(), BR_FAIL);
         win32::test::SetFileFault(win32::test::FileFault::kNone);
@@ -265,7 +265,6 @@ TEST_F(PlayerProfileTest, AFailedWriteFailsTheSaveAndKeepsTheStoredFile) {
 }
 
 TEST_F(PlayerProfileTest, StarsPayTheDifferenceOverTheBestResult) {
-    LoadStore(Store("<GameProfile crystals=\"0\" last_cluster=\"0\"/>"));
     struct Row {
         std::int32_t best;
         std::int32_t stars;
@@ -275,13 +274,15 @@ TEST_F(PlayerProfileTest, StarsPayTheDifferenceOverTheBestResult) {
     const Row rows[] = {{0, 0, 0, 0}, {0, 1, 5, 1}, {0, 3, 30, 3}, {1, 2, 10, 2}, {2, 1, 0, 2}, {3, 3, 0, 3}, {2, 3, 15, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.best << " -> " << row.stars);
-        mProfile.mStars = {row.best};
-        if (row.best == 0) mProfile.mStars.clear();
+        ForgetStore();
+        const std::string store =
+            gvtest::ProfileStoreText({.stars = row.best == 0 ? std::vector<int>{} : std::vector<int>{row.best}});
+        LoadStore(store);
         EXPECT_EQ(AwardLevelStars(0, row.stars), row.crystals);
         EXPECT_EQ(mProfile.GetLevelStars(0), row.recorded);
+        // Recorded in memory only: the caller adds the crystals and saves once.
+        EXPECT_EQ(StoredProfiles(), store);
     }
-    // Recorded in memory only: the caller adds the crystals and saves once.
-    EXPECT_EQ(StoredProfiles().find("<Level"), std::string::npos);
     EXPECT_EQ(mProfile.SetLevelStars(4, 2), BR_OK);
     EXPECT_NE(StoredProfiles().find("<Level num=\"4\" stars=\"2\"/>"), std::string::npos);
     EXPECT_EQ(mProfile.SetLevelStars(5, 2), BR_FAIL);  // the content has five levels

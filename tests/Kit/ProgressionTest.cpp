@@ -15,12 +15,21 @@ protected:
         gPlayerProfile = &mProfile;
     }
     // R levels reached, with the chapter-0 stars spread over them (at most 3 a level).
-    void Reach(std::int32_t reached, std::int32_t chapterZeroStars) {
-        mProfile.mStars.assign(std::size_t(reached), 0);
+    // The record is a stored profile, loaded as at start; the last level reached can be given
+    // its own stars.
+    void Reach(std::int32_t reached, std::int32_t chapterZeroStars, int lastLevelStars = 0) {
+        std::vector<int> stars(std::size_t(reached), 0);
         for (std::int32_t level = 0; level < reached && level < 20 && chapterZeroStars > 0; ++level) {
-            mProfile.mStars[std::size_t(level)] = std::min(3, chapterZeroStars);
-            chapterZeroStars -= mProfile.mStars[std::size_t(level)];
+            stars[std::size_t(level)] = std::min(3, chapterZeroStars);
+            chapterZeroStars -= stars[std::size_t(level)];
         }
+        if (lastLevelStars != 0) stars.back() = lastLevelStars;
+        ASSERT_EQ(gvtest::LoadStoredProfile({.stars = stars}, mProfile), BR_OK);
+    }
+    // The content's chapter threshold, read from the game's document with the levels.
+    void UseThreshold(std::int32_t stars) {
+        mGameDocument.Parse(("<Game><Tavrin stars_count_to_unlock_cluster=\"" + std::to_string(stars) + "\"/></Game>").c_str());
+        ASSERT_EQ(LoadLevels(gvtest::LevelsDocument(gvtest::PlainLevels(160))), BR_OK);
     }
     // One letter per button of the chapter: L locked, N next, 0-3 the stars of a won level.
     std::string Map(std::uint32_t chapter) {
@@ -60,7 +69,7 @@ TEST_F(ProgressionTest, ChaptersAndButtonsByLevelsReachedAndStars) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        mLevelData.mStarsToUnlockCluster = row.threshold;
+        UseThreshold(row.threshold);
         Reach(row.reached, row.chapterZeroStars);
         EXPECT_FALSE(IsClusterLocked(0));
         EXPECT_EQ(IsClusterLocked(1), row.chapterOneLocked);
@@ -77,8 +86,7 @@ TEST_F(ProgressionTest, ChaptersAndButtonsByLevelsReachedAndStars) {
 
 TEST_F(ProgressionTest, LevelsTheContentLacksStayLocked) {
     mLevelData.mLevels.resize(21);
-    Reach(21, 60);
-    mProfile.mStars[20] = 2;
+    Reach(21, 60, 2);
     EXPECT_EQ(Map(1), "2LLLLLLLLLLLLLLLLLLL");
     mLevelData.mLevels.resize(20);
     mProfile.mStars.resize(20);

@@ -51,7 +51,7 @@ TEST_F(BoardUpdate, AnExecutionOfThreeEndsOnceItsChipsHaveLanded) {
     Release(2, 0);
     ASSERT_EQ(mBoard->mExecutions.size(), 1u);
     mBoard->ChipAt(5, 5)->KeepForConversion();
-    mBoard->ChipAt(6, 6)->mConverting = true;
+    mBoard->ChipAt(6, 6)->StartConversion();
     // A chip that changed meanwhile shows in the groups only after the execution.
     mBoard->ChipAt(7, 7)->SetUp(mBoard.get(), kColorBlue);
     mBoard->ApplyInputLock(BoardInputLock::Locked);

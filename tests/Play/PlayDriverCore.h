@@ -38,12 +38,9 @@ public:
         }
         mFrames.RemoveAllFrames(true, false);
         mGame.mCurrentScreen = nullptr;
+        // An empty queue: no screen covered, no fade, nothing counted open or waiting.
         DialogQueue& queue = mGame.mDialogQueue;
-        queue.mScreen = nullptr;
-        queue.mFade = nullptr;
-        queue.mOpenCount = 0;
-        queue.mPending = nullptr;
-        queue.mReplaced = nullptr;
+        queue = DialogQueue();
         math::GetRandomSeed() = seed;
         ResetSlotRandom();
         mStartLog.clear();

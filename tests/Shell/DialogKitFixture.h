@@ -149,19 +149,8 @@ protected:
 
     // A store whose current profile has the stars and values, loaded into the profile.
     void LoadProfile(const std::vector<int>& stars, int lastCluster, const std::string& crystals = "0") {
-        std::string levels;
-        for (std::size_t num = 0; num < stars.size(); ++num) {
-            levels += "<Level num=\"" + std::to_string(num) + "\" stars=\"" + std::to_string(stars[num]) + "\"/>";
-        }
-        mScratch.Put("user/profiles.xml", "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"><GameProfile crystals=\"" +
-                                              crystals + "\" last_cluster=\"" + std::to_string(lastCluster) +
-                                              "\" is_windowed=\"1\">" + levels +
-                                              "</GameProfile></Profile></Profiles>\n");
-        file::Profiles::Instance().Load();
-        auto counter = mProfile.mIsWindowed;
-        mProfile = PlayerProfile();
-        mProfile.mIsWindowed = counter;
-        ASSERT_EQ(mProfile.Load(), BR_OK);
+        ASSERT_EQ(gvtest::LoadStoredProfile({.stars = stars, .crystals = crystals, .lastCluster = lastCluster}, mProfile),
+                  BR_OK);
         mSaves = 0;
     }
 

@@ -17,19 +17,12 @@ inline void UnloadGameFonts() {
 }
 
 inline void ReleaseGameRun(Game& game) {
-    game.mProfileLoaded = false;
-    game.mEndRun = false;
+    game.ReleaseRun();
     game.mExitCode = 0;
-    game.mFont24 = RefCountedPtr<render::Font>();
-    game.mFont32 = RefCountedPtr<render::Font>();
-    game.mFont42 = RefCountedPtr<render::Font>();
-    game.mLevelData.reset();
-    game.mPlayerProfile.reset();
     game.mGameDocument.reset();
     game.mRender = nullptr;
     game.mFrameManager = nullptr;
     game.mCurrentScreen = nullptr;
-    gLevelData = nullptr;
     UnloadGameFonts();
 }
 

@@ -65,7 +65,7 @@ TEST_F(LevelStartDialogTest, TheDescriptionNamesTheLimitWithTheTimeUpgradeTheLev
     mTable->LoadText(texts, sizeof texts - 1, L"upgraded");
     for (const auto& [upgrade, text] : {std::pair{0, L"First steps"}, std::pair{2, L"First steps in 22 moves"}}) {
         SCOPED_TRACE(upgrade);
-        mProfile.mUpgradeLevels[kUpgradeTime] = upgrade;
+        gvtest::RaiseUpgradeTo(mProfile, kUpgradeTime, upgrade);
         LevelStartDialog* dialog = OpenStart(0);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(TextOf(dialog->mDescriptionText), text);

@@ -14,6 +14,7 @@
 #include "Kit/PlayerProfile.h"
 #include "Platform/Win32/File.h"
 #include "tests/Core/Widget/DialogFixture.h"
+#include "tests/Support/ProfileStore.h"
 #include "tests/Kit/GuiKitFixture.h"
 #include "tests/Kit/GameDataFixture.h"
 #include "tests/Support/LayersXml.h"
@@ -172,11 +173,8 @@ protected:
     }
 
     void LoadProfile(const std::string& store) {
-        ForgetStore();
-        mScratch.Put("user/profiles.xml", store);
-        file::Profiles::Instance().Load();
         mProfile = PlayerProfile();
-        ASSERT_EQ(mProfile.Load(), BR_OK);
+        ASSERT_EQ(gvtest::LoadProfileStore(store, mProfile), BR_OK);
     }
     static void ForgetStore() { gvtest::ForgetProfileStore(); }
     std::string StoredProfiles() const { return mScratch.Get("user/profiles.xml"); }

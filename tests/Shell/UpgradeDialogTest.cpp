@@ -8,6 +8,7 @@
 #include "Core/Input/InputListener.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
+#include "Core/Widget/MouseCapture.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Kit/GameButtons.h"
@@ -80,7 +81,7 @@ protected:
     static bool PlusShown(const UpgradeDialog& dialog) { return dialog.mPlusButton->GetControlLayer()->mVisible; }
     // Puts the strip so that the kind stands in the middle and runs a frame.
     void Select(UpgradeDialog& dialog, std::int32_t kind) {
-        dialog.mStrip->mStripX = dialog.mStrip->mRestX = 512 - kind * 256;
+        dialog.mStrip->RestAt(512 - kind * 256);
         Tick(kTick);
     }
     void Ticks(float seconds) {
@@ -302,7 +303,12 @@ TEST_F(UpgradeShopTest, BuyingTakesThePriceRaisesTheLevelAndSavesOnce) {
         UpgradeDialog* dialog = Open();
         Select(*dialog, kUpgradeBomb);
         if (!row.selected) {
-            dialog->mStrip->mStripX = 128;
+            // Dragged half a step off, not let go: no item stands in the middle.
+            UpgradeWidget& strip = *dialog->mStrip;
+            const widget::MouseCapture grab(nullptr, nullptr, math::Vector3(0.0f, 0.0f, 0.0f), false);
+            ASSERT_EQ(strip.OnCapturedMouseDrag(grab, math::Vector3(static_cast<float>(128 - strip.mRestX), 0.0f, 0.0f)),
+                      BR_OK);
+            ASSERT_EQ(strip.mStripX, 128);
             Tick(kTick);
             ASSERT_EQ(dialog->mSelected, UpgradeDialog::kNoUpgrade);
         }

@@ -96,4 +96,17 @@ public:
     using GameField::PanelRoot;
 };
 
+// A running level's bar left with so many moves, as play leaves it: moves used one by one, or
+// given as a slot prize gives them when it holds fewer.
+inline void LeaveMoves(GameField& level, std::uint32_t moves) {
+    TimeLine& bar = *level.GetBar();
+    while (bar.GetMovesLeft() > moves) bar.UseMove();
+    if (bar.GetMovesLeft() < moves) bar.AddMoves(moves - bar.GetMovesLeft());
+}
+// A running timed level's clock run on to so many seconds left, as one long frame runs it.
+inline void LeaveTime(GameField& level, float seconds) {
+    const float left = level.View().TimeLeft();
+    if (left > seconds) level.GetBar()->Update(left - seconds);
+}
+
 }  // namespace gvtest

@@ -143,8 +143,7 @@ bool Stage::Init() {
     mGame = static_cast<Game*>(&app::Application::Instance());
     // The game's end at exit still reaches the profile store.
     base::SingletoneBase::AddDependency(mGame, &file::Profiles::Instance());
-    mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
-    mGameDocument->DeepCopy(mGame->mGameDocument.get());
+    mGame->UseGameDocument(*mGameDocument);
     mGame->mRender = mRender.get();
     mGame->mFrameManager = &mFrames;
     const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};

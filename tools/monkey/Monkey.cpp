@@ -343,7 +343,10 @@ bool Monkey::Setup() {
     std::mt19937 setup(mSeed * 2654435761u + 1u);
     const std::int32_t levels = std::min<std::int32_t>(gLevelData != nullptr ? std::int32_t(gLevelData->mLevels.size()) : 0, std::int32_t(setup() % 61));
     for (std::int32_t level = 0; level < levels; ++level) profile->SetLevelStars(level, 1 + std::int32_t(setup() % 3));
-    profile->mCrystals = setup() % 4000;
+    // The profile's own change of the count: the ledger hears it and forgets it with the rest of
+    // the set-up below.
+    const std::uint32_t crystals = setup() % 4000;
+    profile->ChangeCrystals(std::int64_t(crystals) - std::int64_t(profile->mCrystals), L"monkey");
     profile->Save();
     mStars = profile->mStars;
     mExpectedCrystals = profile->mCrystals;

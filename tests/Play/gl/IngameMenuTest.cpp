@@ -17,6 +17,7 @@
 #include "Shell/MainMenu.h"
 #include "Shell/TutorialDialog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +142,9 @@ TEST_F(IngameMenu, TheMenuButtonDoesNothingOnceTheLevelHasEndedAndTheSummaryLead
             // The last move, or the quests done with moves left for the finale's meteors.
             if (row.questsDone) {
                 CompleteQuests();
-                field->GetBar()->mMovesLeft = 3;
+                gvtest::LeaveMoves(*field, 3);
             } else {
-                field->GetBar()->mMovesLeft = 1;
+                gvtest::LeaveMoves(*field, 1);
             }
             ASSERT_NO_FATAL_FAILURE(PlayChain(3));
         }
@@ -248,7 +249,7 @@ TEST_F(IngameMenu, ALevelThatEndsUnderTheMenuWaitsForItBeforeItsBannerAndSummary
         if (row.questsDone) {
             CompleteQuests();
         } else {
-            field->GetBar()->mMovesLeft = 1;
+            gvtest::LeaveMoves(*field, 1);
         }
         // The menu opens while the level's last chain is collected.
         ASSERT_NO_FATAL_FAILURE(PlayChain(8));
@@ -397,7 +398,7 @@ TEST_F(IngameMenu, AChainHeldWhenTheLevelPausesOrRunsOutIsLetGoAndNothingIsPlaye
             ASSERT_EQ(mFrames.OnKeyUp(input::kKeyEscape), BR_OK);
             ASSERT_TRUE(field->View().IsPaused()) << "Escape paused the level";
         } else {
-            field->GetBar()->mTimeLeft = 0.05f;
+            gvtest::LeaveTime(*field, 0.05f);
             ASSERT_TRUE(StepUntil([&] { return InState(S::LimitBanner); }, 60)) << "the time is up";
         }
         Step();

@@ -13,6 +13,7 @@
 #include "Shell/MainMenu.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -26,7 +27,7 @@ protected:
         // A new player: no level reached and no crystals; the tutorials already seen, so that
         // none covers the board.
         ASSERT_NE(gPlayerProfile, nullptr);
-        gPlayerProfile->mCrystals = 0;
+        gvtest::SetCrystals(*gPlayerProfile, 0);
         gPlayerProfile->mStars.clear();
         for (std::int32_t tutorial : {0, 1, 2, 5, 6, 15, 16}) gPlayerProfile->MarkTutorialShown(tutorial);
     }

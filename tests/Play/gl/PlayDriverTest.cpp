@@ -145,7 +145,7 @@ TEST_F(PlayTiming, ARestartInAnyStateStartsTheLevelAgainAndNeverShowsTheSummary)
         GameField* field = Field();
         ASSERT_TRUE(StepUntil([&] { return InState(state == S::StartBanner ? S::StartBanner : S::Playing); }));
         if (state == S::LimitBanner) {
-            field->GetBar()->mMovesLeft = 0;
+            gvtest::LeaveMoves(*field, 0);
             ASSERT_EQ(field->CheckBoardLevelEnd(), BR_OK);
             ASSERT_EQ(field->View().State(), S::LimitBanner);
         } else if (state == S::Shuffling) {

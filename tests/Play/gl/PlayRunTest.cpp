@@ -13,6 +13,7 @@
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST_F(PlayRun, TheFinalesBlastFiresEveryBonusChipOnTheLastChainsCounter) {
     ASSERT_TRUE(Start(4, 21));
     GameField* field = Field();
     ASSERT_TRUE(FramesUntil([&] { return TakesInput(); }, 60 * 6));
-    field->GetBar()->mMovesLeft = 3;
+    gvtest::LeaveMoves(*field, 3);
     CompleteQuests();
     ASSERT_EQ(PlayChain(3), 3u);
     ASSERT_TRUE(FramesUntil([&] { return InState(GameFieldState::Finale); }, 60 * 4));

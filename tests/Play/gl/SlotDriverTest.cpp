@@ -16,6 +16,8 @@
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/ProfileStore.h"
+#include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -141,13 +143,13 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             break;
         case Ending::kTimeGone:
-            field->GetBar()->mTimeLeft = 0.5f;
+            gvtest::LeaveTime(*field, 0.5f);
             ASSERT_NO_FATAL_FAILURE(PlantSpin());
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::LimitBanner); }, 60));
             break;
         case Ending::kBlast: {
             ASSERT_GT(field->View().FigureCount(), 0);
-            field->GetBar()->mMovesLeft = 3;
+            gvtest::LeaveMoves(*field, 3);
             CompleteQuests();
             Drag(FindChain(3));
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 5));
@@ -214,7 +216,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
             quests.UpdateQuest(0);
         }
         NextSpinIs(c.spin);
-        field->GetBar()->mMovesLeft = 1;
+        gvtest::LeaveMoves(*field, 1);
         ASSERT_NO_FATAL_FAILURE(PlantSpin());
         Drag(FindChain(3));
         ASSERT_TRUE(StepUntil([&] { return field->GetBoard()->mExecutions.empty(); }, 60 * 3));
@@ -279,7 +281,7 @@ TEST_F(SlotDriver, ARestartMidSpinSlidesOutAtOnceAndTheNewLevelsMachineStandsSti
 // replays start bought, other levels do not.
 TEST_F(SlotDriver, ASlotBoughtByClicksStaysBoughtInTheLevelsReplaysAndNowhereElse) {
     ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 3));
-    gPlayerProfile->mCrystals = 5;
+    gvtest::SetCrystals(*gPlayerProfile, 5);
     EXPECT_EQ(Machine()->mAnimators.size(), 4u);
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
@@ -315,7 +317,7 @@ TEST_F(SlotDriver, ASlotBoughtByClicksStaysBoughtInTheLevelsReplaysAndNowhereEls
 TEST_F(SlotDriver, ASlotBoughtMidSpinIsPaidAfterFourStopsAndTheNextSpinTurnsFive) {
     ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 6));
     GameField* field = Field();
-    gPlayerProfile->mCrystals = 7;
+    gvtest::SetCrystals(*gPlayerProfile, 7);
     NextSpinIs(kTimeScoreTimeCrystal);
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
@@ -340,7 +342,7 @@ TEST_F(SlotDriver, ASlotBoughtMidSpinIsPaidAfterFourStopsAndTheNextSpinTurnsFive
 // manager with its machine, and nothing it held is touched afterwards (ASan).
 TEST_F(SlotDriver, TheOpenBuyDialogGoesCleanlyWithTheLevelAtARestartAndAtTheMainMenu) {
     ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 2));
-    gPlayerProfile->mCrystals = 4;
+    gvtest::SetCrystals(*gPlayerProfile, 4);
     ASSERT_NO_FATAL_FAILURE(ClickBuyPicture());
     ASSERT_TRUE(DialogShown());
     EXPECT_NE(Find<BuyBonusDialog>(), nullptr);
@@ -376,7 +378,7 @@ TEST_F(SlotDriver, TheOpenBuyDialogGoesCleanlyWithTheLevelAtARestartAndAtTheMain
 // with the buy dialog open.
 TEST_F(SlotDriver, ThePlayScreenWithItsMachineMidSpinAndTheBuyDialog) {
     ASSERT_TRUE(StartPlaying(kSlotQuestLevel, 12));
-    gPlayerProfile->mCrystals = 9;
+    gvtest::SetCrystals(*gPlayerProfile, 9);
     // Part-charged bars under the closed fifth slot, the dialog above the machine.
     const std::uint32_t charges[4] = {7, 3, 10, 5};
     for (std::uint32_t colour = 1; colour <= 4; ++colour) {

@@ -27,6 +27,7 @@
 #include "tests/Core/Widget/gl/DeviceScene.h"
 #include "tests/Play/gl/ContentScene.h"
 #include "tests/Support/FakeGameField.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
         mLang = new lang::Lang(mRegistry);
         mLang->mMissingText = L"";
         mLang->LoadText(bytes.data(), bytes.size(), L"lang.xml");
-        mProfile.mCrystals = 12;
+        gvtest::SetCrystals(mProfile, 12);
         gPlayerProfile = &mProfile;
         ResetSlotRandom();
     }

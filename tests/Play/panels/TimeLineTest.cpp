@@ -115,10 +115,10 @@ TEST_F(TimeLineTest, TheClockShowsWholeSecondsAndPulsesRedInTheLastTen) {
     EXPECT_FLOAT_EQ(bar->mCounterText->mTintAmount, 0.5f + 0.5f * std::sin(5.0f));
 
     // The in-game menu stops the clock.
-    bar->mPaused = true;
+    bar->SetPaused(true);
     bar->Update(3.0f);
     EXPECT_EQ(bar->mTimeLeft, 9.75f);
-    bar->mPaused = false;
+    bar->SetPaused(false);
 
     // A reward that brings the time above 10 s ends the pulse; the maximum stays.
     bar->AddTime(0.25f);
@@ -225,7 +225,7 @@ TEST_F(TimeLineTest, TheFillIsDrawnFromTheBadgesMiddleDown) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.counterY);
-        bar->mCounterY = row.counterY;
+        bar->PlaceCounter(row.counterY);
         render::test::DrawFixture draw(mRender);
         ASSERT_EQ(bar->mEffectLayer.DoDraw(draw.mGraphics.get()), BR_OK);
         const std::vector<render::SVertex2D> vertices = draw.Vertices2D();

@@ -1,8 +1,8 @@
 #pragma once
 // The slot machine on the GUI kit's in-memory renderer: a scratch "data/gui/interface" with the
 // machine's elements and the three panels its prizes fly to, a particle file with "slot" and
-// "slot_flash", the slot upgrade and reward tables, a profile store with one current profile,
-// and a listener that records every result with the time it came.
+// "slot_flash", level data holding the upgrade and slot reward tables, a profile store with one
+// current profile, and a listener that records every result with the time it came.
 
 #include "Core/Base/Random.h"
 #include "Core/Data/Lang.h"
@@ -14,9 +14,12 @@
 #include "Play/ShuffleListener.h"
 #include "Play/SlotMachine.h"
 #include "tests/Play/panels/PanelFixture.h"
+#include "tests/Kit/GameDataFixture.h"
 #include "tests/Kit/GuiKitFixture.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cmath>
 #include <memory>
@@ -68,6 +71,15 @@ inline const char* const kEffects = R"(<Particles version="1">
   <Emitter name="slot_flash" duration="0.5" step_ms="10" interpolation="1"><Type rate="50" life="0.2"/></Emitter>
 </Particles>)";
 
+// The machine's rewards for one to five equal symbols.
+inline const char* const kSlotRewards = R"(<Element name="moves" eq1="1" eq2="2" eq3="3" eq4="5" eq5="8"/>
+<Element name="time" eq1="3" eq2="5" eq3="8" eq4="12" eq5="20"/>
+<Element name="luck" eq1="1" eq2="2" eq3="4" eq4="6" eq5="10"/>
+<Element name="luck_score" eq1="100" eq2="250" eq3="500" eq4="1000" eq5="2500"/>
+<Element name="score" eq1="10" eq2="25" eq3="50" eq4="100" eq5="250"/>
+<Element name="crystall" eq1="0" eq2="1" eq3="2" eq4="5" eq5="10"/>
+)";
+
 inline const char* const kTexts = R"(<Lang><GUI><Text id="OnlyText">Only</Text><Text id="BuyThisSlot">Buy this slot</Text><Text id="SlotWithGems">with gems</Text><Text id="SlotNoGems">no gems</Text></GUI></Lang>)";
 
 // Records each result and the machine time it came at.
@@ -99,11 +111,12 @@ protected:
         mLang->mMissingText = L"";
         mLang->LoadText(kTexts, std::char_traits<char>::length(kTexts), L"test");
 
-        UpgradeEntry& slot = mLevelData.mUpgrades.GetEntry(kUpgradeSlotMachine);
-        slot.intValue = {12, 11, 10, 9, 8, 7};
-        mLevelData.mSlotRewards = {{L"moves", {1, 2, 3, 5, 8}},      {L"time", {3, 5, 8, 12, 20}},
-                                   {L"luck", {1, 2, 4, 6, 10}},      {L"luck_score", {100, 250, 500, 1000, 2500}},
-                                   {L"score", {10, 25, 50, 100, 250}}, {L"crystall", {0, 1, 2, 5, 10}}};
+        // One level, the content's upgrade rows (a bar of 12 chips at level 0 down to 7 at level
+        // 5) and the rewards, read as the game reads data/levels.xml.
+        mScratch.Put("data/levels.xml", gvtest::LevelsDocument(gvtest::PlainLevels(1), gvtest::UpgradeRows(), kSlotRewards));
+        mGameDocument.Parse("<Game><Tavrin stars_count_to_unlock_cluster=\"35\"/></Game>");
+        mLevelData = LevelData(&mGameDocument);
+        ASSERT_EQ(mLevelData.Load(), BR_OK);
         gLevelData = &mLevelData;
         file::UserDataFileContainer::Instance().SetRootPath(mScratch.Path("user/"));
         mScratch.Put("user/profiles.xml",
@@ -158,6 +171,7 @@ protected:
 
     base::SingletoneRegistry mRegistry;
     lang::Lang* mLang = nullptr;
+    tinyxml2::XMLDocument mGameDocument;
     LevelData mLevelData;
     PlayerProfile mProfile;
     Listener mListener;

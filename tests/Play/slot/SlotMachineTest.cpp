@@ -83,7 +83,7 @@ TEST_F(SlotTest, ChargingFillsBarsInAnyOrderAndTheLastChipStartsTheSpin) {
     machine.AddCharge(3);
     EXPECT_EQ(machine.mBars[0].Fill()->mValue, 1u);
     // The maximum follows the player's slot upgrade at every spin's start.
-    mProfile.mUpgradeLevels[kUpgradeSlotMachine] = 5;
+    gvtest::RaiseUpgradeTo(mProfile, kUpgradeSlotMachine, 5);
     EXPECT_EQ(machine.mBars[0].Fill()->mMaximum, 12u);
     Run(0.5f);
     const std::int32_t firstTargets = static_cast<std::int32_t>(machine.mAnimators[0]->mTarget);
@@ -244,7 +244,7 @@ TEST_F(SlotTest, ABoughtSlotSpinsFiveReelsAndOneBoughtMidSpinJoinsTheNextSpin) {
     // Another level is not bought: a purchase during its spin pays after four stops.
     ResetSlotRandom();
     mListener.mResults.clear();
-    mProfile.mCrystals = 7;
+    gvtest::SetCrystals(mProfile, 7);
     SlotMachine& machine = Make(4);
     ASSERT_EQ(machine.mAnimators.size(), 4u);
     FillBars();

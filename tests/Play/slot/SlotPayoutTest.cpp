@@ -60,14 +60,14 @@ TEST_F(SlotTest, EachSymbolShownPaysItsRewardForTheNumberOfColumnsShowingIt) {
         {"luck without quests", {1, 2, 2, 2}, false, {}, 10, 50, 0, 0.0f, {}},
     };
     for (const Row& row : rows) {
+        // A bar of ten moves or sixty seconds that is not drawn.
         TimeLine bar;
-        bar.mTimeMode = row.timeMode;
-        bar.mMovesLeft = bar.mMovesMax = row.timeMode ? 0 : 10;
-        bar.mTimeLeft = bar.mTimeMax = row.timeMode ? 60.0f : 0.0f;
+        if (row.timeMode) bar.InitTime(nullptr, nullptr, 60.0f);
+        else bar.InitMoves(nullptr, 10, nullptr);
         QuestPanel quests;
         SetQuests(quests, row.quests);
         ScorePanel score;
-        mProfile.mCrystals = 0;
+        gvtest::SetCrystals(mProfile, 0);
         PaySlotResult(row.symbols, {&bar, &quests, &score, row.timeMode, &mLevelData.mSlotRewards, &mProfile});
         EXPECT_EQ(bar.mMovesLeft, row.moves) << row.what;
         EXPECT_FLOAT_EQ(bar.mTimeLeft, row.seconds) << row.what;
@@ -80,7 +80,7 @@ TEST_F(SlotTest, EachSymbolShownPaysItsRewardForTheNumberOfColumnsShowingIt) {
 }
 
 TEST_F(SlotTest, CrystalsAreSavedAtOnceAndASpinOfNoRewardStillCountsForTheSlotQuest) {
-    mProfile.mCrystals = 3;
+    gvtest::SetCrystals(mProfile, 3);
     PaySlotResult({3, 3, 0, 1}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
     EXPECT_EQ(mProfile.mCrystals, 4u);
     EXPECT_NE(StoredProfiles().find("crystals=\"4\""), std::string::npos) << StoredProfiles();
@@ -117,7 +117,7 @@ TEST_F(SlotTest, ACrystalPrizeSoundsACoinAndANoughtPrizeStaysSilent) {
 }
 
 TEST_F(SlotTest, ACrystalPrizeNearTheLargestCountStopsThereInsteadOfWrapping) {
-    mProfile.mCrystals = 4294967293u;
+    gvtest::SetCrystals(mProfile, 4294967293u);
     PaySlotResult({3, 3, 3, 3}, {nullptr, nullptr, nullptr, false, &mLevelData.mSlotRewards, &mProfile});
     EXPECT_EQ(mProfile.mCrystals, 4294967295u);
     EXPECT_NE(StoredProfiles().find("crystals=\"4294967295\""), std::string::npos) << StoredProfiles();
@@ -150,7 +150,7 @@ std::wstring TextOf(const LayoutItem& item) { return static_cast<layer::TextLaye
 }  // namespace
 
 TEST_F(SlotTest, FiveCrystalsBuyTheSlotOnceAndFourOnlyShowThatTheyAreTooFew) {
-    mProfile.mCrystals = 4;
+    gvtest::SetCrystals(mProfile, 4);
     SlotMachine& machine = Make(3);
     SlotBuyButton& button = *machine.mBuyButton;
     BuyBonusDialog& dialog = *button.mDialog;
@@ -170,7 +170,7 @@ TEST_F(SlotTest, FiveCrystalsBuyTheSlotOnceAndFourOnlyShowThatTheyAreTooFew) {
     EXPECT_EQ(dialog.GetFrameManager(), &mFrames);
     // Crystals won meanwhile show at the next opening.
     dialog.HideNow();
-    mProfile.mCrystals = 5;
+    gvtest::SetCrystals(mProfile, 5);
     button.mBuyer->OnMouseDown({}, 0);
     button.mBuyer->OnMouseUp({}, 0);
     Tick(kFrame);
@@ -188,7 +188,7 @@ TEST_F(SlotTest, FiveCrystalsBuyTheSlotOnceAndFourOnlyShowThatTheyAreTooFew) {
     EXPECT_NE(stored.find("crystals=\"0\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("<SlotMachine num=\"3\"/>"), std::string::npos) << stored;
     // A second purchase does nothing.
-    mProfile.mCrystals = 9;
+    gvtest::SetCrystals(mProfile, 9);
     button.Buy();
     EXPECT_EQ(mProfile.mCrystals, 9u);
     EXPECT_EQ(machine.mAnimators.size(), 5u);
@@ -198,7 +198,7 @@ TEST_F(SlotTest, FiveCrystalsBuyTheSlotOnceAndFourOnlyShowThatTheyAreTooFew) {
 }
 
 TEST_F(SlotTest, ThePictureDoesNotOpenTheDialogWhileTheReelsTurn) {
-    mProfile.mCrystals = 5;
+    gvtest::SetCrystals(mProfile, 5);
     SlotMachine& machine = Make(3);
     Buyer& buyer = *machine.mBuyButton->mBuyer;
     FillBars();
@@ -218,7 +218,7 @@ TEST_F(SlotTest, ThePictureDoesNotOpenTheDialogWhileTheReelsTurn) {
 }
 
 TEST_F(SlotTest, AClickElsewhereClosesTheDialogAndALevelLeftWithItOpenTakesItAlong) {
-    mProfile.mCrystals = 5;
+    gvtest::SetCrystals(mProfile, 5);
     SlotMachine& machine = Make(3);
     // The picture reached through the frame manager.
     mFrame->GetLayer()->AddChild(mRoot);
@@ -249,12 +249,12 @@ TEST_F(SlotTest, TheLevelControllerPaysIntoItsOwnBarPanelsAndTheProfile) {
     gvtest::TestLevel field;
     // A bar of four moves that is not drawn.
     auto bar = std::make_unique<TimeLine>();
-    bar->mMovesLeft = bar->mMovesMax = 4;
+    bar->InitMoves(nullptr, 4, nullptr);
     field.WithBar(std::move(bar));
     field.WithScorePanel();
     field.WithQuestPanel(std::make_unique<QuestPanel>());
     SetQuests(*field.GetQuestPanel(), {{kQuestSlot, 2, 0}});
-    mProfile.mCrystals = 0;
+    gvtest::SetCrystals(mProfile, 0);
     field.OnSlotResult({2, 0, 2, 3});
     EXPECT_EQ(field.View().MovesLeft(), 5u);
     EXPECT_EQ(field.View().Score(), 25u);
@@ -307,7 +307,7 @@ TEST_F(SlotTest, TheLevelControllerReadsTheLuckShareAtThePlayersLevel) {
     field.WithQuestPanel(std::make_unique<QuestPanel>());
     SetQuests(*field.GetQuestPanel(), {{kQuestAnyChips, 100, 0}});
     for (const auto& [level, paid] : {std::pair{0, 10u}, std::pair{5, 15u}}) {
-        mProfile.mUpgradeLevels[kUpgradeLuck] = level;
+        ASSERT_EQ(gvtest::LoadStoredProfile({.upgrades = {{kUpgradeLuck, level}}}, mProfile), BR_OK);
         field.GetQuestPanel()->mEntries[0].current = 0;
         field.OnSlotResult({1, 1, 1, 3});  // three of luck: 4
         field.OnSlotResult({1, 1, 1, 1});  // four of luck: 6

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {
-    mProfile.mStars = {3, 2, 3, 1, 2};
+    LoadProfile({.stars = {3, 2, 3, 1, 2}});
     mLevels->mLevels[5].quests = {{kQuestAnyChips, 40}, {kQuestRedChip, 15}, {kQuestScores, 3000}};
     ShowMenu();
     Ticks(2);
@@ -82,7 +82,7 @@ TEST_F(LevelDialogsScreens, TheStartOfALevelWithThreeQuests) {
 }
 
 TEST_F(LevelDialogsScreens, TheStartOfLevelThreeAsALevelsFileHasIt) {
-    mProfile.mStars = {3, 3};
+    LoadProfile({.stars = {3, 3}});
     ShowMenu();
     Ticks(2);
     ASSERT_EQ(LevelStartDialog::Show(2, nullptr), BR_OK);
@@ -98,7 +98,7 @@ TEST_F(LevelDialogsScreens, TheStartOfLevelThreeAsALevelsFileHasIt) {
 }
 
 TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
-    mProfile.mStars = {3, 2, 3, 1, 2};
+    LoadProfile({.stars = {3, 2, 3, 1, 2}});
     LevelSummaryDialog* dialog = ShowSummary(
         5, {.score = 12840, .quests = {{30, 30, 1.5f, kQuestAnyChips}, {15, 5, 0.5f, kQuestRedChip}}, .stars = 2});
     ASSERT_NE(dialog, nullptr);
@@ -112,7 +112,7 @@ TEST_F(LevelDialogsScreens, AWonSummaryWithTwoStars) {
 }
 
 TEST_F(LevelDialogsScreens, OneStarAndNineTenthsOfTheNext) {
-    mProfile.mStars = {3, 2, 3, 1, 2, 0, 0};
+    LoadProfile({.stars = {3, 2, 3, 1, 2, 0, 0}});
     // 1.5 + 0.4: the second star fills 6 of 7 but is not earned.
     LevelSummaryDialog* dialog = ShowSummary(
         6, {.score = 9120, .quests = {{40, 40, 1.5f, kQuestAnyChips}, {5000, 1333, 0.4f, kQuestScores}}, .stars = 1});
@@ -148,7 +148,7 @@ TEST_F(LevelDialogsScreens, OneStarAndNineTenthsOfTheNext) {
 }
 
 TEST_F(LevelDialogsScreens, ALostSummary) {
-    mProfile.mStars = {3, 2};
+    LoadProfile({.stars = {3, 2}});
     LevelSummaryDialog* dialog = ShowSummary(2, {.score = 2150,
                                                  .quests = {{30, 12, 0.4f, kQuestGreenChip},
                                                             {4, 1, 0.25f, kQuestAnyBonus},

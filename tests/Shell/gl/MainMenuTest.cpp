@@ -168,7 +168,7 @@ TEST_F(MainMenuTest, ReturnModeWaitsAFrameThenOpensThePlayActionAndFailingItBrin
 }
 
 TEST_F(MainMenuTest, PlayWithStarsOpensTheMapOverTheMenuAndItsMenuButtonBringsTheMenuBack) {
-    mProfile.mStars = {3, 2};
+    LoadProfile({.stars = {3, 2}});
     mProfile.SetLastCluster(0);
     MainMenu* menu = ShowMenu();
     Ticks(2);
@@ -192,7 +192,7 @@ TEST_F(MainMenuTest, PlayWithStarsOpensTheMapOverTheMenuAndItsMenuButtonBringsTh
 }
 
 TEST_F(MainMenuTest, AButtonReleasedUnderTheExitConfirmationOrASecondRequestShowsOnlyTheOneConfirmation) {
-    mProfile.mStars = {3, 2};
+    LoadProfile({.stars = {3, 2}});
     enum class Way { HoldExit, HoldPlay, AskTwice };
     const struct {
         const char* why;
@@ -293,7 +293,7 @@ TEST_F(GameInitTest, AFailedStepEndsStartUpWithOneLineAndNoSplash) {
         // Put the content back for the next case.
         fs::remove_all(mScratch->Root() / "data");
         fs::copy(fs::path(GV_BUILD_FOLDER) / "data", mScratch->Root() / "data", fs::copy_options::recursive);
-        mGame->mProfileLoaded = false;
+        mGame->ReleaseRun();
     }
 }
 

@@ -48,7 +48,9 @@ protected:
         }
     }
     // Levels 1 to won won with three stars each.
-    void Won(int won) { mProfile.mStars = std::vector<std::int32_t>(static_cast<std::size_t>(won), 3); }
+    void Won(int won) {
+        LoadProfile({.stars = std::vector<int>(static_cast<std::size_t>(won), 3), .tutorials = {{0, true}}});
+    }
     LevelSelectDialog* ShowMap(std::int32_t chapter) {
         mProfile.SetLastCluster(chapter);
         ShowMenu();

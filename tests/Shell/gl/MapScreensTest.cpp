@@ -59,8 +59,7 @@ protected:
 };
 
 TEST_F(MapScreensTest, AnOpenChapterWithItsStarsAndCrystals) {
-    mProfile.mStars = {3, 3, 2, 3, 1, 2, 3, 3, 2, 2, 3, 1};
-    mProfile.mCrystals = 1250;
+    LoadProfile({.stars = {3, 3, 2, 3, 1, 2, 3, 3, 2, 2, 3, 1}, .crystals = "1250"});
     mProfile.SetLastCluster(0);
     LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
     ASSERT_NE(map, nullptr);
@@ -82,8 +81,9 @@ TEST_F(MapScreensTest, AnOpenChapterWithItsStarsAndCrystals) {
 
 TEST_F(MapScreensTest, ALockedChapterUnderItsVeil) {
     // Chapter 1 won with 30 stars: chapter 2 stays locked.
-    mProfile.mStars = std::vector<std::int32_t>(20, 2);
-    for (int i = 0; i < 10; ++i) mProfile.mStars[static_cast<std::size_t>(i)] = 1;
+    std::vector<int> stars(20, 2);
+    std::fill(stars.begin(), stars.begin() + 10, 1);
+    LoadProfile({.stars = stars});
     mProfile.SetLastCluster(0);
     LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
     ASSERT_NE(map, nullptr);
@@ -102,7 +102,7 @@ TEST_F(MapScreensTest, ALockedChapterUnderItsVeil) {
 // not drawn; it is while the map comes in, while it is half transparent or moved off its place,
 // and the map itself is drawn under a dialog over it.
 TEST_F(MapScreensTest, TheMapAtRestHidesTheMenuUnlessItIsTransparentOrMoving) {
-    mProfile.mStars = {3};
+    LoadProfile({.stars = {3}});
     MainMenu* menu = ShowMenu();
     DrawProbe menuProbe;
     menu->GetLayer()->AddChild(&menuProbe);
@@ -167,7 +167,7 @@ TEST_F(MapScreensTest, TheMapAtRestHidesTheMenuUnlessItIsTransparentOrMoving) {
 // as drawn live; the same when the pointer leaves. A fade draws it live.
 TEST_F(MapScreensTest, AHoveredLevelButtonDrawsItsCachedGroupLiveUntilItIsStill) {
     // Level 5 won.
-    mProfile.mStars = std::vector<std::int32_t>(12, 3);
+    LoadProfile({.stars = std::vector<int>(12, 3)});
     LevelSelectDialog* map = ShowOverMenu(new LevelSelectDialog);
     ASSERT_NE(map, nullptr);
     layer::Layer* group = map->mButtonsLayer->GetParent();

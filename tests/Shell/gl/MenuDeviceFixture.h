@@ -35,6 +35,7 @@
 #include "tests/CairoArt.h"
 #include "tests/CapturedLog.h"
 #include "tests/ScratchFolder.h"
+#include "tests/Support/ProfileStore.h"
 #include "tests/Shell/GameRelease.h"
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -152,6 +153,17 @@ protected:
         gFrameManager = nullptr;
         gPlayerProfile = nullptr;
         mEffects.reset();
+        if (mUserFolder != nullptr) gvtest::ForgetProfileStore();
+        mUserFolder.reset();
+    }
+
+    // The player's record as a profile store in a user folder of the case's own, loaded as the
+    // game loads it at start; stored full screen, as the device's window is.
+    void LoadProfile(gvtest::StoredProfile record) {
+        if (mUserFolder == nullptr) mUserFolder = std::make_unique<gvtest::ScratchFolder>();
+        file::UserDataFileContainer::Instance().SetRootPath(mUserFolder->Path("user/"));
+        record.windowed = false;
+        ASSERT_EQ(gvtest::LoadStoredProfile(record, mProfile), BR_OK);
     }
 
     // No game behind it: its options have no screen mode to switch.
@@ -216,6 +228,7 @@ protected:
     widget::FrameManager mFrames;
     DialogQueue mQueue;
     PlayerProfile mProfile;
+    std::unique_ptr<gvtest::ScratchFolder> mUserFolder;
     std::vector<std::uint32_t> mPixels;
 };
 
@@ -261,8 +274,7 @@ protected:
         if (!factorySet) app::SetApplicationFactory(&Game::CreateInstance);
         factorySet = true;
         mGame = static_cast<Game*>(&app::Application::Instance());
-        mGame->mGameDocument = std::make_unique<tinyxml2::XMLDocument>();
-        mGameDocument.DeepCopy(mGame->mGameDocument.get());
+        mGame->UseGameDocument(mGameDocument);
         mGame->mRender = sRender;
         mGame->mFrameManager = &mFrames;
         const float rect[4] = {-171.0f, 0.0f, 1366.0f, 768.0f};
@@ -274,11 +286,10 @@ protected:
     static void UnloadFonts() { UnloadGameFonts(); }
     void TearDown() override {
         mFrames.RemoveAllFrames(true, false);
-        // A set-up that failed before the game was made leaves nothing of it to release.
+        // A set-up that failed before the game was made leaves nothing of it to release. The
+        // game outlives the case: the dialogs its queue counts open (a map left showing) went
+        // with the frames, or the next case would find its screen dimmed and deaf.
         if (mGame != nullptr) ReleaseGameRun(*mGame);
-        // The game outlives the case: the dialogs its queue counts open (a map left showing)
-        // went with the frames, or the next case would find its screen dimmed and deaf.
-        if (mGame != nullptr) mGame->mDialogQueue = DialogQueue();
         fs::current_path(GV_BUILD_FOLDER);
         file::FileManager::Instance().mMounts[L"data/"] = L"data.dat";
         mScratch.reset();

@@ -20,6 +20,7 @@
 #include "Shell/UpgradeDialog.h"
 #include "Shell/UpgradeWidget.h"
 #include "tests/Core/Widget/gl/DeviceScene.h"
+#include "tests/Support/ProfileStore.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -157,7 +158,7 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
     EXPECT_GE(pip->mX, bar->mX);
     EXPECT_LE(pip->mX + 4 * 29 + pip->mWidth, bar->mX + bar->mWidth);
 
-    mProfile.mCrystals = 60;
+    gvtest::SetCrystals(mProfile, 60);
     ASSERT_EQ(UpgradeDialog::ShowFromMap(nullptr), BR_OK);
     Ticks(40);
     auto* shop = Find<UpgradeDialog>();
@@ -169,8 +170,8 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
     EXPECT_EQ(lightning.mActiveGroup->mPosition.x, 512.0f);
     EXPECT_TRUE(lightning.mActiveIcon.layer->mVisible);
 
-    mProfile.mUpgradeLevels[kUpgradeBomb] = 5;
-    shop->mStrip->mStripX = shop->mStrip->mRestX = 512 - 3 * 256;
+    gvtest::RaiseUpgradeTo(mProfile, kUpgradeBomb, 5);
+    shop->mStrip->RestAt(512 - 3 * 256);
     Ticks(8);
     EXPECT_EQ(shop->mSelected, kUpgradeBomb);
     EXPECT_FALSE(shop->mPlusButton->GetControlLayer()->mVisible);
@@ -179,8 +180,8 @@ TEST_F(ShopDeviceTest, TheShopOpensOnLightningAndAFullKindHidesItsPriceAndPlus) 
     Shot("shop_complete.png");
 
     // Too few crystals: no plus button, the price in red says why.
-    mProfile.mCrystals = 5;
-    shop->mStrip->mStripX = shop->mStrip->mRestX = 512 - 4 * 256;
+    gvtest::SetCrystals(mProfile, 5);
+    shop->mStrip->RestAt(512 - 4 * 256);
     Ticks(8);
     EXPECT_EQ(shop->mSelected, 4);
     EXPECT_FALSE(shop->mPlusButton->GetControlLayer()->mVisible);
