@@ -103,6 +103,16 @@ BRResultEnum QuestPanel::Init(file::ImageContainer* interfaceLayout, file::Image
     return BR_OK;
 }
 
+void QuestPanel::SetQuests(const std::vector<LevelQuest>& quests) {
+    mCount = static_cast<std::uint32_t>(quests.size() < kMaxQuests ? quests.size() : kMaxQuests);
+    for (std::uint32_t i = 0; i < mCount; ++i) {
+        QuestEntry& entry = mEntries[i];
+        entry.kind = quests[i].kind;
+        entry.target = quests[i].target > 0 ? static_cast<std::uint32_t>(quests[i].target) : 0u;
+        entry.current = 0;
+    }
+}
+
 void QuestPanel::UpdateQuest(std::uint32_t index) {
     if (index >= mCount) return;
     QuestEntry& entry = mEntries[index];

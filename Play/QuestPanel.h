@@ -49,6 +49,9 @@ public:
     // that box is missing). The entries built before a failure stay.
     BRResultEnum Init(file::ImageContainer* interfaceLayout, file::ImageContainer* iconLayout,
                       const std::vector<LevelQuest>& quests);
+    // The level's quests without their pictures: per quest (at most three) its kind and its
+    // target as Init sets them, counted from 0. The layers of the entries stay as they are.
+    void SetQuests(const std::vector<LevelQuest>& quests);
     // Clamps a reached quest (mark shown, "game_quest_done" played, on every later count too)
     // and writes its counter while the counter shows.
     void UpdateQuest(std::uint32_t index);

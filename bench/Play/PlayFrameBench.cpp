@@ -12,6 +12,7 @@
 #include "Core/Match3/Group.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Widget/FrameManager.h"
+#include "Kit/LevelData.h"
 #include "Kit/PlayerProfile.h"
 #include "Play/GameField.h"
 #include "Play/GameScreen.h"
@@ -158,9 +159,12 @@ BenchGame* StartGame() {
                      field != nullptr ? static_cast<int>(field->View().State()) : -1);
         return nullptr;
     }
-    // The quest never completes: the level stays in play.
+    // The quest never completes: the level stays in play. Nothing is counted yet, so the
+    // level's quests are set again with a target out of reach.
     QuestPanel* quests = field->GetQuestPanel();
-    for (std::uint32_t i = 0; i < quests->mCount; ++i) quests->mEntries[i].target = 1000000;
+    std::vector<LevelQuest> endless;
+    for (std::uint32_t i = 0; i < quests->mCount; ++i) endless.push_back({quests->mEntries[i].kind, 1000000});
+    quests->SetQuests(endless);
     game = started;
     return game;
 }

@@ -9,6 +9,7 @@
 #include "Play/TavrinChip.h"
 #include "Play/TimeLine.h"
 #include "tests/Play/BoardFixture.h"
+#include "tests/Support/QuestSetup.h"
 #include "tools/SceneWriter/SceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,7 @@ protected:
         EXPECT_EQ(board->Init(mLayout.get(), &level), BR_OK);
         level.WithBoard(std::move(board));
         auto quests = std::make_unique<QuestPanel>();
-        quests->mCount = 1;
-        quests->mEntries[0].kind = kQuestRedChip;
-        quests->mEntries[0].target = 5;
-        quests->mEntries[0].current = questsDone ? 5 : 2;
+        gvtest::SetQuests(*quests, {{kQuestRedChip, 5, questsDone ? 5u : 2u}});
         level.WithQuestPanel(std::move(quests));
     }
     void Level(bool hasMove, bool questsDone) { Level(mField, hasMove, questsDone); }

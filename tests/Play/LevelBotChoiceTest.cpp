@@ -4,6 +4,7 @@
 #include "Play/QuestPanel.h"
 #include "Play/ShapePanel.h"
 #include "tests/Play/DrawnBoard.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 #include "tools/levelbot/Choice.h"
 
@@ -17,10 +18,7 @@
 
 namespace {
 
-struct Quest {
-    QuestKind kind;
-    std::uint32_t target, current;
-};
+using Quest = gvtest::QuestRow;
 
 struct Row {
     const char* name;
@@ -105,12 +103,7 @@ TEST(LevelBotChoice, BoardsAndQuestsToPathAndValue) {
         ASSERT_EQ(board.InitGrid(), BR_OK);
         gvtest::TestLevel level;
         auto quests = std::make_unique<QuestPanel>();
-        for (const Quest& quest : row.quests) {
-            QuestEntry& entry = quests->mEntries[quests->mCount++];
-            entry.kind = quest.kind;
-            entry.target = quest.target;
-            entry.current = quest.current;
-        }
+        gvtest::SetQuests(*quests, row.quests);
         level.WithQuestPanel(std::move(quests));
         level.WithFigures(row.figures);
         auto figures = std::make_unique<ShapePanel>();
@@ -219,9 +212,7 @@ TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
     ASSERT_EQ(board.InitGrid(), BR_OK);
     gvtest::TestLevel level;
     level.WithQuestPanel(std::make_unique<QuestPanel>());
-    QuestEntry& entry = level.GetQuestPanel()->mEntries[level.GetQuestPanel()->mCount++];
-    entry.kind = kQuestBlueChip;
-    entry.target = 10;
+    gvtest::SetQuests(*level.GetQuestPanel(), {{kQuestBlueChip, 10, 0}});
     // Of 60 seeds, the choices that take the blue row.
     const auto blueChoices = [&] {
         std::uint32_t blue = 0;
@@ -233,7 +224,7 @@ TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
         return blue;
     };
     const std::uint32_t blue = blueChoices();
-    entry.current = 10;
+    gvtest::CountForQuest(*level.GetQuestPanel(), kQuestBlueChip, 10);
     const std::uint32_t blueDone = blueChoices();
     EXPECT_GT(blue, blueDone + 10);
 }

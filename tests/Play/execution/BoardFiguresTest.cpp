@@ -9,6 +9,7 @@
 #include "Play/ShapePanel.h"
 #include "tests/Play/FigurePanelElements.h"
 #include "tests/Play/execution/ExecutionFixture.h"
+#include "tests/Support/QuestSetup.h"
 
 #include <string>
 #include <utility>
@@ -207,7 +208,7 @@ TEST_F(BoardFigures, ATapWhileAChainIsCollectedKeepsThatChainsFigures) {
         MakeBoard(Filled('r'));
         Show();
         for (FigureRecord& record : Panel().mFigures) record.quarters = record.committed = 0;
-        mField.GetQuestPanel()->mEntries[0].current = 0;
+        gvtest::SetQuests(*mField.GetQuestPanel(), {{kQuestLineFigure, 5, 0}});
 
         const std::vector<Point> cells = DrawBottomRow();
         Release(cells.back());

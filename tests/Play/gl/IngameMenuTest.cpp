@@ -17,6 +17,7 @@
 #include "Shell/MainMenu.h"
 #include "Shell/TutorialDialog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
@@ -91,13 +92,7 @@ protected:
         Drag(chain);
         ASSERT_FALSE(Board()->mExecutions.empty()) << "the chain is played";
     }
-    void CompleteQuests() {
-        QuestPanel& quests = *Field()->GetQuestPanel();
-        for (std::uint32_t i = 0; i < quests.mCount; ++i) {
-            quests.mEntries[i].current = quests.mEntries[i].target;
-            quests.UpdateQuest(i);
-        }
-    }
+    void CompleteQuests() { gvtest::CompleteQuests(*Field()->GetQuestPanel()); }
     // Every chip recoloured in a chessboard of two colours: no chain anywhere.
     void LeaveNoMove() {
         TavrinBoard* board = Board();

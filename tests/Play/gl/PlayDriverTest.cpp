@@ -12,6 +12,7 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Resource/ResourceManager.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
@@ -184,10 +185,7 @@ TEST_F(PlayDriver, ATimeLevelEndsOnTimeGoneAtItsSecondsAndTheResultGoesToTheSumm
     const float seconds = field->GetBar()->mTimeLeft;
     EXPECT_GE(seconds, 90.0f);
     // Every quest done does not end a time level: only the clock does.
-    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) {
-        field->GetQuestPanel()->mEntries[i].current = field->GetQuestPanel()->mEntries[i].target;
-        field->GetQuestPanel()->UpdateQuest(i);
-    }
+    gvtest::CompleteQuests(*field->GetQuestPanel());
     int frames = 0;
     ASSERT_TRUE(StepUntil([&] {
         ++frames;
@@ -216,10 +214,7 @@ TEST_F(PlayDriver, QuestsDoneOnAFigureLevelPlaysTheMeteorFinale) {
     GameField* field = Field();
     ASSERT_GT(field->View().FigureCount(), 0);
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Playing); }, 60 * 6));
-    for (std::uint32_t i = 0; i < field->GetQuestPanel()->mCount; ++i) {
-        field->GetQuestPanel()->mEntries[i].current = field->GetQuestPanel()->mEntries[i].target;
-        field->GetQuestPanel()->UpdateQuest(i);
-    }
+    gvtest::CompleteQuests(*field->GetQuestPanel());
     const std::uint32_t moves = field->GetBar()->GetMovesLeft();
     Drag(FindChain(3));
     ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::QuestsDoneBanner); }, 60 * 3));

@@ -13,6 +13,7 @@
 #include "Shell/LevelSummaryDialog.h"
 #include "tests/CapturedLog.h"
 #include "tests/Play/PlayDriver.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +98,7 @@ protected:
         for (const char c : Colours()) count += c == '*' ? 1 : 0;
         return count;
     }
-    void CompleteQuests() {
-        QuestPanel& quests = *Field()->GetQuestPanel();
-        for (std::uint32_t i = 0; i < quests.mCount; ++i) {
-            quests.mEntries[i].current = quests.mEntries[i].target;
-            quests.UpdateQuest(i);
-        }
-    }
+    void CompleteQuests() { gvtest::CompleteQuests(*Field()->GetQuestPanel()); }
 
     bool mDraw = false;
     int mFrameCount = 0;

@@ -17,6 +17,7 @@
 #include "Shell/MainMenu.h"
 #include "tests/Play/PlayDriver.h"
 #include "tests/Support/ProfileStore.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 
 #include <gtest/gtest.h>
@@ -77,13 +78,7 @@ protected:
         }
         ASSERT_FALSE(machine->IsIdle());
     }
-    void CompleteQuests() {
-        QuestPanel& quests = *Field()->GetQuestPanel();
-        for (std::uint32_t i = 0; i < quests.mCount; ++i) {
-            quests.mEntries[i].current = quests.mEntries[i].target;
-            quests.UpdateQuest(i);
-        }
-    }
+    void CompleteQuests() { gvtest::CompleteQuests(*Field()->GetQuestPanel()); }
     // The point of a layer's own position plus offset, carried up to the frame manager.
     static math::Vector2 ScreenPoint(const layer::Layer* layer, float x, float y) {
         math::Vector3 point(x, y, 0.0f);
@@ -211,10 +206,7 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
         QuestPanel& quests = *field->GetQuestPanel();
         ASSERT_EQ(quests.mCount, 1u);
         ASSERT_EQ(quests.mEntries[0].kind, kQuestSlot);
-        if (c.lastSpinForTheQuest) {
-            quests.mEntries[0].current = quests.mEntries[0].target - 1;
-            quests.UpdateQuest(0);
-        }
+        if (c.lastSpinForTheQuest) gvtest::CountForQuest(quests, kQuestSlot, quests.mEntries[0].target - 1);
         NextSpinIs(c.spin);
         gvtest::LeaveMoves(*field, 1);
         ASSERT_NO_FATAL_FAILURE(PlantSpin());

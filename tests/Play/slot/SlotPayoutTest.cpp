@@ -7,6 +7,7 @@
 #include "Core/Layer/TextLayer.h"
 #include "Kit/GameButtons.h"
 #include "Play/GameField.h"
+#include "tests/Support/QuestSetup.h"
 #include "tests/Support/TestLevel.h"
 #include "Play/QuestPanel.h"
 #include "Play/ScorePanel.h"
@@ -19,20 +20,8 @@ using slottest::SlotTest;
 
 namespace {
 
-struct Quest {
-    QuestKind kind;
-    std::uint32_t target, current;
-};
-
-void SetQuests(QuestPanel& panel, std::initializer_list<Quest> quests) {
-    panel.mCount = 0;
-    for (const Quest& q : quests) {
-        QuestEntry& entry = panel.mEntries[panel.mCount++];
-        entry.kind = q.kind;
-        entry.target = q.target;
-        entry.current = q.current;
-    }
-}
+using Quest = gvtest::QuestRow;
+using gvtest::SetQuests;
 
 }  // namespace
 
@@ -308,7 +297,7 @@ TEST_F(SlotTest, TheLevelControllerReadsTheLuckShareAtThePlayersLevel) {
     SetQuests(*field.GetQuestPanel(), {{kQuestAnyChips, 100, 0}});
     for (const auto& [level, paid] : {std::pair{0, 10u}, std::pair{5, 15u}}) {
         ASSERT_EQ(gvtest::LoadStoredProfile({.upgrades = {{kUpgradeLuck, level}}}, mProfile), BR_OK);
-        field.GetQuestPanel()->mEntries[0].current = 0;
+        SetQuests(*field.GetQuestPanel(), {{kQuestAnyChips, 100, 0}});
         field.OnSlotResult({1, 1, 1, 3});  // three of luck: 4
         field.OnSlotResult({1, 1, 1, 1});  // four of luck: 6
         EXPECT_EQ(field.GetQuestPanel()->mEntries[0].current, paid) << "luck level " << level;
