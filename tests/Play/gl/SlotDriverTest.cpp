@@ -149,7 +149,7 @@ TEST_F(SlotDriver, ASpinRunningAtTheEndHoldsTheSlideOutUntilItsPrizeIsInTheResul
             Drag(FindChain(3));
             ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 5));
             // One chip of each colour short: the blast's chips start the spin.
-            for (const SlotColorBar& bar : Machine()->mBars) bar.Fill()->mValue = bar.Fill()->mMaximum - 1;
+            for (const SlotColorBar& bar : Machine()->mBars) bar.Fill()->SetValue(bar.Fill()->mMaximum - 1);
             ASSERT_TRUE(StepUntil([&] { return !Machine()->IsIdle(); }, 60 * 20));
             EXPECT_EQ(field->View().State(), GameFieldState::BonusBlast) << "the blast's chips spun it";
             break;
