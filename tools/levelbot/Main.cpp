@@ -9,11 +9,11 @@
 //       these games, --games a line per game, --pass-chance the chance that a random set of N
 //       of these seeds passes.
 //   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
-//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report)
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report4)
 //       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
 //       curve targets.
-// SET is a named set (tuning, check, report, test: Seeds.h), a count N (seeds 1 to N) or a list of
-// seeds "5,17,90".
+// SET is a named set (tuning, check, report, report3, report4, test: Seeds.h), a count N (seeds
+// 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
 //                 [--games FILE] [--from-games FILE] [--targets] [--player P]
 //       the levels' moves or seconds in FILE tuned to the plan C (a clear rate) on SET (default:
@@ -241,7 +241,7 @@ int Check(const Options& options, const fs::path& content) {
 
 int Curve(const Options& options, const fs::path& content) {
     SeedSet seeds;
-    if (!SeedsOption(options, "report", seeds)) return 2;
+    if (!SeedsOption(options, kReportSet, seeds)) return 2;
     std::vector<std::int32_t> upgrades;
     std::stringstream list(options.Get("upgrades", "0"));
     for (std::string u; std::getline(list, u, ',');) upgrades.push_back(std::atoi(u.c_str()));

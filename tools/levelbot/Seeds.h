@@ -2,13 +2,16 @@
 // The level bot's seed sets. A seed's luck carries across levels and nearby seeds share it, so
 // the sets are spread over the 32-bit range and kept apart: the levels' numbers are tuned on
 // one set, the curve is reported on another, and ./test checks a third.
-//   tuning  64 seeds, used only to tune moves, seconds and targets;
-//   check  128 seeds, used to report the curve of an earlier tuning pass (played since);
-//   report 128 seeds, used only to report the curve of the levels as they stand now;
-//   test    16 seeds, the level check of ./test.
+//   tuning   64 seeds, used only to tune moves, seconds and targets;
+//   check   128 seeds, used to report the curve of the first tuning pass (played since);
+//   report  128 seeds, used to report the curve of the second pass (played since);
+//   report3 128 seeds, used to report the curve of the third pass's first mends (played since:
+//           the pass went on to move the levels nearest a bound on the tuning and check sets);
+//   report4 128 seeds, used only to report the curve of the levels as they stand now;
+//   test     16 seeds, the level check of ./test.
 // Each set is drawn once by a fixed rule: its seed i (from 1) is the high 32 bits of
 // splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before (the sets
-// are drawn test, tuning, check, report) is skipped.
+// are drawn test, tuning, check, report, report3, report4) is skipped.
 
 #include <cstdint>
 #include <string>
@@ -17,16 +20,18 @@
 namespace levelbot {
 
 struct SeedSet {
-    // "check", "report", "tuning", "test", or a description of the seeds given ("seeds 1 to 16",
-    // "3 seeds listed").
+    // "check", "report", "report3", "report4", "tuning", "test", or a description of the seeds
+    // given ("seeds 1 to 16", "3 seeds listed").
     std::string name;
     std::vector<std::uint32_t> seeds;
 };
 
 // The set the levels' numbers are tuned on by default.
 inline constexpr const char* kTuningSet = "tuning";
-// The sets the levels as they stand were tuned on (the second pass took the check set in too),
-// named in the reports.
+// The set the curve of the levels as they stand is reported on, which nothing has played before.
+inline constexpr const char* kReportSet = "report4";
+// The sets the levels as they stand were tuned on (the second and third passes took the check
+// set in too), named in the reports.
 inline constexpr const char* kTunedOn[] = {"tuning", "check"};
 
 // The named set; empty for an unknown name.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One player's games on the tuning set at the levels' own limits, and the levels outside their
-# bounds: the loop of a tuning pass (LEVELBOT_SEEDS names other seeds; the report set is never
+# bounds: the loop of a tuning pass (LEVELBOT_SEEDS names other seeds; the report sets are never
 # played here).
 # Usage: tools/levelbot/tunecheck.sh PLAYER OUTPREFIX [FIRST LAST]
 set -euo pipefail
