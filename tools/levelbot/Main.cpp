@@ -9,11 +9,11 @@
 //       these games, --games a line per game, --pass-chance the chance that a random set of N
 //       of these seeds passes.
 //   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
-//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report4)
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report5)
 //       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
 //       curve targets.
-// SET is a named set (tuning, check, report, report3, report4, test: Seeds.h), a count N (seeds
-// 1 to N) or a list of seeds "5,17,90".
+// SET is a named set (tuning, check, report, report3 to report5, survey, test: Seeds.h), a count
+// N (seeds 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
 //                 [--games FILE] [--from-games FILE] [--targets] [--player P]
 //       the levels' moves or seconds in FILE tuned to the plan C (a clear rate) on SET (default:

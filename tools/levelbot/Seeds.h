@@ -7,11 +7,15 @@
 //   report  128 seeds, used to report the curve of the second pass (played since);
 //   report3 128 seeds, used to report the curve of the third pass's first mends (played since:
 //           the pass went on to move the levels nearest a bound on the tuning and check sets);
-//   report4 128 seeds, used only to report the curve of the levels as they stand now;
+//   report4 128 seeds, used to report the curve of the third pass (played since);
+//   survey 1024 seeds, a finer look at where the levels lie than 128 seeds give (a rate's 95 %
+//           interval about 0.03 wide either side against 0.09); the third pass's last moves, six
+//           levels nearest a lower bound, were read from it;
+//   report5 128 seeds, used only to report the curve of the levels as they stand now;
 //   test     16 seeds, the level check of ./test.
 // Each set is drawn once by a fixed rule: its seed i (from 1) is the high 32 bits of
-// splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before (the sets
-// are drawn test, tuning, check, report, report3, report4) is skipped.
+// splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before is skipped
+// (the sets are drawn test, tuning, check, report, report3, report4, survey, report5).
 
 #include <cstdint>
 #include <string>
@@ -20,8 +24,8 @@
 namespace levelbot {
 
 struct SeedSet {
-    // "check", "report", "report3", "report4", "tuning", "test", or a description of the seeds
-    // given ("seeds 1 to 16", "3 seeds listed").
+    // "check", "report", "report3", "report4", "report5", "survey", "tuning", "test", or a
+    // description of the seeds given ("seeds 1 to 16", "3 seeds listed").
     std::string name;
     std::vector<std::uint32_t> seeds;
 };
@@ -29,10 +33,10 @@ struct SeedSet {
 // The set the levels' numbers are tuned on by default.
 inline constexpr const char* kTuningSet = "tuning";
 // The set the curve of the levels as they stand is reported on, which nothing has played before.
-inline constexpr const char* kReportSet = "report4";
+inline constexpr const char* kReportSet = "report5";
 // The sets the levels as they stand were tuned on (the second and third passes took the check
-// set in too), named in the reports.
-inline constexpr const char* kTunedOn[] = {"tuning", "check"};
+// set in too, and the third read its last six moves on the survey set), named in the reports.
+inline constexpr const char* kTunedOn[] = {"tuning", "check", "survey"};
 
 // The named set; empty for an unknown name.
 std::vector<std::uint32_t> NamedSeeds(const std::string& name);
