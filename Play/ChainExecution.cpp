@@ -31,7 +31,7 @@ ChainExecution::~ChainExecution() {
     if (mLightning != nullptr && mLightning->GetParent() != nullptr) mLightning->GetParent()->RemoveChild(mLightning.get());
     mLightning.reset();
     mEffects.clear();
-    mSegments.clear();
+    mFalling.clear();
 }
 
 BRResultEnum ChainExecution::Init(TavrinBoard* board, const math::Point* cells, std::uint32_t count) {
@@ -88,7 +88,7 @@ void ChainExecution::Step(float dt, ShapeManager& figures) {
     mDone = true;
     StepFalling(dt);
     if (mLightning != nullptr) mLightning->Fade(dt);
-    mDone = mDone && mNextIndex >= mCount && mEffects.empty() && mSegments.empty();
+    mDone = mDone && mNextIndex >= mCount && mEffects.empty() && mFalling.empty();
     if (mDone) {
         for (const auto& chip : mBoard->mChips) {
             const auto* tavrin = static_cast<const TavrinChip*>(chip.get());
@@ -101,8 +101,8 @@ void ChainExecution::Step(float dt, ShapeManager& figures) {
 }
 
 void ChainExecution::StepFalling(float dt) {
-    for (std::size_t i = 0; i < mSegments.size();) {
-        TavrinFallingChips* segment = mSegments[i].get();
+    for (std::size_t i = 0; i < mFalling.size();) {
+        TavrinFallingChips* segment = mFalling[i].get();
         segment->Update(dt);
         if (!segment->mDone) {
             mDone = false;
@@ -110,7 +110,7 @@ void ChainExecution::StepFalling(float dt) {
             continue;
         }
         segment->GiveBack();
-        mSegments.erase(mSegments.begin() + static_cast<std::ptrdiff_t>(i));
+        mFalling.erase(mFalling.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -217,7 +217,7 @@ void ChainExecution::StartFalling(const math::Point& cell) {
         auto created = std::make_unique<TavrinFallingChips>(mBoard, c, top, bottom);
         segment = created.get();
         segment->ExtendUp(top, run);
-        mSegments.push_back(std::move(created));
+        mFalling.push_back(std::move(created));
     } else if (above == nullptr) {
         segment = below;
         segment->ExtendUp(top, run);
@@ -267,8 +267,8 @@ void ChainExecution::DeleteSegment(TavrinFallingChips* segment) {
         list.erase(it);
         return true;
     };
-    if (take(mSegments)) return;
+    if (take(mFalling)) return;
     for (const auto& execution : mBoard->mExecutions) {
-        if (execution.get() != this && take(execution->mSegments)) return;
+        if (execution.get() != this && take(execution->mFalling)) return;
     }
 }

@@ -53,7 +53,7 @@ public:
     // Index in mCells of the next cell to reach.
     std::uint32_t mNextIndex = 0;
     // The falling column segments it started, owned.
-    std::vector<std::unique_ptr<TavrinFallingChips>> mSegments;
+    std::vector<std::unique_ptr<TavrinFallingChips>> mFalling;
     std::vector<std::unique_ptr<BonusEffect>> mEffects;
     std::vector<math::Point> mCells;
     std::uint32_t mCount = 0;

@@ -95,7 +95,7 @@ public:
     // shorter of its own delay and delay.
     void AimFall(const math::Vector3& target, float delay);
     // Out of its segment: the chip falls no more.
-    void StopFalling() { mFallOn = false; }
+    void StopFalling() { mFalling = false; }
     // One frame of the fall at the height y: once no delay, push or bump holds it, it speeds up
     // towards topSpeed and y moves down to the landing target, unless held (by the chip below:
     // it loses its speed). True when it lands this frame; the landing bounce has then started.
@@ -139,7 +139,7 @@ public:
     bool mCollecting = false;
     float mCollectProgress = 0.0f;
 
-    bool mFallOn = false;
+    bool mFalling = false;
     float mFallDelay = 0.0f;
     math::Vector3 mLandingTarget;
     float mFallSpeed = 0.0f;

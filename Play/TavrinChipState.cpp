@@ -74,13 +74,13 @@ void TavrinChip::RemovePreviewSource(const match3::Cell* source) {
 
 void TavrinChip::AimFall(const math::Vector3& target, float delay) {
     mLandingTarget = target;
-    if (!mFallOn) {
+    if (!mFalling) {
         mFallDelay = delay;
         mFallSpeed = 0.0f;
     } else {
         mFallDelay = std::min(mFallDelay, delay);
     }
-    mFallOn = true;
+    mFalling = true;
 }
 
 bool TavrinChip::StepFall(float dt, float acceleration, float topSpeed, bool held, float& y) {
@@ -93,7 +93,7 @@ bool TavrinChip::StepFall(float dt, float acceleration, float topSpeed, bool hel
     }
     math::Approach(mFallSpeed, acceleration * dt, topSpeed);
     if (!math::Approach(y, mFallSpeed * dt, mLandingTarget.y)) return false;
-    mFallOn = false;
+    mFalling = false;
     StartBounce();
     return true;
 }

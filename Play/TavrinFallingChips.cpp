@@ -66,7 +66,7 @@ void TavrinFallingChips::Update(float dt) {
     const float top = originY - gap / 2.0f;
     for (std::size_t index = mChips.size(); index-- > 0;) {
         TavrinChip* chip = mChips[index];
-        if (!chip->mFallOn) continue;
+        if (!chip->mFalling) continue;
         const TavrinChip* below = index + 1 < mChips.size() ? mChips[index + 1] : nullptr;
         float y = chip->mPosition.y;
         bool held = false;
@@ -83,7 +83,7 @@ void TavrinFallingChips::Update(float dt) {
         } else {
             chip->mAlpha = (y - top) / (originY - top);
         }
-        if (chip->mFallOn) mDone = false;
+        if (chip->mFalling) mDone = false;
     }
 }
 

@@ -135,8 +135,8 @@ TEST_F(Falling, SegmentsTable) {
         ChainExecution& chain = Execute({{3, 0}, {3, 1}, {3, 2}});
         const std::size_t chips = mBoard->mChips.size();
         Run(0.13f);
-        ASSERT_EQ(chain.mSegments.size(), 1u);
-        EXPECT_EQ(chain.mSegments[0]->mChips.size(), 3u);
+        ASSERT_EQ(chain.mFalling.size(), 1u);
+        EXPECT_EQ(chain.mFalling[0]->mChips.size(), 3u);
         EXPECT_EQ(mBoard->mChips.size(), chips + 3);
     }
     // A blocked cell stops the fall above it and the refill.
@@ -172,7 +172,7 @@ TEST_F(Falling, SegmentsTable) {
         ASSERT_NE(merged, nullptr);
         for (std::int32_t row = 0; row <= 6; ++row) EXPECT_EQ(SegmentAt(3, row), merged);
         EXPECT_EQ(merged->mChips.size(), 7u);
-        EXPECT_EQ(blasts.mSegments.size(), 1u);
+        EXPECT_EQ(blasts.mFalling.size(), 1u);
         RunUntilIdle();
         for (std::int32_t row = 0; row < 8; ++row) EXPECT_NE(mBoard->ChipAt(3, row), nullptr);
     }
