@@ -9,10 +9,10 @@
 //       these games, --games a line per game, --pass-chance the chance that a random set of N
 //       of these seeds passes.
 //   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
-//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report5)
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report6)
 //       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
 //       curve targets.
-// SET is a named set (tuning, check, report, report3 to report5, survey, test: Seeds.h), a count
+// SET is a named set (tuning, check, report, report3 to report6, survey, test: Seeds.h), a count
 // N (seeds 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
 //                 [--games FILE] [--from-games FILE] [--targets] [--player P]
@@ -491,7 +491,8 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    const fs::path content = options.Get("content", GV_BUILD_FOLDER);
+    // Absolute: a worker links the content's files into a folder of its own.
+    const fs::path content = fs::absolute(options.Get("content", GV_BUILD_FOLDER));
     if (options.command == "check") return Check(options, content);
     if (options.command == "curve") return Curve(options, content);
     if (options.command == "tune") return Tune(options, content);
