@@ -491,8 +491,7 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    // Absolute: a worker links the content's files into a folder of its own.
-    const fs::path content = fs::absolute(options.Get("content", GV_BUILD_FOLDER));
+    const fs::path content = options.Get("content", GV_BUILD_FOLDER);
     if (options.command == "check") return Check(options, content);
     if (options.command == "curve") return Curve(options, content);
     if (options.command == "tune") return Tune(options, content);

@@ -24,14 +24,16 @@ std::uint64_t Key(const std::string& name) {
     return key;
 }
 
+// The named sets in the order they are drawn, with their sizes.
+constexpr std::pair<const char*, std::size_t> kDrawOrder[] = {
+    {"test", 16}, {"tuning", 64}, {"check", 128}, {"report", 128}, {"report3", 128},
+    {"report4", 128}, {"survey", 1024}, {"report5", 128}, {"report6", 128}};
+
 const std::map<std::string, std::vector<std::uint32_t>>& Sets() {
     static const std::map<std::string, std::vector<std::uint32_t>> sets = [] {
         std::map<std::string, std::vector<std::uint32_t>> drawn;
         std::set<std::uint32_t> taken;
-        const std::pair<std::string, std::size_t> order[] = {
-            {"test", 16}, {"tuning", 64}, {"check", 128}, {"report", 128}, {"report3", 128},
-            {"report4", 128}, {"survey", 1024}, {"report5", 128}, {"report6", 128}};
-        for (const auto& [name, count] : order) {
+        for (const auto& [name, count] : kDrawOrder) {
             std::vector<std::uint32_t>& seeds = drawn[name];
             for (std::uint64_t i = 1; seeds.size() < count; ++i) {
                 const auto seed = static_cast<std::uint32_t>(SplitMix64(Key(name) + i) >> 32);
@@ -64,7 +66,9 @@ bool ParseSeedSet(const std::string& text, SeedSet& set, std::string& failure) {
         char* end = nullptr;
         const unsigned long long value = std::strtoull(item.c_str(), &end, 10);
         if (item.empty() || *end != '\0' || item[0] == '-' || value > 0xffffffffull || (!list && value == 0)) {
-            failure = "\"" + text + "\" is no seed set: give tuning, check, report, report3 to report6, survey, test, a count or a list like 5,17,90";
+            std::string names;
+            for (const auto& [name, count] : kDrawOrder) names += std::string(name) + ", ";
+            failure = "\"" + text + "\" is no seed set: give " + names + "a count or a list like 5,17,90";
             return false;
         }
         set.seeds.push_back(static_cast<std::uint32_t>(value));

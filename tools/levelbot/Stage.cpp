@@ -76,8 +76,9 @@ constexpr const char* kProfiles =
 
 }  // namespace
 
-Stage::Stage(fs::path content, fs::path levels, bool pictureHits)
-    : mContent(std::move(content)), mLevels(std::move(levels)), mPictureHits(pictureHits) {}
+// Absolute: the stage links the content's files into a folder of its own and plays from there.
+Stage::Stage(const fs::path& content, const fs::path& levels, bool pictureHits)
+    : mContent(fs::absolute(content)), mLevels(levels.empty() ? levels : fs::absolute(levels)), mPictureHits(pictureHits) {}
 
 Stage::~Stage() { TearDown(); }
 

@@ -26,10 +26,10 @@ namespace levelbot {
 class Stage {
 public:
     // content: the build folder holding data/ and logo/; levels: a levels.xml to play instead
-    // of the content's (empty: the content's own).
+    // of the content's (empty: the content's own); either may be relative to the working folder.
     // pictureHits: pictures answer the pointer where they are opaque, as on the device (their
     // pixels are decoded; without it only their sizes are kept, which is quicker).
-    Stage(std::filesystem::path content, std::filesystem::path levels, bool pictureHits = false);
+    Stage(const std::filesystem::path& content, const std::filesystem::path& levels, bool pictureHits = false);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
