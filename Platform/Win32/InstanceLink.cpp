@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace win32::detail {
@@ -117,19 +118,51 @@ void ServeConnection(int fd, WindowObject* window) {
     OutputDebugStringW((L"window \"" + window->title + L"\" restored at the request of another instance\n").c_str());
 }
 
-std::atomic<int> gPendingSignals{0};
+// A close request: the monotonic time of the signal that made it while the message queue has
+// not taken it up yet (0: none waits), and the time of the last request made.
+std::atomic<long long> gPendingSince{0};
+std::atomic<long long> gLastRequest{0};
 std::atomic<int> gWindowsAlive{0};
 std::atomic<bool> gWindowMade{false};
+static_assert(std::atomic<long long>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
 bool gSignalsInstalled = false;
 
+long long MonotonicNs() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Never 0, which stands for "none".
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec + 1;
+}
+
+bool WithinGrace(long long since, long long now) {
+    return since != 0 && now - since < static_cast<long long>(kCloseSignalGraceMs) * 1'000'000;
+}
+
+// Only async-signal-safe calls in here: lock-free atomics, clock_gettime, signal and raise.
+// The signals that come within the grace of a request are that request, as when a process
+// group is stopped (timeout(1), a session or a service manager signal the program and then its
+// group) or Ctrl+C is pressed twice: its close, and the teardown after it, go on. Two signals
+// may be handled at once on two threads; the compare-exchange lets one of them make the request.
 void OnCloseSignal(int signal) {
-    // Before the first window a signal waits for it (start-up ends through the teardown); once
-    // the windows are gone, or when the previous request was never taken up: the default action.
+    const long long now = MonotonicNs();
+    // Before the first window a request waits for it (start-up ends through the teardown).
     const bool closable = gWindowsAlive.load() != 0 || !gWindowMade.load();
-    if (!closable || gPendingSignals.fetch_add(1) != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+    if (closable) {
+        long long waiting = 0;
+        if (gPendingSince.compare_exchange_strong(waiting, now)) {
+            gLastRequest.store(now);
+            return;
+        }
+        // A request waits: this signal is part of it, unless it has waited past the grace
+        // (the program hangs).
+        if (WithinGrace(waiting, now)) return;
+    } else if (WithinGrace(gLastRequest.load(), now)) {
+        // The windows are gone: the teardown of the request runs.
+        return;
     }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 }  // namespace
@@ -216,12 +249,16 @@ void InstallCloseSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal that started the program went away: a close like SIGTERM, unless the
+    // program was started to outlive it (nohup leaves SIGHUP ignored).
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 bool TakeCloseSignal() {
     // A signal caught before the first window is kept for it.
     if (gWindowsAlive.load() == 0) return false;
-    return gPendingSignals.exchange(0) != 0;
+    return gPendingSince.exchange(0) != 0;
 }
 
 void SetLiveWindowCount(int count) {

@@ -13,8 +13,8 @@ constexpr int CSIDL_APPDATA = 0x001A;
 
 // Called once by main() before anything else: keeps argv as the process command line.
 void SetProcessArguments(int argc, const char* const* argv);
-// SIGINT and SIGTERM close the program's windows, so that it ends through its teardown; a
-// signal caught before the first window exists closes that window as soon as it is made.
+// SIGINT, SIGTERM and SIGHUP close the program's windows, so that it ends through its teardown;
+// a signal caught before the first window exists closes that window as soon as it is made.
 // Called first thing by main(); the first window installs them otherwise.
 void InstallCloseSignals();
 

@@ -61,12 +61,15 @@ bool InstanceIsListening(const std::wstring& className, const std::wstring& titl
 // Asks that process to restore and raise its window; false when nobody listens.
 bool SendRestoreRequest(const std::wstring& className, const std::wstring& title);
 
-// SIGINT and SIGTERM: installed with the first window (or earlier, win32::InstallCloseSignals);
-// while windows exist a signal becomes WM_CLOSE for each of them, and one caught before the
-// first window waits for it; after the last window (or when the previous one was never taken
-// up) the signal does what it does by default.
+// SIGINT, SIGTERM and SIGHUP (unless ignored from the start): installed with the first window
+// (or earlier, win32::InstallCloseSignals); while windows exist a signal is a close request,
+// WM_CLOSE for each of them, and one caught before the first window waits for it. Within
+// kCloseSignalGraceMs of a request, a signal while it waits to be taken up, or after the last
+// window, is that request. Past the grace, a signal does what it does by default after the
+// last window, or when the request was never taken up (the program hangs).
+constexpr int kCloseSignalGraceMs = 1500;
 void InstallCloseSignals();
-// True once for each signal caught since the last call.
+// True once for each close request made since the last call.
 bool TakeCloseSignal();
 // Kept by window creation and destruction for the signal handler.
 void SetLiveWindowCount(int count);

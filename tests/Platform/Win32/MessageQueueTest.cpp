@@ -483,35 +483,73 @@ TEST_F(WindowFixture, QuitAndTerminationSignalsCloseEachWindowOnce) {
     EXPECT_EQ(messages[0].message, win32::WM_CLOSE);
     EXPECT_EQ(messages[0].hwnd, mWindow);
 
-    for (const int signal : {SIGTERM, SIGINT}) {
+    // SIGHUP too, unless the test was started with it ignored (nohup): then it stays ignored.
+    struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    const std::size_t hangUpCloses = hangUp.sa_handler == SIG_IGN ? 0u : 1u;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         std::raise(signal);
         messages = Take();
-        ASSERT_EQ(messages.size(), 1u) << signal;
-        EXPECT_EQ(messages[0].message, win32::WM_CLOSE);
+        ASSERT_EQ(messages.size(), signal == SIGHUP ? hangUpCloses : 1u) << signal;
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0].message, win32::WM_CLOSE);
+        }
     }
 }
 
-TEST_F(WindowFixture, ASignalNobodyTakesUpEndsTheProcess) {
+TEST_F(WindowFixture, SignalsWithinTheGraceAreOneRequestAndASignalNobodyTakesUpEndsTheProcess) {
     ASSERT_NE(MakeWindow(L""), nullptr);
+    constexpr auto kPastGrace = std::chrono::milliseconds(win32::detail::kCloseSignalGraceMs + 200);
     struct Case {
         const char* name;
         int windows;
-        int signals;
+        // Between the two signals: the first taken up or not, the windows left, a wait past the grace.
+        bool taken;
+        int windowsAfter;
+        bool wait;
+        bool ends;
     };
-    // With a window, the first signal waits for the queue; a second before that, or one with
-    // no window at all, does what the signal does by default.
-    const Case cases[] = {{"second signal before the first was taken", 1, 2}, {"no window", 0, 1}};
+    // Signals back to back (a process group stopped, Ctrl+C twice) are one request, whether the
+    // first still waits or its teardown runs; past the grace, a request nobody took up (the
+    // program hangs) or a signal after the last window does what the signal does by default.
+    const Case cases[] = {
+        {"second signal before the first was taken", 1, false, 1, false, false},
+        {"second signal during the teardown of the first", 1, true, 0, false, false},
+        {"second signal past the grace, the first never taken", 1, false, 1, true, true},
+        {"a signal past the grace after the last window", 0, false, 0, true, true},
+    };
+    std::vector<pid_t> children;
     for (const Case& c : cases) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // Nothing of the parent's requests: taken up, and, without windows, the grace over.
+            win32::detail::SetLiveWindowCount(1);
+            win32::detail::TakeCloseSignal();
             win32::detail::SetLiveWindowCount(c.windows);
-            for (int i = 0; i < c.signals; ++i) std::raise(SIGTERM);
-            _exit(0);
+            if (c.windows == 0) std::this_thread::sleep_for(kPastGrace);
+            else std::raise(SIGTERM);
+            const bool taken = c.taken && win32::detail::TakeCloseSignal();
+            win32::detail::SetLiveWindowCount(c.windowsAfter);
+            if (c.wait && c.windows != 0) std::this_thread::sleep_for(kPastGrace);
+            std::raise(SIGTERM);
+            // Still one request: taken up once, or waiting once.
+            win32::detail::SetLiveWindowCount(1);
+            const bool waiting = win32::detail::TakeCloseSignal();
+            _exit(c.taken ? (taken && !waiting ? 0 : 3) : (waiting && !win32::detail::TakeCloseSignal() ? 0 : 4));
         }
+        children.push_back(child);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << c.name;
+        ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+        const Case& c = cases[i];
+        if (c.ends) {
+            EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGTERM) << c.name;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << c.name;
+        }
     }
 }
 
