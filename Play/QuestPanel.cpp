@@ -153,8 +153,12 @@ void QuestPanel::CountSlotSpin() { Count(kQuestSlot, 0, 1); }
 void QuestPanel::AddLuck(std::uint32_t n) {
     std::uint32_t open[kMaxQuests];
     std::uint32_t openCount = 0;
+    // A slot quest counts spins alone: luck added to it would count the spin that paid it again.
     for (std::uint32_t i = 0; i < mCount; ++i) {
-        if (mEntries[i].current < mEntries[i].target && mEntries[i].kind != kQuestScores) open[openCount++] = i;
+        const QuestKind kind = mEntries[i].kind;
+        if (mEntries[i].current < mEntries[i].target && kind != kQuestScores && kind != kQuestSlot) {
+            open[openCount++] = i;
+        }
     }
     if (openCount == 0) return;
     const std::uint32_t chosen = open[math::Random() % openCount];

@@ -61,7 +61,7 @@ public:
     void CountFigure(std::uint32_t figure);
     void AddScorePoints(std::uint32_t points);
     void CountSlotSpin();
-    // n more to one random quest that is neither done nor a scores quest; none: nothing.
+    // n more to one random quest that is neither done nor a scores or slot quest; none: nothing.
     void AddLuck(std::uint32_t n);
     // True when every quest in use is done (so also without quests).
     bool AllComplete() const;

@@ -165,7 +165,7 @@ TEST_F(QuestPanelTest, TheCounterGrowsTo1Point2AndBackToOneSevenTenthsOfASecondA
     }
 }
 
-TEST_F(QuestPanelTest, LuckGoesToAnOpenQuestThatCountsNoPoints) {
+TEST_F(QuestPanelTest, LuckGoesToAnOpenQuestThatCountsNeitherPointsNorSpins) {
     auto panel = Panel({{kQuestScores, 500}, {kQuestBlueChip, 1}, {kQuestAnyFigures, 8}});
     panel->CountChip(kColorBlue);
     for (std::uint32_t seed : {0u, 1u, 2u, 3u, 77u}) {
@@ -176,10 +176,10 @@ TEST_F(QuestPanelTest, LuckGoesToAnOpenQuestThatCountsNoPoints) {
     panel->AddLuck(5);
     EXPECT_EQ(Currents(*panel), (std::vector<std::uint32_t>{0, 1, 8})) << "only a scores quest left: nothing";
 
-    // Two open quests: both can be drawn.
+    // Two open quests that luck can reach: both can be drawn; a slot quest counts spins only.
     std::vector<int> chosen(2, 0);
     for (std::uint32_t seed = 0; seed < 16; ++seed) {
-        auto two = Panel({{kQuestRedChip, 100}, {kQuestScores, 100}, {kQuestSlot, 100}});
+        auto two = Panel({{kQuestRedChip, 100}, {kQuestSlot, 100}, {kQuestAnyFigures, 100}});
         math::GetRandomSeed() = seed;
         two->AddLuck(1);
         chosen[0] += static_cast<int>(two->mEntries[0].current);
@@ -189,6 +189,9 @@ TEST_F(QuestPanelTest, LuckGoesToAnOpenQuestThatCountsNoPoints) {
     EXPECT_GT(chosen[0], 0);
     EXPECT_GT(chosen[1], 0);
     EXPECT_EQ(chosen[0] + chosen[1], 16);
+    auto spins = Panel({{kQuestSlot, 2}, {kQuestScores, 500}});
+    spins->AddLuck(3);
+    EXPECT_EQ(Currents(*spins), (std::vector<std::uint32_t>{0, 0})) << "only a slot and a scores quest open: nothing";
 }
 
 TEST_F(QuestPanelTest, TheIconSitsOnItsMarksPlaceAndTheMarksCentreOnTheIconsCorner) {
