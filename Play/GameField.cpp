@@ -293,8 +293,8 @@ BRResultEnum GameField::Update(float dt) {
     if (mQuestPanel != nullptr) mQuestPanel->Update(dt);
     if (mState != GameFieldState::RestartRequested && mState != GameFieldState::Restarting) UpdateSlotMachine(dt);
     if (mState == GameFieldState::Playing && mWait == LevelWait::SpinThenEndCheck && IsSlotMachineIdle()) {
-        // The spin after the last move has paid: its prize may have added moves or finished the
-        // quests, which then win over "MovesGone" as on a last move.
+        // The spin has paid: after the last move its prize may have added moves or finished the
+        // quests, which then win over "MovesGone" as on a last move; in play it finished them.
         mWait = LevelWait::None;
         if (mBoard != nullptr) {
             if (const BRResultEnum result = CheckBoardLevelEnd(); result != BR_OK) return result;

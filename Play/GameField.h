@@ -113,7 +113,8 @@ enum class LevelEnding : std::uint8_t {
 // What the level's course waits for before it goes on: one thing at a time.
 enum class LevelWait : std::uint8_t {
     None = 0,
-    // The moves ran out while the slot machine spun: the end check runs once it is idle.
+    // The moves ran out while the slot machine spun, or a spin's prize finished the quests with
+    // the board at rest: the end check runs once the machine is idle.
     SpinThenEndCheck = 1,
     // The slide-out was asked for while the machine spun: it starts once it is idle.
     SpinThenFadeOut = 2,

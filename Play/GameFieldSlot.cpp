@@ -10,6 +10,7 @@
 #include "Play/ScorePanel.h"
 #include "Play/SlotMachine.h"
 #include "Play/SlotPayout.h"
+#include "Play/TavrinBoard.h"
 #include "Play/TimeLine.h"
 
 #include <algorithm>
@@ -98,6 +99,13 @@ BRResultEnum GameField::OnSlotResult(const std::vector<std::int32_t>& symbols) {
     targets.profile = gPlayerProfile;
     if (gLevelData != nullptr && gPlayerProfile != nullptr) targets.luckBonus = UpgradeValue(kUpgradeLuck).floatValue;
     PaySlotResult(symbols, targets);
+    // A spin that finishes the last quest of a moves level ends it as a chain's end does, once
+    // the machine is idle; a chain still executing decides at its own end, and only the clock
+    // ends a timed level.
+    if (!mTimeMode && mState == GameFieldState::Playing && mWait == LevelWait::None && mBoard != nullptr &&
+        mBoard->mExecutions.empty() && mQuestPanel != nullptr && mQuestPanel->AllComplete()) {
+        mWait = LevelWait::SpinThenEndCheck;
+    }
     return BR_OK;
 }
 

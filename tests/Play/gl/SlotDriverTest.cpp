@@ -13,6 +13,7 @@
 #include "Play/SlotMachine.h"
 #include "Play/SlotReels.h"
 #include "Play/TimeLine.h"
+#include "Shell/IngameDialog.h"
 #include "Shell/LevelSummaryDialog.h"
 #include "Shell/MainMenu.h"
 #include "tests/Play/PlayDriver.h"
@@ -28,11 +29,13 @@ namespace {
 
 // Level indexes from Content/data/levels.xml, all with four colours.
 constexpr std::int32_t kSlotQuestLevel = 14;  // level 15: 32 moves, two spins to win
-constexpr std::int32_t kFigureLevel = 16;     // level 17: figures open, a slot quest
+constexpr std::int32_t kFigureLevel = 16;     // level 17: figures open, ten Z figures, a slot quest
 constexpr std::int32_t kTimeLevel = 18;       // level 19: 100 seconds
 
-// Spins drawn from the generator's start (four reels): the 5th shows crystal, score, crystal,
-// time; the 11th score and three crystals; the 4th time, score, time, crystal.
+// Spins drawn from the generator's start (four reels): the 1st shows time, luck, time,
+// crystal; the 5th crystal, score, crystal, time; the 11th score and three crystals; the 4th
+// time, score, time, crystal.
+constexpr int kTimeLuckTimeCrystal = 1;
 constexpr int kScoreAndTwoCrystals = 5;
 constexpr int kScoreAndThreeCrystals = 11;
 constexpr int kTimeScoreTimeCrystal = 4;
@@ -236,6 +239,102 @@ TEST_F(SlotDriver, TheLastMoveDuringASpinWaitsForThePrizeWhichAddsMovesOrFinishe
             EXPECT_EQ(field->View().State(), GameFieldState::LimitBanner);
         } else {
             EXPECT_TRUE(quests.AllComplete());
+        }
+    }
+}
+
+// A spin whose prize leaves every quest done while the board rests ends the level as a chain's
+// end does, with no input: the quests' banner, the finale turning every move left into a
+// bonus chip, the summary with three stars. Under the menu the end waits for the resume. A
+// spin that finishes nothing leaves the level in play; a luck prize never counts as a spin.
+// Screenshots: slot_spin_finale.png and slot_spin_summary.png in the build folder.
+TEST_F(SlotDriver, ASpinThatFinishesTheLastQuestEndsTheLevelAsAChainWouldWithoutInput) {
+    struct Case {
+        const char* name;
+        std::int32_t level;
+        // The level's quests in place of its record's, when any.
+        std::vector<LevelQuest> quests;
+        // Each quest's count before the spin, in the panel's order.
+        std::vector<std::uint32_t> before;
+        int spin;
+        bool underMenu;
+        // The counts after it; all done ends the level.
+        std::vector<std::uint32_t> after;
+    };
+    const Case cases[] = {
+        // The spin itself counts the last one of two.
+        {"the spin", kSlotQuestLevel, {}, {1}, kScoreAndThreeCrystals, false, {2}},
+        // The spin quest done, the tenth Z figure from one point of luck (two moves won too).
+        {"luck", kFigureLevel, {}, {9, 1}, kTimeLuckTimeCrystal, false, {10, 1}},
+        // The last 100 points from the score symbol (one move won too).
+        {"score", kFigureLevel, {{kQuestZFigure, 10}, {kQuestScores, 800}}, {10, 700}, kScoreAndTwoCrystals, false,
+         {10, 800}},
+        {"under the menu", kSlotQuestLevel, {}, {1}, kScoreAndThreeCrystals, true, {2}},
+        // A new player's first spin on level 15: one of two, whatever its luck.
+        {"nothing finished", kSlotQuestLevel, {}, {0}, kTimeLuckTimeCrystal, false, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRecord& record = gLevelData->mLevels[static_cast<std::size_t>(c.level)];
+        const std::vector<LevelQuest> quests = record.quests;
+        if (!c.quests.empty()) record.quests = c.quests;
+        const bool started = StartPlaying(c.level, 7);
+        record.quests = quests;
+        ASSERT_TRUE(started);
+        GameField* field = Field();
+        QuestPanel& panel = *field->GetQuestPanel();
+        ASSERT_EQ(panel.mCount, c.before.size());
+        ASSERT_GT(field->View().FigureCount(), 0) << "a finale to show";
+        for (std::uint32_t i = 0; i < panel.mCount; ++i) gvtest::CountForQuest(panel, panel.mEntries[i].kind, c.before[i]);
+        NextSpinIs(c.spin);
+        ASSERT_NO_FATAL_FAILURE(PlantSpin());
+        ASSERT_TRUE(field->GetBoard()->mExecutions.empty()) << "the board rests";
+        if (c.underMenu) {
+            ASSERT_EQ(field->OnButtonClick(field->GetMenuButton()), BR_OK);
+            ASSERT_TRUE(StepUntil([&] { return Find<IngameDialog>() != nullptr; }, 60));
+        }
+        ASSERT_TRUE(StepUntil([&] { return Machine()->IsIdle(); }, 60 * 6));
+        std::vector<std::uint32_t> counts;
+        for (std::uint32_t i = 0; i < panel.mCount; ++i) counts.push_back(panel.mEntries[i].current);
+        EXPECT_EQ(counts, c.after);
+        const std::uint32_t movesLeft = field->GetBar()->GetMovesLeft();
+        ASSERT_GT(movesLeft, 0u);
+        if (!panel.AllComplete()) {
+            // Three seconds later the level is still in play and takes chains.
+            Step(60 * 3);
+            EXPECT_EQ(field->View().State(), GameFieldState::Playing);
+            EXPECT_EQ(field->View().Banner(), nullptr);
+            EXPECT_FALSE(field->GetBoard()->IsInputLocked());
+            EXPECT_EQ(field->GetBar()->GetMovesLeft(), movesLeft);
+            continue;
+        }
+        if (c.underMenu) {
+            Step(60 * 2);
+            EXPECT_EQ(field->View().State(), GameFieldState::Playing) << "nothing of the end under the menu";
+            EXPECT_EQ(field->View().Banner(), nullptr);
+            IngameDialog* menu = Find<IngameDialog>();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->OnButtonClick(menu->mResumeButton), BR_OK);
+        }
+        // A row whose level stays in play goes on to the next row.
+        if (!StepUntil([&] { return InState(GameFieldState::QuestsDoneBanner); }, 60)) {
+            ADD_FAILURE() << "no quests' banner within a second: state "
+                          << static_cast<int>(field->View().State());
+            continue;
+        }
+        EXPECT_EQ(field->GetBar()->GetMovesLeft(), movesLeft) << "no move spent before the finale";
+        ASSERT_TRUE(StepUntil([&] { return InState(GameFieldState::Finale); }, 60 * 5));
+        EXPECT_EQ(field->View().Finale().mTargetCount, movesLeft) << "every move left reaches the finale";
+        if (c.spin == kScoreAndThreeCrystals && !c.underMenu) {
+            Step(40);
+            Shot("slot_spin_finale.png");
+        }
+        const LevelSummaryDialog* summary = WaitForSummary(60 * 60);
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->mResult.stars, 3u);
+        if (c.spin == kScoreAndThreeCrystals && !c.underMenu) {
+            Step(200);
+            Shot("slot_spin_summary.png");
         }
     }
 }
