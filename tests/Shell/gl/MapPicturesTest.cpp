@@ -1,14 +1,19 @@
 // The pictures that must stay the same pixels when the way they are drawn changes: the chapter
 // map (an open first and third chapter, a locked second one, a button under the pointer, a page
 // change half-way and at rest, the map at rest after 1 s and after 10 s of frames), the dialogs
-// over the map (the exit confirmation, the shop and the level start, each half-way and at rest)
-// and over the main menu (the options, the exit confirmation), on the device from the generated
-// content at 1366 x 768, 1920 x 1080 and 1024 x 768 laid out as the game's full screens. Each is
-// written as <scene>_<width>x<height>.png into $GV_PICTURES_DIR (the build folder's "pictures"
-// when unset): tools/compare_pictures.sh compares two such sets byte for byte.
+// over the map (the exit confirmation, the shop and the level start, each half-way and at rest,
+// the figure lesson) and over the main menu (the options, the exit confirmation), on the device
+// from the generated content at 1366 x 768, 1920 x 1080 and 1024 x 768 laid out as the game's
+// full screens. Each is written as <scene>_<width>x<height>.png into $GV_PICTURES_DIR (the build
+// folder's "pictures" when unset): tools/compare_pictures.sh compares two such sets byte for byte.
 
+#include "Core/Base/AABB.h"
+#include "Core/Base/ImageInfo.h"
+#include "Core/Layer/TextLayer.h"
+#include "Kit/LayoutHelpers.h"
 #include "Shell/LevelStartDialog.h"
 #include "Shell/OptionsDialog.h"
+#include "Shell/TutorialDialog.h"
 #include "Shell/UpgradeDialog.h"
 #include "tests/Shell/gl/MenuDeviceFixture.h"
 
@@ -133,6 +138,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Picture("map_level_start"));
     }
 
+    // The figure lesson (level 5's tutorial) over the map: its words stay inside their box.
+    void TheFigureLesson() {
+        Won(4);
+        ASSERT_NE(ShowMap(0), nullptr);
+        ASSERT_NE(TutorialDialog::ShowForLevel(4, nullptr), nullptr);
+        Ticks(40);
+        auto* dialog = Find<TutorialDialog>();
+        ASSERT_NE(dialog, nullptr);
+        const auto* words = static_cast<const layer::TextLayer*>(dialog->mDescriptionText.layer);
+        ASSERT_EQ(words->GetText(), GetGuiText(L"TutorialDescription_5"));
+        math::AABB box;
+        ASSERT_TRUE(words->MeasureBox(box));
+        const base::ImageInfo& room = *dialog->mDescriptionText.info;
+        EXPECT_LE(box.max.x - box.min.x, static_cast<float>(room.mWidth));
+        EXPECT_LE(box.max.y - box.min.y, static_cast<float>(room.mHeight));
+        ASSERT_NO_FATAL_FAILURE(Picture("tutorial_figures"));
+    }
+
     void DialogsOverTheMenu() {
         ShowMenu();
         Ticks(8);
@@ -158,15 +181,18 @@ TEST_F(MapPictures1366x768, ALaterChapter) { ALaterChapter(); }
 TEST_F(MapPictures1366x768, DialogsOverTheMap) { DialogsOverTheMap(); }
 TEST_F(MapPictures1366x768, LevelStartOverTheMap) { LevelStartOverTheMap(); }
 TEST_F(MapPictures1366x768, DialogsOverTheMenu) { DialogsOverTheMenu(); }
+TEST_F(MapPictures1366x768, TheFigureLesson) { TheFigureLesson(); }
 TEST_F(MapPictures1920x1080, TheMap) { TheMap(); }
 TEST_F(MapPictures1920x1080, ALaterChapter) { ALaterChapter(); }
 TEST_F(MapPictures1920x1080, DialogsOverTheMap) { DialogsOverTheMap(); }
 TEST_F(MapPictures1920x1080, LevelStartOverTheMap) { LevelStartOverTheMap(); }
 TEST_F(MapPictures1920x1080, DialogsOverTheMenu) { DialogsOverTheMenu(); }
+TEST_F(MapPictures1920x1080, TheFigureLesson) { TheFigureLesson(); }
 TEST_F(MapPictures1024x768, TheMap) { TheMap(); }
 TEST_F(MapPictures1024x768, ALaterChapter) { ALaterChapter(); }
 TEST_F(MapPictures1024x768, DialogsOverTheMap) { DialogsOverTheMap(); }
 TEST_F(MapPictures1024x768, LevelStartOverTheMap) { LevelStartOverTheMap(); }
 TEST_F(MapPictures1024x768, DialogsOverTheMenu) { DialogsOverTheMenu(); }
+TEST_F(MapPictures1024x768, TheFigureLesson) { TheFigureLesson(); }
 
 }  // namespace
