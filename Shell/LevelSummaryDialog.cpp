@@ -25,6 +25,10 @@ namespace {
 const wchar_t* const kLabel = L"level summary";
 // Units of fill of one star.
 constexpr std::uint32_t kStarUnits = 7;
+// A star on its way is filled in a dim, cool silver (the gold fill multiplied by it); only an
+// earned star shows the fill's own gold, under its glow and sparkle.
+const math::Vector4 kUnearnedFill{0.5f, 0.61f, 1.0f, 1.0f};
+const math::Vector4 kEarnedFill{1.0f, 1.0f, 1.0f, 1.0f};
 
 using Places = SlidePositions;
 
@@ -67,6 +71,7 @@ SummaryStar::SummaryStar(layer::Layer* parent, std::int32_t index) : mParent(par
     }
     Fill()->SetRange(0, kStarUnits);
     Fill()->SetValue(0);
+    fill->mColor = kUnearnedFill;
 }
 
 SummaryStar::~SummaryStar() {
@@ -85,6 +90,7 @@ void SummaryStar::Update(float dt) {
 void SummaryStar::Light() {
     if (!mLit) PlayGuiSound(L"summary_star");
     mLit = true;
+    mFill.layer->mColor = kEarnedFill;
     for (render::ParticleEmitter* emitter : {mGlow.get(), mSparkle.get()})
         if (emitter != nullptr && emitter->GetState() != 1) emitter->SetState(1);
 }

@@ -40,7 +40,7 @@ constexpr double kStarMargin = 6;
 constexpr double kStarBand = 9;
 
 // The empty star: a dark socket in a dark band with a dim rim, so that any part the fill leaves
-// open reads as missing.
+// open reads as missing, even beside the dim fill of a star on its way.
 void StarSocket(cairo_t* cr, int width, int height) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     StarPath(cr, width, height, kStarMargin);
@@ -49,7 +49,7 @@ void StarSocket(cairo_t* cr, int width, int height) {
     cairo_stroke_preserve(cr);
     FillLinear(cr, 0, 0, 0, height, {{0, palette::kNight}, {1, Mix(palette::kNight, palette::kPlum, 0.6)}});
     StarPath(cr, width, height, kStarMargin);
-    SetColour(cr, Mix(palette::kGold, palette::kPlum, 0.55), 0.8);
+    SetColour(cr, Mix(palette::kGold, palette::kPlum, 0.75), 0.5);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
@@ -80,7 +80,7 @@ void GoldStar(cairo_t* cr, int width, int height) {
 // The summary star's fill, which rises with the quests' share: the socket's whole shape, its
 // dark band included, in a pale, flat straw tone with a thin honey edge and no gloss or sparkle.
 // A part-filled star so shows its dark point, and only an earned star, whose glow and sparkle
-// effects play over this fill, looks lit.
+// effects play over this fill, looks lit; the summary draws a star on its way in a dim silver.
 void StarFill(cairo_t* cr, int width, int height) {
     const Colour straw = Mix(palette::kGold, palette::kCream, 0.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

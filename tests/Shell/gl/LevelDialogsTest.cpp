@@ -2,7 +2,9 @@
 // main menu once their animations have ended: the start of a level with three quests, a won
 // summary with two stars, one with a star earned and the next filled 6 of 7, a lost one, and
 // level 3's own start, written to level_start.png, level_summary_won.png, summary_1_9_stars.png,
-// level_summary_lost.png and level3_start.png in the build folder.
+// level_summary_lost.png and level3_start.png in the build folder; and the summary's stars
+// earned, on their way and empty at the game's three full-screen sizes,
+// summary_stars_<width>x<height>.png.
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Layer/TextLayer.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -159,5 +163,64 @@ TEST_F(LevelDialogsScreens, ALostSummary) {
     EXPECT_EQ(dialog->mCells.size(), 3u);
     Shot("level_summary_lost.png");
 }
+
+// The mean HSB brightness (the largest channel) of a rectangle of the frame.
+double BrightnessOf(const std::vector<std::uint32_t>& pixels, int stride, int x, int y, int width, int height) {
+    double sum = 0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(row) * stride + column];
+            sum += std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}) / 255.0;
+        }
+    }
+    return sum / (static_cast<double>(width) * height);
+}
+
+// The summary of a first star earned and the second 8/10 on its way on a full screen of the
+// size: only the earned star is bright; the one on its way, and its fill, at most 0.65 of the
+// earned star's brightness over the same crop of each star's body.
+template <int Width, int Height>
+class SummaryStarsAt : public LevelDialogsScreens {
+protected:
+    static void SetUpTestSuite() { OpenFullScreen(Width, Height); }
+
+    void EarnedOnItsWayAndEmpty() {
+        LoadProfile({.stars = {3, 2, 3, 1, 2, 0, 0}});
+        // 1.8 of 3: the first star and 8/10 of the second (5 of its 7 units).
+        LevelSummaryDialog* dialog = ShowSummary(6, {.score = 7340, .quests = {{10, 6, 1.8f, kQuestAnyChips}}, .stars = 1});
+        ASSERT_NE(dialog, nullptr);
+        std::vector<std::uint32_t> fills;
+        for (const auto& star : dialog->mStars) fills.push_back(star->Fill()->mValue);
+        EXPECT_EQ(fills, (std::vector<std::uint32_t>{7, 5, 0}));
+        Shot("summary_stars_" + std::to_string(Width) + "x" + std::to_string(Height) + ".png");
+        // The middle of each star's body, its design rectangle carried onto the screen's pixels.
+        const auto body = [&](const SummaryStar& star) {
+            const base::ImageInfo& r = *star.mFill.info;
+            const float x = static_cast<float>(r.mX + r.mWidth / 2 - 15);
+            const float y = static_cast<float>(r.mY + r.mHeight / 2 - 10);
+            const int left = static_cast<int>(std::lround((x + sParams.mOffsetX) * sParams.mScaleX));
+            const int top = static_cast<int>(std::lround((y + sParams.mOffsetY) * sParams.mScaleY));
+            const int width = static_cast<int>(std::lround(30.0f * sParams.mScaleX));
+            const int height = static_cast<int>(std::lround(30.0f * sParams.mScaleY));
+            return BrightnessOf(mPixels, sWidth, left, top, width, height);
+        };
+        const double earned = body(*dialog->mStars[0]);
+        const double onItsWay = body(*dialog->mStars[1]);
+        const double empty = body(*dialog->mStars[2]);
+        std::printf("summary stars at %dx%d: brightness earned %.3f, 8/10 %.3f (%.2f of earned), empty %.3f\n", Width,
+                    Height, earned, onItsWay, onItsWay / earned, empty);
+        EXPECT_GT(earned, 0.85) << "the earned star is bright";
+        EXPECT_LE(onItsWay, 0.65 * earned) << "earned " << earned;
+        EXPECT_LT(empty, onItsWay) << "the empty socket is darker than a star on its way";
+    }
+};
+
+using SummaryStars1366x768 = SummaryStarsAt<1366, 768>;
+using SummaryStars1920x1080 = SummaryStarsAt<1920, 1080>;
+using SummaryStars1024x768 = SummaryStarsAt<1024, 768>;
+
+TEST_F(SummaryStars1366x768, OnlyTheEarnedStarIsBright) { EarnedOnItsWayAndEmpty(); }
+TEST_F(SummaryStars1920x1080, OnlyTheEarnedStarIsBright) { EarnedOnItsWayAndEmpty(); }
+TEST_F(SummaryStars1024x768, OnlyTheEarnedStarIsBright) { EarnedOnItsWayAndEmpty(); }
 
 }  // namespace
