@@ -62,8 +62,13 @@ check "the first then ends with 0 (got $code) and closes its log" \
 # window exist), a signal must end the run through the teardown. Job control keeps SIGINT
 # from being ignored in the background program.
 set -m
+# Only once the background job is the program: between its fork and its exec it is still this
+# shell, which catches SIGTERM too, and a signal there (seen on a loaded machine) ends the shell
+# and never reaches the program.
+started=$(readlink -f "$program")
 caught() {  # SIGTERM (bit 15) in the program's caught signals
     local mask
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$started" ] || return 1
     mask=$(sed -n 's/^SigCgt:\t*//p' "/proc/$pid/status" 2>/dev/null)
     [ -n "$mask" ] && [ $(( (0x$mask >> 14) & 1 )) -eq 1 ]
 }

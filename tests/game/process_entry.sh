@@ -14,8 +14,9 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; failures=$((failures + 1)); fi; }
 # The GL driver's JIT and the slow unwinder on every allocation deadlock: the fast unwinder, with
-# the suppressions for its short stacks; the leak check stays.
-export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan-fast-unwind.supp"
+# the suppressions for its short stacks, and thread-local storage unscanned (run_lib.sh says why);
+# the leak check stays.
+export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan-fast-unwind.supp:use_tls=0"
 log="$scratch/data/Pellwick Games/Gleamvale/log.html"
 
 # Runs the program until its first frame is presented, then sends SIGTERM; sets code.

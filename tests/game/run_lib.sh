@@ -5,8 +5,11 @@ scratch=$(mktemp -d)
 # The leak check of a program that runs the GL driver: the slow unwinder of the suite (./test)
 # deadlocks on an allocation made while llvmpipe registers its JIT code, so the fast one, said
 # outright, with the suppressions written for its short stacks (cmake/Gleamvale.cmake says the
-# same for the test programs).
-export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan-fast-unwind.supp"
+# same for the test programs). Thread-local storage is not scanned, as for the device tests
+# (tests/Play/CMakeLists.txt): the checker misreads the driver threads' dynamic TLS at exit and its
+# tracer crashes (seen with two rasteriser threads and a longer scratch path); skipping TLS can
+# only report more leaks, never hide one.
+export LSAN_OPTIONS="fast_unwind_on_malloc=1:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan-fast-unwind.supp:use_tls=0"
 # Its own runtime folder: the game's windows must meet no other test's window of the same
 # caption (one would take the other for a running game and hand over to it).
 export XDG_RUNTIME_DIR="$scratch/run"
