@@ -1,7 +1,8 @@
 # libFuzzer targets for the readers of outside files.
 #
 #   gv_fuzz_target(<name> SOURCES <harness.cpp ...> SEEDS <folder>
-#                  [DEPS <targets ...>] [RUNS <count>] [MAX_LEN <bytes>] [DICT <file>])
+#                  [DEPS <targets ...>] [RUNS <count>] [MAX_LEN <bytes>] [DICT <file>]
+#                  [COST <seconds>])
 #
 # Call it only from tests/<folder>/fuzz/CMakeLists.txt (the root adds that folder to both builds;
 # the folder's own tests/<folder>/CMakeLists.txt must not add it). The harness defines
@@ -13,7 +14,8 @@
 # clang into <build>/fuzz, every library instrumented for coverage (fuzzer-no-link), and the
 # libFuzzer program <name> is linked there. The ctest <name> runs it from a fixed seed for a fixed
 # number of inputs, so a run is the same every time; new inputs go to a scratch corpus in the
-# build tree, the seed folder is only read.
+# build tree, the seed folder is only read. COST is about how long that run takes (40 s unless
+# given), so that ctest starts the longest tests first.
 
 set(GV_FUZZ_RUNS_DEFAULT 20000)
 
@@ -55,7 +57,7 @@ if(GV_FUZZ AND BUILD_TESTING AND NOT GV_FUZZ_BUILD)
 endif()
 
 function(gv_fuzz_target name)
-    cmake_parse_arguments(ARG "" "SEEDS;RUNS;MAX_LEN;DICT" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SEEDS;RUNS;MAX_LEN;DICT;COST" "SOURCES;DEPS" ${ARGN})
     if(NOT ARG_SOURCES OR NOT ARG_SEEDS)
         message(FATAL_ERROR "gv_fuzz_target(${name}) needs SOURCES and SEEDS")
     endif()
@@ -64,6 +66,9 @@ function(gv_fuzz_target name)
     endif()
     if(NOT ARG_RUNS)
         set(ARG_RUNS ${GV_FUZZ_RUNS_DEFAULT})
+    endif()
+    if(NOT ARG_COST)
+        set(ARG_COST 40)
     endif()
 
     if(GV_FUZZ_BUILD)
@@ -81,7 +86,7 @@ function(gv_fuzz_target name)
     add_executable(${name}_replay ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/FuzzReplay.cpp)
     gv_apply_flags(${name}_replay)
     target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
-    add_test(NAME ${name}_seeds COMMAND ${name}_replay ${ARG_SEEDS})
+    add_test(NAME ${name}_seeds COMMAND ${GV_RUN_CASE} $<TARGET_FILE:${name}_replay> ${ARG_SEEDS})
     set_tests_properties(${name}_seeds PROPERTIES LABELS unit TIMEOUT 300)
 
     if(GV_FUZZ_ENABLED)
@@ -99,7 +104,7 @@ function(gv_fuzz_target name)
             list(APPEND options -dict=${ARG_DICT})
         endif()
         add_test(NAME ${name}
-            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/run_fuzz.sh ${program} ${scratch} ${ARG_SEEDS} ${options})
-        set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 600)
+            COMMAND ${GV_RUN_CASE} bash ${CMAKE_SOURCE_DIR}/tests/run_fuzz.sh ${program} ${scratch} ${ARG_SEEDS} ${options})
+        set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 600 COST ${ARG_COST})
     endif()
 endfunction()

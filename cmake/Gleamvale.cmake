@@ -87,27 +87,50 @@ endfunction()
 # which stop at the first library frame.
 set(GV_LSAN_FAST_UNWIND_OPTIONS "fast_unwind_on_malloc=1:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-fast-unwind.supp")
 
-# gv_test(<name> LABEL <unit|gl|game> DEPS ... [ENVIRONMENT VAR=value ...]): one GoogleTest
-# program of every *.cpp in the calling tests/ folder, each test case registered with ctest under
-# the label, with the given variables set for each case.
+# Every test runs through tests/run_case.sh: a scratch folder of its own for its runtime folder
+# (where test windows of one caption find each other) and its temporary files, made for it and
+# removed after it, so that any cases run side by side; and the software rasteriser's threads
+# capped at GV_GL_THREADS. The test programs take it as their launcher for their discovered cases
+# (ctest also lists their cases through it): CROSSCOMPILING_EMULATOR, which CMake before 3.28
+# uses for any build, and TEST_LAUNCHER, its successor from 3.29 on. Every add_test puts
+# GV_RUN_CASE before its command itself.
+set(GV_GL_THREADS 2 CACHE STRING "llvmpipe's threads (LP_NUM_THREADS) in each test")
+set(GV_RUN_CASE bash ${CMAKE_SOURCE_DIR}/tests/run_case.sh --gl-threads=${GV_GL_THREADS})
+# The cores a GL test keeps busy (its PROCESSORS): its own thread and the rasteriser's, which
+# mostly draw while it waits. Measured with two rasteriser threads: one case at a time keeps 1.1
+# cores busy on average (its start-up is one thread alone), a program's whole run 1.4 to 1.8 (the
+# play driver's: 1.8; 1.0 with one thread, 1.9 with four).
+set(GV_GL_CASE_PROCESSORS 1)
+set(GV_GL_PROCESSORS ${GV_GL_THREADS})
+
+# gv_test(<name> LABEL <unit|gl|game> DEPS ... [ENVIRONMENT VAR=value ...] [COST <seconds>]): one
+# GoogleTest program of every *.cpp in the calling tests/ folder, each test case registered with
+# ctest under the label, with the given variables set for each case. COST is about how long the
+# whole program runs once (its .shuffled entry; .repeated runs it twice): ctest starts the longest
+# tests first, and a fresh build has no timings of its own yet.
 function(gv_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;COST" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
+    if(NOT ARG_COST)
+        set(ARG_COST 5)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     gv_apply_flags(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    # GL tests open windows, often of one class and caption (the two copies of a case always),
-    # and a window finding another of its kind hands over to it as a second start would: no two
-    # GL tests run at the same time.
-    set(lock)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${GV_RUN_CASE})
+    set_property(TARGET ${name} PROPERTY TEST_LAUNCHER ${GV_RUN_CASE})
+    set(case_processors 1)
+    set(processors 1)
     if(ARG_LABEL STREQUAL "gl")
-        set(lock RESOURCE_LOCK gl_window)
+        set(case_processors ${GV_GL_CASE_PROCESSORS})
+        set(processors ${GV_GL_PROCESSORS})
     endif()
+    math(EXPR repeated_cost "${ARG_COST} * 2")
     # The discovered tests take their properties as one flat list, so a property value cannot
     # hold a list: one environment entry at most, and none is left out rather than empty (an
     # empty value would shift every property after it by one).
@@ -122,7 +145,7 @@ function(gv_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${env} ${lock})
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 PROCESSORS ${case_processors} ${env})
     # GL programs run twice: the back buffer on the window (when it has the window's size) and
     # off screen, so that every pixel test holds on both of the device's paths.
     # The copies run in a folder of their own, so that their scratch files never meet.
@@ -133,8 +156,8 @@ function(gv_test name)
             TEST_PREFIX "offscreen/"
             TEST_LIST ${name}_OFFSCREEN_TESTS
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offscreen
-            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${env}
-                ENVIRONMENT_MODIFICATION GV_D3D9_BACK_BUFFER=set:offscreen ${lock})
+            PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 PROCESSORS ${case_processors} ${env}
+                ENVIRONMENT_MODIFICATION GV_D3D9_BACK_BUFFER=set:offscreen)
     endif()
     # The whole program once more in one process, its cases shuffled: a case that leans on what
     # an earlier one left behind (a log-once set, the random seed, a singleton) fails here.
@@ -142,14 +165,16 @@ function(gv_test name)
     # seed of N"); GTEST_RANDOM_SEED=N replays that order. A folder of its own keeps its scratch
     # files apart from the single cases running beside it.
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
-    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle
+    add_test(NAME ${name}.shuffled COMMAND ${GV_RUN_CASE} $<TARGET_FILE:${name}> --gtest_shuffle
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shuffled)
-    set_tests_properties(${name}.shuffled PROPERTIES LABELS "${ARG_LABEL};shuffled" TIMEOUT 900 ${env} ${lock})
+    set_tests_properties(${name}.shuffled PROPERTIES LABELS "${ARG_LABEL};shuffled" TIMEOUT 900
+        PROCESSORS ${processors} COST ${ARG_COST} ${env})
     # And whole twice over in one process, in the written order: the second pass meets whatever
     # the first left behind (a log-once set, a cache, a singleton), so a case that passes only
     # on a fresh process fails here.
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/repeated)
-    add_test(NAME ${name}.repeated COMMAND ${name} --gtest_repeat=2
+    add_test(NAME ${name}.repeated COMMAND ${GV_RUN_CASE} $<TARGET_FILE:${name}> --gtest_repeat=2
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/repeated)
-    set_tests_properties(${name}.repeated PROPERTIES LABELS "${ARG_LABEL};repeated" TIMEOUT 900 ${env} ${lock})
+    set_tests_properties(${name}.repeated PROPERTIES LABELS "${ARG_LABEL};repeated" TIMEOUT 900
+        PROCESSORS ${processors} COST ${repeated_cost} ${env})
 endfunction()

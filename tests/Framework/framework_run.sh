@@ -64,10 +64,11 @@ if [ "$mode" != x ]; then
         check "'$args' stops before the log and the window" '[ ! -e "$log" ]'
     done
 
-    if [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+    if ! command -v Xvfb >/dev/null; then
         echo "no X server: the window-manager half is skipped"
-    elif command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program" "$build" x
+    else
+        # On an X server of its own (tests/x_server.sh), which no other test's window meets.
+        bash "$(dirname "$0")/../x_server.sh" 1280x1024x24 bash "$0" "$program" "$build" x
         [ $? -eq 0 ] || failures=$((failures + 1))
     fi
     if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi

@@ -7,9 +7,10 @@
 set -u
 program=$1
 build=$2
-# Its own X server: minimising needs a window manager, which the suite's shared server has not.
-if [ -z "${GV_PACING_SERVER:-}" ]; then
-    GV_PACING_SERVER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+# Its own X server (tests/x_server.sh): minimising needs a window manager, which it starts there,
+# and no other test's window meets this run's.
+if [ -z "${GV_OWN_DISPLAY:-}" ]; then
+    GV_OWN_DISPLAY=1 exec bash "$(dirname "$0")/../x_server.sh" 1920x1080x24 bash "$0" "$@"
 fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }

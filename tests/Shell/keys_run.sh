@@ -9,7 +9,11 @@
 set -u
 program=$1
 build=$2
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
+# An X server of its own (tests/x_server.sh), whatever display the suite has: no other test's
+# window, pointer or keys meet this run's, and it runs beside them.
+if [ -z "${GV_OWN_DISPLAY:-}" ]; then
+    GV_OWN_DISPLAY=1 exec bash "$(dirname "$0")/../x_server.sh" 1280x1024x24 bash "$0" "$@"
+fi
 command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 . "$(dirname "$0")/game_window.sh"
 game_environment

@@ -15,14 +15,16 @@
 set -u
 program=$1
 build=$2
-for tool in openbox xdotool xprop xwininfo xvfb-run; do
+for tool in openbox xdotool xprop xwininfo Xvfb; do
     command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 if [ $# -lt 4 ]; then
     failures=0
     for size in "1920 1080" "1366 768"; do
         set -- $size
-        xvfb-run -a -s "-screen 0 ${1}x${2}x24" bash "$0" "$program" "$build" "$1" "$2" || failures=$((failures + 1))
+        # Each size on an X server of its own (tests/x_server.sh).
+        bash "$(dirname "$0")/../x_server.sh" "${1}x${2}x24" bash "$0" "$program" "$build" "$1" "$2" ||
+            failures=$((failures + 1))
     done
     [ "$failures" -eq 0 ] && echo "window modes: all checks passed"
     [ "$failures" -eq 0 ]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A second start with the same caption asks the first to restore its window and exits 0,
 # while the first keeps running; SIGTERM then closes the first through its close path.
-# Needs an X server (the test script runs under xvfb-run); skipped without one.
+# Needs an X server (./test runs the suite on one, tests/x_server.sh); skipped without one.
 set -u
 program=$1
 if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
