@@ -91,9 +91,9 @@ set(GV_LSAN_FAST_UNWIND_OPTIONS "fast_unwind_on_malloc=1:suppressions=${CMAKE_SO
 # (where test windows of one caption find each other) and its temporary files, made for it and
 # removed after it, so that any cases run side by side; and the software rasteriser's threads
 # capped at GV_GL_THREADS. The test programs take it as their launcher for their discovered cases
-# (ctest also lists their cases through it): CROSSCOMPILING_EMULATOR, which CMake before 3.28
-# uses for any build, and TEST_LAUNCHER, its successor from 3.29 on. Every add_test puts
-# GV_RUN_CASE before its command itself.
+# (ctest also lists their cases through it): CROSSCOMPILING_EMULATOR, which this CMake uses for
+# any build and later ones only when cross-compiling, and TEST_LAUNCHER, which CMake 3.29 brought
+# for this. Every add_test puts GV_RUN_CASE before its command itself.
 set(GV_GL_THREADS 2 CACHE STRING "llvmpipe's threads (LP_NUM_THREADS) in each test")
 set(GV_RUN_CASE bash ${CMAKE_SOURCE_DIR}/tests/run_case.sh --gl-threads=${GV_GL_THREADS})
 # The cores a GL test keeps busy (its PROCESSORS): its own thread and the rasteriser's, which
