@@ -27,7 +27,8 @@ TEST(LevelBotSeeds, TheSetsAreFixedSpreadAndApart) {
     const Row rows[] = {{"test", 16, 1430394432u}, {"tuning", 64, 3428884121u}, {"check", 128, 2945247904u},
                       {"report", 128, 2478575176u}, {"report3", 128, 3971372822u},
                       {"report4", 128, 2010529850u}, {"survey", 1024, 2502633556u},
-                      {"report5", 128, 2551898945u}, {"report6", 128, 3946603366u}};
+                      {"report5", 128, 2551898945u}, {"report6", 128, 3946603366u},
+                      {"report7", 128, 1519386038u}};
     std::set<std::uint32_t> all;
     std::size_t total = 0;
     for (const Row& row : rows) {

@@ -2,17 +2,18 @@
 // processes. Every command that plays takes --player P (default LEVELBOT_PLAYER, else strong);
 // an unknown command, option or player is refused with the usage and exit status 2.
 //   levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] [--levels FILE]
-//                  [--csv FILE] [--games FILE] [--pass-chance N]
-//       every level of chapter K (or levels A to B) with the seeds of SET; fails on a level no
-//       seed clears, one fewer than 14 in 16 seeds give a star, or a tutorial level some seed
-//       does not clear, naming level and seeds; --csv also writes the table of the curve for
-//       these games, --games a line per game, --pass-chance the chance that a random set of N
-//       of these seeds passes.
+//                  [--csv FILE] [--games FILE] [--pass-chance N] [--timed]
+//       every level of chapter K (or levels A to B; --timed: only their timed levels) with the
+//       seeds of SET; fails on a level no seed clears, one fewer than 14 in 16 seeds give a star,
+//       or a tutorial level some seed does not clear, naming level and seeds; --csv also writes
+//       the table of the curve for these games, --games a line per game, --pass-chance the
+//       chance that a random set of N of these seeds passes. It prints the player's seconds a
+//       chain on the timed levels it played.
 //   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
-//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report6)
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report7)
 //       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
 //       curve targets.
-// SET is a named set (tuning, check, report, report3 to report6, survey, test: Seeds.h), a count
+// SET is a named set (tuning, check, report, report3 to report7, survey, test: Seeds.h), a count
 // N (seeds 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
 //                 [--games FILE] [--from-games FILE] [--targets] [--player P]
@@ -80,7 +81,7 @@ struct Options {
 const std::map<std::string, std::map<std::string, int>>& Commands() {
     static const std::map<std::string, std::map<std::string, int>> commands = {
         {"check", {{"chapter", 1}, {"range", 2}, {"seeds", 1}, {"upgrades", 1}, {"workers", 1}, {"levels", 1},
-                   {"csv", 1}, {"games", 1}, {"pass-chance", 1}, {"player", 1}, {"content", 1}}},
+                   {"csv", 1}, {"games", 1}, {"pass-chance", 1}, {"player", 1}, {"content", 1}, {"timed", 0}}},
         {"curve", {{"seeds", 1}, {"upgrades", 1}, {"workers", 1}, {"out", 1}, {"player", 1}, {"content", 1}}},
         {"tune", {{"chapter", 1}, {"range", 2}, {"levels", 1}, {"out", 1}, {"seeds", 1}, {"workers", 1},
                   {"games", 1}, {"from-games", 1}, {"targets", 0}, {"player", 1}, {"content", 1}}},
@@ -149,7 +150,7 @@ bool Parse(int argc, char** argv, Options& options) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: levelbot check (--chapter K | --range A B) [--seeds SET] [--upgrades U] [--workers W] "
-                 "[--levels FILE] [--csv FILE] [--games FILE] [--pass-chance N]\n"
+                 "[--levels FILE] [--csv FILE] [--games FILE] [--pass-chance N] [--timed]\n"
                  "       levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]\n"
                  "       (SET: tuning, check, test, a count N for seeds 1 to N, or a list 5,17,90)\n"
                  "       levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W] "
@@ -203,8 +204,22 @@ int Check(const Options& options, const fs::path& content) {
     SeedSet seeds;
     if (!SeedsOption(options, "4", seeds)) return 2;
     const auto upgrades = static_cast<std::int32_t>(options.Number("upgrades", 0));
+    std::map<std::int32_t, Limit> timed;
+    if (options.Has("timed")) {
+        const fs::path file = options.Get("levels", (content / "data/levels.xml").string());
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        timed = ReadLimits(text, first, last);
+        std::erase_if(timed, [](const auto& entry) { return !entry.second.timeMode; });
+        if (timed.empty()) {
+            std::fprintf(stderr, "levelbot: no timed level in %s between levels %d and %d\n", file.string().c_str(),
+                         first + 1, last + 1);
+            return 2;
+        }
+    }
     std::vector<Job> jobs;
     for (std::int32_t level = first; level <= last; ++level) {
+        if (options.Has("timed") && timed.count(level) == 0) continue;
         for (std::uint32_t seed : seeds.seeds) jobs.push_back(Job{level, seed, upgrades});
     }
     Pool pool(content, options.Get("levels", ""), static_cast<std::uint32_t>(options.Number("workers", 2)), options.players[0]);
@@ -219,9 +234,13 @@ int Check(const Options& options, const fs::path& content) {
                     entry.games, entry.meanStars, entry.plan, entry.meanLeft, entry.timeMode ? "s" : "moves",
                     entry.mismatches);
     }
-    std::printf("levelbot check: levels %d to %d, %s, player %s, %zu games in %.1f s (%.1f games per second)\n",
-                first + 1, last + 1, seeds.name.c_str(), PlayerName(options.players[0]), outcomes.size(), seconds,
-                outcomes.size() / std::max(seconds, 1e-6));
+    std::printf("levelbot check: levels %d to %d%s, %s, player %s, %zu games in %.1f s (%.1f games per second)\n",
+                first + 1, last + 1, options.Has("timed") ? " (the timed ones)" : "", seeds.name.c_str(),
+                PlayerName(options.players[0]), outcomes.size(), seconds, outcomes.size() / std::max(seconds, 1e-6));
+    if (const ChainPace pace = ChainPaceOf(stats, options.players[0]); pace.levels > 0) {
+        std::printf("seconds a chain on the timed levels (%d played): %.2f (a level's from %.2f to %.2f)\n", pace.levels,
+                    pace.seconds, pace.lowest, pace.highest);
+    }
     if (options.Has("csv") && !WriteCsv(options.Get("csv", ""), stats)) {
         std::printf("FAILED the table %s cannot be written\n", options.Get("csv", "").c_str());
         return 1;

@@ -166,7 +166,8 @@ std::string EncodeOutcome(const GameOutcome& outcome) {
          << '\t' << (outcome.finished ? 1 : 0)
          << '\t' << outcome.result.stars << '\t' << outcome.result.score << '\t' << (outcome.timeMode ? 1 : 0) << '\t'
          << outcome.left << '\t' << outcome.mismatches << '\t' << outcome.frames << '\t' << outcome.colours << '\t' << outcome.limit << '\t'
-         << outcome.firstStar << '\t' << outcome.cleared << '\t' << outcome.result.quests.size();
+         << outcome.firstStar << '\t' << outcome.cleared << '\t' << outcome.chains << '\t' << outcome.used << '\t'
+         << outcome.result.quests.size();
     for (const QuestResult& quest : outcome.result.quests) {
         line << '\t' << static_cast<int>(quest.kind) << '\t' << quest.target << '\t' << quest.current;
     }
@@ -182,7 +183,7 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     std::stringstream line(text);
     std::string field;
     while (std::getline(line, field, '\t')) fields.push_back(field);
-    if (fields.size() < 18) return false;
+    if (fields.size() < 20) return false;
     std::size_t i = 0;
     const auto next = [&] { return fields[i++]; };
     outcome.level = std::atoi(next().c_str());
@@ -200,8 +201,10 @@ bool DecodeOutcome(const std::string& text, GameOutcome& outcome) {
     outcome.limit = std::atof(next().c_str());
     outcome.firstStar = std::atof(next().c_str());
     outcome.cleared = std::atof(next().c_str());
+    outcome.chains = static_cast<std::uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+    outcome.used = std::atof(next().c_str());
     const std::size_t quests = std::strtoul(next().c_str(), nullptr, 10);
-    if (fields.size() != 18 + 3 * quests) return false;
+    if (fields.size() != 20 + 3 * quests) return false;
     outcome.result.quests.clear();
     for (std::size_t q = 0; q < quests; ++q) {
         QuestResult quest;

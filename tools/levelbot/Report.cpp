@@ -131,6 +131,8 @@ std::vector<LevelStats> Summarise(const std::vector<GameOutcome>& outcomes) {
             entry.meanLeft += game.left;
             entry.meanScore += game.result.score;
             entry.mismatches += game.mismatches;
+            entry.chains += game.chains;
+            entry.used += game.used;
         }
         const double n = std::max<double>(1.0, static_cast<double>(games.size()));
         entry.winRate /= n;
@@ -271,14 +273,15 @@ bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& 
     std::ofstream out(file);
     if (!out) return false;
     out << "player,level,chapter,upgrades,mode,limit,colours,quests,plan_c,games,clear_rate,one_star_rate,mean_stars,"
-           "best_of_3_stars,mean_left,mean_score,mismatches\n";
+           "best_of_3_stars,mean_left,mean_score,mismatches,seconds_a_chain\n";
     for (const LevelStats& entry : stats) {
         out << PlayerName(entry.player) << ',' << entry.level + 1 << ',' << entry.level / kChapter + 1 << ','
             << entry.upgrades << ',' << (entry.timeMode ? "seconds" : "moves") << ',' << entry.limit << ','
             << entry.colours << ",\"" << entry.quests << "\"," << Fixed(entry.plan) << ',' << entry.games << ','
             << Fixed(entry.clearRate, 3) << ',' << Fixed(entry.winRate, 3) << ',' << Fixed(entry.meanStars, 3) << ','
             << Fixed(entry.bestOfThree, 3) << ',' << Fixed(entry.meanLeft, 1) << ',' << Fixed(entry.meanScore, 0)
-            << ',' << entry.mismatches << '\n';
+            << ',' << entry.mismatches << ','
+            << (entry.timeMode && entry.chains > 0 ? Fixed(entry.used / entry.chains) : std::string()) << '\n';
     }
     return static_cast<bool>(out);
 }
@@ -503,6 +506,23 @@ bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>
     return written;
 }
 
+ChainPace ChainPaceOf(const std::vector<LevelStats>& stats, Player player) {
+    ChainPace pace;
+    double used = 0.0;
+    double chains = 0.0;
+    for (const auto& [level, entry] : ByLevel(stats, player, 0)) {
+        if (!entry->timeMode || entry->chains == 0) continue;
+        const double seconds = entry->used / entry->chains;
+        pace.lowest = pace.levels == 0 ? seconds : std::min(pace.lowest, seconds);
+        pace.highest = pace.levels == 0 ? seconds : std::max(pace.highest, seconds);
+        ++pace.levels;
+        used += entry->used;
+        chains += entry->chains;
+    }
+    if (chains > 0) pace.seconds = used / chains;
+    return pace;
+}
+
 std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, const std::string& seedSet) {
     std::vector<std::string> lines;
     const auto verdict = [](bool holds) { return std::string(holds ? "holds" : "MISSED"); };
@@ -536,6 +556,11 @@ std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, cons
     for (Player player : PlayersPlayed(stats)) {
         const auto levels = ByLevel(stats, player, 0);
         const std::string name = PlayerName(player);
+        if (const ChainPace pace = ChainPaceOf(stats, player); pace.levels > 0) {
+            lines.push_back(name + " seconds a chain on the timed levels (" + std::to_string(pace.levels) + " played): " +
+                            Fixed(pace.seconds) + " (a level's from " + Fixed(pace.lowest) + " to " +
+                            Fixed(pace.highest) + ")");
+        }
         for (int chapter = 0; chapter < kLevels / kChapter; ++chapter) {
             const ChapterRate rate = ChapterRateOf(stats, player, chapter, true);
             if (rate.mean < 0) continue;

@@ -34,6 +34,10 @@ struct LevelStats {
     double meanLeft = 0.0;
     double meanScore = 0.0;
     std::uint32_t mismatches = 0;
+    // Over the games: chains released in play and the moves (or seconds) the limit ran down in
+    // play; on a timed level their ratio is the player's seconds a chain.
+    std::uint32_t chains = 0;
+    double used = 0.0;
     std::vector<std::uint32_t> wonSeeds;
     std::vector<std::uint32_t> lostSeeds;
     // Every seed played, ascending, and its stars.
@@ -75,8 +79,18 @@ bool WriteCsv(const std::filesystem::path& file, const std::vector<LevelStats>& 
 // levels marked, the seed sets named.
 bool WriteChart(const std::filesystem::path& file, const std::vector<LevelStats>& stats, const std::string& seedSet,
                 double gamesPerSecond);
-// The curve targets, one line each, with their figures and whether they hold; seedSet names
-// the seeds played.
+// A player's seconds a chain over the timed levels played at upgrade level 0 (all their games'
+// seconds over all their chains), and the levels' lowest and highest; -1 when none was played.
+struct ChainPace {
+    double seconds = -1.0;
+    double lowest = -1.0;
+    double highest = -1.0;
+    int levels = 0;
+};
+ChainPace ChainPaceOf(const std::vector<LevelStats>& stats, Player player);
+
+// The curve targets, one line each, with their figures and whether they hold (and each player's
+// seconds a chain on the timed levels); seedSet names the seeds played.
 std::vector<std::string> CurveTargets(const std::vector<LevelStats>& stats, const std::string& seedSet);
 
 }  // namespace levelbot

@@ -74,6 +74,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
                 outcome.left = level.LimitLeft();
                 outcome.cleared = outcome.limit - outcome.left;
             }
+            if (level.IsInPlay()) outcome.used = outcome.limit - level.LimitLeft();
             if (outcome.firstStar < 0 && level.Result().stars >= 1) {
                 outcome.firstStar = outcome.limit - level.LimitLeft();
             }
@@ -101,8 +102,9 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
         bool matched = true;
         const BRResultEnum dragged = driver.Drag(choice.path, kFramesPerCell, [&] {
             // A level that left play during the drag (the clock ran out) took no chain at all.
-            matched = !driver.InState(GameFieldState::Playing) ||
-                      (driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path));
+            const bool playing = driver.InState(GameFieldState::Playing);
+            matched = !playing || (driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path));
+            if (playing) ++outcome.chains;
         });
         outcome.frames += kFramesPerCell * choice.path.size();
         if (dragged != BR_OK) break;

@@ -42,6 +42,10 @@ struct GameOutcome {
     double cleared = -1.0;
     // Chains whose cells on the board differed from the chosen path at the release.
     std::uint32_t mismatches = 0;
+    // Chains released while the level was in play, and the moves (or seconds) its limit ran
+    // down in play: on a timed level, used over chains is the player's seconds a chain.
+    std::uint32_t chains = 0;
+    double used = 0.0;
     std::vector<std::vector<math::Point>> moves;
     std::uint64_t frames = 0;
 
