@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -227,6 +228,54 @@ TEST(LevelBotPlayers, TheCasualPlayerLeansToAnUnfinishedQuest) {
     gvtest::CountForQuest(*level.GetQuestPanel(), kQuestBlueChip, 10);
     const std::uint32_t blueDone = blueChoices();
     EXPECT_GT(blue, blueDone + 10);
+}
+
+TEST(LevelBotPlayers, APersonLooksLongerAtMoreChainsAndEachGameReplaysItsPauses) {
+    DrawnBoard sevenReds(kSevenReds);
+    ASSERT_EQ(sevenReds.InitGrid(), BR_OK);
+    DrawnBoard allRed(Filled('r'));
+    ASSERT_EQ(allRed.InitGrid(), BR_OK);
+    // The options looked at: the cells a chain of 3 starts from.
+    EXPECT_EQ(Names(levelbot::ChainStarts(sevenReds)), Row0(0, 7));
+    EXPECT_EQ(levelbot::ChainStarts(allRed).size(), 64u);
+    const auto pauses = [](levelbot::Player player, const TavrinBoard& board, std::uint32_t seed) {
+        levelbot::Draws draws = levelbot::PaceDraws(seed, 3);
+        std::vector<int> frames;
+        for (int chain = 0; chain < 50; ++chain) frames.push_back(levelbot::ThinkFrames(player, board, draws));
+        return frames;
+    };
+    // The strong player keeps its second before every chain.
+    for (int frames : pauses(levelbot::Player::Strong, allRed, 1)) EXPECT_EQ(frames, 60);
+    for (levelbot::Player player : {levelbot::Player::Typical, levelbot::Player::Casual}) {
+        SCOPED_TRACE(levelbot::PlayerName(player));
+        const levelbot::Pace& pace = levelbot::PaceOf(player);
+        double fewer = 0.0;
+        double more = 0.0;
+        std::set<int> seen;
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            const std::vector<int> few = pauses(player, sevenReds, seed);
+            const std::vector<int> many = pauses(player, allRed, seed);
+            // The same game pauses alike when it is played again.
+            EXPECT_EQ(pauses(player, sevenReds, seed), few);
+            for (const auto& [frames, options] : {std::pair{&few, 7.0}, std::pair{&many, 64.0}}) {
+                const double mean = (pace.think + pace.thinkPerBit * std::log2(1.0 + options)) * levelbot::kFramesPerSecond;
+                for (int pause : *frames) {
+                    EXPECT_GE(pause, std::floor(mean * (1.0 - pace.spread))) << options;
+                    EXPECT_LE(pause, std::ceil(mean * (1.0 + pace.spread))) << options;
+                }
+            }
+            for (int pause : few) fewer += pause;
+            for (int pause : many) more += pause;
+            seen.insert(few.begin(), few.end());
+        }
+        // More chains to choose from, a longer look; and the pause varies from chain to chain.
+        EXPECT_GT(more, fewer * 1.1);
+        EXPECT_GE(seen.size(), 10u);
+    }
+    // The pauses' draws leave the casual player's choices as they were.
+    levelbot::Draws choices(5, 8);
+    levelbot::Draws paces = levelbot::PaceDraws(5, 8);
+    EXPECT_NE(choices.Next(), paces.Next());
 }
 
 TEST(LevelBotPlayers, PlayersByName) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace levelbot {
 
@@ -244,14 +245,7 @@ std::vector<math::Point> RandomPath(const TavrinBoard& board, const math::Point&
 }
 
 Choice CasualChoice(const TavrinBoard& board, const GameField& level, Draws& draws) {
-    std::vector<math::Point> starts;
-    for (std::int32_t column = 0; column < static_cast<std::int32_t>(board.mColumns); ++column) {
-        for (std::int32_t row = 0; row < static_cast<std::int32_t>(board.mRows); ++row) {
-            std::vector<math::Point> path{math::Point(column, row)};
-            match3::ChipKind kind = match3::kWildcardKind;
-            if (Joins(board, path[0], kind, kind) && GoesOn(board, path, kind)) starts.push_back(path[0]);
-        }
-    }
+    std::vector<math::Point> starts = ChainStarts(board);
     // The cells looked at: kCasualStarts of the starts, drawn without repeats.
     for (std::uint32_t i = 0; i < kCasualStarts && i < starts.size(); ++i) {
         std::swap(starts[i], starts[i + draws.Below(static_cast<std::uint32_t>(starts.size() - i))]);
@@ -321,8 +315,42 @@ const char* PlayerName(Player player) {
     return "strong";
 }
 
-Draws::Draws(std::uint32_t seed, std::int32_t level)
-    : mState((static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint32_t>(level) ^ 0x6361737561ull) {}
+Draws::Draws(std::uint32_t seed, std::int32_t level, std::uint64_t stream)
+    : mState((static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint32_t>(level) ^ 0x6361737561ull ^
+             stream * 0xD1B54A32D192ED03ull) {}
+
+Draws PaceDraws(std::uint32_t seed, std::int32_t level) { return Draws(seed, level, 1); }
+
+const Pace& PaceOf(Player player) {
+    switch (player) {
+    case Player::Typical: return kTypicalPace;
+    case Player::Casual: return kCasualPace;
+    case Player::Strong: break;
+    }
+    return kStrongPace;
+}
+
+std::vector<math::Point> ChainStarts(const TavrinBoard& board) {
+    std::vector<math::Point> starts;
+    for (std::int32_t column = 0; column < static_cast<std::int32_t>(board.mColumns); ++column) {
+        for (std::int32_t row = 0; row < static_cast<std::int32_t>(board.mRows); ++row) {
+            std::vector<math::Point> path{math::Point(column, row)};
+            match3::ChipKind kind = match3::kWildcardKind;
+            if (Joins(board, path[0], kind, kind) && GoesOn(board, path, kind)) starts.push_back(path[0]);
+        }
+    }
+    return starts;
+}
+
+int ThinkFrames(Player player, const TavrinBoard& board, Draws& draws) {
+    const Pace& pace = PaceOf(player);
+    if (pace.thinkPerBit == 0.0 && pace.spread == 0.0) return static_cast<int>(std::lround(pace.think * kFramesPerSecond));
+    const double options = static_cast<double>(ChainStarts(board).size());
+    const double drawn = static_cast<double>(draws.Next() >> 11) / static_cast<double>(1ull << 53);
+    const double factor = 1.0 - pace.spread + 2.0 * pace.spread * drawn;
+    const double seconds = (pace.think + pace.thinkPerBit * std::log2(1.0 + options)) * factor;
+    return static_cast<int>(std::lround(seconds * kFramesPerSecond));
+}
 
 std::uint64_t Draws::Next() {
     std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);

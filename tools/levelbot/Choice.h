@@ -15,6 +15,26 @@
 //            of the best 3 (distinct paths) at random.
 // The casual player's draws come from a Draws the game seeds with its seed and level, so a
 // game replays.
+//
+// Their pace (Runner.h), in game time from the moment the board takes a chain again:
+//   strong   a pause of 1 s, then the drag at 0.05 s a cell: the upper bound of what a fast
+//            player does (about 2.3 s a chain on the timed levels, its long chains' falls and
+//            bonus chips included).
+//   typical  a pause of 0.25 s and 0.15 s for each bit of the board's options (log2 of 1 + the
+//            cells a chain of 3 or more starts from: 1.0-1.15 s on a full board), times a factor
+//            drawn between 0.8 and 1.2, then the drag at 0.2 s a cell: 3.0 s a chain on the
+//            timed levels.
+//   casual   a pause of 0.9 s and 0.22 s a bit (2.1-2.2 s on a full board), times the same
+//            drawn factor, then the drag at 0.25 s a cell: 4.0 s a chain.
+// Why these: a person needs a fraction of a second to take in a board that has settled, and
+// then chooses among its chains, which takes longer the more there are to choose from (a
+// choice's time grows with the log of its options); dragging a finger or a mouse from cell to
+// cell along a path is aimed movement, about a fifth of a second a cell, a quarter for a
+// player who checks each step. Played by eye, careful people took 3-4 s of game time a chain;
+// the typical player sits at the quicker end, the casual player at the slower one. The chain's
+// own collection and falls take the rest (about 0.9 s a chain). The pause's factor comes from
+// a Draws of its own (PaceDraws), so the choices' draws stay as they were and every game still
+// replays.
 
 #include "Core/Base/Point.h"
 
@@ -46,7 +66,8 @@ const char* PlayerName(Player player);
 // The casual player's random draws (splitmix64): one stream a game, from its seed and level.
 class Draws {
 public:
-    Draws(std::uint32_t seed, std::int32_t level);
+    // stream keeps apart the draws of different uses in one game.
+    Draws(std::uint32_t seed, std::int32_t level, std::uint64_t stream = 0);
     std::uint64_t Next();
     // Uniform in 0 .. count - 1 (count > 0).
     std::uint32_t Below(std::uint32_t count);
@@ -54,6 +75,30 @@ public:
 private:
     std::uint64_t mState;
 };
+
+// The pace's draws of a game: a stream apart from the choices'.
+Draws PaceDraws(std::uint32_t seed, std::int32_t level);
+
+// A player's pace: the pause before a chain is (think + thinkPerBit x log2(1 + the cells a
+// chain starts from)) seconds times a factor drawn in 1 - spread .. 1 + spread, the drag
+// framesPerCell frames a cell (the game runs at 60 frames a second).
+struct Pace {
+    double think = 0.0;
+    double thinkPerBit = 0.0;
+    double spread = 0.0;
+    int framesPerCell = 0;
+};
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr Pace kStrongPace{1.0, 0.0, 0.0, 3};
+inline constexpr Pace kTypicalPace{0.25, 0.15, 0.2, 12};
+inline constexpr Pace kCasualPace{0.9, 0.22, 0.2, 15};
+const Pace& PaceOf(Player player);
+
+// The cells a path of kMinPath cells or more of one kind starts from, columns outer.
+std::vector<math::Point> ChainStarts(const TavrinBoard& board);
+// The frames the player looks at the board before its chain; draws serves the drawn factor
+// (the strong player draws nothing).
+int ThinkFrames(Player player, const TavrinBoard& board, Draws& draws);
 
 // The parts of a path's value.
 struct ValueTerms {

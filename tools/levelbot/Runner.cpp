@@ -13,10 +13,6 @@ namespace levelbot {
 
 namespace {
 
-// The pause before each chain and the drag's time per cell, in frames.
-constexpr int kThinkFrames = 60;
-constexpr int kFramesPerCell = 3;
-
 const LevelSummaryDialog* FindSummary(const widget::FrameManager& frames) {
     for (const auto& entry : frames.GetStack()) {
         if (auto* dialog = dynamic_cast<const LevelSummaryDialog*>(entry.mFrame); dialog != nullptr) return dialog;
@@ -44,6 +40,8 @@ bool SamePath(const std::vector<math::Point>& a, const std::vector<math::Point>&
 GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::int32_t upgrades, Player player,
                      std::uint64_t frameCap) {
     Draws draws(seed, level);
+    Draws paceDraws = PaceDraws(seed, level);
+    const int framesPerCell = PaceOf(player).framesPerCell;
     GameOutcome outcome;
     outcome.level = level;
     outcome.seed = seed;
@@ -92,7 +90,7 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
             if (!step(1)) break;
             continue;
         }
-        if (!step(kThinkFrames)) break;
+        if (!step(ThinkFrames(player, *driver.Board(), paceDraws))) break;
         if (!TakesChain(driver)) continue;
         const Choice choice = ChooseChain(*driver.Board(), *driver.Field(), player, draws);
         if (choice.path.empty()) {
@@ -100,13 +98,13 @@ GameOutcome PlayGame(Stage& stage, std::int32_t level, std::uint32_t seed, std::
             continue;
         }
         bool matched = true;
-        const BRResultEnum dragged = driver.Drag(choice.path, kFramesPerCell, [&] {
+        const BRResultEnum dragged = driver.Drag(choice.path, framesPerCell, [&] {
             // A level that left play during the drag (the clock ran out) took no chain at all.
             const bool playing = driver.InState(GameFieldState::Playing);
             matched = !playing || (driver.Board() != nullptr && SamePath(driver.Board()->mPath.GetCells(), choice.path));
             if (playing) ++outcome.chains;
         });
-        outcome.frames += kFramesPerCell * choice.path.size();
+        outcome.frames += framesPerCell * choice.path.size();
         if (dragged != BR_OK) break;
         if (!matched) ++outcome.mismatches;
         outcome.moves.push_back(choice.path);

@@ -1,8 +1,8 @@
 #pragma once
 // One game of the level bot: the level's play screen with the seed, and then, whenever the
-// level is in play and the board takes a chain, a second's pause, the player's chain (Choice.h)
-// drawn through the frame manager at 0.05 s a cell, and its release, until the level summary
-// shows the result.
+// level is in play and the board takes a chain, the player's pause (its pace, Choice.h), its
+// chain drawn through the frame manager at its pace's time a cell, and the release, until the
+// level summary shows the result.
 
 #include "Core/Base/Point.h"
 #include "Kit/LevelResult.h"

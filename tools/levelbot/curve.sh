@@ -7,7 +7,8 @@
 # processes (default 8), and writes build/release/levelbot.csv, build/release/levelbot.png and
 # build/release/levelbot-targets.txt: per chapter and player the clear rate with its interval,
 # the one-star rate, the mean stars and the chapter's stars at one try and at the best of 3
-# against the 35 that open the next chapter.
+# against the 35 that open the next chapter, and each player's seconds a chain on the timed
+# levels.
 # Usage: tools/levelbot/curve.sh [SET]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
