@@ -16,8 +16,9 @@
 // SET is a named set (tuning, check, report, report3 to report7, survey, test: Seeds.h), a count
 // N (seeds 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
-//                 [--games FILE] [--from-games FILE] [--targets] [--player P]
-//       the levels' moves or seconds in FILE tuned to the plan C (a clear rate) on SET (default:
+//                 [--games FILE] [--from-games FILE] [--targets] [--player P] [--timed]
+//       the levels' (--timed: the timed levels') moves or seconds in FILE tuned to the plan C (a
+//       clear rate; a chapter's levels tuned alone aim at their own mean of C) on SET (default:
 //       tuning) at upgrade level 0 (Tune.h): plays SET once with wide limits (or reads such
 //       games written by --games), writes FILE (or --out) with only those limits changed and
 //       prints each; with --targets, plays SET at the levels' own limits and scales each
@@ -51,6 +52,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -84,7 +86,7 @@ const std::map<std::string, std::map<std::string, int>>& Commands() {
                    {"csv", 1}, {"games", 1}, {"pass-chance", 1}, {"player", 1}, {"content", 1}, {"timed", 0}}},
         {"curve", {{"seeds", 1}, {"upgrades", 1}, {"workers", 1}, {"out", 1}, {"player", 1}, {"content", 1}}},
         {"tune", {{"chapter", 1}, {"range", 2}, {"levels", 1}, {"out", 1}, {"seeds", 1}, {"workers", 1},
-                  {"games", 1}, {"from-games", 1}, {"targets", 0}, {"player", 1}, {"content", 1}}},
+                  {"games", 1}, {"from-games", 1}, {"targets", 0}, {"player", 1}, {"content", 1}, {"timed", 0}}},
         {"seeds", {}},
         {"replay", {{"level", 1}, {"seed", 1}, {"upgrades", 1}, {"player", 1}, {"content", 1}}},
         {"game", {{"levels", 1}, {"player", 1}, {"content", 1}}},
@@ -154,7 +156,7 @@ void Usage() {
                  "       levelbot curve [--seeds SET] [--upgrades U,U] [--workers W] [--out DIR]\n"
                  "       (SET: tuning, check, test, a count N for seeds 1 to N, or a list 5,17,90)\n"
                  "       levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W] "
-                 "[--games FILE] [--from-games FILE] [--targets]\n"
+                 "[--games FILE] [--from-games FILE] [--targets] [--timed]\n"
                  "       levelbot seeds SET\n"
                  "       levelbot replay --level L --seed S [--upgrades U]\n"
                  "       levelbot game L S U [L S U ...] [--levels FILE]\n"
@@ -351,13 +353,14 @@ int Tune(const Options& options, const fs::path& content) {
         return 2;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::map<std::int32_t, Limit> limits = ReadLimits(text, first, last);
+    std::map<std::int32_t, Limit> limits = ReadLimits(text, first, last);
+    if (options.Has("timed")) std::erase_if(limits, [](const auto& entry) { return !entry.second.timeMode; });
     std::vector<GameOutcome> games;
     SeedSet seeds;
     if (!SeedsOption(options, kTuningSet, seeds)) return 2;
     if (options.Has("from-games")) {
         for (const GameOutcome& game : ReadGames(options.Get("from-games", ""))) {
-            if (game.level >= first && game.level <= last && game.upgrades == 0) games.push_back(game);
+            if (limits.count(game.level) != 0 && game.upgrades == 0) games.push_back(game);
         }
     } else if (options.Has("targets")) {
         // The targets: the set played at the levels' own limits.
@@ -404,18 +407,22 @@ int Tune(const Options& options, const fs::path& content) {
     }
     const std::vector<TunedLevel> tuned = TuneLimits(games, limits);
     std::map<std::int32_t, Limit> chosen;
-    std::map<int, std::pair<double, double>> chapters;
+    // Per chapter the sums of the tuned levels' rates and of their C, and how many they are.
+    std::map<int, std::tuple<double, double, int>> chapters;
     for (const TunedLevel& entry : tuned) {
         chosen[entry.level] = entry.after;
-        chapters[entry.level / kLevelsPerChapter].first += entry.rate / kLevelsPerChapter;
-        chapters[entry.level / kLevelsPerChapter].second += PlannedWinRate(entry.level) / kLevelsPerChapter;
+        auto& [rates, plans, count] = chapters[entry.level / kLevelsPerChapter];
+        rates += entry.rate;
+        plans += PlannedWinRate(entry.level);
+        ++count;
         std::printf("level %d: %s -> %s, clear rate %.2f against C %.2f%s\n", entry.level + 1,
                     LimitText(entry.before).c_str(), LimitText(entry.after).c_str(), entry.rate,
                     PlannedWinRate(entry.level), entry.capped ? " (even the wide limit wins too few)" : "");
     }
-    for (const auto& [chapter, rate] : chapters) {
-        std::printf("chapter %d on %s (%s): clear rate %.3f against C %.3f\n", chapter + 1, seeds.name.c_str(),
-                    PlayerName(options.players[0]), rate.first, rate.second);
+    for (const auto& [chapter, sums] : chapters) {
+        const auto& [rates, plans, count] = sums;
+        std::printf("chapter %d on %s (%s), its %d tuned levels: clear rate %.3f against C %.3f\n", chapter + 1,
+                    seeds.name.c_str(), PlayerName(options.players[0]), count, rates / count, plans / count);
     }
     const fs::path out = options.Get("out", source.string());
     std::ofstream(out) << WriteLimits(text, chosen);
