@@ -10,7 +10,9 @@
 //   report4 128 seeds, used to report the curve of the third pass (played since);
 //   survey 1024 seeds, a finer look at where the levels lie than 128 seeds give (a rate's 95 %
 //           interval about 0.03 wide either side against 0.09); the third pass's last moves, six
-//           levels nearest a lower bound, were read from it;
+//           levels nearest a lower bound, were read from it, and when the players took a
+//           person's pace its first 256 seeds checked the timed levels tuned on the tuning and
+//           check sets and moved three of them;
 //   report5 128 seeds, used to report the curve of the third pass's last moves (played since:
 //           a fourth pass, read on the survey set, moved the slot-machine levels nearest the
 //           star bound, the levels nearest a clear bound and the score targets that brought
