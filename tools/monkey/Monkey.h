@@ -58,8 +58,9 @@
 //     each line's count is the ledger's.
 //
 // Seed sets, kept apart: 1-7 tuned and debugged the monkey; 101-106 are the tests' (label
-// monkey, ten game minutes each); 1001-1024 and 7001-7008 reported on earlier versions;
-// 9001-9032 report on this one (tools/monkey/run.sh 30 32).
+// monkey, ten game minutes each); 1001-1024, 7001-7008 and 9001-9032 reported on earlier
+// versions; 13001-13016 report on this one (tools/monkey/run.sh 30 16 13001); 13101 on is
+// kept for the next (the default of tools/monkey/run.sh).
 
 #include "Play/GameField.h"
 #include "tools/levelbot/Stage.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The monkey on demand, in the ASan build (build/test):
 #   tools/monkey/run.sh [minutes] [seeds] [first]
-#                                           seeds first to first + seeds - 1 (8 seeds from 9001,
-#                                           the reporting set, unless given), each for that many
+#                                           seeds first to first + seeds - 1 (8 seeds from 13101,
+#                                           the next reporting set, unless given), each for that many
 #                                           game minutes (30 unless given), on up to
 #                                           CMAKE_BUILD_PARALLEL_LEVEL processes (else every core)
 #   tools/monkey/run.sh replay FILE         a failed run's input again, frame for frame
@@ -23,7 +23,7 @@ if [[ "${1:-}" == replay ]]; then
 fi
 minutes=${1:-30}
 count=${2:-8}
-first=${3:-9001}
+first=${3:-13101}
 last=$((first + count - 1))
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 start=$(date +%s)
