@@ -28,7 +28,7 @@ TEST(LevelBotSeeds, TheSetsAreFixedSpreadAndApart) {
                       {"report", 128, 2478575176u}, {"report3", 128, 3971372822u},
                       {"report4", 128, 2010529850u}, {"survey", 1024, 2502633556u},
                       {"report5", 128, 2551898945u}, {"report6", 128, 3946603366u},
-                      {"report7", 128, 1519386038u}};
+                      {"report7", 128, 1519386038u}, {"report8", 128, 2826807555u}};
     std::set<std::uint32_t> all;
     std::size_t total = 0;
     for (const Row& row : rows) {

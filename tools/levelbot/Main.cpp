@@ -10,10 +10,10 @@
 //       chance that a random set of N of these seeds passes. It prints the player's seconds a
 //       chain on the timed levels it played.
 //   levelbot curve [--seeds SET] [--upgrades U,U] [--player P,P] [--workers W] [--out DIR]
-//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report7)
+//       every level at upgrade level 0 (or those listed) with the seeds of SET (default: report8)
 //       as each player listed (default: all three): DIR/levelbot.csv, DIR/levelbot.png and the
 //       curve targets.
-// SET is a named set (tuning, check, report, report3 to report7, survey, test: Seeds.h), a count
+// SET is a named set (tuning, check, report, report3 to report8, survey, test: Seeds.h), a count
 // N (seeds 1 to N) or a list of seeds "5,17,90".
 //   levelbot tune (--chapter K | --range A B) --levels FILE [--out FILE] [--seeds SET] [--workers W]
 //                 [--games FILE] [--from-games FILE] [--targets] [--player P] [--timed]

@@ -27,7 +27,8 @@ std::uint64_t Key(const std::string& name) {
 // The named sets in the order they are drawn, with their sizes.
 constexpr std::pair<const char*, std::size_t> kDrawOrder[] = {
     {"test", 16}, {"tuning", 64}, {"check", 128}, {"report", 128}, {"report3", 128},
-    {"report4", 128}, {"survey", 1024}, {"report5", 128}, {"report6", 128}, {"report7", 128}};
+    {"report4", 128}, {"survey", 1024}, {"report5", 128}, {"report6", 128}, {"report7", 128},
+    {"report8", 128}};
 
 const std::map<std::string, std::vector<std::uint32_t>>& Sets() {
     static const std::map<std::string, std::vector<std::uint32_t>> sets = [] {

@@ -18,13 +18,15 @@
 //           star bound, the levels nearest a clear bound and the score targets that brought
 //           the chapters' means nearer C's);
 //   report6 128 seeds, used to report the curve of the fourth pass (played since);
-//   report7 128 seeds, used only to report the timed levels before and after the players took
-//           a person's pace (played once each way), and the curve of the levels as they stand;
+//   report7 128 seeds, used to report the timed levels before and after the players took a
+//           person's pace (played since: the timed levels' targets and seconds then moved on
+//           the survey set to bring the chapters' means nearer C's);
+//   report8 128 seeds, used only to report the curve of the levels as they stand;
 //   test     16 seeds, the level check of ./test.
 // Each set is drawn once by a fixed rule: its seed i (from 1) is the high 32 bits of
 // splitmix64(key + i), the key spelling the set's name; a seed 0 or one drawn before is skipped
 // (the sets are drawn test, tuning, check, report, report3, report4, survey, report5, report6,
-// report7).
+// report7, report8).
 
 #include <cstdint>
 #include <string>
@@ -33,7 +35,7 @@
 namespace levelbot {
 
 struct SeedSet {
-    // "check", "report", "report3" to "report7", "survey", "tuning", "test", or a
+    // "check", "report", "report3" to "report8", "survey", "tuning", "test", or a
     // description of the seeds given ("seeds 1 to 16", "3 seeds listed").
     std::string name;
     std::vector<std::uint32_t> seeds;
@@ -42,10 +44,10 @@ struct SeedSet {
 // The set the levels' numbers are tuned on by default.
 inline constexpr const char* kTuningSet = "tuning";
 // The set the curve of the levels as they stand is reported on, which nothing was tuned on.
-inline constexpr const char* kReportSet = "report7";
+inline constexpr const char* kReportSet = "report8";
 // The sets the levels as they stand were tuned on (the second and third passes took the check
-// set in too; the third read its last six moves, and the fourth all of its own, on the survey
-// set), named in the reports.
+// set in too; the third read its last six moves, the fourth all of its own, and the timed
+// levels their last targets and seconds, on the survey set), named in the reports.
 inline constexpr const char* kTunedOn[] = {"tuning", "check", "survey"};
 
 // The named set; empty for an unknown name.
