@@ -64,6 +64,8 @@ TEST(LevelBotSeeds, ASetFromTheCommandLine) {
         {"90,5,17,5", true, {5, 17, 90}, "3 seeds listed"},
         {"4294967295,", true, {4294967295u}, "1 seeds listed"},
         {"0", false, {}, ""},
+        // A seed given without a comma is a count, and one this large is refused, not allocated.
+        {"1037892132", false, {}, ""},
         {"4294967296,1", false, {}, ""},
         {"-3", false, {}, ""},
         {"1,,2", false, {}, ""},

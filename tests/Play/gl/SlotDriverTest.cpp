@@ -28,7 +28,7 @@
 namespace {
 
 // Level indexes from Content/data/levels.xml, all with four colours.
-constexpr std::int32_t kSlotQuestLevel = 14;  // level 15: 40 moves, two spins to win
+constexpr std::int32_t kSlotQuestLevel = 14;  // level 15: 44 moves, two spins to win
 constexpr std::int32_t kFigureLevel = 16;     // level 17: figures open, ten Z figures, a slot quest
 constexpr std::int32_t kTimeLevel = 18;       // level 19: 100 seconds
 
