@@ -59,8 +59,9 @@
 //
 // Seed sets, kept apart: 1-7 tuned and debugged the monkey; 101-106 are the tests' (label
 // monkey, ten game minutes each); 1001-1024, 7001-7008 and 9001-9032 reported on earlier
-// versions; 13001-13016 report on this one (tools/monkey/run.sh 30 16 13001); 13101 on is
-// kept for the next (the default of tools/monkey/run.sh).
+// versions, 13001-13016 too (before the timed levels' last targets); 13101-13108 report on
+// this one (tools/monkey/run.sh 30 8 13101); 13201 on is kept for the next (the default of
+// tools/monkey/run.sh).
 
 #include "Play/GameField.h"
 #include "tools/levelbot/Stage.h"

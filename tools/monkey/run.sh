@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The monkey on demand, in the ASan build (build/test):
 #   tools/monkey/run.sh [minutes] [seeds] [first]
-#                                           seeds first to first + seeds - 1 (8 seeds from 13101,
+#                                           seeds first to first + seeds - 1 (8 seeds from 13201,
 #                                           the next reporting set, unless given), each for that many
 #                                           game minutes (30 unless given), on up to
 #                                           CMAKE_BUILD_PARALLEL_LEVEL processes (else every core)
@@ -23,7 +23,7 @@ if [[ "${1:-}" == replay ]]; then
 fi
 minutes=${1:-30}
 count=${2:-8}
-first=${3:-13101}
+first=${3:-13201}
 last=$((first + count - 1))
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 start=$(date +%s)
