@@ -83,13 +83,12 @@ bool ParseSeedSet(const std::string& text, SeedSet& set, std::string& failure) {
         // of games and more memory than the machine has.
         constexpr std::uint32_t kMostSeeds = 1u << 20;
         const std::uint32_t count = set.seeds[0];
+        set.seeds.clear();
         if (count > kMostSeeds) {
             failure = "a count of " + std::to_string(count) + " seeds is more than the bot plays (at most " +
                       std::to_string(kMostSeeds) + "); for that one seed, give \"" + text + ",\"";
-            set.seeds.clear();
             return false;
         }
-        set.seeds.clear();
         for (std::uint32_t seed = 1; seed <= count; ++seed) set.seeds.push_back(seed);
         set.name = "seeds 1 to " + std::to_string(count);
     } else {
